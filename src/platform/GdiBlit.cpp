@@ -289,10 +289,22 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
     xs[i] = m.cols[i] < 0 ? 0 : m.cols[i];
     allCols = allCols && m.cols[i] >= 0;
   }
+  // Same-size 32-bit to 32-bit copies and blends work on the rows in place.
+  bool contiguous = allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 &&
+                    !p.average && m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
+                    (p.combine == Combine::Blend ||
+                     (p.combine == Combine::Rop && p.rop == SRCCOPY));
   for (int j = 0; j < m.h; ++j) {
     int sr = m.rows[j];
     if (src && sr < 0) continue;
     int dy = m.dy0 + j;
+    if (contiguous) {
+      const auto* from = reinterpret_cast<const uint32_t*>(src->row(sr)) + m.cols[0];
+      auto* to = reinterpret_cast<uint32_t*>(dst.row(dy)) + m.dx0;
+      if (p.combine == Combine::Blend) blendRow(from, to, m.w, p.k, p.srcAlpha);
+      else std::memcpy(to, from, size_t(m.w) * 4);
+      continue;
+    }
     readSpan(dst, m.dx0, dy, m.w, d.data());
     if (src) {
       if (p.average) {
