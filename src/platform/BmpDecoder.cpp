@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace win {
 
@@ -138,7 +139,9 @@ bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, 
   out.bitsPerPixel = h.bpp;
   out.topDown = h.topDown;
   out.pixels.assign(size_t(h.width) * h.height, 0);
-  uint32_t colors[kMaxPaletteEntries] = {};
+  // An index past the colour table shows opaque black.
+  uint32_t colors[kMaxPaletteEntries];
+  std::fill(std::begin(colors), std::end(colors), 0xFF000000u);
   for (uint32_t i = 0; i < h.paletteCount; ++i) {
     const uint8_t* e = palette + size_t(i) * h.paletteEntrySize;
     colors[i] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
