@@ -198,6 +198,13 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
   return false;
 }
 
+bool IniDocument::AddSection(std::string_view section) {
+  std::string sec = OneLine(section);
+  if (FindSection(sec) != npos) return false;
+  lines_.push_back(Classify("[" + sec + "]", true));
+  return true;
+}
+
 bool IniDocument::DeleteSection(std::string_view section) {
   size_t h = FindSection(section);
   if (h == npos) return false;

@@ -34,6 +34,8 @@ class IniDocument {
   bool Set(std::string_view section, std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view section);
+  // Appends an empty section unless one of that name exists.
+  bool AddSection(std::string_view section);
 
  private:
   enum class Kind { Blank, Comment, Section, Entry, Bare, Other };
