@@ -25,6 +25,10 @@ namespace win::detail {
 // not meet a real time.
 constexpr uint64_t kVirtualClockStart = 10000;
 
+// Internal SetWindowPos flag: the window's minimised / maximised state changed, so WM_SIZE
+// is sent even when the size stayed.
+constexpr UINT kSwpStateChanged = 0x8000;
+
 struct WndClass {
   std::string name;
   ATOM atom = 0;
