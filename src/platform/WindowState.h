@@ -13,6 +13,7 @@
 #include "platform/Compositor.h"
 #include "platform/Handles.h"
 #include "platform/Hooks.h"
+#include "platform/HotKey.h"
 #include "platform/Input.h"
 #include "platform/Metrics.h"
 #include "platform/Surface.h"
@@ -189,11 +190,13 @@ struct WmState {
   DWORD hoverTime = 0;
   uint64_t hoverDue = 0;
   int repeatCount[256] = {};
+  bool altUsedInCombination = false;
   DesktopMouseHandler desktopMouse = nullptr;
   void* desktopMouseContext = nullptr;
 
   // Hooks, hot keys, atoms.
   std::vector<HookRec> hooks;  // installation order; called last first
+  size_t hookCalling = 0;      // 1 + index of the filter being called, 0 outside the chain
   HHOOK nextHook = 0x61000001;
   std::vector<HotKeyRec> hotKeys;
   std::map<ATOM, AtomRec> atoms;
@@ -263,7 +266,9 @@ void dropInputOf(HWND hwnd);
 uint32_t charForKey(int vk);
 // Hooks and hot keys internals.
 bool callKeyboardHooks(const RawInput& in, WPARAM msg, DWORD flags);
-bool handleHotKey(const RawInput& in);
+// The registered hot key a key press makes with the modifiers held, or nullptr.
+const HotKeyRec* findHotKey(const RawInput& in);
+constexpr UINT kHotKeyModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 void dropHotKeysOf(HWND hwnd);
 // Resets of each module.
 void resetCompositor();
