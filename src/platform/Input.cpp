@@ -297,9 +297,6 @@ void convert(RawInput in) {
     case RawInput::Char:
       convertChar(in);
       break;
-    case RawInput::Pause:
-      AdvanceClock(static_cast<DWORD>(in.wheel));
-      break;
     default:
       convertMouse(in);
       break;
@@ -346,15 +343,30 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit,
       return true;
     }
     if (s.rawInput.empty()) return false;
-    const RawInput& front = s.rawInput.front();
+    RawInput& front = s.rawInput.front();
     if (front.seq >= limit) return false;
+    if (front.kind == RawInput::Pause) {
+      if (nextInputDue() > nowMs()) return false;  // what follows has not arrived yet
+      s.rawInput.pop_front();
+      continue;
+    }
     bool isKey = front.kind == RawInput::Key || front.kind == RawInput::Char;
-    if (front.kind != RawInput::Pause && (isKey ? !wantsKeys : !wantsMouse)) return false;
+    if (isKey ? !wantsKeys : !wantsMouse) return false;
     RawInput in = front;
     s.rawInput.pop_front();
     convert(in);
   }
   return false;
+}
+
+uint64_t nextInputDue() {
+  WmState& s = wm();
+  if (!s.inputMsgs.empty()) return nowMs();
+  if (s.rawInput.empty()) return UINT64_MAX;
+  RawInput& front = s.rawInput.front();
+  if (front.kind != RawInput::Pause) return nowMs();
+  if (front.until == 0) front.until = nowMs() + uint64_t(std::max(front.wheel, 0));
+  return front.until;
 }
 
 void dropInputOf(HWND hwnd) {

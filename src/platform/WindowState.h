@@ -90,17 +90,18 @@ struct QueuedMsg {
 
 // One event of the program's input stream.
 struct RawInput {
-  // Pause: the input stream holds still for `wheel` milliseconds (advances the virtual
-  // clock when taken), so recorded input can carry its timing.
+  // Pause: the input after it arrives `wheel` milliseconds after the pause is reached, so
+  // injected input can carry its timing; timers run meanwhile.
   enum Kind { Key, Char, MouseMove, MouseButton, MouseWheel, Pause } kind = Key;
   int vk = 0;         // Key: virtual key; MouseButton: VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
   bool down = false;  // Key, MouseButton
   DWORD scan = 0;     // Key
   bool extended = false;
   bool injected = false;
-  uint32_t ch = 0;  // Char: code point
-  POINT pt;         // Mouse*: screen position
-  int wheel = 0;    // MouseWheel: delta
+  uint32_t ch = 0;     // Char: code point
+  POINT pt;            // Mouse*: screen position
+  int wheel = 0;       // MouseWheel: delta; Pause: milliseconds
+  uint64_t until = 0;  // Pause: clock time it ends, set when the pause is reached
   DWORD time = 0;
   uint64_t seq = 0;
 };
@@ -262,6 +263,9 @@ bool anyTimerReady(HWND filter, uint64_t seqLimit);
 void pushRawInput(RawInput in);
 bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t seqLimit, bool remove);
 void dropInputOf(HWND hwnd);
+// When the next input becomes available: now when some is there, the end of a pause at the
+// front of the stream, UINT64_MAX when the stream is empty.
+uint64_t nextInputDue();
 // The character a key makes with the current shift state, 0 for none.
 uint32_t charForKey(int vk);
 // Hooks and hot keys internals.
