@@ -82,7 +82,7 @@ void WaitFor(DWORD ms, bool pump) {
     DoEvents();
     uint64_t now = nowMs();
     if (now >= target) return;
-    uint64_t due = std::min(nextTimerDue(), target);
+    uint64_t due = std::min({nextTimerDue(), nextInputDue(), target});
     if (s.clockMode == ClockMode::Virtual) {
       s.virtualNow = std::max(now, due);
       continue;

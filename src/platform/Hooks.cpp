@@ -10,13 +10,17 @@ using namespace detail;
 
 namespace {
 
-// Calls the filter installed just before position `index` (the chain runs from the last
-// installed to the first).
+// Calls the filter at position index - 1 (the chain runs from the last installed to the
+// first); CallNextHookEx inside it goes on with the one before.
 LRESULT callFrom(size_t index, int code, WPARAM wParam, LPARAM lParam) {
-  auto& hooks = wm().hooks;
-  if (index == 0 || index > hooks.size()) return 0;
-  HookRec h = hooks[index - 1];
-  return h.proc ? h.proc(code, wParam, lParam) : 0;
+  WmState& s = wm();
+  if (index == 0 || index > s.hooks.size()) return 0;
+  HookRec h = s.hooks[index - 1];
+  size_t saved = s.hookCalling;
+  s.hookCalling = index;
+  LRESULT r = h.proc ? h.proc(code, wParam, lParam) : 0;
+  s.hookCalling = saved;
+  return r;
 }
 
 }  // namespace
@@ -47,19 +51,24 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
   ensureInit();
-  auto& v = wm().hooks;
+  WmState& s = wm();
+  auto& v = s.hooks;
   auto it = std::find_if(v.begin(), v.end(), [&](const HookRec& r) { return r.handle == hook; });
   if (it == v.end()) return FALSE;
+  // A filter removed while the chain runs: the chain position moves with the list.
+  size_t index = size_t(it - v.begin()) + 1;
+  if (s.hookCalling >= index) --s.hookCalling;
   v.erase(it);
   return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
   ensureInit();
-  auto& v = wm().hooks;
-  auto it = std::find_if(v.begin(), v.end(), [&](const HookRec& r) { return r.handle == hook; });
-  if (it == v.end()) return 0;
-  return callFrom(size_t(it - v.begin()), code, wParam, lParam);
+  // The chain is the one being called, whatever handle the filter passes, as the system
+  // does it.
+  size_t current = wm().hookCalling;
+  if (current == 0) return 0;
+  return callFrom(std::min(current - 1, wm().hooks.size()), code, wParam, lParam);
 }
 
 }  // namespace win

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 
 namespace win {
@@ -13,7 +12,7 @@ namespace {
 
 // Hot key ids a program may use.
 constexpr int kMaxHotKeyId = 0xBFFF;
-constexpr UINT kModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
+constexpr UINT kModifierMask = kHotKeyModifierMask;
 
 UINT currentModifiers() {
   const uint8_t* st = wm().asyncState;
@@ -29,18 +28,11 @@ UINT currentModifiers() {
 
 namespace detail {
 
-bool handleHotKey(const RawInput& in) {
-  WmState& s = wm();
+const HotKeyRec* findHotKey(const RawInput& in) {
   UINT mods = currentModifiers();
-  bool repeat = (s.asyncState[in.vk & 0xFF] & 0x80) != 0;
-  for (const HotKeyRec& h : s.hotKeys) {
-    if (h.vk != UINT(in.vk) || (h.mods & kModifierMask) != mods) continue;
-    if (repeat && (h.mods & MOD_NOREPEAT)) return true;
-    PostMessage(h.hwnd, WM_HOTKEY, static_cast<WPARAM>(h.id),
-                MAKELPARAM(int(h.mods & kModifierMask), int(h.vk)));
-    return true;
-  }
-  return false;
+  for (const HotKeyRec& h : wm().hotKeys)
+    if (h.vk == UINT(in.vk) && (h.mods & kModifierMask) == mods) return &h;
+  return nullptr;
 }
 
 void dropHotKeysOf(HWND hwnd) {

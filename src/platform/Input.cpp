@@ -106,11 +106,17 @@ bool keyTargetDisabled(HWND hwnd) {
   return !w || !r || (w->style & WS_DISABLED) || (r->style & WS_DISABLED);
 }
 
+bool isAltKey(int vk) {
+  return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+}
+
 void convertKey(const RawInput& in) {
   WmState& s = wm();
-  bool altDown =
-      down(VK_MENU) || (in.down && (in.vk == VK_MENU || in.vk == VK_LMENU || in.vk == VK_RMENU));
-  if (!in.down && (in.vk == VK_MENU || in.vk == VK_LMENU || in.vk == VK_RMENU)) altDown = true;
+  bool altKey = isAltKey(in.vk);
+  // Releasing Alt after it was used with another key is an ordinary key release; released
+  // alone it stays a system key.
+  bool altDown = down(VK_MENU) || (in.down && altKey);
+  if (!in.down && altKey) altDown = !s.altUsedInCombination;
   bool ctrlDown = down(VK_CONTROL);
   bool sys = (altDown && !ctrlDown) || in.vk == VK_F10;
   UINT message = in.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -118,10 +124,17 @@ void convertKey(const RawInput& in) {
                   (altDown ? LLKHF_ALTDOWN : 0) | (in.down ? 0 : LLKHF_UP);
   if (callKeyboardHooks(in, message, llFlags)) return;
   bool wasDown = down(in.vk);
-  if (in.down && handleHotKey(in)) {
-    setKey(in.vk, true);
-    return;
+  if (in.down) {
+    if (const HotKeyRec* h = findHotKey(in)) {
+      if (!(wasDown && (h->mods & MOD_NOREPEAT)))
+        pushMessage(h->hwnd, WM_HOTKEY, static_cast<WPARAM>(h->id),
+                    MAKELPARAM(int(h->mods & kHotKeyModifierMask), int(h->vk)), in);
+      setKey(in.vk, true);
+      return;
+    }
   }
+  if (in.down && altKey && !wasDown) s.altUsedInCombination = false;
+  if (in.down && !altKey && down(VK_MENU)) s.altUsedInCombination = true;
   setKey(in.vk, in.down);
   if (s.otherProgramForeground) return;
   HWND target = s.focus;
@@ -147,13 +160,13 @@ void convertChar(const RawInput& in) {
   pushMessage(s.focus, WM_CHAR, in.ch, 1, in);
 }
 
-// Posts WM_MOUSELEAVE to a tracked window the mouse has left.
-void checkLeave(HWND newTarget, bool client) {
+// Sends WM_MOUSELEAVE (through the queue) to a tracked window the mouse has left.
+void checkLeave(HWND newTarget, bool client, const RawInput& in) {
   WmState& s = wm();
   if (s.trackLeave && (s.trackLeave != newTarget || !client)) {
     HWND h = s.trackLeave;
     s.trackLeave = 0;
-    PostMessage(h, WM_MOUSELEAVE, 0, 0);
+    pushMessage(h, WM_MOUSELEAVE, 0, 0, in);
   }
   if (s.trackHover && s.trackHover != newTarget) s.trackHover = 0;
 }
@@ -213,7 +226,7 @@ void convertMouse(const RawInput& in) {
   LRESULT hit = HTNOWHERE;
   HWND target = mouseTarget(pt, hit);
   if (!target) {
-    checkLeave(0, false);
+    checkLeave(0, false, in);
     // A press outside every window of the program goes to another program.
     if (press && !callDesktopMouseHandler(base, pt)) SetOtherProgramForeground(true);
     if (!press) callDesktopMouseHandler(base, pt);
@@ -242,7 +255,7 @@ void convertMouse(const RawInput& in) {
   if (!s.capture) SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(int(hit), int(base)));
   if (eat || !IsWindow(target)) return;
   bool client = hit == HTCLIENT;
-  checkLeave(target, client);
+  checkLeave(target, client, in);
 
   UINT message = base;
   if (press) {
@@ -273,16 +286,16 @@ void convertMouse(const RawInput& in) {
   if (s.trackHover == target && in.kind == RawInput::MouseMove) s.hoverDue = nowMs() + s.hoverTime;
 }
 
-void convert(const RawInput& in) {
+void convert(RawInput in) {
+  // Input is stamped with the time it is taken: on the virtual clock the pauses before it
+  // in the stream have moved the clock by then.
+  in.time = GetTickCount();
   switch (in.kind) {
     case RawInput::Key:
       convertKey(in);
       break;
     case RawInput::Char:
       convertChar(in);
-      break;
-    case RawInput::Pause:
-      AdvanceClock(static_cast<DWORD>(in.wheel));
       break;
     default:
       convertMouse(in);
@@ -330,15 +343,30 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit,
       return true;
     }
     if (s.rawInput.empty()) return false;
-    const RawInput& front = s.rawInput.front();
+    RawInput& front = s.rawInput.front();
     if (front.seq >= limit) return false;
+    if (front.kind == RawInput::Pause) {
+      if (nextInputDue() > nowMs()) return false;  // what follows has not arrived yet
+      s.rawInput.pop_front();
+      continue;
+    }
     bool isKey = front.kind == RawInput::Key || front.kind == RawInput::Char;
-    if (front.kind != RawInput::Pause && (isKey ? !wantsKeys : !wantsMouse)) return false;
+    if (isKey ? !wantsKeys : !wantsMouse) return false;
     RawInput in = front;
     s.rawInput.pop_front();
     convert(in);
   }
   return false;
+}
+
+uint64_t nextInputDue() {
+  WmState& s = wm();
+  if (!s.inputMsgs.empty()) return nowMs();
+  if (s.rawInput.empty()) return UINT64_MAX;
+  RawInput& front = s.rawInput.front();
+  if (front.kind != RawInput::Pause) return nowMs();
+  if (front.until == 0) front.until = nowMs() + uint64_t(std::max(front.wheel, 0));
+  return front.until;
 }
 
 void dropInputOf(HWND hwnd) {

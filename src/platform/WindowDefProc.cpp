@@ -272,10 +272,13 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
     // Nothing pending: wait for input or the next timer.
     if (s.clockMode == ClockMode::Virtual) {
       if (s.eventSource) s.eventSource->poll();
-      if (!s.rawInput.empty() || !s.posted.empty()) continue;
+      uint64_t inputDue = nextInputDue();
       // Headless: the injected input ran out while the button is still down. Nothing can
       // release it any more, so the loop ends here as if it had been released.
-      break;
+      if (inputDue == UINT64_MAX && s.posted.empty()) break;
+      // Input waits behind a pause: let the time pass, timers fire meanwhile.
+      s.virtualNow = std::max(s.virtualNow, std::min(inputDue, nextTimerDue()));
+      continue;
     }
     uint64_t due = nextTimerDue();
     uint64_t now = nowMs();

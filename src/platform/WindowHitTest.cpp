@@ -55,7 +55,8 @@ bool windowTakesMouseAt(const Wnd& w, POINT pt) {
   if (w.exStyle & WS_EX_TRANSPARENT) return false;
   if (!(w.exStyle & WS_EX_LAYERED)) return true;
   if ((w.layeredFlags & LWA_ALPHA) && w.layeredAlpha == 0) return false;
-  if (!w.layeredPicture) return true;
+  // A layered window shows nothing until it is given a picture or a fade: nothing to hit.
+  if (!w.layeredPicture) return w.layeredFlags != 0;
   if (w.layeredAlpha == 0) return false;
   if (w.layeredOpaque) return true;
   int x = pt.x - w.rect.left, y = pt.y - w.rect.top;

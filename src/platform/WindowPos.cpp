@@ -57,14 +57,15 @@ void raiseOwned(HWND hwnd) {
   for (HWND h : owned) raiseOwned(h);
 }
 
-// Whether hwnd is already at the top of its band, counting only windows it does not own.
+// Whether hwnd is already at the top of its band, counting only visible windows it does
+// not own.
 bool atTopOfBand(const Wnd& w) {
   const auto& list = siblingsOf(w);
   bool band = (w.exStyle & WS_EX_TOPMOST) != 0;
   for (HWND h : list) {
     if (h == w.self) return true;
     Wnd* o = getWnd(h);
-    if (!o) continue;
+    if (!o || !(o->style & WS_VISIBLE)) continue;
     if (w.parent == 0 && ((o->exStyle & WS_EX_TOPMOST) != 0) != band) continue;
     if (w.parent == 0 && isOwnedBy(*o, w.self)) continue;
     return false;
@@ -97,6 +98,11 @@ void zInsert(HWND hwnd, HWND insertAfter, bool moveOwned) {
   }
   if (insertAfter == HWND_TOPMOST) setTopmostTree(*w, true);
   if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) setTopmostTree(*w, false);
+  // Owned windows may have changed band with their owner: keep the band first.
+  std::stable_partition(list.begin(), list.end(), [](HWND h) {
+    Wnd* o = getWnd(h);
+    return o && (o->exStyle & WS_EX_TOPMOST);
+  });
   bool top = (w->exStyle & WS_EX_TOPMOST) != 0;
   size_t bandStart = top ? 0 : topmostCount(list);
   size_t bandEnd = top ? topmostCount(list) : list.size();
@@ -147,7 +153,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   bool moved = !(wp.flags & SWP_NOMOVE) && (wp.x != w->rect.left || wp.y != w->rect.top);
   bool sized = !(wp.flags & SWP_NOSIZE) &&
                (wp.cx != w->rect.right - w->rect.left || wp.cy != w->rect.bottom - w->rect.top);
-  if (wp.flags & SWP_FRAMECHANGED) moved = sized = true;
+  // A change of state (minimised, maximised, normal) always reports its new size.
+  if (wp.flags & kSwpStateChanged) sized = true;
   if (!moved) wp.flags |= SWP_NOMOVE;
   if (!sized) wp.flags |= SWP_NOSIZE;
   if (moved || sized) {
@@ -258,6 +265,7 @@ bool changeState(HWND hwnd, Target target, UINT extraFlags) {
     int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
     r = RECT{kIconicPosition, kIconicPosition, kIconicPosition + cx, kIconicPosition + cy};
   } else if (target == Target::Maximized) {
+    // Coming from the minimised state the normal place is already kept.
     if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = w->rect;
     MINMAXINFO mmi = queryMinMax(hwnd);
     w = getWnd(hwnd);
@@ -272,16 +280,13 @@ bool changeState(HWND hwnd, Target target, UINT extraFlags) {
   } else {
     if (wasMin && restoreToMaximized(*w)) {
       setRestoreToMaximized(*w, false);
-      w->style &= ~WS_MINIMIZE;
-      if (!changeState(hwnd, Target::Maximized, extraFlags)) return false;
-      showOwnedForOwnerState(hwnd, true);
-      return getWnd(hwnd) != nullptr;
+      return changeState(hwnd, Target::Maximized, extraFlags);
     }
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     r = w->normalRect;
   }
   SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | extraFlags);
+               SWP_NOZORDER | SWP_NOACTIVATE | kSwpStateChanged | extraFlags);
   if (!getWnd(hwnd)) return false;
   if (wasMin && target != Target::Minimized) showOwnedForOwnerState(hwnd, true);
   return getWnd(hwnd) != nullptr;

@@ -131,11 +131,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
       if (msg) *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
-    uint64_t due = nextTimerDue();
+    uint64_t due = std::min(nextTimerDue(), nextInputDue());
     if (s.clockMode == ClockMode::Virtual) {
       if (s.eventSource) {
         s.eventSource->poll();
-        if (!s.rawInput.empty() || !s.posted.empty()) continue;
+        if (nextInputDue() <= nowMs() || !s.posted.empty()) continue;
       }
       if (due == UINT64_MAX) return -1;  // nothing can ever arrive
       if (due > s.virtualNow) s.virtualNow = due;

@@ -13,6 +13,7 @@
 #include "platform/Compositor.h"
 #include "platform/Handles.h"
 #include "platform/Hooks.h"
+#include "platform/HotKey.h"
 #include "platform/Input.h"
 #include "platform/Metrics.h"
 #include "platform/Surface.h"
@@ -24,6 +25,10 @@ namespace win::detail {
 // Where the virtual clock starts: not 0, so that "0 = never" markers in the program do
 // not meet a real time.
 constexpr uint64_t kVirtualClockStart = 10000;
+
+// Internal SetWindowPos flag: the window's minimised / maximised state changed, so WM_SIZE
+// is sent even when the size stayed.
+constexpr UINT kSwpStateChanged = 0x8000;
 
 struct WndClass {
   std::string name;
@@ -85,17 +90,18 @@ struct QueuedMsg {
 
 // One event of the program's input stream.
 struct RawInput {
-  // Pause: the input stream holds still for `wheel` milliseconds (advances the virtual
-  // clock when taken), so recorded input can carry its timing.
+  // Pause: the input after it arrives `wheel` milliseconds after the pause is reached, so
+  // injected input can carry its timing; timers run meanwhile.
   enum Kind { Key, Char, MouseMove, MouseButton, MouseWheel, Pause } kind = Key;
   int vk = 0;         // Key: virtual key; MouseButton: VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
   bool down = false;  // Key, MouseButton
   DWORD scan = 0;     // Key
   bool extended = false;
   bool injected = false;
-  uint32_t ch = 0;  // Char: code point
-  POINT pt;         // Mouse*: screen position
-  int wheel = 0;    // MouseWheel: delta
+  uint32_t ch = 0;     // Char: code point
+  POINT pt;            // Mouse*: screen position
+  int wheel = 0;       // MouseWheel: delta; Pause: milliseconds
+  uint64_t until = 0;  // Pause: clock time it ends, set when the pause is reached
   DWORD time = 0;
   uint64_t seq = 0;
 };
@@ -185,11 +191,13 @@ struct WmState {
   DWORD hoverTime = 0;
   uint64_t hoverDue = 0;
   int repeatCount[256] = {};
+  bool altUsedInCombination = false;
   DesktopMouseHandler desktopMouse = nullptr;
   void* desktopMouseContext = nullptr;
 
   // Hooks, hot keys, atoms.
   std::vector<HookRec> hooks;  // installation order; called last first
+  size_t hookCalling = 0;      // 1 + index of the filter being called, 0 outside the chain
   HHOOK nextHook = 0x61000001;
   std::vector<HotKeyRec> hotKeys;
   std::map<ATOM, AtomRec> atoms;
@@ -255,11 +263,16 @@ bool anyTimerReady(HWND filter, uint64_t seqLimit);
 void pushRawInput(RawInput in);
 bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t seqLimit, bool remove);
 void dropInputOf(HWND hwnd);
+// When the next input becomes available: now when some is there, the end of a pause at the
+// front of the stream, UINT64_MAX when the stream is empty.
+uint64_t nextInputDue();
 // The character a key makes with the current shift state, 0 for none.
 uint32_t charForKey(int vk);
 // Hooks and hot keys internals.
 bool callKeyboardHooks(const RawInput& in, WPARAM msg, DWORD flags);
-bool handleHotKey(const RawInput& in);
+// The registered hot key a key press makes with the modifiers held, or nullptr.
+const HotKeyRec* findHotKey(const RawInput& in);
+constexpr UINT kHotKeyModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 void dropHotKeysOf(HWND hwnd);
 // Resets of each module.
 void resetCompositor();

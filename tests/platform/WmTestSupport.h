@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Compositor.h"
+#include "platform/Hooks.h"
+#include "platform/HotKey.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Metrics.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"

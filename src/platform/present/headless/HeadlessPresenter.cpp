@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -139,8 +140,17 @@ void Pause(DWORD ms) {
 }
 
 void Pump() {
-  DoEvents();
+  // Runs the injected stream to its end: pauses in it let the virtual time pass.
+  constexpr int kMaxRounds = 100000;
+  for (int i = 0; i < kMaxRounds; ++i) {
+    DoEvents();
+    uint64_t due = detail::nextInputDue();
+    if (due == UINT64_MAX) return;
+    uint64_t now = GetTickCount64();
+    if (due > now) WaitFor(DWORD(std::min<uint64_t>(due - now, UINT32_MAX)), true);
+  }
 }
+
 void Advance(DWORD ms) {
   WaitFor(ms, true);
 }

@@ -35,7 +35,8 @@ void TypeText(std::string_view utf8);
 void Pause(DWORD ms);
 
 // ---- Running ----------------------------------------------------------------------------
-// Handles everything pending (DoEvents).
+// Delivers everything injected, letting the virtual time pass over the pauses in it
+// (timers fire meanwhile), and handles what is pending.
 void Pump();
 // Lets ms milliseconds pass on the virtual clock, handling messages and timers meanwhile.
 void Advance(DWORD ms);
