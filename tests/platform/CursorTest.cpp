@@ -189,6 +189,11 @@ TEST(CursorFile, RefusesMalformedFiles) {
       {"a frame that is not a cursor", ani([](Ani& a) { a.icons[1] = Bytes(20, 7); })},
       {"too many steps", ani([](Ani& a) { a.steps = kMaxAniSteps + 1; })},
       {"no frames", ani([](Ani& a) { a.icons.clear(); a.frames = 0; })},
+      {"RIFF size smaller than its form", [] {
+         Bytes f = Ani{}.build();
+         f[4] = f[5] = f[6] = f[7] = 0;
+         return f;
+       }()},
       {"image count 0", cur([](Bytes& f) { f[4] = 0; })},
       {"image count past the limit", cur([](Bytes& f) { f[4] = 0x2C; f[5] = 1; })},
       {"unknown type", cur([](Bytes& f) { f[2] = 3; })},
