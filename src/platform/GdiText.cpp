@@ -189,6 +189,10 @@ inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLOR
 }
 
 void fillSpan(Surface& s, int x0, int x1, int y0, int y1, const RECT& clip, COLORREF color) {
+  x0 = std::max<int>(x0, clip.left);
+  x1 = std::min<int>(x1, clip.right);
+  y0 = std::max<int>(y0, clip.top);
+  y1 = std::min<int>(y1, clip.bottom);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) plot(s, x, y, clip, 255, color);
 }
