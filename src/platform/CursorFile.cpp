@@ -134,8 +134,10 @@ bool forEachChunk(const uint8_t* p, size_t n, Fn&& fn) {
 }
 
 bool parseAni(const uint8_t* data, size_t size, CursorData& out) {
+  // The RIFF size counts the bytes after its own field; a file may end sooner.
   size_t riffSize = u32(data + 4);
-  size_t end = std::min(size, riffSize > size - 8 ? size : riffSize + 8);
+  size_t end = riffSize > size - 8 ? size : riffSize + 8;
+  if (end < 12) return false;
   bool haveHeader = false;
   uint32_t nFrames = 0, nSteps = 0, rate = 0, flags = 0;
   std::vector<uint32_t> rates, seq;

@@ -33,6 +33,8 @@ constexpr int kDefaultEmPixels = 13;
 constexpr int kMaxEmPixels = 1024;
 // Faces kept open at once; the cache starts over beyond this.
 constexpr size_t kMaxCachedFaces = 128;
+// Glyphs kept per face; the cache starts over beyond this (a text of many scripts).
+constexpr size_t kMaxGlyphsPerFace = 4096;
 // Largest glyph bitmap side kept in the cache.
 constexpr int kMaxGlyphSide = 2048;
 
@@ -190,6 +192,8 @@ std::shared_ptr<FontFace> FontFace::Resolve(const LOGFONTW& lf) {
 const Glyph& FontFace::glyph(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end()) return it->second;
+  // References handed out earlier are only used within one call, so clearing is safe.
+  if (glyphs_.size() >= kMaxGlyphsPerFace) glyphs_.clear();
   Glyph& g = glyphs_[c];
   FT_Face ft = impl_->face;
   if (!ft) {

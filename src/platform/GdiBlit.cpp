@@ -133,44 +133,39 @@ struct Mapping {
   std::vector<int> colEnd, rowEnd;     // HALFTONE: one past the last source pixel
 };
 
-int ceilDiv(int64_t n, int64_t d) { return static_cast<int>(n >= 0 ? (n + d - 1) / d : -((-n) / d)); }
-
-int sampleIndex(int i, int dstLen, int srcLen) {
-  return static_cast<int>((int64_t{2} * i + 1) * srcLen / (int64_t{2} * dstLen));
-}
+int64_t ceilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 
 // Builds the mapping; false when nothing is visible. Source coordinates are absolute
-// surface pixels; entries of -1 mark source pixels outside the source surface.
-bool buildMapping(const Surface& dst, int x, int y, int cx, int cy, int srcW, int srcH, int sx,
-                  int sy, int scx, int scy, bool average, Mapping& m) {
+// surface pixels; entries of -1 mark source pixels outside the source surface. Positions
+// and sizes come from callers unchecked, so the arithmetic is 64-bit.
+bool buildMapping(const Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, int srcW,
+                  int srcH, int64_t sx, int64_t sy, int64_t scx, int64_t scy, bool average,
+                  Mapping& m) {
   if (cx == 0 || cy == 0 || scx == 0 || scy == 0) return false;
   bool mirrorX = (cx < 0) != (scx < 0), mirrorY = (cy < 0) != (scy < 0);
   if (cx < 0) x += cx, cx = -cx;
   if (cy < 0) y += cy, cy = -cy;
   if (scx < 0) sx += scx, scx = -scx;
   if (scy < 0) sy += scy, scy = -scy;
-  int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + cx, dst.width));
-  int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + cy, dst.height));
+  int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  int64_t x1 = std::min<int64_t>(x + cx, dst.width), y1 = std::min<int64_t>(y + cy, dst.height);
   if (x0 >= x1 || y0 >= y1) return false;
-  m.dx0 = x0;
-  m.dy0 = y0;
-  m.w = x1 - x0;
-  m.h = y1 - y0;
-  auto axis = [&](int start, int len, int dlen, int s0, int slen, int limit, bool mirror,
-                  std::vector<int>& first, std::vector<int>& end) {
+  m.dx0 = static_cast<int>(x0);
+  m.dy0 = static_cast<int>(y0);
+  m.w = static_cast<int>(x1 - x0);
+  m.h = static_cast<int>(y1 - y0);
+  auto axis = [&](int64_t start, int len, int64_t dlen, int64_t s0, int64_t slen, int limit,
+                  bool mirror, std::vector<int>& first, std::vector<int>& end) {
     first.resize(len);
     end.resize(len);
     for (int i = 0; i < len; ++i) {
-      int t = start + i;  // index within the target rectangle
-      int a, b;
+      int64_t t = start + i;  // index within the target rectangle
       // Nearest: the source pixel under the target pixel's centre. Averaging: the source
       // pixels whose centres lie inside the target pixel's footprint [t, t + 1) * s / d.
-      a = sampleIndex(t, dlen, slen);
-      b = a + 1;
+      int64_t a = (2 * t + 1) * slen / (2 * dlen), b = a + 1;
       if (average) {
-        int lo = ceilDiv(int64_t{2} * t * slen - dlen, int64_t{2} * dlen);
-        int hi = ceilDiv(int64_t{2} * (t + 1) * slen - dlen, int64_t{2} * dlen);
+        int64_t lo = ceilDiv(2 * t * slen - dlen, 2 * dlen);
+        int64_t hi = ceilDiv(2 * (t + 1) * slen - dlen, 2 * dlen);
         if (lo < hi) a = lo, b = hi;
       }
       if (mirror) std::tie(a, b) = std::pair(slen - b, slen - a);
@@ -178,14 +173,14 @@ bool buildMapping(const Surface& dst, int x, int y, int cx, int cy, int srcW, in
       b += s0;
       // Cut averaging spans to the source; a nearest pixel outside it is marked.
       if (average) {
-        a = std::max(a, 0);
-        b = std::min(b, limit);
+        a = std::max<int64_t>(a, 0);
+        b = std::min<int64_t>(b, limit);
         if (a >= b) a = -1;
       } else if (a < 0 || a >= limit) {
         a = -1;
       }
-      first[i] = a;
-      end[i] = b;
+      first[i] = static_cast<int>(a);
+      end[i] = static_cast<int>(std::max<int64_t>(b, -1));
     }
   };
   axis(x0 - x, m.w, cx, sx, scx, srcW, mirrorX, m.cols, m.colEnd);
@@ -262,8 +257,8 @@ struct TransferParams {
 };
 
 // Transfers src (absolute coordinates) into dst; src may be null for source-less rops.
-void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, int sx, int sy,
-              int scx, int scy, const TransferParams& p) {
+void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const Surface* src,
+              int64_t sx, int64_t sy, int64_t scx, int64_t scy, const TransferParams& p) {
   if (dst.empty()) return;
   if (!src) {
     // Fill-like operations: the source counts as the same size as the target.
@@ -344,14 +339,14 @@ BOOL transferDC(HDC hdcDst, int x, int y, int cx, int cy, HDC hdcSrc, int sx, in
   DeviceContext* dc = GetDeviceContext(hdcDst);
   p.average = p.average || dc->stretchMode == HALFTONE;
   if (!needSource) {
-    transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, nullptr, 0, 0, 0, 0, p);
+    transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, nullptr, 0, 0, 0, 0, p);
     FinishWrite(dst);
     return TRUE;
   }
   Canvas src;
   if (!CanvasForRead(hdcSrc, src)) return FALSE;
-  transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, src.surface,
-           sx + src.originX, sy + src.originY, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy,
+           src.surface, int64_t{sx} + src.originX, int64_t{sy} + src.originY, scx, scy, p);
   FinishWrite(dst);
   return TRUE;
 }
@@ -398,7 +393,7 @@ bool CopySurface(HDC hdcDst, int x, int y, int cx, int cy, const Surface& src, i
     p.combine = Combine::Blend;
     p.srcAlpha = true;
   }
-  transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, &src, sx, sy, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, &src, sx, sy, scx, scy, p);
   FinishWrite(dst);
   return true;
 }
@@ -436,8 +431,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   p.combine = Combine::Blend;
   p.k = blend.SourceConstantAlpha;
   p.srcAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-  transfer(*target.surface, x + target.originX, y + target.originY, cx, cy, &s,
-           static_cast<int>(sx), static_cast<int>(sy), cx1, cy1, p);
+  transfer(*target.surface, int64_t{x} + target.originX, int64_t{y} + target.originY, cx, cy, &s,
+           sx, sy, cx1, cy1, p);
   FinishWrite(target);
   return TRUE;
 }
@@ -509,22 +504,27 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   const RECT& r = *rect;
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   // The dots follow a checkerboard fixed to the DC's origin, so adjacent frames line up.
-  auto invert = [&](int x, int y) {
+  auto invert = [&](int64_t x, int64_t y) {
     if (((x + y) & 1) != 0) return;
-    int ax = x + c.originX, ay = y + c.originY;
+    int64_t ax = x + c.originX, ay = y + c.originY;
     if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return;
-    uint8_t* p = s.row(ay) + size_t(ax) * (s.bitsPerPixel / 8);
+    uint8_t* p = s.row(int(ay)) + size_t(ax) * (s.bitsPerPixel / 8);
     p[0] = uint8_t(~p[0]);
     p[1] = uint8_t(~p[1]);
     p[2] = uint8_t(~p[2]);
   };
-  for (int x = r.left; x < r.right; ++x) {
+  // Only the part over the surface is walked, however large the rectangle.
+  const int64_t xFrom = std::max<int64_t>(r.left, -c.originX - 1);
+  const int64_t xTo = std::min<int64_t>(r.right, int64_t{s.width} - c.originX + 1);
+  const int64_t yFrom = std::max<int64_t>(r.top + 1, -c.originY - 1);
+  const int64_t yTo = std::min<int64_t>(r.bottom - 1, int64_t{s.height} - c.originY + 1);
+  for (int64_t x = xFrom; x < xTo; ++x) {
     invert(x, r.top);
-    if (r.bottom - 1 != r.top) invert(x, r.bottom - 1);
+    if (r.bottom - 1 != r.top) invert(x, int64_t{r.bottom} - 1);
   }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (int64_t y = yFrom; y < yTo; ++y) {
     invert(r.left, y);
-    if (r.right - 1 != r.left) invert(r.right - 1, y);
+    if (r.right - 1 != r.left) invert(int64_t{r.right} - 1, y);
   }
   FinishWrite(c);
   return TRUE;
@@ -533,12 +533,11 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return CLR_INVALID;
-  x += c.originX;
-  y += c.originY;
+  int64_t ax = int64_t{x} + c.originX, ay = int64_t{y} + c.originY;
   Surface& s = *c.surface;
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return CLR_INVALID;
   uint32_t p = pack(GetBValue(color), GetGValue(color), GetRValue(color), 255);
-  writeSpan(s, x, y, 1, &p);
+  writeSpan(s, int(ax), int(ay), 1, &p);
   FinishWrite(c);
   return color & 0xFFFFFF;
 }
@@ -550,12 +549,11 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   Canvas c;
   if (!CanvasForRead(hdc, c)) return CLR_INVALID;
-  x += c.originX;
-  y += c.originY;
+  int64_t ax = int64_t{x} + c.originX, ay = int64_t{y} + c.originY;
   const Surface& s = *c.surface;
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return CLR_INVALID;
   uint32_t p;
-  readSpan(s, x, y, 1, &p);
+  readSpan(s, int(ax), int(ay), 1, &p);
   return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
 }
 

@@ -88,6 +88,9 @@ HDC newDC(DcKind kind, HWND hwnd) {
   dc->bitmap = r.defaultBitmap;
   dc->brush = r.stock[WHITE_BRUSH];
   dc->font = r.stock[SYSTEM_FONT];
+  ++r.bitmaps.get(dc->bitmap)->selections;
+  ++r.brushes.get(dc->brush)->selections;
+  ++r.fonts.get(dc->font)->selections;
   return r.dcs.add(std::move(dc));
 }
 
@@ -244,7 +247,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (bits) *bits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || section != 0) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) - 0 || h.biPlanes != 1) return 0;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1) return 0;
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32))
     return 0;
   if (h.biBitCount != 32 && h.biBitCount != 24) return 0;

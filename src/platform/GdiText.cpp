@@ -17,6 +17,8 @@ namespace {
 constexpr int kTabStopChars = 8;
 // Longest text laid out in one call, in characters; the rest is ignored.
 constexpr size_t kMaxTextChars = 1 << 20;
+// Largest coordinate of a layout rectangle taken as it is (far beyond any surface).
+constexpr LONG kMaxTextCoordinate = 1 << 24;
 
 // Decodes UTF-8 into code points; a malformed sequence gives U+FFFD for its first byte.
 std::u32string decodeUtf8(std::string_view s, int count) {
@@ -189,6 +191,10 @@ inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLOR
 }
 
 void fillSpan(Surface& s, int x0, int x1, int y0, int y1, const RECT& clip, COLORREF color) {
+  x0 = std::max<int>(x0, clip.left);
+  x1 = std::min<int>(x1, clip.right);
+  y0 = std::max<int>(y0, clip.top);
+  y1 = std::min<int>(y1, clip.bottom);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) plot(s, x, y, clip, 255, color);
 }
@@ -303,9 +309,15 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
   return CreateFontIndirectW(&lf);
 }
 
-int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format) {
+int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT format) {
   DeviceContext* dc = GetDeviceContext(hdc);
-  if (!dc || !rect) return 0;
+  if (!dc || !rectArg) return 0;
+  // Coordinates far outside any surface are pulled in so that the layout's sums stay in
+  // range; such a rectangle shows nothing either way.
+  auto limit = [](LONG v) { return std::clamp<LONG>(v, -kMaxTextCoordinate, kMaxTextCoordinate); };
+  RECT clamped{limit(rectArg->left), limit(rectArg->top), limit(rectArg->right),
+               limit(rectArg->bottom)};
+  RECT* rect = &clamped;
   FontFace* face = faceOf(*dc);
   if (!face) return 0;
   std::u32string chars = decodeUtf8(text, count), visible;
@@ -327,8 +339,8 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + height;
+    rectArg->right = rect->left + widest;
+    rectArg->bottom = rect->top + height;
     return height;
   }
   int y = rect->top;
