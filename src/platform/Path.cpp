@@ -55,12 +55,9 @@ std::string ResolvePath(std::string_view path) {
   std::string native = NativePath(path);
   if (native.empty() || Exists(native)) return native;
   // Walk the components; the prefix built so far always exists.
-  std::string built;
-  size_t pos = 0;
-  if (native[0] == '/') {
-    built = "/";
-    pos = 1;
-  }
+  const bool absolute = native[0] == '/';
+  std::string built(absolute ? 1 : 0, '/');
+  size_t pos = absolute ? 1 : 0;
   while (pos <= native.size()) {
     size_t end = native.find('/', pos);
     if (end == std::string::npos) end = native.size();
