@@ -318,7 +318,7 @@ class Inflater {
 
   bool deflate64_;
   size_t maxOutput_;
-  std::vector<uint8_t>& buffer_;  // capacity + kCopySlack bytes
+  std::vector<uint8_t>& buffer_;  // at least capacity + kCopySlack bytes
   uint8_t* outBase_ = nullptr;
   uint8_t* out_ = nullptr;
   uint8_t* outEnd_ = nullptr;  // end of the capacity (the slack lies beyond)
@@ -334,9 +334,12 @@ bool Inflater::Reserve(size_t need) {
   if (Room() >= need) return true;
   const size_t count = Count();
   if (need > maxOutput_ - count) return false;
-  const size_t capacity = std::min(maxOutput_, std::max(count + need, 2 * (count + Room())));
+  // Double the capacity, or more when one write needs it; bytes the buffer already holds
+  // (from an earlier use of the caller's vector) are reused without clearing them.
+  size_t capacity = std::min(maxOutput_, std::max(count + need, 2 * (count + Room())));
+  if (buffer_.size() >= kCopySlack) capacity = std::max(capacity, std::min(maxOutput_, buffer_.size() - kCopySlack));
   try {
-    buffer_.resize(capacity + kCopySlack);
+    if (buffer_.size() < capacity + kCopySlack) buffer_.resize(capacity + kCopySlack);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -347,7 +350,7 @@ bool Inflater::Reserve(size_t need) {
 }
 
 int32_t Inflater::Run(size_t initialCapacity) {
-  buffer_.clear();
+  outBase_ = out_ = outEnd_ = buffer_.data();
   if (!Reserve(std::min(initialCapacity, maxOutput_))) return kInflateFailed;
   int32_t status = kInflateOk;
   for (;;) {
@@ -537,8 +540,9 @@ Step Inflater::Symbol() {
 bool Inflater::HuffmanBlock() {
   for (;;) {
     Step step;
-    if (static_cast<size_t>(inEnd_ - in_) >= kFastInputRoom &&
-        (Room() >= kFastOutputRoom || Reserve(kFastOutputRoom)))
+    // Near the end of the capacity the careful form runs; it grows the output only when
+    // a byte really needs the room, so an exact size hint never causes a reallocation.
+    if (static_cast<size_t>(inEnd_ - in_) >= kFastInputRoom && Room() >= kFastOutputRoom)
       step = Symbol<true>();
     else
       step = Symbol<false>();
