@@ -1,0 +1,178 @@
+#include "tools/ExprParser.h"
+
+#include <vector>
+
+#include "tools/ToolMath.h"
+
+namespace tools {
+
+namespace {
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+class Parser {
+ public:
+  Parser(std::vector<std::string> tokens, const ParserRules& rules)
+      : tokens_(std::move(tokens)), rules_(rules) {
+    advance();
+  }
+
+  PostfixText run() {
+    expression();
+    return PostfixText{std::move(out_), tooDeep_};
+  }
+
+ private:
+  void advance() { current_ = next_ < tokens_.size() ? std::string_view(tokens_[next_++]) : ""; }
+
+  void append(std::string_view token, bool negative = false) {
+    if (negative) out_ += '-';
+    out_ += token;
+    out_ += ' ';
+  }
+
+  bool isTermOperator() const {
+    return current_.size() == 1 && rules_.termOperators.find(current_[0]) != std::string_view::npos;
+  }
+
+  void expression() {
+    term();
+    while (!tooDeep_ && (current_ == "+" || current_ == "-")) {
+      char op = current_[0];
+      advance();
+      term();
+      append(std::string_view(&op, 1));
+    }
+  }
+
+  void term() {
+    factor();
+    while (!tooDeep_ && isTermOperator()) {
+      char op = current_[0];
+      advance();
+      factor();
+      append(std::string_view(&op, 1));
+    }
+  }
+
+  bool enter() {
+    if (++depth_ > kMaxNesting) tooDeep_ = true;
+    return !tooDeep_;
+  }
+
+  void factor() {
+    bool negative = false;
+    if (current_ == "+" || current_ == "-") {
+      negative = current_ == "-";
+      advance();
+    }
+    if (current_ == "(") {
+      if (!enter()) return;
+      advance();
+      expression();
+      if (current_ == ")") advance();
+      --depth_;
+      if (negative) append(kNegateToken);
+    } else if (FindFunction(current_, rules_.functionCount)) {
+      if (!enter()) return;
+      std::string_view name = current_;
+      advance();
+      factor();
+      --depth_;
+      append(name, negative);
+    } else {
+      append(current_, negative);
+      advance();
+    }
+  }
+
+  std::vector<std::string> tokens_;
+  const ParserRules& rules_;
+  size_t next_ = 0;
+  std::string_view current_;
+  std::string out_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+};
+
+}  // namespace
+
+bool Scanner::next(std::string& token, char& delimiter) {
+  token.clear();
+  delimiter = '\0';
+  if (pos_ >= text_.size()) return false;
+  bool inside = false, finished = false;
+  while (pos_ < text_.size()) {
+    char c = text_[pos_];
+    if (delimiters_.find(c) != std::string_view::npos) {
+      ++pos_;
+      delimiter = c;
+      return true;
+    }
+    if (c == ' ') {
+      ++pos_;
+      if (inside) finished = true;
+      continue;
+    }
+    if (finished) return true;  // the character starts the next step
+    token += Lower(c);
+    inside = true;
+    ++pos_;
+  }
+  return true;
+}
+
+PostfixText BuildPostfix(std::string_view expression, const ParserRules& rules) {
+  // First pass: tokens and delimiters, each followed by one blank.
+  std::string work;
+  {
+    Scanner scanner(expression, rules.delimiters);
+    std::string token;
+    char delimiter;
+    while (scanner.next(token, delimiter)) {
+      if (!token.empty()) {
+        work += token;
+        work += ' ';
+      }
+      if (delimiter) {
+        work += delimiter;
+        work += ' ';
+      }
+    }
+  }
+  // Second pass: blanks alone separate.
+  std::vector<std::string> tokens;
+  {
+    Scanner scanner(work, "");
+    std::string token;
+    char delimiter;
+    while (scanner.next(token, delimiter)) tokens.push_back(token);
+  }
+  return Parser(std::move(tokens), rules).run();
+}
+
+size_t FindLastIgnoringCase(std::string_view text, std::string_view token) {
+  if (token.empty() || token.size() > text.size()) return std::string_view::npos;
+  // Knuth-Morris-Pratt over both texts read backwards: the first match found is the
+  // last occurrence.
+  const size_t m = token.size();
+  auto pat = [&](size_t i) { return Lower(token[m - 1 - i]); };
+  std::vector<size_t> fail(m, 0);
+  for (size_t i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && pat(i) != pat(k)) k = fail[k - 1];
+    if (pat(i) == pat(k)) ++k;
+    fail[i] = k;
+  }
+  const size_t n = text.size();
+  for (size_t i = 0, k = 0; i < n; ++i) {
+    char c = Lower(text[n - 1 - i]);
+    while (k > 0 && c != pat(k)) k = fail[k - 1];
+    if (c == pat(k)) ++k;
+    if (k == m) return n - 1 - i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace tools
