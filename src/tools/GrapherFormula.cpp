@@ -1,5 +1,6 @@
 #include "tools/GrapherFormula.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -37,9 +38,33 @@ std::string Substitute(std::string_view formula, std::string_view abscissa) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   bool hasExp = lower.find("exp") != std::string::npos;
   if (hasExp) lower = ReplaceAll(lower, "exp", kExpMarker);
-  lower = ReplaceAll(lower, "x", "(" + std::string(abscissa) + ")");
+  std::string wrapped = "(";
+  wrapped += abscissa;
+  wrapped += ')';
+  lower = ReplaceAll(lower, "x", wrapped);
   if (hasExp) lower = ReplaceAll(lower, kExpMarker, "exp");
   return lower;
+}
+
+// Decimals of the abscissa's text.
+constexpr double kAbscissaScale = 1e11;
+// Below this magnitude x * 1e11 stays under 2^50, where the rounding below is exact.
+constexpr double kFastAbscissaLimit = 1e4;
+
+// The value of GrapherAbscissaText(x) read back, computed without text: x * 1e11 rounded
+// to the nearest whole number (ties to even, as printf rounds the exact value), divided
+// by 1e11. The product's rounding error, exact from a fused multiply-add, decides the
+// cases where the rounded product lies on a half.
+double RoundedAbscissa(double x) {
+  double ax = std::abs(x);
+  double p = ax * kAbscissaScale;
+  double err = std::fma(ax, kAbscissaScale, -p);
+  double n = std::nearbyint(p);
+  double d = p - n;
+  if (d == 0.5 && err > 0) n += 1;
+  if (d == -0.5 && err < 0) n -= 1;
+  double v = n / kAbscissaScale;
+  return x < 0 ? -v : v;
 }
 
 }  // namespace
@@ -80,6 +105,10 @@ GrapherFormula::GrapherFormula(std::string_view formula) : formula_(formula) {
   char delimiter;
   while (scanner.next(token, delimiter))
     program_.push_back(Op{tools::TranslateGrapherToken(token)});
+  // The number format must read the abscissa's text back exactly for the shortcut.
+  constexpr double kProbe = -1234.00000000005;
+  std::optional<double> probe = vb::TextToDouble(GrapherAbscissaText(kProbe));
+  fastAbscissa_ = probe && *probe == kProbe;
 }
 
 GrapherFormula::~GrapherFormula() = default;
@@ -92,7 +121,11 @@ double GrapherFormula::value(double x) const {
   for (const Op& op : program_) {
     double slotValue = 0;
     if (op.kind == tools::GrapherOp::Slot) {
-      if (!slot) slot = vb::TextToDouble(GrapherAbscissaText(x));
+      if (!slot) {
+        slot = fastAbscissa_ && std::abs(x) < kFastAbscissaLimit
+                   ? RoundedAbscissa(x)
+                   : vb::TextToDouble(GrapherAbscissaText(x));
+      }
       if (!slot) return 0;
       slotValue = *slot;
     }

@@ -33,6 +33,8 @@ class GrapherFormula {
  private:
   struct Op;
   std::vector<Op> program_;
-  bool literal_ = false;  // the formula holds the slot byte itself: substitute per point
+  bool literal_ = false;
+  bool fastAbscissa_ = false;  // the abscissa's value may be computed without its text  // the
+                               // formula holds the slot byte itself: substitute per point
   std::string formula_;
 };
