@@ -153,26 +153,40 @@ PostfixText BuildPostfix(std::string_view expression, const ParserRules& rules) 
   return Parser(std::move(tokens), rules).run();
 }
 
-size_t FindLastIgnoringCase(std::string_view text, std::string_view token) {
-  if (token.empty() || token.size() > text.size()) return std::string_view::npos;
-  // Knuth-Morris-Pratt over both texts read backwards: the first match found is the
-  // last occurrence.
-  const size_t m = token.size();
-  auto pat = [&](size_t i) { return Lower(token[m - 1 - i]); };
+namespace {
+
+// Knuth-Morris-Pratt over the texts read forwards or backwards: the first match found
+// is the first or the last occurrence. Returns the offset of the match's first byte in
+// the direction read.
+size_t SearchIgnoringCase(std::string_view text, std::string_view token, bool backwards) {
+  const size_t n = text.size(), m = token.size();
+  if (m == 0) return 0;
+  if (m > n) return std::string_view::npos;
+  auto pat = [&](size_t i) { return Lower(token[backwards ? m - 1 - i : i]); };
   std::vector<size_t> fail(m, 0);
   for (size_t i = 1, k = 0; i < m; ++i) {
     while (k > 0 && pat(i) != pat(k)) k = fail[k - 1];
     if (pat(i) == pat(k)) ++k;
     fail[i] = k;
   }
-  const size_t n = text.size();
   for (size_t i = 0, k = 0; i < n; ++i) {
-    char c = Lower(text[n - 1 - i]);
+    char c = Lower(text[backwards ? n - 1 - i : i]);
     while (k > 0 && c != pat(k)) k = fail[k - 1];
     if (c == pat(k)) ++k;
-    if (k == m) return n - 1 - i;
+    if (k == m) return backwards ? n - 1 - i : i + 1 - m;
   }
   return std::string_view::npos;
+}
+
+}  // namespace
+
+size_t FindLastIgnoringCase(std::string_view text, std::string_view token) {
+  if (token.empty()) return std::string_view::npos;
+  return SearchIgnoringCase(text, token, true);
+}
+
+size_t FindFirstIgnoringCase(std::string_view text, std::string_view token) {
+  return SearchIgnoringCase(text, token, false);
 }
 
 }  // namespace tools

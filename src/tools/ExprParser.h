@@ -54,6 +54,9 @@ PostfixText BuildPostfix(std::string_view expression, const ParserRules& rules);
 // Where a token stands in a text: the byte offset of its last occurrence, compared
 // without regard to ASCII case, or npos. Linear in the lengths of both.
 size_t FindLastIgnoringCase(std::string_view text, std::string_view token);
+// The byte offset of the first occurrence, compared without regard to ASCII case, or
+// npos; an empty token is found at 0. Linear in the lengths of both.
+size_t FindFirstIgnoringCase(std::string_view text, std::string_view token);
 
 // A fixed stack of Doubles: a push onto a full stack is dropped, a pop from an empty
 // stack gives 0.
