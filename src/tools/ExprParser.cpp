@@ -12,6 +12,11 @@ char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The recursive-descent grammar run on an explicit stack of continuations, so that deep
+// nesting costs heap memory (bounded by kMaxNesting) rather than machine stack:
+//   expression: term { ("+" | "-") term }
+//   term:       factor { operator factor }
+//   factor:     [sign] ( "(" expression [")"] | function factor | operand )
 class Parser {
  public:
   Parser(std::vector<std::string> tokens, const ParserRules& rules)
@@ -20,11 +25,91 @@ class Parser {
   }
 
   PostfixText run() {
-    expression();
-    return PostfixText{std::move(out_), tooDeep_};
+    enum Goal { kExpression, kTerm, kFactor, kReturn } goal = kExpression;
+    std::vector<Frame> frames;
+    for (;;) {
+      switch (goal) {
+        case kExpression:
+          frames.push_back({Frame::kExpressionLoop});
+          goal = kTerm;
+          break;
+        case kTerm:
+          frames.push_back({Frame::kTermLoop});
+          goal = kFactor;
+          break;
+        case kFactor: {
+          bool negative = false;
+          if (current_ == "+" || current_ == "-") {
+            negative = current_ == "-";
+            advance();
+          }
+          if (current_ == "(") {
+            if (++depth_ > kMaxNesting) return fail();
+            advance();
+            frames.push_back({Frame::kCloseParenthesis, negative});
+            goal = kExpression;
+          } else if (FindFunction(current_, rules_.functionCount)) {
+            if (++depth_ > kMaxNesting) return fail();
+            frames.push_back({Frame::kApplyFunction, negative, current_});
+            advance();
+            goal = kFactor;
+          } else {
+            append(current_, negative);
+            advance();
+            goal = kReturn;
+          }
+          break;
+        }
+        case kReturn: {
+          if (frames.empty()) return PostfixText{std::move(out_), false};
+          Frame& f = frames.back();
+          switch (f.kind) {
+            case Frame::kExpressionLoop:
+            case Frame::kTermLoop: {
+              const bool expression = f.kind == Frame::kExpressionLoop;
+              if (f.pending) append(std::string_view(&f.pending, 1));
+              f.pending = '\0';
+              if (expression ? (current_ == "+" || current_ == "-") : isTermOperator()) {
+                f.pending = current_[0];
+                advance();
+                // A sum's right operand is a term, a term's a factor.
+                goal = expression ? kTerm : kFactor;
+              } else {
+                frames.pop_back();
+              }
+              break;
+            }
+            case Frame::kCloseParenthesis:
+              if (current_ == ")") advance();
+              --depth_;
+              if (f.negative) append(kNegateToken);
+              frames.pop_back();
+              break;
+            case Frame::kApplyFunction:
+              --depth_;
+              append(f.name, f.negative);
+              frames.pop_back();
+              break;
+          }
+          break;
+        }
+      }
+    }
   }
 
  private:
+  struct Frame {
+    enum Kind { kExpressionLoop, kTermLoop, kCloseParenthesis, kApplyFunction };
+    Frame(Kind k, bool neg = false, std::string_view function = {})
+        : kind(k), negative(neg), name(function) {}
+    Kind kind;
+    bool negative = false;
+    char pending = '\0';    // the operator waiting for its right operand
+    std::string_view name;  // the function to apply
+  };
+
+  PostfixText fail() { return PostfixText{std::move(out_), true}; }
+
   void advance() { current_ = next_ < tokens_.size() ? std::string_view(tokens_[next_++]) : ""; }
 
   void append(std::string_view token, bool negative = false) {
@@ -37,64 +122,12 @@ class Parser {
     return current_.size() == 1 && rules_.termOperators.find(current_[0]) != std::string_view::npos;
   }
 
-  void expression() {
-    term();
-    while (!tooDeep_ && (current_ == "+" || current_ == "-")) {
-      char op = current_[0];
-      advance();
-      term();
-      append(std::string_view(&op, 1));
-    }
-  }
-
-  void term() {
-    factor();
-    while (!tooDeep_ && isTermOperator()) {
-      char op = current_[0];
-      advance();
-      factor();
-      append(std::string_view(&op, 1));
-    }
-  }
-
-  bool enter() {
-    if (++depth_ > kMaxNesting) tooDeep_ = true;
-    return !tooDeep_;
-  }
-
-  void factor() {
-    bool negative = false;
-    if (current_ == "+" || current_ == "-") {
-      negative = current_ == "-";
-      advance();
-    }
-    if (current_ == "(") {
-      if (!enter()) return;
-      advance();
-      expression();
-      if (current_ == ")") advance();
-      --depth_;
-      if (negative) append(kNegateToken);
-    } else if (FindFunction(current_, rules_.functionCount)) {
-      if (!enter()) return;
-      std::string_view name = current_;
-      advance();
-      factor();
-      --depth_;
-      append(name, negative);
-    } else {
-      append(current_, negative);
-      advance();
-    }
-  }
-
   std::vector<std::string> tokens_;
   const ParserRules& rules_;
   size_t next_ = 0;
   std::string_view current_;
   std::string out_;
   int depth_ = 0;
-  bool tooDeep_ = false;
 };
 
 }  // namespace

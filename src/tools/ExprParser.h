@@ -12,9 +12,10 @@
 
 namespace tools {
 
-// How deep parentheses and function arguments may nest. Each level costs a few small
-// frames of recursion; the limit lies far above any expression the 2009-value stack can
-// evaluate (each open level of a sum keeps one value on it).
+// How deep parentheses and function arguments may nest. The parser keeps its pending
+// rules on the heap, not on the machine stack; the limit bounds that memory and lies far
+// above any expression the 2009-value stack can evaluate (each open level of a sum keeps
+// one value on it).
 constexpr int kMaxNesting = 5000;
 
 constexpr std::string_view kNegateToken = "(-)";
