@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     if (ec) return 1;
     if (!it->is_regular_file()) continue;
     std::ifstream in(it->path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     ++count;
   }

@@ -187,10 +187,18 @@ std::string DecimalToText(const Decimal& value) {
   return value.toString(win::CurrentNumberFormat().decimalSeparator);
 }
 
-std::optional<double> TextToDouble(std::string_view text) {
+NumberRead ReadDouble(std::string_view text) {
   std::optional<DigitForm> form = ReadLocaleNumber(text);
-  if (!form) return std::nullopt;
-  return ToDouble(*form);
+  if (!form) return {0, NumberReadStatus::NotANumber};
+  std::optional<double> v = ToDouble(*form);
+  if (!v) return {0, NumberReadStatus::OutOfRange};
+  return {*v, NumberReadStatus::Ok};
+}
+
+std::optional<double> TextToDouble(std::string_view text) {
+  NumberRead r = ReadDouble(text);
+  if (r.status != NumberReadStatus::Ok) return std::nullopt;
+  return r.value;
 }
 
 std::optional<Decimal> TextToDecimal(std::string_view text) {

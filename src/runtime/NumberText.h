@@ -32,6 +32,14 @@ std::string DecimalToText(const Decimal& value);
 // digits). Empty for any other text and for a value beyond the Double range; a value
 // too small for a Double reads as 0.
 std::optional<double> TextToDouble(std::string_view text);
+
+// TextToDouble telling a text that is no number from a number beyond the range.
+enum class NumberReadStatus { Ok, NotANumber, OutOfRange };
+struct NumberRead {
+  double value = 0;
+  NumberReadStatus status = NumberReadStatus::Ok;
+};
+NumberRead ReadDouble(std::string_view text);
 // The same syntax read exactly as a Decimal (rounded beyond its 28 or 29 digits);
 // empty beyond the Decimal range.
 std::optional<Decimal> TextToDecimal(std::string_view text);
