@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <unordered_map>
 
+#include "platform/File.h"
+#include "platform/Profile.h"
 #include "shell/mSkinModule.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinValue.h"
@@ -68,9 +69,9 @@ std::string g_SkinVersion;
 
 namespace {
 
-// Every INI value arrives cut to this many characters (a 1,024-character buffer with its
-// terminating NUL).
-constexpr int kIniValueChars = 1023;
+// Every INI value is read through a buffer of this many characters, so a longer value
+// arrives cut to 1,023 characters (the last place holds the terminating NUL).
+constexpr win::DWORD kIniBufferChars = 1024;
 
 constexpr int32_t kWhite = 16777215;
 // Key heights of the keypads' option rows.
@@ -142,17 +143,6 @@ std::string RowValue(const SkinIniKey& k, const std::string& raw) {
     default:
       return raw;  // layout rows keep their text for the table validation
   }
-}
-
-// The first kIniValueChars characters (UTF-8) of a value from any source.
-std::string CutValue(std::string value) {
-  size_t i = 0;
-  for (int count = 0; i < value.size() && count < kIniValueChars; ++count) {
-    ++i;
-    while (i < value.size() && (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) ++i;
-  }
-  value.resize(i);
-  return value;
 }
 
 void CorrectButtonTable(Keypad keypad) {
@@ -254,7 +244,7 @@ bool ReadSkinConfiguration(const SkinIniSource& read) {
         k.table->Set(kName, k.row, std::string(k.name));
         k.table->Set(kDescriptor, k.row, std::string(k.descriptor));
       }
-      std::string raw = CutValue(read(k.section, k.key));
+      std::string raw = read(k.section, k.key);
       switch (k.kind) {
         case SkinKeyKind::MasterBitmap:
         case SkinKeyKind::Picture:
@@ -306,13 +296,18 @@ bool ReadSkinConfiguration(const SkinIniSource& read) {
 }
 
 std::string SkinConfigurationPath(const std::string& tempFolder, std::string_view subStyleName) {
+  std::string folder = tempFolder;
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
   std::string file = std::string(subStyleName) + std::string(kIniExtension);
-  if (IsBareFileName(file)) {
-    std::string path = tempFolder + "/" + file;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-  }
-  return tempFolder + "/" + std::string(kSkinIni);
+  if (IsBareFileName(file) && win::PathFileExists(folder + file)) return folder + file;
+  return folder + std::string(kSkinIni);
+}
+
+bool ReadSkinConfiguration(const std::string& skinIniPath) {
+  // Every value of the file comes through here, with the INI reader's rules.
+  return ReadSkinConfiguration([&](std::string_view section, std::string_view key) {
+    return win::GetPrivateProfileString(section, key, "", kIniBufferChars, skinIniPath);
+  });
 }
 
 }  // namespace mSkinModule

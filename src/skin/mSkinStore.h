@@ -145,12 +145,14 @@ extern std::string g_SkinVersion;
 // The store's version string.
 inline constexpr std::string_view kSkinVersion = "2.0";
 
-// The INI file a skin is read from: <tempFolder>/<subStyleName>.ini when that file
-// exists (and the name is a bare file name), else <tempFolder>/Skin.ini.
+// The INI file a skin is read from: <tempFolder>\<subStyleName>.ini when that file
+// exists (found without regard to case; the name must be a bare file name), else
+// <tempFolder>\Skin.ini.
 std::string SkinConfigurationPath(const std::string& tempFolder, std::string_view subStyleName);
 
-// Reads the whole Skin.ini (or sub-style file) into the store and validates it. A
-// missing file, section or key reads as empty, so every entry falls back to its kind's
+// Reads the whole Skin.ini (or sub-style file) into the store and validates it. Values
+// longer than 1,023 characters are cut to that length. A missing file, section or key
+// reads as empty, so every entry falls back to its kind's
 // empty form. Returns false only when the run was cut short; what was stored up to
 // then stays.
 bool ReadSkinConfiguration(const std::string& skinIniPath);
