@@ -67,7 +67,7 @@ constexpr SkinIniKey Ranged(std::string_view section, std::string_view key, Skin
           .absoluteFirst = absoluteFirst};
 }
 
-const SkinIniKey kKeys[] = {
+constexpr SkinIniKey kKeys[] = {
     // [GlobalInfo], 12 keys
     Single("GlobalInfo", "MasterBitmap", K::MasterBitmap),
     Single("GlobalInfo", "Description", K::Description),
