@@ -19,11 +19,7 @@ constexpr int kMaxRectAlphaMode = 1;
 constexpr int kMaxGlyphAlignment = 8;
 // Painting margins: centre mode 0 stretch, 1 tile, 2 tile vertically, 3 tile horizontally.
 constexpr int kMaxCentreMode = 3;
-// Colours are Windows colour values up to white.
-constexpr int32_t kWhite = 16777215;
-// Key layouts: a width or height outside 15..200 is replaced.
-constexpr int32_t kMinKeySize = 15;
-constexpr int32_t kMaxKeySize = 200;
+// Key layouts: a width or height below kMinKeySize becomes these.
 constexpr int32_t kDefaultKeyWidth = 40;
 constexpr int32_t kDefaultKeyHeight = 25;
 // Group-box layouts: width and height 5..768.
@@ -83,7 +79,7 @@ void Clamp(std::string& f, int32_t lo, int32_t hi) {
   f = Text(std::clamp(Number(f), lo, hi));
 }
 void Colour(std::string& f) {
-  f = Text(std::min(std::abs(Number(f)), kWhite));
+  f = Text(ColourValue(Number(f)));
 }
 // A number outside lo..hi becomes the fallback.
 void InRangeOr(std::string& f, int32_t lo, int32_t hi, int32_t fallback) {
@@ -460,6 +456,10 @@ std::string CorrectGroupboxLayout(std::string_view value) {
   Flag(f[4]);
   f[5] = FirstCharacters(TrimBlanks(f[5]), kMaxGroupboxCaption);
   return Join(f, ';');
+}
+
+int32_t ColourValue(int32_t n) {
+  return std::min(std::abs(n), kWhite);
 }
 
 std::string TrimBlanks(std::string_view s) {

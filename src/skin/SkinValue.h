@@ -17,6 +17,7 @@
 // least one pixel wide and high (X2 >= X1, Y2 >= Y1).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,15 @@ inline constexpr std::string_view kEmptyGroupboxLayout = "0;0;0;0;0;";
 inline constexpr int kTextStyleFields = 31;
 inline constexpr int kButtonLayoutFields = 9;
 inline constexpr int kGroupboxLayoutFields = 6;
+
+// Colours are Windows colour values (red in the low byte), from black up to white.
+inline constexpr int32_t kWhite = 16777215;
+// The colour rule: the absolute value of the number, at most white.
+int32_t ColourValue(int32_t n);
+
+// Widths and heights of custom keys lie in this range.
+inline constexpr int32_t kMinKeySize = 15;
+inline constexpr int32_t kMaxKeySize = 200;
 
 // An effects list keeps at most this many entries.
 inline constexpr int kMaxEffects = 10;

@@ -73,11 +73,6 @@ namespace {
 // arrives cut to 1,023 characters (the last place holds the terminating NUL).
 constexpr win::DWORD kIniBufferChars = 1024;
 
-constexpr int32_t kWhite = 16777215;
-// Key heights of the keypads' option rows.
-constexpr int32_t kMinKeyHeight = 15;
-constexpr int32_t kMaxKeyHeight = 200;
-
 constexpr std::string_view kSkinIni = "Skin.ini";
 constexpr std::string_view kIniExtension = ".ini";
 
@@ -121,7 +116,7 @@ constexpr std::array<int, kTextStyleGroupCount> kGroupSizes = {2, 2, 2, 2, 3, 4,
                                                                4, 2, 2, 2, 3, 2, 1};
 
 std::string ColourText(int32_t n) {
-  return std::to_string(std::min(std::abs(n), kWhite));
+  return std::to_string(ColourValue(n));
 }
 
 // Column 2 of a numeric row from the text read for its key.
@@ -155,7 +150,7 @@ void CorrectButtonTable(Keypad keypad) {
               CorrectButtonLayout(table.Value(r), IsEssentialKey(keypad, table.Name(r))));
   options.Set(kValue, 0, options.Long(0) != 0 ? "1" : "0");  // custom keys on
   options.Set(kValue, 1, options.Long(1) != 0 ? "1" : "0");  // all keys of the same height
-  options.Set(kValue, 2, std::to_string(std::clamp(options.Long(2), kMinKeyHeight, kMaxKeyHeight)));
+  options.Set(kValue, 2, std::to_string(std::clamp(options.Long(2), kMinKeySize, kMaxKeySize)));
 }
 
 void CorrectGroupboxTable(Keypad keypad) {
