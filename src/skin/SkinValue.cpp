@@ -109,10 +109,6 @@ bool CorrectBarRect(std::string& text) {
   return true;
 }
 
-bool StartsWithFilePrefix(std::string_view s) {
-  return s.substr(0, kFilePrefix.size()) == kFilePrefix;
-}
-
 // A trimmed picture field in file form naming a bare file.
 bool IsFileReference(std::string_view trimmed) {
   return SkinFileName(trimmed).has_value();
@@ -126,7 +122,7 @@ bool TakeFileField(std::string_view value, Fields& f, bool blanksBeforePrefix) {
   if (blanksBeforePrefix) {
     while (!head.empty() && IsBlank(head.front())) head.remove_prefix(1);
   }
-  if (!StartsWithFilePrefix(head)) return false;
+  if (!head.starts_with(kFilePrefix)) return false;
   std::string name = TrimBlanks(f[0]);
   if (!IsFileReference(name)) return false;
   f[0] = std::move(name);
@@ -211,7 +207,7 @@ std::string CorrectPaintingMargins(Fields f) {
 // a picture remains; without one the picture field becomes `none` and the mode "0".
 bool CorrectPictureAndMode(std::string& picture, std::string& mode, std::string_view none) {
   picture = TrimBlanks(picture);
-  if (StartsWithFilePrefix(picture)) {
+  if (picture.starts_with(kFilePrefix)) {
     if (IsFileReference(picture)) {
       Clamp(mode, 0, kMaxFileAlphaMode);
       return true;
@@ -230,7 +226,7 @@ std::string CorrectTexture(Fields f) {
   CorrectPictureAndMode(f[0], f[1], "");
   // The mask: a file or a bar rectangle, else none.
   f[2] = TrimBlanks(f[2]);
-  if (StartsWithFilePrefix(f[2]) ? !IsFileReference(f[2]) : !CorrectBarRect(f[2])) f[2].clear();
+  if (f[2].starts_with(kFilePrefix) ? !IsFileReference(f[2]) : !CorrectBarRect(f[2])) f[2].clear();
   return Join(f, ';');
 }
 
@@ -302,10 +298,6 @@ std::string CorrectTextStyle(Fields f) {
   return Join(f, ';');
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 // One entry of an effects list, corrected; nullopt when it is dropped.
 std::optional<std::string> CorrectEffect(std::string_view entry) {
   struct Counted {
@@ -324,12 +316,12 @@ std::optional<std::string> CorrectEffect(std::string_view entry) {
   for (std::string_view plain : kPlain)
     if (entry == plain) return std::string(entry);
   for (const Counted& c : kCounted) {
-    if (!StartsWith(entry, c.prefix)) continue;
+    if (!entry.starts_with(c.prefix)) continue;
     int32_t n = std::clamp(Number(entry.substr(c.prefix.size())), c.lo, c.hi);
     return std::string(c.prefix) + Text(n);
   }
   for (std::string_view prefix : kShifts) {
-    if (!StartsWith(entry, prefix)) continue;
+    if (!entry.starts_with(prefix)) continue;
     if (entry.size() <= prefix.size() || entry.back() != ')') return std::nullopt;
     Fields parts = Split(entry.substr(prefix.size(), entry.size() - prefix.size() - 1), ',');
     if (parts.size() != 3) return std::nullopt;
@@ -480,7 +472,7 @@ bool IsBareFileName(std::string_view name) {
 }
 
 std::optional<std::string_view> SkinFileName(std::string_view reference) {
-  if (!StartsWithFilePrefix(reference)) return std::nullopt;
+  if (!reference.starts_with(kFilePrefix)) return std::nullopt;
   std::string_view name = reference.substr(kFilePrefix.size());
   if (!IsBareFileName(name)) return std::nullopt;
   return name;
