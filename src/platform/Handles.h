@@ -29,6 +29,7 @@ enum class HandleKind : uint8_t {
   Key = 0x51,
   Hook = 0x61,
   Global = 0x71,
+  FileSearch = 0x81,
 };
 
 template <typename T>
