@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace win {
@@ -55,6 +56,39 @@ void SetNumberFormatOverride(const NumberFormat* format) {
     g_override = *format;
   else
     g_override.reset();
+}
+
+}  // namespace win
+
+namespace win {
+
+std::string GetLocaleInfoText(LCTYPE type) {
+  const NumberFormat& f = CurrentNumberFormat();
+  switch (type) {
+    case LOCALE_SDECIMAL: return f.decimalSeparator;
+    case LOCALE_STHOUSAND: return f.groupSeparator;
+    case LOCALE_SLIST: return f.decimalSeparator == "," ? ";" : ",";
+    case LOCALE_ILZERO: return f.leadingZero ? "1" : "0";
+    case LOCALE_INEGNUMBER: return std::to_string(f.negativeNumberFormat);
+    case LOCALE_SGROUPING: {
+      // Sizes from the point leftwards, then ";0" because the last size repeats.
+      std::string text;
+      for (int size : f.grouping) text += std::to_string(size) + ";";
+      return text + "0";
+    }
+    default: return {};
+  }
+}
+
+int GetLocaleInfo(LCID locale, LCTYPE type, char* data, int size) {
+  if (locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT && locale != 0) return 0;
+  std::string text = GetLocaleInfoText(type);
+  if (text.empty() && type != LOCALE_STHOUSAND) return 0;
+  int needed = static_cast<int>(text.size()) + 1;
+  if (size == 0) return needed;
+  if (!data || size < needed) return 0;
+  std::memcpy(data, text.c_str(), static_cast<size_t>(needed));
+  return needed;
 }
 
 }  // namespace win

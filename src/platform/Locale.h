@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WinTypes.h"
+
 namespace win {
 
 struct NumberFormat {
@@ -25,5 +27,32 @@ const NumberFormat& CurrentNumberFormat();
 
 // Replaces the user's format until cleared with nullptr (for tests and the driver).
 void SetNumberFormatOverride(const NumberFormat* format);
+
+}  // namespace win
+
+namespace win {
+
+using LCID = DWORD;
+using LCTYPE = DWORD;
+
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+constexpr LCTYPE LOCALE_SLIST = 0x000C;       // list separator
+constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;    // decimal separator
+constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;   // group separator
+constexpr LCTYPE LOCALE_SGROUPING = 0x0010;   // group sizes, "3;0" for threes
+constexpr LCTYPE LOCALE_ILZERO = 0x0012;      // "1": leading zero before the point
+constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;  // negative number pattern, "1" = "-1.1"
+
+// One item of the number format in force (CurrentNumberFormat) as text, NUL-terminated
+// in a buffer of `size` bytes; returns the bytes written including the NUL, or the size
+// needed when `size` is 0, or 0 when the item is unknown or does not fit. Both locale
+// ids give the user's format. The list separator is ";" where the decimal separator is
+// "," and "," elsewhere.
+int GetLocaleInfo(LCID locale, LCTYPE type, char* data, int size);
+
+// The same item as a string (empty when unknown).
+std::string GetLocaleInfoText(LCTYPE type);
 
 }  // namespace win
