@@ -1,45 +1,28 @@
 #include "calculator/CalcClipboard.h"
 
+#include "platform/Clipboard.h"
+
 namespace calc_clipboard {
 
-namespace {
-
-// The clipboard of this process: text, or a picture, or nothing.
-struct Contents {
-  bool hasText = false;
-  std::string text;
-  bool hasBitmap = false;
-};
-
-Contents& Board() {
-  static Contents contents;
-  return contents;
-}
-
-}  // namespace
-
 std::string GetText() {
-  return Board().hasText ? Board().text : std::string();
+  return win::GetClipboardText().value_or(std::string());
 }
 
 void SetText(std::string_view text) {
-  Board() = Contents{true, std::string(text), false};
+  win::SetClipboardText(text);
 }
 
 void Clear() {
-  Board() = Contents{};
+  win::ClearClipboard();
 }
 
 bool HasText() {
-  return Board().hasText;
+  return win::IsClipboardFormatAvailable(win::CF_TEXT) != 0;
 }
 
 bool HasBitmap() {
-  return Board().hasBitmap;
-}
-
-void SetBitmapOnly() {
-  Board() = Contents{false, "", true};
+  return win::IsClipboardFormatAvailable(win::CF_BITMAP) != 0 ||
+         win::IsClipboardFormatAvailable(win::CF_DIB) != 0;
 }
 
 }  // namespace calc_clipboard

@@ -16,7 +16,4 @@ void Clear();
 bool HasText();
 bool HasBitmap();
 
-// Puts a picture on the clipboard in place of everything (for the viewer's bitmap case).
-void SetBitmapOnly();
-
 }  // namespace calc_clipboard

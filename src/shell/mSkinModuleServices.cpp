@@ -1,15 +1,14 @@
 #include "shell/mSkinModuleServices.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/File.h"
 #include "platform/Locale.h"
+#include "platform/Module.h"
 #include "platform/Path.h"
-#include "shell/SoundOutput.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
 
 namespace mSkinModule {
 
@@ -22,13 +21,9 @@ std::string g_SoundFileMenu = "MenuClick.wav";
 
 namespace {
 
-// Longest path the executable's own path is read into.
-constexpr size_t kMaxExecutablePath = 4096;
-
-std::string& ProgramFolderOverride() {
-  static std::string folder;
-  return folder;
-}
+// Buffers of the locale and folder calls, as the system calls take them.
+constexpr int kLocaleBufferSize = 256;
+constexpr size_t kMaxPath = 260;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -38,24 +33,23 @@ std::string Lower(std::string_view text) {
 
 struct InterfaceSound {
   std::string_view name;
-  const std::string* file;  // nullptr: the sound never has a file
-  int beepType;             // the system beep of its kind; -1: silent
+  const std::string* file;
+  int beepType;  // the system beep of its kind (the message-box icon); -1: silent
 };
 
 }  // namespace
 
 void PlayInterfaceSound(std::string_view SoundName) {
-  // The system beep types are those of the message-box styles.
   const InterfaceSound sounds[] = {
-      {"information", &g_SoundFileInformation, 64},
-      {"exclamation", &g_SoundFileExclamation, 48},
-      {"question", &g_SoundFileQuestion, 32},
-      {"critical", &g_SoundFileCritical, 16},
-      {"ding", &g_SoundFileDing, 0},
+      {"information", &g_SoundFileInformation, static_cast<int>(win::MB_ICONINFORMATION)},
+      {"exclamation", &g_SoundFileExclamation, static_cast<int>(win::MB_ICONWARNING)},
+      {"question", &g_SoundFileQuestion, static_cast<int>(win::MB_ICONQUESTION)},
+      {"critical", &g_SoundFileCritical, static_cast<int>(win::MB_ICONERROR)},
+      {"ding", &g_SoundFileDing, static_cast<int>(win::MB_OK)},
       {"menu", &g_SoundFileMenu, -1},
   };
   std::string name = Lower(SoundName);
-  std::string folder = ProgramFolder();
+  std::string folder = win::ModuleFolder();
   if (folder.empty() || folder.back() != '\\') folder += '\\';
   folder += "Sounds\\";
   for (const InterfaceSound& sound : sounds) {
@@ -63,54 +57,41 @@ void PlayInterfaceSound(std::string_view SoundName) {
     if (!sound.file->empty()) {
       std::string path = folder + *sound.file;
       if (win::PathFileExists(path)) {
-        sound_output::PlayFileAsync(path);
+        win::PlaySound(path.c_str(), 0, win::SND_FILENAME | win::SND_ASYNC);
         return;
       }
     }
-    if (sound.beepType >= 0) sound_output::Beep(static_cast<unsigned>(sound.beepType));
+    if (sound.beepType >= 0) win::MessageBeep(static_cast<win::UINT>(sound.beepType));
     return;
   }
 }
 
 std::string GetDecimalSeparator() {
-  return win::CurrentNumberFormat().decimalSeparator;
+  char buffer[kLocaleBufferSize] = {};
+  int n = win::GetLocaleInfo(win::LOCALE_USER_DEFAULT, win::LOCALE_SDECIMAL, buffer,
+                             kLocaleBufferSize);
+  if (n <= 0) return "";
+  return std::string(buffer, static_cast<size_t>(n - 1));
 }
 
 bool TruncateFile(std::string_view Path) {
   if (!win::PathFileExists(Path)) return false;
   if (win::GetFileAttributes(Path) & win::FILE_ATTRIBUTE_DIRECTORY) return false;
-  std::string native = win::ResolvePath(Path);
   {
-    std::ofstream out(native, std::ios::binary | std::ios::trunc);
+    std::ofstream out(win::ResolvePath(Path), std::ios::binary | std::ios::trunc);
     if (!out) return false;
   }
   return win::GetFileSizeOf(Path) == 0;
 }
 
 std::string GetDocumentsFolder() {
-  if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && *docs) return docs;
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return "";
-  std::string documents = std::string(home) + "/Documents";
-  if (win::PathFileExists(documents)) return documents;
-  return home;
+  std::string path(kMaxPath, ' ');
+  if (win::SHGetFolderPath(0, win::CSIDL_PERSONAL, 0, 0, path.data()) != win::S_OK) return "";
+  return CutAtNul(path);
 }
 
 std::string CutAtNul(std::string_view Text) {
   return std::string(Text.substr(0, Text.find('\0')));
-}
-
-std::string ProgramFolder() {
-  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  char buf[kMaxExecutablePath];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, static_cast<size_t>(n));
-  return win::ParentFolder(path);
-}
-
-void SetProgramFolder(std::string folder) {
-  ProgramFolderOverride() = std::move(folder);
 }
 
 }  // namespace mSkinModule

@@ -31,16 +31,11 @@ std::string GetDecimalSeparator();
 // file is never created) and for anything that cannot be opened for writing.
 bool TruncateFile(std::string_view Path);
 
-// The user's documents folder; the home folder when no documents folder is known, and
-// the empty text when neither is.
+// The user's documents folder (the home folder when the user has none); the empty text
+// when not even a home folder is known.
 std::string GetDocumentsFolder();
 
 // The text before its first NUL character (all of it when there is none).
 std::string CutAtNul(std::string_view Text);
-
-// The folder the program runs from (the folder of its executable), without a trailing
-// separator. Tests point it elsewhere with SetProgramFolder; an empty text restores it.
-std::string ProgramFolder();
-void SetProgramFolder(std::string folder);
 
 }  // namespace mSkinModule

@@ -5,22 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "calculator/CalcClipboard.h"
 #include "calculator/frmMain.h"
+#include "platform/Clipboard.h"
 #include "platform/Locale.h"
-#include "shell/SoundOutput.h"
+#include "platform/Sound.h"
 #include "shell/mSkinModuleServices.h"
 
 namespace calc_test {
 
 // Recorded requests of the interface sounds when no sound file exists.
-inline const std::string kDing = "beep:0";
-inline const std::string kExclamation = "beep:48";
-inline const std::string kInformation = "beep:64";
+inline const std::string kDing = "MessageBeep MB_OK";
+inline const std::string kExclamation = "MessageBeep MB_ICONEXCLAMATION";
+inline const std::string kInformation = "MessageBeep MB_ICONASTERISK";
+
+// A program folder without a Sounds folder.
+inline constexpr const char* kProgramFolderWithoutSounds = "/nonexistent-orvel-program-folder";
 
 inline win::NumberFormat EnglishFormat() {
   return win::NumberFormat{};
@@ -51,9 +56,9 @@ class CalcFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     UseFormat(EnglishFormat());
-    mSkinModule::SetProgramFolder("/nonexistent-orvel-program-folder");
-    sound_output::TakeRequests();
-    calc_clipboard::Clear();
+    setenv("ORVELCALC_HOME", kProgramFolderWithoutSounds, 1);
+    win::ClearSoundRequests();
+    win::ResetClipboard();
     main.m_AllowLogging = true;
     main.bSatellitesReady = true;
     main.ShowMessageBox = [this](const MessageBoxRequest& request) {
@@ -64,8 +69,8 @@ class CalcFixture : public ::testing::Test {
   }
   void TearDown() override {
     win::SetNumberFormatOverride(nullptr);
-    mSkinModule::SetProgramFolder("");
-    calc_clipboard::Clear();
+    unsetenv("ORVELCALC_HOME");
+    win::ResetClipboard();
   }
 
   void UseFormat(const win::NumberFormat& f) {
@@ -98,7 +103,11 @@ class CalcFixture : public ::testing::Test {
   }
 
   std::vector<std::string> Log() const { return SplitLines(main.logText); }
-  std::vector<std::string> Sounds() { return sound_output::TakeRequests(); }
+  std::vector<std::string> Sounds() {
+    std::vector<std::string> sounds = win::SoundRequests();
+    win::ClearSoundRequests();
+    return sounds;
+  }
 
   win::NumberFormat format;
   frmMain main;
