@@ -6,7 +6,11 @@ namespace {
 WindowSurfaceProvider* g_provider = nullptr;
 }
 
-void SetWindowSurfaceProvider(WindowSurfaceProvider* provider) { g_provider = provider; }
-WindowSurfaceProvider* GetWindowSurfaceProvider() { return g_provider; }
+void SetWindowSurfaceProvider(WindowSurfaceProvider* provider) {
+  g_provider = provider;
+}
+WindowSurfaceProvider* GetWindowSurfaceProvider() {
+  return g_provider;
+}
 
 }  // namespace win

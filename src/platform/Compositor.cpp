@@ -1,0 +1,388 @@
+// The compositor: window backing surfaces, layered pictures and the virtual screen.
+//
+// Pixels are 32-bit B, G, R, A with premultiplied alpha. Source-over of a premultiplied
+// source s (alpha sa) onto d is d' = s + d * (255 - sa) / 255 per channel, the division
+// rounded to nearest: for 0 <= x <= 255 * 255, round(x / 255) = (t + (t >> 8)) >> 8 with
+// t = x + 128. A constant alpha ca first scales the source the same way: s' = s * ca / 255.
+#include "platform/Compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/Metrics.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// Colour of the taskbar strip.
+constexpr uint32_t kTaskbarColor = 0xFF1E2630;
+
+inline uint32_t div255(uint32_t x) {
+  uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t colorToPixel(COLORREF c) {
+  return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+
+void fillRect(Surface& s, RECT r, uint32_t argb) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, s.width);
+  r.bottom = std::min<LONG>(r.bottom, s.height);
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(s.row(y));
+    std::fill(p + r.left, p + r.right, argb);
+  }
+}
+
+bool ensureSize(Surface& s, int w, int h) {
+  if (s.width == w && s.height == h && s.bitsPerPixel == 32 && !s.bits.empty()) return true;
+  if (w <= 0 || h <= 0) {
+    s = Surface();
+    return false;
+  }
+  return s.create(w, h, 32, true);
+}
+
+enum class Mode { Copy, Opaque, Over };
+
+// Puts src (its rectangle starting at sx, sy, of size w x h) at dx, dy of dst, clipped.
+void blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Mode mode,
+          BYTE alpha) {
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
+  w = std::min({w, dst.width - dx, src.width - sx});
+  h = std::min({h, dst.height - dy, src.height - sy});
+  if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || src.bitsPerPixel != 32) return;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* d = dst.row(dy + y) + size_t(dx) * 4;
+    const uint8_t* s = src.row(sy + y) + size_t(sx) * 4;
+    switch (mode) {
+      case Mode::Copy:
+        std::memcpy(d, s, size_t(w) * 4);
+        break;
+      case Mode::Opaque:
+        BlendRowOpaque(d, s, w, alpha);
+        break;
+      case Mode::Over:
+        BlendRowOver(d, s, w, alpha);
+        break;
+    }
+  }
+}
+
+// The window with its children composed in (children opaque, clipped to their parent).
+void composeTree(const Wnd& w, Surface& out) {
+  int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
+  if (!ensureSize(out, ww, wh)) return;
+  if (w.backing.width == ww && w.backing.height == wh)
+    blit(out, 0, 0, w.backing, 0, 0, ww, wh, Mode::Copy, 255);
+  else
+    std::fill(out.bits.begin(), out.bits.end(), 0);
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+    const Wnd* c = getWnd(*it);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    int cw = c->rect.right - c->rect.left, ch = c->rect.bottom - c->rect.top;
+    if (cw <= 0 || ch <= 0) continue;
+    if (c->children.empty()) {
+      blit(out, c->rect.left, c->rect.top, c->backing, 0, 0, cw, ch, Mode::Opaque, 255);
+    } else {
+      Surface sub;
+      composeTree(*c, sub);
+      blit(out, c->rect.left, c->rect.top, sub, 0, 0, cw, ch, Mode::Opaque, 255);
+    }
+  }
+}
+
+const Surface* composedOf(Wnd& w) {
+  if (!w.composedValid) {
+    composeTree(w, w.composed);
+    w.composedValid = true;
+  }
+  return &w.composed;
+}
+
+void drawWindow(Surface& screen, Wnd& w) {
+  int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
+  if (ww <= 0 || wh <= 0) return;
+  bool layered = (w.exStyle & WS_EX_LAYERED) != 0;
+  if (layered && w.layeredPicture) {
+    if (w.layeredAlpha == 0) return;
+    blit(screen, w.rect.left, w.rect.top, w.layered, 0, 0, ww, wh,
+         w.layeredOpaque ? Mode::Opaque : Mode::Over, w.layeredAlpha);
+    return;
+  }
+  BYTE alpha = (layered && (w.layeredFlags & LWA_ALPHA)) ? w.layeredAlpha : 255;
+  if (layered && !(w.layeredFlags & LWA_ALPHA)) return;  // layered, never given content
+  if (alpha == 0) return;
+  const Surface* src = w.children.empty() ? &w.backing : composedOf(w);
+  blit(screen, w.rect.left, w.rect.top, *src, 0, 0, ww, wh, Mode::Opaque, alpha);
+}
+
+void composeInto(Surface& out, HWND below) {
+  WmState& s = wm();
+  ensureSize(out, s.screenW, s.screenH);
+  if (out.empty()) return;
+  fillRect(out, RECT{0, 0, s.screenW, s.screenH}, colorToPixel(s.desktopColor));
+  RECT bar{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
+  fillRect(out, bar, kTaskbarColor);
+  if (s.taskbarPainter) s.taskbarPainter(out, bar, s.taskbarContext);
+  const auto& list = s.topLevels;
+  size_t end = list.size();
+  if (below) {
+    auto it = std::find(list.begin(), list.end(), below);
+    if (it == list.end()) return;
+    // Only what lies beneath `below`: the windows after it in the top-first list.
+    size_t start = size_t(it - list.begin()) + 1;
+    for (size_t i = end; i-- > start;) {
+      Wnd* w = getWnd(list[i]);
+      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
+    }
+    return;
+  }
+  for (size_t i = end; i-- > 0;) {
+    Wnd* w = getWnd(list[i]);
+    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void markDirty(HWND hwnd) {
+  WmState& s = wm();
+  s.screenValid = false;
+  if (Wnd* r = getWnd(rootOf(hwnd))) r->composedValid = false;
+}
+
+void resizeBacking(Wnd& w) {
+  int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
+  if (w.backing.width == ww && w.backing.height == wh) return;
+  Surface old = std::move(w.backing);
+  w.backing = Surface();
+  if (ww <= 0 || wh <= 0 || !w.backing.create(ww, wh, 32, true)) return;
+  // What was drawn stays where it was; new parts start transparent black.
+  if (!old.empty()) blit(w.backing, 0, 0, old, 0, 0, old.width, old.height, Mode::Copy, 255);
+}
+
+void resetCompositor() {}
+
+}  // namespace detail
+
+// ---- Blending -----------------------------------------------------------------------------
+
+void BlendRowOver(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
+  if (ca == 255) {
+    int i = 0;
+    while (i < pixels) {
+      uint8_t sa = src[i * 4 + 3];
+      if (sa == 0) {
+        // A run of fully transparent pixels leaves the destination as it is.
+        ++i;
+        while (i < pixels && src[i * 4 + 3] == 0) ++i;
+        continue;
+      }
+      if (sa == 255) {
+        int j = i + 1;
+        while (j < pixels && src[j * 4 + 3] == 255) ++j;
+        std::memcpy(dst + i * 4, src + i * 4, size_t(j - i) * 4);
+        i = j;
+        continue;
+      }
+      int j = i + 1;
+      while (j < pixels && src[j * 4 + 3] != 0 && src[j * 4 + 3] != 255) ++j;
+      for (int k = i; k < j; ++k) {
+        uint8_t* d = dst + k * 4;
+        const uint8_t* s = src + k * 4;
+        uint32_t inv = 255u - s[3];
+        d[0] = uint8_t(s[0] + div255(d[0] * inv));
+        d[1] = uint8_t(s[1] + div255(d[1] * inv));
+        d[2] = uint8_t(s[2] + div255(d[2] * inv));
+        d[3] = uint8_t(s[3] + div255(d[3] * inv));
+      }
+      i = j;
+    }
+    return;
+  }
+  if (ca == 0) return;
+  for (int k = 0; k < pixels; ++k) {
+    uint8_t* d = dst + k * 4;
+    const uint8_t* s = src + k * 4;
+    if (s[3] == 0) continue;
+    uint32_t s0 = div255(s[0] * ca), s1 = div255(s[1] * ca), s2 = div255(s[2] * ca),
+             s3 = div255(s[3] * ca);
+    uint32_t inv = 255u - s3;
+    d[0] = uint8_t(s0 + div255(d[0] * inv));
+    d[1] = uint8_t(s1 + div255(d[1] * inv));
+    d[2] = uint8_t(s2 + div255(d[2] * inv));
+    d[3] = uint8_t(s3 + div255(d[3] * inv));
+  }
+}
+
+void BlendRowOpaque(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
+  if (ca == 255) {
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst);
+    for (int k = 0; k < pixels; ++k) d[k] = s[k] | 0xFF000000u;
+    return;
+  }
+  if (ca == 0) return;
+  uint32_t inv = 255u - ca;
+  for (int k = 0; k < pixels; ++k) {
+    uint8_t* d = dst + k * 4;
+    const uint8_t* s = src + k * 4;
+    d[0] = uint8_t(div255(s[0] * ca) + div255(d[0] * inv));
+    d[1] = uint8_t(div255(s[1] * ca) + div255(d[1] * inv));
+    d[2] = uint8_t(div255(s[2] * ca) + div255(d[2] * inv));
+    d[3] = uint8_t(ca + div255(d[3] * inv));
+  }
+}
+
+// ---- Layered windows --------------------------------------------------------------------
+
+BOOL UpdateLayeredWindow(HWND hwnd, const POINT* pptDst, const SIZE* psize, const Surface& source,
+                         const POINT* pptSrc, const BLENDFUNCTION* blend, DWORD flags) {
+  Wnd* w = getWnd(hwnd);
+  if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+  // A window faded with SetLayeredWindowAttributes takes no picture until its layered
+  // style is removed and set again.
+  if (w->layeredFlags) return FALSE;
+  SIZE size = psize ? *psize : SIZE{w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  POINT src = pptSrc ? *pptSrc : POINT{};
+  if (size.cx <= 0 || size.cy <= 0 || source.bitsPerPixel != 32) return FALSE;
+  if (src.x < 0 || src.y < 0 || int64_t(src.x) + size.cx > source.width ||
+      int64_t(src.y) + size.cy > source.height)
+    return FALSE;
+  Surface pic;
+  if (!pic.create(size.cx, size.cy, 32, true)) return FALSE;
+  blit(pic, 0, 0, source, src.x, src.y, size.cx, size.cy, Mode::Copy, 255);
+  bool useAlpha = (flags & ULW_ALPHA) && blend;
+  BYTE alpha = useAlpha ? blend->SourceConstantAlpha : 255;
+  bool opaque = (flags & ULW_OPAQUE) || !useAlpha || !(blend->AlphaFormat & AC_SRC_ALPHA);
+
+  UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | (pptDst ? 0u : SWP_NOMOVE) | (psize ? 0u : SWP_NOSIZE);
+  if (pptDst || psize) {
+    int x = pptDst ? pptDst->x : w->rect.left, y = pptDst ? pptDst->y : w->rect.top;
+    if (w->parent) {
+      // Child coordinates: pptDst is a screen point.
+      POINT o = clientOriginOf(*w);
+      x -= o.x - w->rect.left;
+      y -= o.y - w->rect.top;
+    }
+    SetWindowPos(hwnd, 0, x, y, size.cx, size.cy, swp);
+    w = getWnd(hwnd);
+    if (!w) return FALSE;
+  }
+  w->layered = std::move(pic);
+  w->layeredPicture = true;
+  w->layeredOpaque = opaque;
+  w->layeredAlpha = alpha;
+  markDirty(hwnd);
+  return TRUE;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags) {
+  Wnd* w = getWnd(hwnd);
+  if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+  w->layeredFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
+  if (w->layeredFlags == 0) w->layeredFlags = LWA_ALPHA;
+  w->layeredAlpha = (flags & LWA_ALPHA) ? alpha : 255;
+  // The window now shows what is drawn into it, faded; a picture given before is dropped.
+  w->layeredPicture = false;
+  w->layered = Surface();
+  markDirty(hwnd);
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  Wnd* w = getWnd(hwnd);
+  // Only windows set up with SetLayeredWindowAttributes answer, as on the original system.
+  if (!w || !(w->exStyle & WS_EX_LAYERED) || !w->layeredFlags) return FALSE;
+  if (key) *key = 0;
+  if (alpha) *alpha = w->layeredAlpha;
+  if (flags) *flags = w->layeredFlags & LWA_ALPHA;
+  return TRUE;
+}
+
+// ---- Screen --------------------------------------------------------------------------------
+
+BOOL PrintWindow(HWND hwnd, Surface& out) {
+  Wnd* w = getWnd(hwnd);
+  if (!w) return FALSE;
+  int ww = w->rect.right - w->rect.left, wh = w->rect.bottom - w->rect.top;
+  if (ww <= 0 || wh <= 0) return FALSE;
+  if ((w->exStyle & WS_EX_LAYERED) && w->layeredPicture) {
+    if (!out.create(ww, wh, 32, true)) return FALSE;
+    blit(out, 0, 0, w->layered, 0, 0, ww, wh, Mode::Copy, 255);
+    return TRUE;
+  }
+  composeTree(*w, out);
+  return out.empty() ? FALSE : TRUE;
+}
+
+void ComposeScreen(Surface& out, HWND below) {
+  ensureInit();
+  if (below) {
+    composeInto(out, below);
+    return;
+  }
+  const Surface& s = GetComposedScreen();
+  out = s;
+}
+
+const Surface& GetComposedScreen() {
+  ensureInit();
+  WmState& s = wm();
+  if (!s.screenValid || s.screen.width != s.screenW || s.screen.height != s.screenH) {
+    composeInto(s.screen, 0);
+    s.screenValid = true;
+    ++s.screenGeneration;
+  }
+  return s.screen;
+}
+
+uint64_t GetScreenGeneration() {
+  ensureInit();
+  return wm().screenGeneration;
+}
+
+void SetDesktopColor(COLORREF color) {
+  ensureInit();
+  wm().desktopColor = color;
+  wm().screenValid = false;
+}
+
+void SetTaskbarPainter(TaskbarPainter painter, void* context) {
+  ensureInit();
+  wm().taskbarPainter = painter;
+  wm().taskbarContext = context;
+  wm().screenValid = false;
+}
+
+void InvalidateTaskbar() {
+  ensureInit();
+  wm().screenValid = false;
+}
+
+}  // namespace win

@@ -1,0 +1,66 @@
+#include "platform/HotKey.h"
+
+#include <algorithm>
+
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// Hot key ids a program may use.
+constexpr int kMaxHotKeyId = 0xBFFF;
+constexpr UINT kModifierMask = kHotKeyModifierMask;
+
+UINT currentModifiers() {
+  const uint8_t* st = wm().asyncState;
+  UINT m = 0;
+  if (st[VK_MENU] & 0x80) m |= MOD_ALT;
+  if (st[VK_CONTROL] & 0x80) m |= MOD_CONTROL;
+  if (st[VK_SHIFT] & 0x80) m |= MOD_SHIFT;
+  if ((st[VK_LWIN] | st[VK_RWIN]) & 0x80) m |= MOD_WIN;
+  return m;
+}
+
+}  // namespace
+
+namespace detail {
+
+const HotKeyRec* findHotKey(const RawInput& in) {
+  UINT mods = currentModifiers();
+  for (const HotKeyRec& h : wm().hotKeys)
+    if (h.vk == UINT(in.vk) && (h.mods & kModifierMask) == mods) return &h;
+  return nullptr;
+}
+
+void dropHotKeysOf(HWND hwnd) {
+  std::erase_if(wm().hotKeys, [&](const HotKeyRec& h) { return h.hwnd == hwnd; });
+}
+
+}  // namespace detail
+
+BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
+  ensureInit();
+  if (hwnd && !IsWindow(hwnd)) return FALSE;
+  if (id < 0 || id > kMaxHotKeyId || vk == 0 || vk > 0xFF) return FALSE;
+  for (const HotKeyRec& h : wm().hotKeys) {
+    if (h.vk == vk && (h.mods & kModifierMask) == (modifiers & kModifierMask)) return FALSE;
+    if (h.hwnd == hwnd && h.id == id) return FALSE;
+  }
+  wm().hotKeys.push_back(HotKeyRec{hwnd, id, modifiers, vk});
+  return TRUE;
+}
+
+BOOL UnregisterHotKey(HWND hwnd, int id) {
+  ensureInit();
+  auto& v = wm().hotKeys;
+  auto it = std::find_if(v.begin(), v.end(),
+                         [&](const HotKeyRec& h) { return h.hwnd == hwnd && h.id == id; });
+  if (it == v.end()) return FALSE;
+  v.erase(it);
+  return TRUE;
+}
+
+}  // namespace win

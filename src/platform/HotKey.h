@@ -1,0 +1,15 @@
+// System-wide hot keys: a registered combination reaches its window as WM_HOTKEY (wParam:
+// id, lParam: modifiers in the low word and the key in the high word) instead of as key
+// messages, even while another program is in the foreground.
+#pragma once
+
+#include "platform/Window.h"
+
+namespace win {
+
+// Fails when the combination is already registered (by any window) or the window is
+// unknown. id 0 to 0xBFFF for a program.
+BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
+BOOL UnregisterHotKey(HWND hwnd, int id);
+
+}  // namespace win

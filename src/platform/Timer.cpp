@@ -1,0 +1,128 @@
+#include "platform/Timer.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// Timer ids handed out for timers without a window.
+constexpr UINT_PTR kFirstThreadTimerId = 1;
+constexpr UINT_PTR kLastThreadTimerId = 0x7FFF;
+
+TimerRec* findTimer(HWND hwnd, UINT_PTR id) {
+  for (TimerRec& t : wm().timers)
+    if (t.hwnd == hwnd && t.id == id) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+void checkTimers() {
+  WmState& s = wm();
+  uint64_t now = nowMs();
+  for (TimerRec& t : s.timers) {
+    if (now < t.next) continue;
+    if (!t.ready) {
+      t.ready = true;
+      t.readySeq = nextSeq();
+    }
+    // No backlog: whatever came due while a WM_TIMER was waiting is dropped.
+    uint64_t late = now - t.next;
+    t.next += (late / t.interval + 1) * t.interval;
+  }
+  if (s.trackHover && now >= s.hoverDue) {
+    HWND h = s.trackHover;
+    s.trackHover = 0;
+    POINT p = s.cursor;
+    ScreenToClient(h, &p);
+    PostMessage(h, WM_MOUSEHOVER, 0, MAKELPARAM(p.x, p.y));
+  }
+}
+
+uint64_t nextTimerDue() {
+  uint64_t due = UINT64_MAX;
+  for (const TimerRec& t : wm().timers) due = std::min(due, t.next);
+  WmState& s = wm();
+  if (s.trackHover) due = std::min(due, s.hoverDue);
+  return due;
+}
+
+bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
+  TimerRec* best = nullptr;
+  for (TimerRec& t : wm().timers) {
+    if (!t.ready || t.readySeq >= limit) continue;
+    if (filter && t.hwnd != filter && !isDescendant(filter, t.hwnd)) continue;
+    if (!best || t.readySeq < best->readySeq) best = &t;
+  }
+  if (!best) return false;
+  *msg = MSG{};
+  msg->hwnd = best->hwnd;
+  msg->message = WM_TIMER;
+  msg->wParam = best->id;
+  msg->lParam = reinterpret_cast<LPARAM>(best->proc);
+  msg->time = GetTickCount();
+  msg->pt = wm().cursor;
+  if (remove) best->ready = false;
+  return true;
+}
+
+bool anyTimerReady(HWND filter, uint64_t limit) {
+  MSG m;
+  return takeTimer(&m, filter, limit, false);
+}
+
+void dropTimersOf(HWND hwnd) {
+  std::erase_if(wm().timers, [&](const TimerRec& t) { return t.hwnd == hwnd; });
+}
+
+}  // namespace detail
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+  ensureInit();
+  WmState& s = wm();
+  if (hwnd && !IsWindow(hwnd)) return 0;
+  UINT interval = std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  TimerRec* t = (hwnd || id) ? findTimer(hwnd, id) : nullptr;
+  if (!t) {
+    if (!hwnd) {
+      // A new id for a timer without a window: the next free one.
+      UINT_PTR tries = kLastThreadTimerId - kFirstThreadTimerId + 1;
+      do {
+        id = s.nextTimerId;
+        s.nextTimerId = s.nextTimerId >= kLastThreadTimerId ? kFirstThreadTimerId : id + 1;
+      } while (findTimer(0, id) && --tries);
+      if (!tries) return 0;
+    }
+    s.timers.push_back(TimerRec{});
+    t = &s.timers.back();
+    t->hwnd = hwnd;
+    t->id = id;
+  }
+  // Setting an existing timer starts its interval afresh.
+  t->interval = interval;
+  t->proc = proc;
+  t->next = nowMs() + interval;
+  t->ready = false;
+  return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  ensureInit();
+  auto& v = wm().timers;
+  auto it = std::find_if(v.begin(), v.end(),
+                         [&](const TimerRec& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == v.end()) return FALSE;
+  v.erase(it);
+  return TRUE;
+}
+
+}  // namespace win
