@@ -1,0 +1,208 @@
+// The main window's calculator: the state of the one calculation in progress, the key
+// input that changes it, the two-operand operations with their overflow question, the
+// display text, the number systems and the angle unit, the memory keys, the clipboard
+// keys and the calculation log text.
+//
+// Properties are pairs of member functions: `pDisplayText()` reads, `set_pDisplayText()`
+// writes. Control events arrive as handlers named after the control and the event
+// (`cmd_ButtonAdd_Click(Button)`); every handler acts on mouse button 1 only.
+//
+// What the window shows on its controls (display, memory cell, menu checks, enabled
+// keys, the scientific keypad's keys and radio buttons, the log text) is kept in plain
+// members, and the message box, the clipboard viewer, the language texts and the message
+// pump are reached through replaceable function members, so the calculation runs and
+// can be checked without any window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "calculator/CalcNumber.h"
+
+// One question put to the user through the window's message box.
+struct MessageBoxRequest {
+  std::string prompt;
+  int style = 0;          // 16, 32, 48 (warning) or 64: the icon
+  int buttons = 0;        // 0 OK, 3 Yes/No/Cancel, 4 Yes/No
+  int defaultButton = 0;  // 0 the first button, 256 the second, 512 the third
+  bool customSounds = false;
+};
+
+// Message-box results.
+inline constexpr int kMsgResultYes = 6;
+inline constexpr int kMsgResultNo = 7;
+
+// A timer of the window: whether it runs and its period in milliseconds.
+struct CalcTimer {
+  bool Enabled = false;
+  int Interval = 0;
+};
+
+class frmMain {
+ public:
+  frmMain();
+
+  // ---- Calculator state ----------------------------------------------------------
+  CalcNumber m_Operand1;             // first operand; the result after an operation
+  CalcNumber m_Operand2;             // second operand; kept so that a repeated "=" repeats
+  int16_t m_NumSys = 10;             // number base: 2, 8, 10 or 16
+  std::string m_Angle = "deg";       // "deg", "rad" or "grad"
+  std::string m_MathOperation;       // pending or last two-operand operation, or empty
+  bool m_InputCompleted = false;     // the next digit starts a new number
+  bool m_ScientificNotation = true;  // true: Double arithmetic; false: Decimal arithmetic
+  std::string m_Error;  // error text; while set, the display shows it and keys are refused
+  bool m_OperationPending = false;  // a two-operand key waits for "="
+  std::string m_MemoryValue = "0";  // the memory, as the text the memory keys wrote
+  bool m_DigitGrouping = false;     // group the digits on the display
+  bool bSatellitesReady = false;    // the log window and the scientific keypad are shown
+  bool m_AllowLogging = false;      // the log takes calculations
+  int16_t m_ViewerKeyCount = 0;     // V presses counted towards the clipboard viewer
+
+  // The number on the display, unformatted and trimmed. Setting it shows it (grouped
+  // when grouping is on) or, while an error is set, shows the error and keeps the text.
+  const std::string& pDisplayText() const { return displayText_; }
+  void set_pDisplayText(std::string_view sText);
+
+  // ---- Key input -------------------------------------------------------------------
+  // One key by its name ("0" to "9", "A" to "F", ".", "+/-", "Bksp", "+", "-", "*", "/",
+  // "^", "LogN", "nRoot", "x^2", "x^3", "1/x", "Sqrt", "Cbrt", "%", "="); other names
+  // are ignored.
+  void CalcBtnProc(std::string_view sButtonName);
+  // Performs m_MathOperation on the operands; nothing for an empty or unknown one.
+  void PerformOperation();
+  // Whether Operand1 Operation Operand2 would overflow in the current arithmetic.
+  bool IsOverflowExpected(const CalcNumber& Operand1, const CalcNumber& Operand2,
+                          std::string_view Operation);
+
+  void ChangeNumSys(int IntNewNumSys);
+  void ChangeAngle(std::string_view sNewAngle);
+
+  // Appends a line to the log text while logging is on.
+  void LogTextAppend(std::string_view sText);
+
+  // ---- Key buttons of the main keypad -------------------------------------------------
+  void cmd_ButtonDigit0_Click(int Button) { KeyButton(Button, "0"); }
+  void cmd_ButtonDigit1_Click(int Button) { KeyButton(Button, "1"); }
+  void cmd_ButtonDigit2_Click(int Button) { KeyButton(Button, "2"); }
+  void cmd_ButtonDigit3_Click(int Button) { KeyButton(Button, "3"); }
+  void cmd_ButtonDigit4_Click(int Button) { KeyButton(Button, "4"); }
+  void cmd_ButtonDigit5_Click(int Button) { KeyButton(Button, "5"); }
+  void cmd_ButtonDigit6_Click(int Button) { KeyButton(Button, "6"); }
+  void cmd_ButtonDigit7_Click(int Button) { KeyButton(Button, "7"); }
+  void cmd_ButtonDigit8_Click(int Button) { KeyButton(Button, "8"); }
+  void cmd_ButtonDigit9_Click(int Button) { KeyButton(Button, "9"); }
+  void cmd_ButtonDecimalSeparator_Click(int Button) { KeyButton(Button, "."); }
+  void cmd_ButtonSign_Click(int Button) { KeyButton(Button, "+/-"); }
+  void cmd_ButtonBackspace_Click(int Button) { KeyButton(Button, "Bksp"); }
+  void cmd_ButtonAdd_Click(int Button) { KeyButton(Button, "+"); }
+  void cmd_ButtonSubtract_Click(int Button) { KeyButton(Button, "-"); }
+  void cmd_ButtonMultiply_Click(int Button) { KeyButton(Button, "*"); }
+  void cmd_ButtonDivide_Click(int Button) { KeyButton(Button, "/"); }
+  void cmd_ButtonResult_Click(int Button) { KeyButton(Button, "="); }
+  void cmd_ButtonPercent_Click(int Button) { KeyButton(Button, "%"); }
+  void cmd_ButtonSqrt_Click(int Button) { KeyButton(Button, "Sqrt"); }
+  void cmd_ButtonCbrt_Click(int Button) { KeyButton(Button, "Cbrt"); }
+  void cmd_ButtonSquare_Click(int Button) { KeyButton(Button, "x^2"); }
+  void cmd_ButtonCube_Click(int Button) { KeyButton(Button, "x^3"); }
+  void cmd_Button1DivX_Click(int Button) { KeyButton(Button, "1/x"); }
+  void cmd_ButtonRaiseToThePower_Click(int Button) { KeyButton(Button, "^"); }
+
+  // C clears the calculation (not the memory, base, angle unit or arithmetic); CE clears
+  // the error and the display only.
+  void cmd_ButtonC_Click(int Button);
+  void cmd_ButtonCE_Click(int Button);
+
+  // Memory keys MC, MR, M-, M+.
+  void cmd_ButtonMemoryClear_Click(int Button);
+  void cmd_ButtonMemoryLoad_Click(int Button);
+  void cmd_ButtonMemorySubtract_Click(int Button);
+  void cmd_ButtonMemoryAdd_Click(int Button);
+
+  // Clipboard keys.
+  void cmd_ButtonCopy_Click(int Button);
+  void cmd_ButtonPaste_Click(int Button);
+  void cmd_ButtonCLR_Click(int Button);
+
+  // Timer ticks: the display message ends; the V-key count is looked at.
+  void TimerDisplayMsg_Timer();
+  void TimerShowClpbViewer_Timer();
+  // One press of V without Shift, Ctrl or Alt (from the window's key handler).
+  void ViewerKeyDown();
+
+  // ---- What the window's controls show ----------------------------------------------
+  struct View {
+    std::string displayText;           // the display's text, trimmed as the display trims it
+    std::string memoryCellText;        // the display's memory cell
+    int displayNumSys = 10;            // the display's base glyph
+    std::string displayAngle = "deg";  // the display's angle glyph
+    // Check marks of the View menu (section 1) by item position.
+    std::array<bool, 14> viewMenuChecked{};
+    // Enabled state of the main keypad's digit keys 0 to 9.
+    std::array<bool, 10> digitKeyEnabled{};
+    // The scientific keypad: keys A to F, base and angle radio buttons.
+    bool sciHexKeysEnabled = false;
+    bool sciRadioHex = false, sciRadioDec = true, sciRadioOct = false, sciRadioBin = false;
+    bool sciRadioDeg = true, sciRadioRad = false, sciRadioGrad = false;
+  } view;
+  std::string logText;  // the log window's text: entries joined by CR LF
+
+  CalcTimer TimerDisplayMsg{false, 500};
+  CalcTimer TimerShowClpbViewer{false, 500};
+
+  // ---- Services of the window's surroundings ----------------------------------------
+  // The window's message box: returns the pressed button (6 Yes, 7 No, 0 closed).
+  std::function<int(const MessageBoxRequest&)> ShowMessageBox;
+  // Shows the clipboard viewer modal to this window; returns at once.
+  std::function<void()> ShowClipboardViewer;
+  // The language file's text of a section and key; empty when it has none.
+  std::function<std::string(std::string_view section, std::string_view key)> LanguageText;
+  // Handles pending window messages once, so the display repaints.
+  std::function<void()> DoEvents;
+
+  // The calculator's error texts, by the current language.
+  std::string OverflowText() const;
+  std::string DivisionByZeroText() const;
+  std::string CalculationErrorText() const;
+
+ private:
+  void KeyButton(int Button, std::string_view name) {
+    if (Button == 1) CalcBtnProc(name);
+  }
+
+  void DigitKey(char digit);
+  void HexLetterKey(char letter);
+  void SeparatorKey();
+  void SignKey();
+  void BackspaceKey();
+  void OperationKey(std::string_view operation);
+  void ResultKey();
+  void PercentKey();
+  void PowerKey(int exponent);
+  void ReciprocalKey();
+  void RootKey(bool cube);
+
+  // Enters the calculation error and shows it (a failure of the running step).
+  void CalculationFailed();
+  // Sets an error, writes its log line and shows it.
+  void RaiseError(std::string errorText, std::string_view logPrefix);
+  // Performs a two-operand operation that raised no error beforehand; false on failure.
+  bool ComputeOperation(const std::string& operation);
+  // The overflow question; true on Yes.
+  bool AskOverflow();
+  // Writes the display message (not the number) on the display and starts its timer.
+  void ShowDisplayMessage(std::string_view message);
+  void PasteFailed(std::string_view message);
+  void MemoryArithmetic(bool add);
+
+  std::string pMemoryText() const { return m_MemoryValue; }
+  void set_pMemoryText(std::string_view text);
+
+  std::string TextOr(std::string_view section, std::string_view key,
+                     std::string_view english) const;
+  void Refuse() const;
+
+  std::string displayText_ = "0";
+};
