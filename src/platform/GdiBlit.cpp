@@ -133,6 +133,8 @@ struct Mapping {
   std::vector<int> colEnd, rowEnd;     // HALFTONE: one past the last source pixel
 };
 
+int ceilDiv(int64_t n, int64_t d) { return static_cast<int>(n >= 0 ? (n + d - 1) / d : -((-n) / d)); }
+
 int sampleIndex(int i, int dstLen, int srcLen) {
   return static_cast<int>((int64_t{2} * i + 1) * srcLen / (int64_t{2} * dstLen));
 }
@@ -162,12 +164,14 @@ bool buildMapping(const Surface& dst, int x, int y, int cx, int cy, int srcW, in
     for (int i = 0; i < len; ++i) {
       int t = start + i;  // index within the target rectangle
       int a, b;
+      // Nearest: the source pixel under the target pixel's centre. Averaging: the source
+      // pixels whose centres lie inside the target pixel's footprint [t, t + 1) * s / d.
+      a = sampleIndex(t, dlen, slen);
+      b = a + 1;
       if (average) {
-        a = static_cast<int>(int64_t{t} * slen / dlen);
-        b = std::max(a + 1, static_cast<int>((int64_t{t} + 1) * slen / dlen));
-      } else {
-        a = sampleIndex(t, dlen, slen);
-        b = a + 1;
+        int lo = ceilDiv(int64_t{2} * t * slen - dlen, int64_t{2} * dlen);
+        int hi = ceilDiv(int64_t{2} * (t + 1) * slen - dlen, int64_t{2} * dlen);
+        if (lo < hi) a = lo, b = hi;
       }
       if (mirror) std::tie(a, b) = std::pair(slen - b, slen - a);
       a += s0;
@@ -285,10 +289,22 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
     xs[i] = m.cols[i] < 0 ? 0 : m.cols[i];
     allCols = allCols && m.cols[i] >= 0;
   }
+  // Same-size 32-bit to 32-bit copies and blends work on the rows in place.
+  bool contiguous = allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 &&
+                    !p.average && m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
+                    (p.combine == Combine::Blend ||
+                     (p.combine == Combine::Rop && p.rop == SRCCOPY));
   for (int j = 0; j < m.h; ++j) {
     int sr = m.rows[j];
     if (src && sr < 0) continue;
     int dy = m.dy0 + j;
+    if (contiguous) {
+      const auto* from = reinterpret_cast<const uint32_t*>(src->row(sr)) + m.cols[0];
+      auto* to = reinterpret_cast<uint32_t*>(dst.row(dy)) + m.dx0;
+      if (p.combine == Combine::Blend) blendRow(from, to, m.w, p.k, p.srcAlpha);
+      else std::memcpy(to, from, size_t(m.w) * 4);
+      continue;
+    }
     readSpan(dst, m.dx0, dy, m.w, d.data());
     if (src) {
       if (p.average) {
