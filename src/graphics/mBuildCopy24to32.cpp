@@ -10,6 +10,7 @@
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mAsmGraphicFilters.h"
+#include "platform/Picture.h"
 #include "platform/SysColor.h"
 
 namespace mBuildCopy24to32 {
@@ -147,7 +148,155 @@ win::HDC mergeRedMask(win::HDC pictureDC, win::HDC maskDC, bool alsoNative) {
   return result.release();
 }
 
+// The picture of a file, or nullptr when the path is empty or the loader refuses it.
+std::shared_ptr<win::Picture> loadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return win::Picture::Load(path);
+}
+
+// Draws the whole picture 1:1 with its top-left corner at (x, y) of the surface.
+void renderAt(const win::Picture& picture, win::HDC dc, int x, int y) {
+  picture.render(dc, x, y, picture.width(), picture.height(), 0, 0, picture.widthHimetric(),
+                 picture.heightHimetric());
+}
+
+// A new 32-bit surface w x h with the picture drawn at (x, y).
+ScopedDC pictureSurface(const win::Picture& picture, int w, int h, int x, int y) {
+  ScopedDC dc(Create32BitDC(w, h));
+  if (surfaceaccess::Surface32(dc.get())) renderAt(picture, dc.get(), x, y);
+  return dc;
+}
+
+// The picture split into a picture half and a mask half (lower or right); empty guards
+// for an odd size.
+bool splitHalves(const win::Picture& picture, bool maskOnRight, ScopedDC& first, ScopedDC& second) {
+  const int w = picture.width(), h = picture.height();
+  if (maskOnRight ? w % 2 != 0 : h % 2 != 0) return false;
+  const int hw = maskOnRight ? w / 2 : w, hh = maskOnRight ? h : h / 2;
+  first = pictureSurface(picture, hw, hh, 0, 0);
+  second = pictureSurface(picture, hw, hh, maskOnRight ? -hw : 0, maskOnRight ? 0 : -hh);
+  return first && second;
+}
+
 }  // namespace
+
+win::HDC CreateDCFromPicture(const std::shared_ptr<win::Picture>& Picture) {
+  if (!Picture || Picture->handle() == 0 || Picture->bitsPerPixel() == 0) return 0;
+  ScopedDC dc = pictureSurface(*Picture, Picture->width(), Picture->height(), 0, 0);
+  // Opaque after drawing: a 32-bit picture copies its own alpha bytes, and the result is
+  // the picture's pixels at full opacity.
+  mAsmGraphicFilters::ASM_MakeNonTransparentAlphaDC(dc.get());
+  return dc.release();
+}
+
+bool IsLoadablePicture(const std::string& Path) {
+  return loadPicture(Path) != nullptr;
+}
+
+win::HDC LoadPictureTo24BitDC(const std::string& Path) {
+  std::shared_ptr<win::Picture> picture = loadPicture(Path);
+  if (!picture) return 0;
+  ScopedDC dc(Create24BitDC(picture->width(), picture->height()));
+  if (surfaceaccess::BitmapSurface(dc.get())) renderAt(*picture, dc.get(), 0, 0);
+  return dc.release();
+}
+
+win::HDC LoadAlphaBitmapFile(const std::string& Path) {
+  if (Path.empty()) return 0;
+  win::HBITMAP bitmap = win::LoadImage(0, Path, win::IMAGE_BITMAP, 0, 0,
+                                       win::LR_CREATEDIBSECTION | win::LR_LOADFROMFILE);
+  const win::Surface* loaded = win::SurfaceFromBitmap(bitmap);
+  ScopedDC dc;
+  // Only a 32-bit file carries alpha; its rows go into a bottom-up surface like every
+  // other, whatever order the file stored them in.
+  if (loaded && loaded->bitsPerPixel == 32) {
+    dc.reset(Create32BitDC(loaded->width, loaded->height));
+    if (win::Surface* s = surfaceaccess::Surface32(dc.get())) {
+      for (int y = 0; y < s->height; ++y) std::memcpy(s->row(y), loaded->row(y), s->stride());
+      premultiplyRounded(s->bits.data(), pixelCount(*s));
+    }
+  }
+  if (bitmap) win::DeleteObject(bitmap);
+  return dc.release();
+}
+
+win::HDC LoadPictureFileToAlphaDC(const std::string& Path, int AlphaMode, bool UseAsmRoutines) {
+  std::shared_ptr<win::Picture> picture = loadPicture(Path);
+  if (!picture) return 0;
+  const int w = picture->width(), h = picture->height();
+  switch (AlphaMode) {
+    case SkinAlphaMode::ColorKey: {
+      ScopedDC dc = pictureSurface(*picture, w, h, 0, 0);
+      win::Surface* s = surfaceaccess::Surface32(dc.get());
+      if (!s) return 0;
+      if (UseAsmRoutines) {
+        mAsmGraphicFilters::MakeNonTransparentAlpha(s->bits.data(), pixelCount(*s));
+        mAsmGraphicFilters::MakeTransparentPixelColor(s->bits.data(), pixelCount(*s));
+      } else {
+        colorKeyRounded(s->bits.data(), pixelCount(*s), false);
+      }
+      return dc.release();
+    }
+    case SkinAlphaMode::MaskLowerHalf:
+    case SkinAlphaMode::MaskRightHalf: {
+      ScopedDC first, second;
+      if (!splitHalves(*picture, AlphaMode == SkinAlphaMode::MaskRightHalf, first, second))
+        return 0;
+      win::Surface* p = surfaceaccess::Surface32(first.get());
+      win::Surface* m = surfaceaccess::Surface32(second.get());
+      if (!p || !m) return 0;
+      mAsmGraphicFilters::AddAlphaChannel(p->bits.data(), m->bits.data(), pixelCount(*p));
+      mAsmGraphicFilters::PremultiplyPixels(p->bits.data(), pixelCount(*p));
+      return first.release();
+    }
+    case SkinAlphaMode::OwnAlpha:
+      return picture->bitsPerPixel() == 32 ? LoadAlphaBitmapFile(Path) : 0;
+    default:
+      return 0;
+  }
+}
+
+std::shared_ptr<win::Picture> CreatePictureFromDC(win::HDC DC, int X, int Y, int Width,
+                                                  int Height) {
+  // The display has no palette, so the copy needs none.
+  ScopedDC memory(win::CreateCompatibleDC(DC));
+  win::HBITMAP bitmap = win::CreateCompatibleBitmap(DC, Width, Height);
+  if (!memory || !bitmap) {
+    if (bitmap) win::DeleteObject(bitmap);
+    return nullptr;
+  }
+  win::HGDIOBJ previous = win::SelectObject(memory.get(), bitmap);
+  win::BitBlt(memory.get(), 0, 0, Width, Height, DC, X, Y, win::SRCCOPY);
+  win::SelectObject(memory.get(), previous);
+  win::PICTDESC desc;
+  desc.picType = win::PICTYPE_BITMAP;
+  desc.hbitmap = bitmap;
+  std::shared_ptr<win::Picture> picture;
+  if (win::OleCreatePictureIndirect(&desc, true, &picture) != win::S_OK) {
+    win::DeleteObject(bitmap);
+    return nullptr;
+  }
+  return picture;
+}
+
+win::HDC LoadPictureOpaque32(const std::string& Path) {
+  std::shared_ptr<win::Picture> picture = loadPicture(Path);
+  return picture ? CreateDCFromPicture(picture) : 0;
+}
+
+win::HDC MergeRedMaskPictures(const std::shared_ptr<win::Picture>& Picture,
+                              const std::shared_ptr<win::Picture>& MaskPicture) {
+  ScopedDC picture(CreateDCFromPicture(Picture));
+  ScopedDC mask(CreateDCFromPicture(MaskPicture));
+  return mergeRedMask(picture.get(), mask.get(), false);
+}
+
+win::HDC LoadPictureFileRedMask(const std::string& Path, bool MaskOnRight) {
+  std::shared_ptr<win::Picture> picture = loadPicture(Path);
+  ScopedDC first, second;
+  if (!picture || !splitHalves(*picture, MaskOnRight, first, second)) return 0;
+  return mergeRedMask(first.get(), second.get(), false);
+}
 
 win::HDC Create32BitDC(int Width, int Height) {
   return createSurface(Width, Height, 32);

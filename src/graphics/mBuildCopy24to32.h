@@ -22,12 +22,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "graphics/SkinTypes.h"
 #include "platform/Gdi.h"
+#include "platform/Picture.h"
 
 namespace mBuildCopy24to32 {
 
@@ -45,6 +47,33 @@ BitmapSize GetDCBitmapSize(win::HDC DC);
 // A new opaque 32-bit surface in one colour (a system colour is translated first), its
 // colour channels stored by the native rule.
 win::HDC CreateSolidColorDC(int Width, int Height, uint32_t Color);
+
+// ---- Pictures and picture files (BMP and GIF, recognised by content) ----
+
+// A new opaque 32-bit surface holding the picture 1:1; 0 for a picture without a bitmap.
+win::HDC CreateDCFromPicture(const std::shared_ptr<win::Picture>& Picture);
+// True when the picture-file loader accepts the file.
+bool IsLoadablePicture(const std::string& Path);
+// A new 24-bit surface holding the file's picture 1:1, or 0.
+win::HDC LoadPictureTo24BitDC(const std::string& Path);
+// A new 32-bit surface from a 32-bit bitmap file with its own alpha, premultiplied by the
+// per-pixel rule; 0 for any other file.
+win::HDC LoadAlphaBitmapFile(const std::string& Path);
+// A new premultiplied 32-bit surface from a picture file, its alpha by SkinAlphaMode:
+// colour key; lower half as mask (an odd height gives 0); right half as mask (an odd
+// width gives 0); the file's own alpha (32-bit files only). Any other mode gives 0.
+win::HDC LoadPictureFileToAlphaDC(const std::string& Path, int AlphaMode, bool UseAsmRoutines);
+// A new picture object holding a copy of the region; the picture owns its bitmap.
+std::shared_ptr<win::Picture> CreatePictureFromDC(win::HDC DC, int X, int Y, int Width, int Height);
+// A new 32-bit surface with the file's picture 1:1, every alpha 255; 0 when not loadable.
+win::HDC LoadPictureOpaque32(const std::string& Path);
+// A surface of the picture whose alpha is the mask picture's red where that is not 0,
+// premultiplied by the per-pixel rule; 0 for pictures of different sizes.
+win::HDC MergeRedMaskPictures(const std::shared_ptr<win::Picture>& Picture,
+                              const std::shared_ptr<win::Picture>& MaskPicture);
+// A picture file whose lower half (MaskOnRight false) or right half (true) is a mask
+// read from its red channel, as MergeRedMaskPictures merges it.
+win::HDC LoadPictureFileRedMask(const std::string& Path, bool MaskOnRight);
 
 // ---- Masks and premultiplication ----
 
