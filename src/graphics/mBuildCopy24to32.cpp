@@ -47,14 +47,21 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
   return dc;
 }
 
-// Every pixel as the per-pixel rule premultiplies it.
+// Every pixel as the per-pixel rule premultiplies it: (c * a + 127) / 255 per channel.
+// Blue and red share one 32-bit word (each 16-bit field stays below 65536 throughout),
+// and x / 255 is (x + 1 + (x >> 8)) >> 8, exact for every x up to 255 * 255 + 127; the
+// loop has no branches, so the compiler vectorises it.
 void premultiplyRounded(uint8_t* bits, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    uint8_t* p = bits + 4 * i;
-    uint32_t a = p[3];
-    p[0] = static_cast<uint8_t>(PremultiplyRounded(p[0], a));
-    p[1] = static_cast<uint8_t>(PremultiplyRounded(p[1], a));
-    p[2] = static_cast<uint8_t>(PremultiplyRounded(p[2], a));
+    uint32_t p;
+    std::memcpy(&p, bits + 4 * i, 4);
+    const uint32_t a = p >> 24;
+    uint32_t rb = (p & 0x00FF00FFu) * a + 0x007F007Fu;
+    rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = ((p >> 8) & 0xFFu) * a + 0x7Fu;
+    g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
+    p = rb | (g << 8) | (p & 0xFF000000u);
+    std::memcpy(bits + 4 * i, &p, 4);
   }
 }
 

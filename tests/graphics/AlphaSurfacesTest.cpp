@@ -1,6 +1,8 @@
 // Surfaces, the two premultiplication rules, colour keys and mask merges.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SurfaceFixture.h"
 #include "graphics/mAsmGraphicFilters.h"
 #include "graphics/mBuildCopy24to32.h"
@@ -66,6 +68,28 @@ TEST(AlphaSurfaces, PremultiplicationRulesPixelExact) {
                         uint8_t(c.in >> 24)};
     PremultiplyPixel(bytes);
     EXPECT_EQ(Px(bytes[0], bytes[1], bytes[2], bytes[3]), c.rounded);
+  }
+}
+
+TEST(AlphaSurfaces, PremultiplicationRulesForEveryChannelAndAlpha) {
+  // Every channel value against every alpha, each channel of a pixel different.
+  std::vector<uint32_t> all;
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t c = 0; c < 256; ++c) all.push_back(Px(c, 255 - c, (c * 7) & 0xFF, a));
+  ScopedDC native = Make32(256, 256, all);
+  ScopedDC rounded = Make32(256, 256, all);
+  mAsmGraphicFilters::ASM_PremultiplyPixels(native.get());
+  PremultiplyDC(rounded.get());
+  const std::vector<uint32_t> gotNative = Pixels(native.get()), gotRounded = Pixels(rounded.get());
+  for (size_t i = 0; i < all.size(); ++i) {
+    uint32_t a = all[i] >> 24, n = a << 24, r = a << 24;
+    for (int ch = 0; ch < 3; ++ch) {
+      uint32_t c = (all[i] >> (8 * ch)) & 0xFF;
+      n |= uint32_t(std::floor(c * a / 256.0)) << (8 * ch);
+      r |= uint32_t(std::nearbyint(c * a / 255.0)) << (8 * ch);
+    }
+    ASSERT_EQ(gotNative[i], n) << std::hex << all[i];
+    ASSERT_EQ(gotRounded[i], r) << std::hex << all[i];
   }
 }
 
