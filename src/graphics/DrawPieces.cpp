@@ -1,0 +1,96 @@
+#include "graphics/DrawPieces.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/ScopedDC.h"
+#include "graphics/SurfaceAccess.h"
+#include "graphics/mBuildCopy24to32.h"
+
+namespace drawpieces {
+
+bool SurfaceSizeAllowed(int64_t w, int64_t h) {
+  return w >= 1 && h >= 1 && w <= win::kMaxSurfaceSide && h <= win::kMaxSurfaceSide &&
+         w * h <= win::kMaxSurfacePixels;
+}
+
+bool Blend(win::HDC dst, int x, int y, int w, int h, win::HDC src, int sx, int sy, int sw, int sh,
+           int k) {
+  win::BLENDFUNCTION bf;
+  bf.BlendOp = win::AC_SRC_OVER;
+  bf.SourceConstantAlpha = static_cast<win::BYTE>(std::clamp(k, 0, 255));
+  bf.AlphaFormat = win::AC_SRC_ALPHA;
+  return win::AlphaBlend(dst, x, y, w, h, src, sx, sy, sw, sh, bf) != 0;
+}
+
+void Stretch(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w,
+             int h) {
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  if (t.put == Target::Put::Blend)
+    Blend(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, t.alpha);
+  else
+    win::StretchBlt(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, win::SRCCOPY);
+}
+
+void TileFill(win::Surface& out, const win::Surface& tile) {
+  if (out.empty() || tile.empty() || out.bitsPerPixel != tile.bitsPerPixel) return;
+  const size_t bpp = size_t(out.bitsPerPixel) / 8;
+  const size_t rowBytes = size_t(out.width) * bpp;
+  const size_t tileBytes = size_t(tile.width) * bpp;
+  const int rows = std::min(out.height, tile.height);
+  for (int y = 0; y < rows; ++y) {
+    // One copy of the tile row, then the filled part doubled until the row is full.
+    uint8_t* row = out.row(y);
+    size_t filled = std::min(tileBytes, rowBytes);
+    std::memcpy(row, tile.row(y), filled);
+    while (filled < rowBytes) {
+      size_t n = std::min(filled, rowBytes - filled);
+      std::memcpy(row + filled, row, n);
+      filled += n;
+    }
+  }
+  for (int y = rows; y < out.height; ++y) std::memcpy(out.row(y), out.row(y - rows), rowBytes);
+}
+
+void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+          Tiling tiling) {
+  if (sw <= 0 || sh <= 0 || !SurfaceSizeAllowed(w, h)) return;
+  const bool blend = t.put == Target::Put::Blend;
+  // One copy as it is repeated: unscaled, or stretched along the axis it does not repeat.
+  const int tw = tiling == Tiling::Vertical ? w : sw;
+  const int th = tiling == Tiling::Horizontal ? h : sh;
+  const int depth = blend ? 32 : 24;
+  auto make = [&](int cw, int ch) {
+    return ScopedDC(depth == 32 ? mBuildCopy24to32::Create32BitDC(cw, ch)
+                                : mBuildCopy24to32::Create24BitDC(cw, ch));
+  };
+  if (blend && tw >= w && th >= h) {
+    // A single copy: put it directly, cut to the target (the cut is always along an
+    // unscaled axis, so the pixels are the ones a full copy would give).
+    // The whole source rectangle must lie inside its surface, as a full copy needs.
+    if (win::Surface* s = surfaceaccess::BitmapSurface(src)) {
+      if (sx < 0 || sy < 0 || int64_t{sx} + sw > s->width || int64_t{sy} + sh > s->height) return;
+    }
+    int cw = std::min(tw, w), ch = std::min(th, h);
+    Stretch(t, src, sx, sy, tiling == Tiling::Vertical ? sw : cw,
+            tiling == Tiling::Horizontal ? sh : ch, x, y, cw, ch);
+    return;
+  }
+  if (!SurfaceSizeAllowed(tw, th)) return;
+  ScopedDC tileDC = make(tw, th);
+  if (!tileDC) return;
+  if (blend) {
+    // Blending onto a transparent surface copies the pixels as they are.
+    if (!Blend(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, 255)) return;
+  } else {
+    win::StretchBlt(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, win::SRCCOPY);
+  }
+  ScopedDC piece = make(w, h);
+  win::Surface* pieceSurface = surfaceaccess::BitmapSurface(piece.get());
+  win::Surface* tileSurface = surfaceaccess::BitmapSurface(tileDC.get());
+  if (!pieceSurface || !tileSurface) return;
+  TileFill(*pieceSurface, *tileSurface);
+  Stretch(t, piece.get(), 0, 0, w, h, x, y, w, h);
+}
+
+}  // namespace drawpieces

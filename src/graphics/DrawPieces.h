@@ -1,0 +1,66 @@
+// The building blocks of the nine-slice, tiled and masked drawing: putting a piece of a
+// source onto a target by blending or by copying, stretched or repeated.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/SkinTypes.h"
+#include "platform/Gdi.h"
+#include "platform/Surface.h"
+
+namespace drawpieces {
+
+// True when a surface of w x h pixels may be made (1..kMaxSurfaceSide each way and at
+// most kMaxSurfacePixels in all); sizes come from skin numbers, so they are 64-bit.
+bool SurfaceSizeAllowed(int64_t w, int64_t h);
+
+// Width and height of an inclusive rectangle, in 64-bit arithmetic.
+inline int64_t RectWidth(const SkinRect& r) {
+  return int64_t{r.X2} - r.X1 + 1;
+}
+inline int64_t RectHeight(const SkinRect& r) {
+  return int64_t{r.Y2} - r.Y1 + 1;
+}
+inline int64_t RectWidth(const win::RECT& r) {
+  return int64_t{r.right} - r.left + 1;
+}
+inline int64_t RectHeight(const win::RECT& r) {
+  return int64_t{r.bottom} - r.top + 1;
+}
+
+// Blends with per-pixel source alpha and the constant alpha k; false when nothing was
+// drawn (empty rectangles, a source rectangle leaving its surface).
+bool Blend(win::HDC dst, int x, int y, int w, int h, win::HDC src, int sx, int sy, int sw, int sh,
+           int k);
+
+// Where pieces go: a device context, the origin that piece coordinates are relative to,
+// and how they are put there.
+struct Target {
+  enum class Put { Blend, Copy };
+  win::HDC dc = 0;
+  int x = 0, y = 0;
+  Put put = Put::Blend;
+  int alpha = 255;  // constant alpha of Blend
+};
+
+// Puts the source rectangle onto the target rectangle, scaled when the sizes differ.
+void Stretch(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w,
+             int h);
+
+enum class Tiling {
+  Both,        // unscaled copies across and down
+  Vertical,    // copies down, each stretched to the target's width
+  Horizontal,  // copies across, each stretched to the target's height
+};
+
+// Fills the target rectangle (x, y, w, h) with copies of the source rectangle from its
+// top-left corner, cut at its edges, and puts the result onto the target. Nothing
+// happens for a source or target without pixels. Blending needs the whole source
+// rectangle inside its surface; copying takes what lies inside and black elsewhere.
+void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+          Tiling tiling);
+
+// Repeats `tile` over the whole of `out` from its top-left corner (equal depths).
+void TileFill(win::Surface& out, const win::Surface& tile);
+
+}  // namespace drawpieces
