@@ -224,3 +224,16 @@ const Glyph& FontFace::glyph(char32_t c) {
 }
 
 }  // namespace win::gdi
+
+// fontconfig keeps a few bytes from parsing its configuration files without a pointer to
+// them; that is the library's own, once per process, and not a leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_ASAN 1
+#endif
+#endif
+#ifdef ORVEL_ASAN
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

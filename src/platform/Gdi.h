@@ -215,6 +215,10 @@ BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int 
 // colours and the alpha of the corners are interpolated and written as they are.
 BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices, const void* mesh,
                   ULONG nMesh, ULONG mode);
+inline BOOL GdiGradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices,
+                            const void* mesh, ULONG nMesh, ULONG mode) {
+  return GradientFill(hdc, vertices, nVertices, mesh, nMesh, mode);
+}
 // A brush may also be a system colour index + 1, as window classes give it.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // The dotted focus frame: every other pixel of the one-pixel outline has its colour

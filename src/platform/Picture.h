@@ -51,8 +51,9 @@ class Picture {
   int height() const { return height_; }
   LONG widthHimetric() const { return PixelsToHimetric(width_); }
   LONG heightHimetric() const { return PixelsToHimetric(height_); }
-  // Bits per pixel of the bitmap: 24 or 32.
-  int bitsPerPixel() const;
+  // Bits per pixel of the picture as loaded: 24 or 32 for bitmaps (files of 1 to 16
+  // bits become 24-bit), 8 for GIF pictures.
+  int bitsPerPixel() const { return depth_; }
   // True for a GIF with a transparent colour: its transparent pixels are not drawn.
   bool transparent() const { return transparent_; }
 
@@ -75,6 +76,7 @@ class Picture {
   bool transparent_ = false;
   int width_ = 0;
   int height_ = 0;
+  int depth_ = 0;
 };
 
 constexpr UINT PICTYPE_BITMAP = 1;

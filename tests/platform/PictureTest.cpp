@@ -228,6 +228,7 @@ TEST(Pictures, RenderAndLoadImage) {
   auto pic = Picture::FromBytes(gif.data(), gif.size());
   ASSERT_NE(pic, nullptr);
   EXPECT_TRUE(pic->transparent());
+  EXPECT_EQ(pic->bitsPerPixel(), 8);
   EXPECT_EQ(pic->widthHimetric(), PixelsToHimetric(2));
   EXPECT_EQ(PixelsToHimetric(96), 2540);
   test::MemDC dc(2, 1);
@@ -252,6 +253,10 @@ TEST(Pictures, RenderAndLoadImage) {
   auto loaded = Picture::Load(path);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->bitsPerPixel(), 32);
+  // The same picture at 24 bits reports 24, which tells the 32-bit files apart.
+  Bmp bmp24{1, 1, 24, 0, {}, {}, {1, 2, 3, 0}};
+  Bytes file24 = bmp24.build();
+  EXPECT_EQ(Picture::FromBytes(file24.data(), file24.size())->bitsPerPixel(), 24);
   std::filesystem::remove(path);
   DeleteObject(hbm);
   EXPECT_EQ(LoadImage(0, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), 0u);
