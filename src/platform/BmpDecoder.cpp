@@ -9,14 +9,16 @@ namespace win {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;   // OS/2 style: 16-bit sizes, 3-byte palette
-constexpr uint32_t kInfoHeaderSize = 40;   // and the 52, 56, 108, 124-byte extensions
+constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 style: 16-bit sizes, 3-byte palette
+constexpr uint32_t kInfoHeaderSize = 40;  // and the 52, 56, 108, 124-byte extensions
 constexpr uint32_t kMaxInfoHeaderSize = 124;
 constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
 // Colour tables hold at most this many entries (8 bits per pixel).
 constexpr uint32_t kMaxPaletteEntries = 256;
 
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t u32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -97,14 +99,15 @@ bool readHeader(const uint8_t* d, size_t n, bool icon, Header& h) {
         if (h.bpp == 16) {
           h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
         } else {
-          h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF,
-          h.masks[3] = 0xFF000000;
+          h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF, h.masks[3] = 0xFF000000;
         }
       } else if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
         // The masks follow a 40-byte header, or sit inside the longer headers.
         size_t count = h.compression == kAlphaBitFields ? 4 : 3;
-        if (h.headerSize >= 56) count = 4;
-        else if (h.headerSize >= 52) count = 3;
+        if (h.headerSize >= 56)
+          count = 4;
+        else if (h.headerSize >= 52)
+          count = 3;
         size_t at = kInfoHeaderSize;
         if (at + 4 * count > n) return false;
         for (size_t i = 0; i < count; ++i) h.masks[i] = u32(d + at + 4 * i);
@@ -125,7 +128,9 @@ bool readHeader(const uint8_t* d, size_t n, bool icon, Header& h) {
   return true;
 }
 
-size_t strideOf(int width, int bpp) { return ((size_t(width) * bpp + 31) / 32) * 4; }
+size_t strideOf(int width, int bpp) {
+  return ((size_t(width) * bpp + 31) / 32) * 4;
+}
 
 // Decodes the colour rows found at `pixels` (n bytes available there).
 bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, size_t n,

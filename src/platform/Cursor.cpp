@@ -49,7 +49,9 @@ bool insidePolygon(const Polygon& poly, double x, double y) {
   return in;
 }
 
-Polygon rect(double l, double t, double r, double b) { return {{l, t}, {r, t}, {r, b}, {l, b}}; }
+Polygon rect(double l, double t, double r, double b) {
+  return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
 
 Polygon transformed(const Polygon& p, double angle, double scale = 1, double dx = 0,
                     double dy = 0) {
@@ -70,11 +72,11 @@ struct Shape {
   bool (*extra)(double x, double y) = nullptr;
 };
 
-const Polygon kArrow = {{1, 1}, {1, 19}, {5.5, 14.8}, {8.7, 21.6}, {11.4, 20.4},
-                        {8.3, 13.6}, {14, 13.6}};
-const Polygon kDoubleArrow = {{2, 16}, {8, 10}, {8, 14}, {24, 14}, {24, 10},
-                              {30, 16}, {24, 22}, {24, 18}, {8, 18}, {8, 22}};
-const Polygon kHourglass = {{9, 4},  {23, 4},  {23, 8},  {17.5, 16}, {23, 24},
+const Polygon kArrow = {{1, 1},       {1, 19},     {5.5, 14.8}, {8.7, 21.6},
+                        {11.4, 20.4}, {8.3, 13.6}, {14, 13.6}};
+const Polygon kDoubleArrow = {{2, 16},  {8, 10},  {8, 14},  {24, 14}, {24, 10},
+                              {30, 16}, {24, 22}, {24, 18}, {8, 18},  {8, 22}};
+const Polygon kHourglass = {{9, 4},   {23, 4}, {23, 8}, {17.5, 16}, {23, 24},
                             {23, 28}, {9, 28}, {9, 24}, {14.5, 16}, {9, 8}};
 
 bool noSign(double x, double y) {
@@ -129,9 +131,11 @@ Shape shapeFor(int id) {
       s.darkFill = true;
       break;
     case IDC_HAND:
-      s.polygons = {rect(11, 2, 15, 16), rect(15, 10, 18, 16), rect(18, 11, 21, 16),
-                    rect(21, 12, 24, 17), {{7, 15}, {11, 18}, {24, 16}, {24, 24}, {21, 29},
-                                            {12, 29}, {7, 19}}};
+      s.polygons = {rect(11, 2, 15, 16),
+                    rect(15, 10, 18, 16),
+                    rect(18, 11, 21, 16),
+                    rect(21, 12, 24, 17),
+                    {{7, 15}, {11, 18}, {24, 16}, {24, 24}, {21, 29}, {12, 29}, {7, 19}}};
       s.hotspot = {13, 2};
       break;
     default:
@@ -234,7 +238,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-HCURSOR GetCursor() { return cursors().current; }
+HCURSOR GetCursor() {
+  return cursors().current;
+}
 
 BOOL DestroyCursor(HCURSOR cursor) {
   Cursors& c = cursors();
@@ -261,7 +267,9 @@ HICON CreateIconFromSurface(const Surface& image) {
   return cursors().icons.add(std::move(obj));
 }
 
-BOOL DestroyIcon(HICON icon) { return cursors().icons.remove(icon) ? TRUE : FALSE; }
+BOOL DestroyIcon(HICON icon) {
+  return cursors().icons.remove(icon) ? TRUE : FALSE;
+}
 
 const Surface* GetIconSurface(HICON icon) {
   CursorObject* o = cursors().icons.get(icon);

@@ -22,7 +22,9 @@ constexpr uint32_t kDefaultRate = 10;
 // Largest cursor or icon image side; the formats cannot describe more than 256.
 constexpr uint32_t kMaxImageSide = 256;
 
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t u32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -34,8 +36,9 @@ bool toSurface(const std::vector<uint32_t>& px, int w, int h, Surface& out) {
     for (int x = 0; x < w; ++x) {
       uint32_t v = px[size_t(y) * w + x], a = v >> 24;
       auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-      out.setPixel(x, y, (a << 24) | (mul((v >> 16) & 0xFF) << 16) | (mul((v >> 8) & 0xFF) << 8) |
-                             mul(v & 0xFF));
+      out.setPixel(
+          x, y,
+          (a << 24) | (mul((v >> 16) & 0xFF) << 16) | (mul((v >> 8) & 0xFF) << 8) | mul(v & 0xFF));
     }
   return true;
 }
@@ -73,8 +76,10 @@ bool decodeDib(const uint8_t* data, size_t size, Surface& out) {
   if (!ownAlpha) {
     for (size_t i = 0; i < px.size(); ++i) {
       bool clear = img.mask.empty() || img.mask[i] == 0;
-      if (clear) px[i] |= 0xFF000000u;
-      else px[i] = (px[i] & 0xFFFFFF) ? 0xFF000000u : 0;
+      if (clear)
+        px[i] |= 0xFF000000u;
+      else
+        px[i] = (px[i] & 0xFFFFFF) ? 0xFF000000u : 0;
     }
   }
   return toSurface(px, img.width, img.height, out);

@@ -117,7 +117,9 @@ bool matchFont(const std::string& family, bool bold, bool italic, Match& out) {
   return ok;
 }
 
-int roundPx(double v) { return static_cast<int>(std::lround(v)); }
+int roundPx(double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 
@@ -159,8 +161,10 @@ std::shared_ptr<FontFace> FontFace::Resolve(const LOGFONTW& lf) {
     double winAscent = os2 ? os2->usWinAscent : ft->ascender;
     double winDescent = os2 ? os2->usWinDescent : -ft->descender;
     int em = kDefaultEmPixels;
-    if (lf.lfHeight < 0) em = lf.lfHeight == INT32_MIN ? kMaxEmPixels : -lf.lfHeight;
-    else if (lf.lfHeight > 0) em = roundPx(lf.lfHeight * upem / (winAscent + winDescent));
+    if (lf.lfHeight < 0)
+      em = lf.lfHeight == INT32_MIN ? kMaxEmPixels : -lf.lfHeight;
+    else if (lf.lfHeight > 0)
+      em = roundPx(lf.lfHeight * upem / (winAscent + winDescent));
     em = std::clamp(em, 1, kMaxEmPixels);
     f->impl_->em = em;
     FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(em));
@@ -235,5 +239,7 @@ const Glyph& FontFace::glyph(char32_t c) {
 #endif
 #endif
 #ifdef ORVEL_ASAN
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 #endif

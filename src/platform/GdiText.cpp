@@ -225,7 +225,8 @@ void drawLine(Surface& s, FontFace& face, Layout& layout, const Line& line, int 
           gy + g.height > clip.top) {
         for (int row = 0; row < g.height; ++row) {
           const uint8_t* cov = g.coverage.data() + size_t(row) * g.width;
-          for (int col = 0; col < g.width; ++col) plot(s, gx + col, gy + row, clip, cov[col], paint.color);
+          for (int col = 0; col < g.width; ++col)
+            plot(s, gx + col, gy + row, clip, cov[col], paint.color);
         }
       }
     }
@@ -286,10 +287,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   return AddFont(std::move(f));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, std::string_view face) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::string_view face) {
   LOGFONTW lf;
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -345,8 +345,10 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT for
   }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rectHeight - m.height) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - m.height;
+    if (format & DT_VCENTER)
+      y = rect->top + (rectHeight - m.height) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - m.height;
   }
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return 0;
@@ -362,15 +364,17 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT for
   int top = y;
   for (const Line& l : lines) {
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (rectWidth - l.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - l.width;
+    if (format & DT_CENTER)
+      x = rect->left + (rectWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - l.width;
     if (clip.left < clip.right && clip.top < clip.bottom)
       drawLine(s, *face, layout, l, x + c.originX, y + c.originY, clip, paint);
     y += m.height;
   }
   FinishWrite(c);
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top - rect->top + height
-                                                                          : height;
+                                                                         : height;
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, std::string_view text, int count) {

@@ -6,8 +6,8 @@
 #include "platform/BmpDecoder.h"
 #include "platform/Cursor.h"
 #include "platform/GdiInternal.h"
-#include "platform/GifDecoder.h"
 #include "platform/GdiText.h"
+#include "platform/GifDecoder.h"
 
 namespace win {
 
@@ -17,8 +17,12 @@ constexpr int kPixelsPerInch = 96;
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
 }  // namespace
 
-LONG PixelsToHimetric(int pixels) { return MulDiv(pixels, kHimetricPerInch, kPixelsPerInch); }
-int HimetricToPixels(LONG himetric) { return MulDiv(himetric, kPixelsPerInch, kHimetricPerInch); }
+LONG PixelsToHimetric(int pixels) {
+  return MulDiv(pixels, kHimetricPerInch, kPixelsPerInch);
+}
+int HimetricToPixels(LONG himetric) {
+  return MulDiv(himetric, kPixelsPerInch, kHimetricPerInch);
+}
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();

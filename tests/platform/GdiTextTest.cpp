@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/GdiText.h"
 #include "platform/GdiTestUtil.h"
+#include "platform/GdiText.h"
 
 namespace win {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(TextDC, CalcRectLinesWrapAndPrefixes) {
   struct Case {
     const char* text;
     UINT format;
-    LONG width;      // of the layout rectangle
+    LONG width;          // of the layout rectangle
     const char* widest;  // the line that sets the width
     int lines;
   } cases[] = {

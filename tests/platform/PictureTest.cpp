@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/BmpDecoder.h"
+#include "platform/GdiTestUtil.h"
 #include "platform/GifDecoder.h"
 #include "platform/Picture.h"
 #include "platform/SysColor.h"
-#include "platform/GdiTestUtil.h"
 
 namespace win {
 namespace {
@@ -38,21 +38,21 @@ struct Bmp {
 
   Bytes build() const {
     const uint32_t offBits = 14 + 40 + 4 * uint32_t(masks.size() + palette.size());
-    Bytes b{'B', 'M'};                      // file type
+    Bytes b{'B', 'M'};                          // file type
     put32(b, offBits + uint32_t(rows.size()));  // file size
-    put32(b, 0);                            // two reserved words
-    put32(b, offBits);                      // offset of the pixels
-    put32(b, 40);                           // info header size
-    put32(b, uint32_t(width));              // width
-    put32(b, uint32_t(height));             // height, negative for top-down
-    put16(b, 1);                            // planes
-    put16(b, bpp);                          // bits per pixel
-    put32(b, compression);                  // 0 none, 3 bit fields
-    put32(b, uint32_t(rows.size()));        // image size
-    put32(b, 2835);                         // horizontal pixels per metre (72 dpi)
-    put32(b, 2835);                         // vertical
-    put32(b, uint32_t(palette.size()));     // colours used
-    put32(b, 0);                            // important colours
+    put32(b, 0);                                // two reserved words
+    put32(b, offBits);                          // offset of the pixels
+    put32(b, 40);                               // info header size
+    put32(b, uint32_t(width));                  // width
+    put32(b, uint32_t(height));                 // height, negative for top-down
+    put16(b, 1);                                // planes
+    put16(b, bpp);                              // bits per pixel
+    put32(b, compression);                      // 0 none, 3 bit fields
+    put32(b, uint32_t(rows.size()));            // image size
+    put32(b, 2835);                             // horizontal pixels per metre (72 dpi)
+    put32(b, 2835);                             // vertical
+    put32(b, uint32_t(palette.size()));         // colours used
+    put32(b, 0);                                // important colours
     for (uint32_t m : masks) put32(b, m);
     for (uint32_t c : palette) put32(b, c);  // B, G, R, 0
     b.insert(b.end(), rows.begin(), rows.end());
@@ -81,9 +81,7 @@ TEST(BmpDecoder, FormatsTable) {
       {"8-bit, an index past the table shows black",
        {2, 1, 8, 0, {}, {0x123456}, {0, 7, 0, 0}},
        {0xFF123456, 0xFF000000}},
-      {"16-bit 5-5-5",
-       {2, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}},
-       {0xFFFF0000, 0xFF0000FF}},
+      {"16-bit 5-5-5", {2, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}}, {0xFFFF0000, 0xFF0000FF}},
       {"32-bit keeps its fourth byte as alpha",
        {1, 1, 32, 0, {}, {}, {0x10, 0x20, 0x30, 0x40}},
        {0x40302010}},
@@ -130,11 +128,20 @@ TEST(BmpDecoder, RefusesMalformedFiles) {
       {"negative width", with([&](Bytes& f) { set32(f, 18, uint32_t(-5)); })},
       {"height 0", with([&](Bytes& f) { set32(f, 22, 0); })},
       {"most negative height", with([&](Bytes& f) { set32(f, 22, 0x80000000u); })},
-      {"sides past the limit", with([&](Bytes& f) { set32(f, 18, 70000); set32(f, 22, 70000); })},
+      {"sides past the limit", with([&](Bytes& f) {
+         set32(f, 18, 70000);
+         set32(f, 22, 70000);
+       })},
       {"7 bits per pixel", with([](Bytes& f) { f[28] = 7; })},
-      {"run-length compression", with([&](Bytes& f) { f[28] = 8; set32(f, 30, 1); })},
+      {"run-length compression", with([&](Bytes& f) {
+         f[28] = 8;
+         set32(f, 30, 1);
+       })},
       {"unknown header size", with([&](Bytes& f) { set32(f, 14, 20); })},
-      {"colour table missing", with([&](Bytes& f) { f[28] = 8; set32(f, 46, 1000); })},
+      {"colour table missing", with([&](Bytes& f) {
+         f[28] = 8;
+         set32(f, 46, 1000);
+       })},
       {"not a bitmap", with([](Bytes& f) { f[0] = 'X'; })},
       {"header cut short", with([](Bytes& f) { f.resize(30); })},
       {"empty", {}},
@@ -154,15 +161,18 @@ TEST(BmpDecoder, RefusesMalformedFiles) {
 
 // A GIF written by giflib's encoder into memory.
 Bytes makeGif(int w, int h, int transparentIndex, bool interlace,
-              const std::vector<std::vector<uint8_t>>& rowsInFileOrder, int left = 0,
-              int top = 0, int screenW = 0, int screenH = 0) {
+              const std::vector<std::vector<uint8_t>>& rowsInFileOrder, int left = 0, int top = 0,
+              int screenW = 0, int screenH = 0) {
   Bytes out;
   int err = 0;
-  GifFileType* g = EGifOpen(&out, [](GifFileType* gif, const GifByteType* p, int n) {
-    auto* o = static_cast<Bytes*>(gif->UserData);
-    o->insert(o->end(), p, p + n);
-    return n;
-  }, &err);
+  GifFileType* g = EGifOpen(
+      &out,
+      [](GifFileType* gif, const GifByteType* p, int n) {
+        auto* o = static_cast<Bytes*>(gif->UserData);
+        o->insert(o->end(), p, p + n);
+        return n;
+      },
+      &err);
   const GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colors);
   EGifSetGifVersion(g, true);
@@ -240,10 +250,11 @@ TEST(Pictures, RenderAndLoadImage) {
   // A 32-bit BMP file loads as a DIB section exactly as stored, alpha not applied.
   Bmp bmp{1, 1, 32, 0, {}, {}, {0xC0, 0xB0, 0xA0, 0x40}};
   Bytes file = bmp.build();
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("orvel-gdi-" + std::to_string(getpid()) + ".bmp")).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                             std::streamsize(file.size()));
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("orvel-gdi-" + std::to_string(getpid()) + ".bmp"))
+          .string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   HBITMAP hbm = LoadImage(0, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   ASSERT_NE(hbm, 0u);
   BITMAP bm;
