@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CursorFile.h"
+#include "platform/GdiInternal.h"
 #include "platform/Handles.h"
 #include "platform/Picture.h"
 
@@ -301,20 +302,16 @@ void DrawCursor(Surface& screen, HCURSOR cursor, POINT pointer, uint32_t elapsed
   POINT hot;
   const Surface* img = GetCursorFrame(cursor, elapsedMs, &hot);
   if (!img || screen.bitsPerPixel != 32) return;
-  int ox = pointer.x - hot.x, oy = pointer.y - hot.y;
+  const int64_t ox = int64_t{pointer.x} - hot.x, oy = int64_t{pointer.y} - hot.y;
+  const int64_t x0 = std::max<int64_t>(0, -ox),
+                x1 = std::min<int64_t>(img->width, screen.width - ox);
+  if (x0 >= x1) return;
   for (int y = 0; y < img->height; ++y) {
-    int sy = oy + y;
+    int64_t sy = oy + y;
     if (sy < 0 || sy >= screen.height) continue;
-    for (int x = 0; x < img->width; ++x) {
-      int sx = ox + x;
-      if (sx < 0 || sx >= screen.width) continue;
-      uint32_t s = img->pixel(x, y), d = screen.pixel(sx, sy), a = s >> 24, out = 0;
-      for (int ch = 0; ch < 32; ch += 8) {
-        uint32_t v = ((s >> ch) & 0xFF) + (((d >> ch) & 0xFF) * (255 - a) + 127) / 255;
-        out |= std::min<uint32_t>(v, 255) << ch;
-      }
-      screen.setPixel(sx, sy, out);
-    }
+    const auto* from = reinterpret_cast<const uint32_t*>(img->row(y)) + x0;
+    auto* to = reinterpret_cast<uint32_t*>(screen.row(int(sy))) + (ox + x0);
+    gdi::BlendRow(from, to, int(x1 - x0), 255, true);
   }
 }
 

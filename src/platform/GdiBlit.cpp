@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 #include "platform/SysColor.h"
 #include "platform/WindowSurfaces.h"
 
@@ -24,18 +25,13 @@ namespace win {
 namespace gdi {
 namespace {
 
-// x / 255 rounded to the nearest integer, exact for 0 <= x <= 255 * 255.
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 inline uint32_t pack(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return b | (g << 8) | (r << 16) | (a << 24);
 }
 
-// Source-over of premultiplied pixels scaled by the constant alpha k, n pixels.
-void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
+}  // namespace
+
+void BlendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
   const uint32_t forceOpaque = srcAlpha ? 0 : 0xFF000000u;
   int i = 0;
 #if defined(__SSE2__)
@@ -74,17 +70,19 @@ void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlp
     uint32_t c[4], a;
     for (int ch = 0; ch < 4; ++ch) {
       uint32_t v = (s >> (8 * ch)) & 0xFF;
-      c[ch] = k == 255 ? v : div255(v * k);
+      c[ch] = k == 255 ? v : Div255(v * k);
     }
     a = c[3];
     uint32_t out = 0;
     for (int ch = 0; ch < 4; ++ch) {
-      uint32_t v = c[ch] + div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
+      uint32_t v = c[ch] + Div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
       out |= std::min<uint32_t>(v, 255) << (8 * ch);
     }
     dst[i] = out;
   }
 }
+
+namespace {
 
 // Reads visual row y, columns xs[0..n), as 32-bit pixels.
 void fetchRow(const Surface& s, int y, const int* xs, int n, uint32_t* out) {
@@ -300,7 +298,7 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
       const auto* from = reinterpret_cast<const uint32_t*>(src->row(sr)) + m.cols[0];
       auto* to = reinterpret_cast<uint32_t*>(dst.row(dy)) + m.dx0;
       if (p.combine == Combine::Blend)
-        blendRow(from, to, m.w, p.k, p.srcAlpha);
+        BlendRow(from, to, m.w, p.k, p.srcAlpha);
       else
         std::memcpy(to, from, size_t(m.w) * 4);
       continue;
@@ -321,10 +319,10 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
         break;
       case Combine::Blend:
         if (allCols) {
-          blendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
+          BlendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
         } else {
           for (int i = 0; i < m.w; ++i)
-            if (m.cols[i] >= 0) blendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
+            if (m.cols[i] >= 0) BlendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
         }
         break;
       case Combine::SkipColor:

@@ -7,6 +7,7 @@
 
 #include "platform/FontFace.h"
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 
 namespace win {
 
@@ -175,11 +176,6 @@ void addEllipsis(Layout& layout, Line& line, int maxWidth) {
   line.width = layout.width(line.text);
 }
 
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 // Blends coverage `cov` of an opaque colour into a pixel.
 inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLORREF color) {
   if (cov == 0 || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) return;
@@ -187,7 +183,7 @@ inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLOR
   uint8_t* p = s.row(y) + size_t(x) * (alpha ? 4 : 3);
   const uint8_t c[4] = {GetBValue(color), GetGValue(color), GetRValue(color), 255};
   for (int ch = 0; ch < (alpha ? 4 : 3); ++ch)
-    p[ch] = static_cast<uint8_t>(div255(c[ch] * cov + p[ch] * (255 - cov)));
+    p[ch] = static_cast<uint8_t>(Div255(c[ch] * cov + p[ch] * (255 - cov)));
 }
 
 void fillSpan(Surface& s, int x0, int x1, int y0, int y1, const RECT& clip, COLORREF color) {
