@@ -95,6 +95,29 @@ TEST(BmpDecoder, FormatsTable) {
   }
 }
 
+// Files written by another program (SDL2's BMP writer): a 24-bit file with padded rows
+// and a 32-bit file with a 108-byte header and red, green, blue and alpha bit fields.
+// Both hold the pattern red 50x, green 100y, blue 20(x + y); the 32-bit one alpha
+// 255 - 40x.
+TEST(BmpDecoder, FilesFromAnotherWriter) {
+  for (bool alpha : {false, true}) {
+    std::string path = std::string(ORVEL_TEST_DATA) +
+                       (alpha ? "/sdl-argb32-5x3.bmp" : "/sdl-rgb24-5x3.bmp");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadImageFile(path, bytes)) << path;
+    DibImage img;
+    ASSERT_TRUE(DecodeBmp(bytes.data(), bytes.size(), img)) << path;
+    ASSERT_EQ(img.width, 5);
+    ASSERT_EQ(img.height, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        uint32_t a = alpha ? 255 - 40 * x : 255;
+        uint32_t want = (a << 24) | (50u * x << 16) | (100u * y << 8) | (20u * (x + y));
+        EXPECT_EQ(img.pixels[size_t(y) * 5 + x], want) << path << " " << x << "," << y;
+      }
+  }
+}
+
 TEST(BmpDecoder, RefusesMalformedFiles) {
   Bmp good{2, 2, 24, 0, {}, {}, Bytes(16, 0)};
   ASSERT_TRUE([&] {
