@@ -57,24 +57,14 @@ std::string familyFor(const std::string& face) {
   static const std::map<std::string, std::string> aliases = {
       {"", "Liberation Sans"},
       {"ms sans serif", "Liberation Sans"},
-      {"microsoft sans serif", "Liberation Sans"},
-      {"ms shell dlg", "Liberation Sans"},
-      {"ms shell dlg 2", "Liberation Sans"},
       {"tahoma", "Liberation Sans"},
       {"arial", "Liberation Sans"},
       {"verdana", "DejaVu Sans"},
-      {"segoe ui", "Liberation Sans"},
       {"helvetica", "Liberation Sans"},
-      {"system", "Liberation Sans"},
       {"courier new", "Liberation Mono"},
       {"courier", "Liberation Mono"},
-      {"lucida console", "Liberation Mono"},
-      {"consolas", "Liberation Mono"},
-      {"fixedsys", "Liberation Mono"},
-      {"terminal", "Liberation Mono"},
       {"times new roman", "Liberation Serif"},
       {"times", "Liberation Serif"},
-      {"georgia", "Liberation Serif"},
   };
   auto it = aliases.find(lower(face));
   return it != aliases.end() ? it->second : face;
