@@ -235,7 +235,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
               UINT usage);
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
               const BITMAPINFO* info, UINT usage);
-// y1 counts from the bottom of a bottom-up DIB, as for the original call.
+// y1 counts from the bottom of a bottom-up DIB: DIB rows are numbered from the bottom.
 int StretchDIBits(HDC hdc, int x, int y, int cx, int cy, int x1, int y1, int cx1, int cy1,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 

@@ -190,7 +190,7 @@ int PointsToPixels(int points) {
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   int64_t p = int64_t{number} * numerator;
-  // Rounds half away from zero, as the original does.
+  // Rounds half away from zero.
   int64_t q = (p < 0) != (denominator < 0)
                   ? -((std::abs(p) + std::abs(denominator) / 2) / std::abs(int64_t{denominator}))
                   : (std::abs(p) + std::abs(denominator) / 2) / std::abs(int64_t{denominator});

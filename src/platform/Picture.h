@@ -58,7 +58,7 @@ class Picture {
   bool transparent() const { return transparent_; }
 
   // Draws the source rectangle (HIMETRIC from the top-left corner; a negative source
-  // height measures ySrc from the bottom, as picture objects traditionally do) into the
+  // height measures ySrc from the bottom, the picture being stored bottom-up) into the
   // target rectangle (pixels), scaled when the sizes differ.
   bool render(HDC hdc, int x, int y, int cx, int cy, LONG xSrc, LONG ySrc, LONG cxSrc,
               LONG cySrc) const;
