@@ -49,7 +49,9 @@ ClipboardState& State() {
   return state;
 }
 
-bool IsMemoryFormat(UINT format) { return format != CF_BITMAP; }
+bool IsMemoryFormat(UINT format) {
+  return format != CF_BITMAP;
+}
 
 void Release(std::vector<Entry>& entries) {
   for (const Entry& e : entries)
@@ -204,7 +206,9 @@ HANDLE GetClipboardData(UINT format) {
   return Lookup(format, true);
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return Lookup(format, false) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  return Lookup(format, false) ? TRUE : FALSE;
+}
 
 int CountClipboardFormats() {
   const ClipboardState& s = State();
@@ -214,7 +218,9 @@ int CountClipboardFormats() {
   return n;
 }
 
-HWND GetClipboardOwner() { return State().owner; }
+HWND GetClipboardOwner() {
+  return State().owner;
+}
 
 HWND SetClipboardViewer(HWND viewer) {
   ClipboardState& s = State();
@@ -232,13 +238,15 @@ BOOL ChangeClipboardChain(HWND remove, HWND next) {
     return FALSE;
   }
   return DeliverServiceMessage(MessageDelivery::Send, s.viewer,
-                               service_message::kChangeClipboardChain,
-                               static_cast<WPARAM>(remove), static_cast<LPARAM>(next))
+                               service_message::kChangeClipboardChain, static_cast<WPARAM>(remove),
+                               static_cast<LPARAM>(next))
              ? TRUE
              : FALSE;
 }
 
-HWND GetClipboardViewer() { return State().viewer; }
+HWND GetClipboardViewer() {
+  return State().viewer;
+}
 
 bool SetClipboardText(std::string_view utf8, HWND owner) {
   if (State().open || !OpenClipboard(owner)) return false;

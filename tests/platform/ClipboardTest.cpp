@@ -39,7 +39,10 @@ class ClipboardTest : public ::testing::Test {
 };
 
 TEST_F(ClipboardTest, TextFormatsConvertBothWays) {
-  ASSERT_TRUE(SetClipboardText("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", kMain));
+  ASSERT_TRUE(
+      SetClipboardText("Gr\xC3\xBC\xC3\x9F"
+                       "e \xE2\x82\xAC",
+                       kMain));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
@@ -52,7 +55,10 @@ TEST_F(ClipboardTest, TextFormatsConvertBothWays) {
   // UTF-16 in, UTF-8 out; old code-page bytes in CF_TEXT read as Windows-1252.
   ASSERT_TRUE(OpenClipboard(kMain));
   EmptyClipboard();
-  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, Block(std::string("1\0.\0" "5\0\0\0junk", 10))), 0u);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, Block(std::string("1\0.\0"
+                                                               "5\0\0\0junk",
+                                                               10))),
+            0u);
   EXPECT_EQ(Bytes(CF_TEXT), std::string("1.5\0", 4));
   CloseClipboard();
   EXPECT_EQ(GetClipboardText(), "1.5");
@@ -112,8 +118,9 @@ TEST_F(ClipboardTest, ViewerChainMessages) {
                              {MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}));
 
   ASSERT_TRUE(SetClipboardText("12.5", kMain));
-  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{
-                             {MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}))
+  EXPECT_EQ(
+      sink.take(),
+      (std::vector<DeliveredMessage>{{MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}))
       << "only the first viewer; it passes the message on";
   EXPECT_EQ(seen, (std::vector<std::string>{"(none)", "(none)", "12.5"}));
 
@@ -124,9 +131,8 @@ TEST_F(ClipboardTest, ViewerChainMessages) {
   // Removing a later viewer asks the first to mend the chain; removing the first
   // makes its successor first.
   ChangeClipboardChain(kViewerA, 0);
-  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{
-                             {MessageDelivery::Send, kViewerB, sm::kChangeClipboardChain,
-                              kViewerA, 0}}));
+  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{{MessageDelivery::Send, kViewerB,
+                                                         sm::kChangeClipboardChain, kViewerA, 0}}));
   ChangeClipboardChain(kViewerB, kViewerA);
   EXPECT_EQ(GetClipboardViewer(), kViewerA);
   EXPECT_TRUE(sink.take().empty());
