@@ -42,6 +42,8 @@ struct ClipboardState {
   HWND viewer = 0;
   ClipboardObserver observer = nullptr;
   void* observerContext = nullptr;
+  BitmapToDibConverter converter = nullptr;
+  void* converterContext = nullptr;
 };
 
 ClipboardState& State() {
@@ -93,10 +95,25 @@ UINT OtherTextFormat(UINT format) {
   return format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
 }
 
-// Stored data of a format, or the other text format's text converted.
+// A DIB made from the stored bitmap by the converter; 0 when that cannot be done.
+HANDLE DibFromBitmap(bool convert) {
+  ClipboardState& s = State();
+  HANDLE bitmap = Find(s.entries, CF_BITMAP);
+  if (!bitmap || !s.converter) return 0;
+  if (!convert) return bitmap;
+  if (HANDLE h = Find(s.conversions, CF_DIB)) return h;
+  std::string dib;
+  if (!s.converter(bitmap, dib, s.converterContext) || dib.empty()) return 0;
+  HANDLE made = NewOwnedBlock(dib);
+  if (made) s.conversions.push_back({CF_DIB, made});
+  return made;
+}
+
+// Stored data of a format, or data converted from another format.
 HANDLE Lookup(UINT format, bool convert) {
   ClipboardState& s = State();
   if (HANDLE h = Find(s.entries, format)) return h;
+  if (format == CF_DIB) return DibFromBitmap(convert);
   UINT other = OtherTextFormat(format);
   HANDLE source = other ? Find(s.entries, other) : 0;
   if (!source) return 0;
@@ -215,6 +232,7 @@ int CountClipboardFormats() {
   int n = static_cast<int>(s.entries.size());
   bool text = Find(s.entries, CF_TEXT), wide = Find(s.entries, CF_UNICODETEXT);
   if (text != wide) ++n;
+  if (!Find(s.entries, CF_DIB) && DibFromBitmap(false)) ++n;
   return n;
 }
 
@@ -282,6 +300,11 @@ void SetClipboardObserver(ClipboardObserver observer, void* context) {
   State().observerContext = observer ? context : nullptr;
 }
 
+void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context) {
+  State().converter = converter;
+  State().converterContext = converter ? context : nullptr;
+}
+
 bool PutExternalClipboardText(std::string_view utf8) {
   ClipboardState& s = State();
   if (s.open) return false;
@@ -297,7 +320,12 @@ bool PutExternalClipboardText(std::string_view utf8) {
 void ResetClipboard() {
   ReleaseAll();
   ClipboardState& s = State();
+  BitmapToDibConverter converter = s.converter;
+  void* context = s.converterContext;
   s = ClipboardState();
+  // The converter belongs to the drawing layer, not to the contents.
+  s.converter = converter;
+  s.converterContext = context;
 }
 
 }  // namespace win

@@ -103,6 +103,33 @@ TEST_F(ClipboardTest, PicturesAndOwnership) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 }
 
+TEST_F(ClipboardTest, PictureBytesComeFromTheDrawingLayer) {
+  constexpr HANDLE kGood = 0x22010001, kBad = 0x22010002;
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, kGood);
+  CloseClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << "no converter yet";
+  EXPECT_EQ(CountClipboardFormats(), 1);
+
+  SetClipboardBitmapConverter(
+      [](HBITMAP bitmap, std::string& dib, void*) {
+        if (bitmap != kGood) return false;
+        dib = "DIB of the good bitmap";
+        return true;
+      },
+      nullptr);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EXPECT_EQ(Bytes(CF_DIB), "DIB of the good bitmap");
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, kBad);
+  EXPECT_EQ(GetClipboardData(CF_DIB), 0u) << "the converter refused";
+  CloseClipboard();
+  SetClipboardBitmapConverter(nullptr, nullptr);
+}
+
 TEST_F(ClipboardTest, ViewerChainMessages) {
   SinkRecorder sink;
   std::vector<std::string> seen;
