@@ -24,13 +24,19 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes, i
     return false;
   };
   out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in place of a file cannot stall the program; regular
+  // files read the same either way.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = errno ? errno : EISDIR;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
     close(fd);
-    return fail(S_ISDIR(st.st_mode) ? EISDIR : e);
+    return fail(e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     close(fd);
