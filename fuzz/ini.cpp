@@ -18,9 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string before = doc.Serialize();
   std::string section = sections.empty() ? "S" : sections.front();
   switch (data[0] % 3) {
-    case 0: doc.Set(section, "key", "value"); break;
-    case 1: doc.DeleteKey(section, "key"); break;
-    default: doc.DeleteSection(section); break;
+    case 0:
+      doc.Set(section, "key", "value");
+      break;
+    case 1:
+      doc.DeleteKey(section, "key");
+      break;
+    default:
+      doc.DeleteSection(section);
+      break;
   }
   // Serializing again parses to the same text: nothing is lost in a round trip.
   std::string after = doc.Serialize();

@@ -139,13 +139,17 @@ bool WriteAutostartEntry(std::string_view valueName, std::string_view command) {
   std::string folder = ParentFolder(path);
   mkdir(ParentFolder(folder).c_str(), 0700);
   mkdir(folder.c_str(), 0700);
-  std::string entry = "[Desktop Entry]\n"
-                      "Type=Application\n"
-                      "Version=1.0\n"
-                      "Name=" + DesktopString(valueName.empty() ? "Orvel Calculator" : valueName) +
-                      "\n"
-                      "Exec=" + exec + "\n"
-                      "Terminal=false\n";
+  std::string entry =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Version=1.0\n"
+      "Name=" +
+      DesktopString(valueName.empty() ? "Orvel Calculator" : valueName) +
+      "\n"
+      "Exec=" +
+      exec +
+      "\n"
+      "Terminal=false\n";
   return WriteFileAtomically(path, entry);
 }
 

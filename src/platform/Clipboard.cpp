@@ -42,6 +42,8 @@ struct ClipboardState {
   HWND viewer = 0;
   ClipboardObserver observer = nullptr;
   void* observerContext = nullptr;
+  BitmapToDibConverter converter = nullptr;
+  void* converterContext = nullptr;
 };
 
 ClipboardState& State() {
@@ -49,7 +51,9 @@ ClipboardState& State() {
   return state;
 }
 
-bool IsMemoryFormat(UINT format) { return format != CF_BITMAP; }
+bool IsMemoryFormat(UINT format) {
+  return format != CF_BITMAP;
+}
 
 void Release(std::vector<Entry>& entries) {
   for (const Entry& e : entries)
@@ -91,10 +95,25 @@ UINT OtherTextFormat(UINT format) {
   return format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
 }
 
-// Stored data of a format, or the other text format's text converted.
+// A DIB made from the stored bitmap by the converter; 0 when that cannot be done.
+HANDLE DibFromBitmap(bool convert) {
+  ClipboardState& s = State();
+  HANDLE bitmap = Find(s.entries, CF_BITMAP);
+  if (!bitmap || !s.converter) return 0;
+  if (!convert) return bitmap;
+  if (HANDLE h = Find(s.conversions, CF_DIB)) return h;
+  std::string dib;
+  if (!s.converter(bitmap, dib, s.converterContext) || dib.empty()) return 0;
+  HANDLE made = NewOwnedBlock(dib);
+  if (made) s.conversions.push_back({CF_DIB, made});
+  return made;
+}
+
+// Stored data of a format, or data converted from another format.
 HANDLE Lookup(UINT format, bool convert) {
   ClipboardState& s = State();
   if (HANDLE h = Find(s.entries, format)) return h;
+  if (format == CF_DIB) return DibFromBitmap(convert);
   UINT other = OtherTextFormat(format);
   HANDLE source = other ? Find(s.entries, other) : 0;
   if (!source) return 0;
@@ -204,17 +223,22 @@ HANDLE GetClipboardData(UINT format) {
   return Lookup(format, true);
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return Lookup(format, false) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  return Lookup(format, false) ? TRUE : FALSE;
+}
 
 int CountClipboardFormats() {
   const ClipboardState& s = State();
   int n = static_cast<int>(s.entries.size());
   bool text = Find(s.entries, CF_TEXT), wide = Find(s.entries, CF_UNICODETEXT);
   if (text != wide) ++n;
+  if (!Find(s.entries, CF_DIB) && DibFromBitmap(false)) ++n;
   return n;
 }
 
-HWND GetClipboardOwner() { return State().owner; }
+HWND GetClipboardOwner() {
+  return State().owner;
+}
 
 HWND SetClipboardViewer(HWND viewer) {
   ClipboardState& s = State();
@@ -232,13 +256,15 @@ BOOL ChangeClipboardChain(HWND remove, HWND next) {
     return FALSE;
   }
   return DeliverServiceMessage(MessageDelivery::Send, s.viewer,
-                               service_message::kChangeClipboardChain,
-                               static_cast<WPARAM>(remove), static_cast<LPARAM>(next))
+                               service_message::kChangeClipboardChain, static_cast<WPARAM>(remove),
+                               static_cast<LPARAM>(next))
              ? TRUE
              : FALSE;
 }
 
-HWND GetClipboardViewer() { return State().viewer; }
+HWND GetClipboardViewer() {
+  return State().viewer;
+}
 
 bool SetClipboardText(std::string_view utf8, HWND owner) {
   if (State().open || !OpenClipboard(owner)) return false;
@@ -274,6 +300,11 @@ void SetClipboardObserver(ClipboardObserver observer, void* context) {
   State().observerContext = observer ? context : nullptr;
 }
 
+void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context) {
+  State().converter = converter;
+  State().converterContext = converter ? context : nullptr;
+}
+
 bool PutExternalClipboardText(std::string_view utf8) {
   ClipboardState& s = State();
   if (s.open) return false;
@@ -289,7 +320,12 @@ bool PutExternalClipboardText(std::string_view utf8) {
 void ResetClipboard() {
   ReleaseAll();
   ClipboardState& s = State();
+  BitmapToDibConverter converter = s.converter;
+  void* context = s.converterContext;
   s = ClipboardState();
+  // The converter belongs to the drawing layer, not to the contents.
+  s.converter = converter;
+  s.converterContext = context;
 }
 
 }  // namespace win

@@ -5,7 +5,8 @@
 // read as Windows-1252) and CF_UNICODETEXT UTF-16LE, each NUL-terminated, in global
 // memory blocks; either one is made from the other on request, as the system does.
 // CF_DIB holds the bytes of a device-independent bitmap; CF_BITMAP holds a bitmap
-// handle's number as it was given. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
+// handle's number as it was given, and CF_DIB is made from it through the converter
+// the drawing layer sets. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
 // through the service message sink (ServiceMessageSink.h). The sdl presenter keeps the
 // desktop's clipboard in step through the observer and PutExternalClipboardText.
 #pragma once
@@ -73,6 +74,13 @@ bool ClearClipboard(HWND owner = 0);
 // the desktop). nullptr removes it.
 using ClipboardObserver = void (*)(void* context);
 void SetClipboardObserver(ClipboardObserver observer, void* context);
+
+// Turns a bitmap handle into the bytes of a device-independent bitmap (header and
+// pixels), so that CF_DIB can be made from CF_BITMAP (the sdl presenter copies pictures
+// to the desktop that way). Set by the drawing layer, which owns bitmaps; without it
+// CF_DIB is not made from CF_BITMAP. nullptr removes it.
+using BitmapToDibConverter = bool (*)(HBITMAP bitmap, std::string& dib, void* context);
+void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context);
 
 // Text that arrived from the desktop: replaces the contents (no owner window) and tells
 // the viewers, but not the observer. False while the program has the clipboard open.

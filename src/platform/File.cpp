@@ -24,13 +24,19 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes, i
     return false;
   };
   out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in place of a file cannot stall the program; regular
+  // files read the same either way.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(errno);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = errno ? errno : EISDIR;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
     close(fd);
-    return fail(S_ISDIR(st.st_mode) ? EISDIR : e);
+    return fail(e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     close(fd);
@@ -95,7 +101,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-
 namespace {
 
 // Seconds between 1601-01-01 and 1970-01-01, and FILETIME ticks per second.
@@ -122,7 +127,9 @@ std::string AttributeKey(const std::string& native) {
   return key;
 }
 
-void ForgetAttributes(const std::string& native) { RememberedAttributes().erase(AttributeKey(native)); }
+void ForgetAttributes(const std::string& native) {
+  RememberedAttributes().erase(AttributeKey(native));
+}
 
 FILETIME ToFileTime(const timespec& ts) {
   int64_t ticks = (static_cast<int64_t>(ts.tv_sec) + kEpochDifferenceSeconds) * kTicksPerSecond +
@@ -135,8 +142,8 @@ FILETIME ToFileTime(const timespec& ts) {
 }
 
 timespec FromFileTime(const FILETIME& ft) {
-  int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) |
-                                       ft.dwLowDateTime);
+  int64_t ticks =
+      static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
   timespec ts;
   ts.tv_sec = static_cast<time_t>(ticks / kTicksPerSecond - kEpochDifferenceSeconds);
   ts.tv_nsec = static_cast<long>((ticks % kTicksPerSecond) * 100);
@@ -168,7 +175,9 @@ void FillFindData(const std::string& native, const std::string& name, const stru
   d.cFileName = name;
 }
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // '*' and '?' matching without regard to ASCII case; the usual greedy walk with one
 // backtrack point, linear in practice and never recursive.
@@ -269,7 +278,9 @@ BOOL DeleteFile(std::string_view path) {
   return TRUE;
 }
 
-BOOL MoveFile(std::string_view from, std::string_view to) { return MoveFileEx(from, to, 0); }
+BOOL MoveFile(std::string_view from, std::string_view to) {
+  return MoveFileEx(from, to, 0);
+}
 
 BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags) {
   std::string src = ResolvePath(from), dst = ResolvePath(to);
@@ -278,8 +289,7 @@ BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags) {
   struct stat existing;
   if (lstat(dst.c_str(), &existing) == 0) {
     bool same = existing.st_dev == st.st_dev && existing.st_ino == st.st_ino;
-    if (!same && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(existing.st_mode)))
-      return FALSE;
+    if (!same && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(existing.st_mode))) return FALSE;
   }
   if (rename(src.c_str(), dst.c_str()) != 0) return FALSE;
   auto& table = RememberedAttributes();
@@ -361,7 +371,9 @@ BOOL FindNextFile(HANDLE h, WIN32_FIND_DATA* data) {
   return TRUE;
 }
 
-BOOL FindClose(HANDLE h) { return Searches().remove(h) ? TRUE : FALSE; }
+BOOL FindClose(HANDLE h) {
+  return Searches().remove(h) ? TRUE : FALSE;
+}
 
 BOOL GetFileTimes(std::string_view path, FILETIME* creation, FILETIME* lastAccess,
                   FILETIME* lastWrite) {
@@ -379,7 +391,7 @@ BOOL SetFileTimes(std::string_view path, const FILETIME*, const FILETIME* lastAc
   times[0] = lastAccess ? FromFileTime(*lastAccess) : timespec{0, UTIME_OMIT};
   times[1] = lastWrite ? FromFileTime(*lastWrite) : timespec{0, UTIME_OMIT};
   return utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? TRUE
-                                                                                        : FALSE;
+                                                                                         : FALSE;
 }
 
 int64_t GetFileSizeOf(std::string_view path) {

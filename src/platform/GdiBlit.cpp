@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 #include "platform/SysColor.h"
 #include "platform/WindowSurfaces.h"
 
@@ -24,18 +25,13 @@ namespace win {
 namespace gdi {
 namespace {
 
-// x / 255 rounded to the nearest integer, exact for 0 <= x <= 255 * 255.
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 inline uint32_t pack(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return b | (g << 8) | (r << 16) | (a << 24);
 }
 
-// Source-over of premultiplied pixels scaled by the constant alpha k, n pixels.
-void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
+}  // namespace
+
+void BlendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
   const uint32_t forceOpaque = srcAlpha ? 0 : 0xFF000000u;
   int i = 0;
 #if defined(__SSE2__)
@@ -74,17 +70,19 @@ void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlp
     uint32_t c[4], a;
     for (int ch = 0; ch < 4; ++ch) {
       uint32_t v = (s >> (8 * ch)) & 0xFF;
-      c[ch] = k == 255 ? v : div255(v * k);
+      c[ch] = k == 255 ? v : Div255(v * k);
     }
     a = c[3];
     uint32_t out = 0;
     for (int ch = 0; ch < 4; ++ch) {
-      uint32_t v = c[ch] + div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
+      uint32_t v = c[ch] + Div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
       out |= std::min<uint32_t>(v, 255) << (8 * ch);
     }
     dst[i] = out;
   }
 }
+
+namespace {
 
 // Reads visual row y, columns xs[0..n), as 32-bit pixels.
 void fetchRow(const Surface& s, int y, const int* xs, int n, uint32_t* out) {
@@ -133,7 +131,9 @@ struct Mapping {
   std::vector<int> colEnd, rowEnd;     // HALFTONE: one past the last source pixel
 };
 
-int64_t ceilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+int64_t ceilDiv(int64_t n, int64_t d) {
+  return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
 
 // Builds the mapping; false when nothing is visible. Source coordinates are absolute
 // surface pixels; entries of -1 mark source pixels outside the source surface. Positions
@@ -229,7 +229,9 @@ bool knownRop(DWORD rop) {
   }
 }
 
-bool ropUsesSource(DWORD rop) { return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS; }
+bool ropUsesSource(DWORD rop) {
+  return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+}
 
 // Average of the source block [c0, c1) x [r0, r1), premultiplied channels averaged alike.
 uint32_t averageBlock(const Surface& s, int c0, int c1, int r0, int r1) {
@@ -250,10 +252,10 @@ enum class Combine { Rop, Blend, SkipColor };
 struct TransferParams {
   Combine combine = Combine::Rop;
   DWORD rop = SRCCOPY;
-  uint32_t k = 255;          // Blend: constant alpha
-  bool srcAlpha = false;     // Blend: the source carries alpha
-  uint32_t skipColor = 0;    // SkipColor: 0x00RRGGBB as stored (B, G, R bytes)
-  bool average = false;      // HALFTONE sampling
+  uint32_t k = 255;        // Blend: constant alpha
+  bool srcAlpha = false;   // Blend: the source carries alpha
+  uint32_t skipColor = 0;  // SkipColor: 0x00RRGGBB as stored (B, G, R bytes)
+  bool average = false;    // HALFTONE sampling
 };
 
 // Transfers src (absolute coordinates) into dst; src may be null for source-less rops.
@@ -269,8 +271,7 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
   }
   int srcW = src ? src->width : dst.width, srcH = src ? src->height : dst.height;
   Mapping m;
-  if (!buildMapping(dst, x, y, cx, cy, srcW, srcH, sx, sy, scx, scy, p.average && src, m))
-    return;
+  if (!buildMapping(dst, x, y, cx, cy, srcW, srcH, sx, sy, scx, scy, p.average && src, m)) return;
   // Copying within one surface reads from a snapshot so that overlaps come out right.
   Surface snapshot;
   if (src == &dst) {
@@ -285,10 +286,10 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
     allCols = allCols && m.cols[i] >= 0;
   }
   // Same-size 32-bit to 32-bit copies and blends work on the rows in place.
-  bool contiguous = allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 &&
-                    !p.average && m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
-                    (p.combine == Combine::Blend ||
-                     (p.combine == Combine::Rop && p.rop == SRCCOPY));
+  bool contiguous =
+      allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 && !p.average &&
+      m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
+      (p.combine == Combine::Blend || (p.combine == Combine::Rop && p.rop == SRCCOPY));
   for (int j = 0; j < m.h; ++j) {
     int sr = m.rows[j];
     if (src && sr < 0) continue;
@@ -296,8 +297,10 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
     if (contiguous) {
       const auto* from = reinterpret_cast<const uint32_t*>(src->row(sr)) + m.cols[0];
       auto* to = reinterpret_cast<uint32_t*>(dst.row(dy)) + m.dx0;
-      if (p.combine == Combine::Blend) blendRow(from, to, m.w, p.k, p.srcAlpha);
-      else std::memcpy(to, from, size_t(m.w) * 4);
+      if (p.combine == Combine::Blend)
+        BlendRow(from, to, m.w, p.k, p.srcAlpha);
+      else
+        std::memcpy(to, from, size_t(m.w) * 4);
       continue;
     }
     readSpan(dst, m.dx0, dy, m.w, d.data());
@@ -316,10 +319,10 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
         break;
       case Combine::Blend:
         if (allCols) {
-          blendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
+          BlendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
         } else {
           for (int i = 0; i < m.w; ++i)
-            if (m.cols[i] >= 0) blendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
+            if (m.cols[i] >= 0) BlendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
         }
         break;
       case Combine::SkipColor:
@@ -339,14 +342,15 @@ BOOL transferDC(HDC hdcDst, int x, int y, int cx, int cy, HDC hdcSrc, int sx, in
   DeviceContext* dc = GetDeviceContext(hdcDst);
   p.average = p.average || dc->stretchMode == HALFTONE;
   if (!needSource) {
-    transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, nullptr, 0, 0, 0, 0, p);
+    transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, nullptr, 0,
+             0, 0, 0, p);
     FinishWrite(dst);
     return TRUE;
   }
   Canvas src;
   if (!CanvasForRead(hdcSrc, src)) return FALSE;
-  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy,
-           src.surface, int64_t{sx} + src.originX, int64_t{sy} + src.originY, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, src.surface,
+           int64_t{sx} + src.originX, int64_t{sy} + src.originY, scx, scy, p);
   FinishWrite(dst);
   return TRUE;
 }
@@ -393,7 +397,8 @@ bool CopySurface(HDC hdcDst, int x, int y, int cx, int cy, const Surface& src, i
     p.combine = Combine::Blend;
     p.srcAlpha = true;
   }
-  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, &src, sx, sy, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, &src, sx, sy,
+           scx, scy, p);
   FinishWrite(dst);
   return true;
 }
@@ -406,8 +411,8 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
   return StretchBlt(dst, x, y, cx, cy, src, x1, y1, cx, cy, rop);
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, DWORD rop) {
+BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                DWORD rop) {
   rop &= ~(CAPTUREBLT | NOMIRRORBITMAP);  // every screen read includes layered windows
   if (!knownRop(rop)) return FALSE;
   TransferParams p;
@@ -415,8 +420,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   return transferDC(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, p, ropUsesSource(rop));
 }
 
-BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                BLENDFUNCTION blend) {
   if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0) return FALSE;
   if (blend.AlphaFormat & ~AC_SRC_ALPHA) return FALSE;
   if (cx <= 0 || cy <= 0 || cx1 <= 0 || cy1 <= 0) return FALSE;
@@ -449,8 +454,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int 
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh, ULONG nMesh,
                   ULONG mode) {
-  if (!v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
-    return FALSE;
+  if (!v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return FALSE;
   Surface& s = *c.surface;
@@ -490,8 +494,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!rect || !brushColor(brush, color)) return 0;
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return 0;
-  fillSurface(*c.surface, rect->left + c.originX, rect->top + c.originY,
-              rect->right + c.originX, rect->bottom + c.originY, color);
+  fillSurface(*c.surface, rect->left + c.originX, rect->top + c.originY, rect->right + c.originX,
+              rect->bottom + c.originY, color);
   FinishWrite(c);
   return 1;
 }
@@ -585,8 +589,7 @@ bool dibLayout(const BITMAPINFO* info, DibLayout& out) {
 // Copies `lines` DIB rows between a surface and a DIB buffer. DIB row i (counted from
 // the bottom for bottom-up DIBs, from the top for top-down ones) is visual row
 // height - 1 - i or i of the surface.
-void copyRows(Surface& s, const DibLayout& l, UINT start, UINT lines, uint8_t* dib,
-              bool toDib) {
+void copyRows(Surface& s, const DibLayout& l, UINT start, UINT lines, uint8_t* dib, bool toDib) {
   int width = std::min(l.width, s.width);
   std::vector<uint32_t> px(static_cast<size_t>(width));
   for (UINT i = 0; i < lines; ++i) {
@@ -637,8 +640,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   return static_cast<int>(lines);
 }
 
-int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT) {
+int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT) {
   BitmapObject* bm = GetBitmap(bitmap);
   DibLayout l;
   if (!bm || !bits || !dibLayout(info, l)) return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/FontFace.h"
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 
 namespace win {
 
@@ -175,11 +176,6 @@ void addEllipsis(Layout& layout, Line& line, int maxWidth) {
   line.width = layout.width(line.text);
 }
 
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 // Blends coverage `cov` of an opaque colour into a pixel.
 inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLORREF color) {
   if (cov == 0 || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) return;
@@ -187,7 +183,7 @@ inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLOR
   uint8_t* p = s.row(y) + size_t(x) * (alpha ? 4 : 3);
   const uint8_t c[4] = {GetBValue(color), GetGValue(color), GetRValue(color), 255};
   for (int ch = 0; ch < (alpha ? 4 : 3); ++ch)
-    p[ch] = static_cast<uint8_t>(div255(c[ch] * cov + p[ch] * (255 - cov)));
+    p[ch] = static_cast<uint8_t>(Div255(c[ch] * cov + p[ch] * (255 - cov)));
 }
 
 void fillSpan(Surface& s, int x0, int x1, int y0, int y1, const RECT& clip, COLORREF color) {
@@ -225,7 +221,8 @@ void drawLine(Surface& s, FontFace& face, Layout& layout, const Line& line, int 
           gy + g.height > clip.top) {
         for (int row = 0; row < g.height; ++row) {
           const uint8_t* cov = g.coverage.data() + size_t(row) * g.width;
-          for (int col = 0; col < g.width; ++col) plot(s, gx + col, gy + row, clip, cov[col], paint.color);
+          for (int col = 0; col < g.width; ++col)
+            plot(s, gx + col, gy + row, clip, cov[col], paint.color);
         }
       }
     }
@@ -286,10 +283,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   return AddFont(std::move(f));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, std::string_view face) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::string_view face) {
   LOGFONTW lf;
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -345,8 +341,10 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT for
   }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rectHeight - m.height) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - m.height;
+    if (format & DT_VCENTER)
+      y = rect->top + (rectHeight - m.height) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - m.height;
   }
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return 0;
@@ -362,15 +360,17 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT for
   int top = y;
   for (const Line& l : lines) {
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (rectWidth - l.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - l.width;
+    if (format & DT_CENTER)
+      x = rect->left + (rectWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - l.width;
     if (clip.left < clip.right && clip.top < clip.bottom)
       drawLine(s, *face, layout, l, x + c.originX, y + c.originY, clip, paint);
     y += m.height;
   }
   FinishWrite(c);
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top - rect->top + height
-                                                                          : height;
+                                                                         : height;
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, std::string_view text, int count) {

@@ -79,10 +79,9 @@ int PointsToPixels(int points);
 int MulDiv(int number, int numerator, int denominator);
 
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, std::string_view face);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::string_view face);
 
 // Lays out and draws text in the rectangle, in the DC's font, text colour and background
 // mode. Lines break at CR LF, CR or LF unless DT_SINGLELINE; DT_WORDBREAK wraps at spaces

@@ -9,7 +9,9 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -108,8 +110,7 @@ size_t IniDocument::SectionEnd(size_t header) const {
   return i;
 }
 
-std::optional<std::string> IniDocument::Find(std::string_view section,
-                                             std::string_view key) const {
+std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
   size_t h = FindSection(section);
   if (h == npos) return std::nullopt;
   key = Trim(key);
@@ -153,8 +154,10 @@ std::vector<std::string> IniDocument::SectionLines(std::string_view section) con
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+  // Existing lines are found by the names as given (a name read from the file may hold
+  // a lone CR); only text written into new lines is made one line.
   std::string sec = OneLine(section), k = OneLine(key), v = OneLine(value);
-  size_t h = FindSection(sec);
+  size_t h = FindSection(section);
   if (h == npos) {
     lines_.push_back(Classify("[" + sec + "]", true));
     lines_.push_back(Classify(k + "=" + v, true));
@@ -166,7 +169,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     Line& l = lines_[i];
     if (l.kind != Kind::Entry && l.kind != Kind::Bare) continue;
     lastEntry = i;
-    if (!EqualsNoCase(l.name, Trim(k))) continue;
+    if (!EqualsNoCase(l.name, Trim(key))) continue;
     if (l.kind == Kind::Entry && l.value == Trim(v)) {
       // Same value: rewrite only when the stored form differs (quotes, blanks).
       std::string_view raw = l.raw;
@@ -199,8 +202,8 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool IniDocument::AddSection(std::string_view section) {
+  if (FindSection(section) != npos) return false;
   std::string sec = OneLine(section);
-  if (FindSection(sec) != npos) return false;
   lines_.push_back(Classify("[" + sec + "]", true));
   return true;
 }

@@ -40,10 +40,10 @@ class IniDocument {
  private:
   enum class Kind { Blank, Comment, Section, Entry, Bare, Other };
   struct Line {
-    std::string raw;   // the line's bytes without its end (UTF-8 for UTF-16 files)
+    std::string raw;  // the line's bytes without its end (UTF-8 for UTF-16 files)
     Kind kind = Kind::Other;
-    std::string name;  // section name or key, UTF-8, blanks removed
-    std::string value; // entry value, UTF-8, blanks removed
+    std::string name;   // section name or key, UTF-8, blanks removed
+    std::string value;  // entry value, UTF-8, blanks removed
   };
 
   static Line Classify(std::string raw, bool rawIsUtf8);
@@ -53,8 +53,8 @@ class IniDocument {
   size_t SectionEnd(size_t header) const;
 
   std::vector<Line> lines_;
-  bool utf16_ = false;   // UTF-16LE with byte-order mark
-  bool utf8Bom_ = false; // UTF-8 with byte-order mark
+  bool utf16_ = false;    // UTF-16LE with byte-order mark
+  bool utf8Bom_ = false;  // UTF-8 with byte-order mark
 };
 
 // Removes one pair of matching surrounding quotes ('...' or "...") from a value.

@@ -65,18 +65,24 @@ namespace win {
 std::string GetLocaleInfoText(LCTYPE type) {
   const NumberFormat& f = CurrentNumberFormat();
   switch (type) {
-    case LOCALE_SDECIMAL: return f.decimalSeparator;
-    case LOCALE_STHOUSAND: return f.groupSeparator;
-    case LOCALE_SLIST: return f.decimalSeparator == "," ? ";" : ",";
-    case LOCALE_ILZERO: return f.leadingZero ? "1" : "0";
-    case LOCALE_INEGNUMBER: return std::to_string(f.negativeNumberFormat);
+    case LOCALE_SDECIMAL:
+      return f.decimalSeparator;
+    case LOCALE_STHOUSAND:
+      return f.groupSeparator;
+    case LOCALE_SLIST:
+      return f.decimalSeparator == "," ? ";" : ",";
+    case LOCALE_ILZERO:
+      return f.leadingZero ? "1" : "0";
+    case LOCALE_INEGNUMBER:
+      return std::to_string(f.negativeNumberFormat);
     case LOCALE_SGROUPING: {
       // Sizes from the point leftwards, then ";0" because the last size repeats.
       std::string text;
       for (int size : f.grouping) text += std::to_string(size) + ";";
       return text + "0";
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

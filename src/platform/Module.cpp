@@ -48,6 +48,8 @@ DWORD GetModuleFileName(HINSTANCE, char* buffer, DWORD size) {
   return size;
 }
 
-std::string ModuleFolder() { return ParentFolder(ModuleFileName()); }
+std::string ModuleFolder() {
+  return ParentFolder(ModuleFileName());
+}
 
 }  // namespace win

@@ -72,8 +72,7 @@ LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc
   doc = std::make_shared<IniDocument>(IniDocument::Parse(bytes));
   // Cache only when the file did not change while it was read.
   FileIdentity after;
-  if (Identify(path, after) && after == id &&
-      static_cast<size_t>(after.size) == bytes.size()) {
+  if (Identify(path, after) && after == id && static_cast<size_t>(after.size) == bytes.size()) {
     if (g_cache.size() >= kMaxCachedProfiles) g_cache.clear();
     g_cache[path] = {after, doc};
   }
@@ -140,8 +139,8 @@ DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) 
 
 }  // namespace
 
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* def,
-                              char* buffer, DWORD size, const char* fileName) {
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                              DWORD size, const char* fileName) {
   if (!fileName) return CopyValue(TrimTrailingBlanks(def ? def : ""), buffer, size);
   auto doc = LoadForReading(fileName);
   if (!section) return CopyList(doc->SectionNames(), buffer, size);

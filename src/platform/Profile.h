@@ -29,8 +29,8 @@ namespace win {
 // bytes copied (without the NUL). A null key lists the section's keys and a null section
 // lists the file's section names, each name NUL-terminated and the list ending in a
 // second NUL; when the list does not fit it is cut and size - 2 is returned.
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* def,
-                              char* buffer, DWORD size, const char* fileName);
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                              DWORD size, const char* fileName);
 
 // The value as a string, cut to bufferChars - 1 characters (code points): what the
 // byte-per-character call with a buffer of bufferChars characters gives.
@@ -51,8 +51,7 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int def, const c
 // The section's lines other than comments, each "key=value" (blanks around key and value
 // removed, quotes kept) or the line as it stands when it has no '=', NUL-terminated, the
 // list ending in a second NUL; cut as GetPrivateProfileString's lists are.
-DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size,
-                               const char* fileName);
+DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, const char* fileName);
 
 // The section names, as GetPrivateProfileString with a null section gives them.
 DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileName);

@@ -39,11 +39,16 @@ HandleTable<OpenKey>& Keys() {
 
 const char* RootName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKCR";
-    case HKEY_CURRENT_USER: return "HKCU";
-    case HKEY_LOCAL_MACHINE: return "HKLM";
-    case HKEY_USERS: return "HKU";
-    default: return nullptr;
+    case HKEY_CLASSES_ROOT:
+      return "HKCR";
+    case HKEY_CURRENT_USER:
+      return "HKCU";
+    case HKEY_LOCAL_MACHINE:
+      return "HKLM";
+    case HKEY_USERS:
+      return "HKU";
+    default:
+      return nullptr;
   }
 }
 
@@ -85,7 +90,9 @@ std::string Unescape(std::string_view s) {
   return out;
 }
 
-std::string ValueKey(const char* name) { return name && *name ? Escape(name) : "@"; }
+std::string ValueKey(const char* name) {
+  return name && *name ? Escape(name) : "@";
+}
 
 // The section of a key: the root's short name and the escaped components.
 std::string SectionOf(const OpenKey& key) {
@@ -164,7 +171,9 @@ bool IsAutostartKey(const OpenKey& key) {
          EqualsNoCase(key.path, kRunKey);
 }
 
-HKEY NewHandle(const OpenKey& key) { return Keys().add(std::make_unique<OpenKey>(key)); }
+HKEY NewHandle(const OpenKey& key) {
+  return Keys().add(std::make_unique<OpenKey>(key));
+}
 
 }  // namespace
 
@@ -183,7 +192,9 @@ void SetUserConfigHomeOverride(const char* folder) {
     g_configHome.reset();
 }
 
-std::string RegistryStorePath() { return UserConfigHome() + "/orvelcalc/registry.ini"; }
+std::string RegistryStorePath() {
+  return UserConfigHome() + "/orvelcalc/registry.ini";
+}
 
 LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
@@ -196,8 +207,8 @@ LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM, HKEY* result) {
   return *result ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM,
-                    const void*, HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM, const void*,
+                    HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = 0;
   auto target = Resolve(key, subKey);
@@ -231,7 +242,8 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
   std::string_view s = StripProfileQuotes(*stored);
   size_t colon = s.find(':');
   if (colon == std::string_view::npos) return ERROR_FILE_NOT_FOUND;
-  DWORD storedType = static_cast<DWORD>(std::strtoul(std::string(s.substr(0, colon)).c_str(), nullptr, 10));
+  DWORD storedType =
+      static_cast<DWORD>(std::strtoul(std::string(s.substr(0, colon)).c_str(), nullptr, 10));
   std::string bytes = Unescape(s.substr(colon + 1));
   if (type) *type = storedType;
   DWORD size = static_cast<DWORD>(bytes.size());

@@ -114,8 +114,8 @@ std::string ShellOpener() {
   return env && *env ? env : "xdg-open";
 }
 
-uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*,
-                       const char* directory, int) {
+uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, const char* directory,
+                       int) {
   if (verb && *verb && !EqualsNoCase(verb, "open")) return SE_ERR_NOASSOC;
   if (!file || !*file) return SE_ERR_FNF;
   std::string target;

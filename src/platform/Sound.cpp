@@ -49,25 +49,38 @@ void Output(std::shared_ptr<const WaveSound> sound, bool wait) {
 
 const char* BeepName(UINT type) {
   switch (type) {
-    case MB_OK: return "MB_OK";
-    case MB_ICONHAND: return "MB_ICONHAND";
-    case MB_ICONQUESTION: return "MB_ICONQUESTION";
-    case MB_ICONEXCLAMATION: return "MB_ICONEXCLAMATION";
-    case MB_ICONASTERISK: return "MB_ICONASTERISK";
-    case kSimpleBeep: return "simple";
-    default: return nullptr;
+    case MB_OK:
+      return "MB_OK";
+    case MB_ICONHAND:
+      return "MB_ICONHAND";
+    case MB_ICONQUESTION:
+      return "MB_ICONQUESTION";
+    case MB_ICONEXCLAMATION:
+      return "MB_ICONEXCLAMATION";
+    case MB_ICONASTERISK:
+      return "MB_ICONASTERISK";
+    case kSimpleBeep:
+      return "simple";
+    default:
+      return nullptr;
   }
 }
 
 // Pitches of the tones, Hz: each kind sounds different.
 double BeepPitch(UINT type) {
   switch (type) {
-    case MB_ICONHAND: return 440.0;
-    case MB_ICONQUESTION: return 587.33;
-    case MB_ICONEXCLAMATION: return 659.25;
-    case MB_ICONASTERISK: return 880.0;
-    case kSimpleBeep: return 1000.0;
-    default: return 783.99;
+    case MB_ICONHAND:
+      return 440.0;
+    case MB_ICONQUESTION:
+      return 587.33;
+    case MB_ICONEXCLAMATION:
+      return 659.25;
+    case MB_ICONASTERISK:
+      return 880.0;
+    case kSimpleBeep:
+      return 1000.0;
+    default:
+      return 783.99;
   }
 }
 
@@ -102,7 +115,8 @@ BOOL PlaySound(const char* name, HINSTANCE, DWORD flags) {
   std::string path = ResolvePath(name);
   std::string bytes;
   auto sound = std::make_shared<WaveSound>();
-  if (ReadWholeFile(path, bytes, kMaxWaveFileBytes) && ParseWave(bytes, *sound) == WaveError::None) {
+  if (ReadWholeFile(path, bytes, kMaxWaveFileBytes) &&
+      ParseWave(bytes, *sound) == WaveError::None) {
     Record("PlaySound " + Shown(path));
     Output(std::move(sound), wait);
     return TRUE;

@@ -49,8 +49,7 @@ void ClearSoundRequests();
 
 // Receives each sound to play (nullptr: stop playing). `wait`: play it to its end before
 // returning. nullptr removes the hook.
-using AudioOutputHook = void (*)(std::shared_ptr<const WaveSound> sound, bool wait,
-                                 void* context);
+using AudioOutputHook = void (*)(std::shared_ptr<const WaveSound> sound, bool wait, void* context);
 void SetAudioOutputHook(AudioOutputHook hook, void* context);
 
 }  // namespace win

@@ -17,18 +17,19 @@ struct MenuItem {
 };
 
 constexpr MenuItem kItems[] = {
-    {SC_RESTORE, "&Restore"},  {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
-    {SC_MINIMIZE, "Mi&nimize"}, {SC_MAXIMIZE, "Ma&ximize"}, {0, ""},
+    {SC_RESTORE, "&Restore"},     {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
+    {SC_MINIMIZE, "Mi&nimize"},   {SC_MAXIMIZE, "Ma&ximize"}, {0, ""},
     {SC_CLOSE, "&Close\tAlt+F4"},
 };
 constexpr int kItemCount = static_cast<int>(std::size(kItems));
 
 // The one system menu's handle: the menu kind with the last slot and generation, a
 // number no menu registry hands out before 65,535 menus are alive at once.
-constexpr HMENU kSystemMenu =
-    (static_cast<HMENU>(HandleKind::Menu) << 24) | 0x00FFFFFF;
+constexpr HMENU kSystemMenu = (static_cast<HMENU>(HandleKind::Menu) << 24) | 0x00FFFFFF;
 
-HMENU TheMenu() { return kSystemMenu; }
+HMENU TheMenu() {
+  return kSystemMenu;
+}
 
 const MenuItem* ItemOf(HMENU menu, UINT item, UINT flags) {
   if (menu == 0 || menu != TheMenu()) return nullptr;
@@ -40,9 +41,13 @@ const MenuItem* ItemOf(HMENU menu, UINT item, UINT flags) {
 
 }  // namespace
 
-HMENU GetSystemMenu(HWND hwnd, BOOL) { return hwnd ? TheMenu() : 0; }
+HMENU GetSystemMenu(HWND hwnd, BOOL) {
+  return hwnd ? TheMenu() : 0;
+}
 
-int GetMenuItemCount(HMENU menu) { return menu && menu == TheMenu() ? kItemCount : -1; }
+int GetMenuItemCount(HMENU menu) {
+  return menu && menu == TheMenu() ? kItemCount : -1;
+}
 
 UINT GetMenuItemID(HMENU menu, int position) {
   if (position < 0) return 0xFFFFFFFF;

@@ -24,9 +24,13 @@ bool ShowsInTaskbar(bool visible, bool topLevel, HWND owner, DWORD exStyle) {
   return owner == 0 && !(exStyle & kExToolWindow);
 }
 
-void SetTaskbarButtons(std::vector<TaskbarButton> buttons) { g_buttons = std::move(buttons); }
+void SetTaskbarButtons(std::vector<TaskbarButton> buttons) {
+  g_buttons = std::move(buttons);
+}
 
-const std::vector<TaskbarButton>& TaskbarButtons() { return g_buttons; }
+const std::vector<TaskbarButton>& TaskbarButtons() {
+  return g_buttons;
+}
 
 TaskbarAction ClickTaskbarButton(HWND hwnd, TaskbarMouseButton button, POINT at) {
   auto it = std::find_if(g_buttons.begin(), g_buttons.end(),

@@ -67,7 +67,9 @@ BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data) {
   return TRUE;
 }
 
-const std::vector<TrayIcon>& TrayIcons() { return State().icons; }
+const std::vector<TrayIcon>& TrayIcons() {
+  return State().icons;
+}
 
 bool DeliverTrayMouseEvent(HWND hwnd, UINT id, UINT mouseMessage) {
   auto it = FindIcon(hwnd, id);
@@ -89,6 +91,8 @@ void SetTrayObserver(TrayObserver observer, void* context) {
   State().context = observer ? context : nullptr;
 }
 
-void ResetTray() { State() = TrayState(); }
+void ResetTray() {
+  State() = TrayState();
+}
 
 }  // namespace win

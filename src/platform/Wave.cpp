@@ -18,7 +18,8 @@ constexpr int kToneRate = 22050;
 constexpr int kMaxToneMs = 5000;
 
 uint16_t U16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
+                               (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 uint32_t U32(std::string_view b, size_t at) {
   return static_cast<uint32_t>(U16(b, at)) | (static_cast<uint32_t>(U16(b, at + 2)) << 16);
@@ -27,10 +28,9 @@ uint32_t U32(std::string_view b, size_t at) {
 bool ValidFormat(const WaveSound& w) {
   if (w.channels == 0 || w.channels > kMaxChannels) return false;
   if (w.samplesPerSecond == 0 || w.samplesPerSecond > kMaxSampleRate) return false;
-  bool sizeOk = w.formatTag == kWaveFormatFloat
-                    ? w.bitsPerSample == 32
-                    : (w.bitsPerSample == 8 || w.bitsPerSample == 16 || w.bitsPerSample == 24 ||
-                       w.bitsPerSample == 32);
+  bool sizeOk = w.formatTag == kWaveFormatFloat ? w.bitsPerSample == 32
+                                                : (w.bitsPerSample == 8 || w.bitsPerSample == 16 ||
+                                                   w.bitsPerSample == 24 || w.bitsPerSample == 32);
   return sizeOk && w.blockAlign == w.channels * (w.bitsPerSample / 8);
 }
 
@@ -99,8 +99,8 @@ WaveSound MakeTone(double frequencyHz, int milliseconds) {
   constexpr double kTwoPi = 6.283185307179586;
   w.samples.resize(static_cast<size_t>(frames) * 2);
   for (int i = 0; i < frames; ++i) {
-    double envelope = std::min({1.0, static_cast<double>(i) / fade,
-                                static_cast<double>(frames - 1 - i) / fade});
+    double envelope =
+        std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(frames - 1 - i) / fade});
     double v = kAmplitude * envelope * std::sin(kTwoPi * frequencyHz * i / kToneRate);
     auto s = static_cast<int16_t>(std::lround(v));
     w.samples[2 * i] = static_cast<uint8_t>(s & 0xFF);

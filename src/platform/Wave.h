@@ -23,11 +23,11 @@ struct WaveSound {
 
 enum class WaveError {
   None,
-  NotRiffWave,       // no "RIFF....WAVE" header
-  MissingFormat,     // no usable "fmt " chunk before the data
-  UnsupportedFormat, // compressed data, odd sample sizes, impossible rates
-  MissingData,       // no "data" chunk
-  TooLarge,          // more sample data than kMaxWaveDataBytes
+  NotRiffWave,        // no "RIFF....WAVE" header
+  MissingFormat,      // no usable "fmt " chunk before the data
+  UnsupportedFormat,  // compressed data, odd sample sizes, impossible rates
+  MissingData,        // no "data" chunk
+  TooLarge,           // more sample data than kMaxWaveDataBytes
 };
 
 // Parses a whole file. A data chunk that claims more bytes than the file holds is cut

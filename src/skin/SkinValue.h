@@ -37,9 +37,9 @@ enum class SkinValueKind {
   Text,             // a text style of 31 fields
 };
 
-// The empty value of each kind (the value a malformed or missing value becomes).
-inline constexpr std::string_view kEmptyPictureValue =
-    "";  // Image, Glyph, Glow, GlowSimplified, Texture
+// The empty value of each kind (the value a malformed or missing value becomes); Image,
+// Glyph, Glow, GlowSimplified and Texture share the empty text.
+inline constexpr std::string_view kEmptyPictureValue = "";
 inline constexpr std::string_view kEmptyPaintingMargins = "0;0;0;0;0;0";
 inline constexpr std::string_view kEmptyEffects = ";;";
 inline constexpr std::string_view kEmptyBackground = "None;0;0;None";

@@ -152,9 +152,9 @@ std::string SkinConfigurationPath(const std::string& tempFolder, std::string_vie
 
 // Reads the whole Skin.ini (or sub-style file) into the store and validates it. Values
 // longer than 1,023 characters are cut to that length. A missing file, section or key
-// reads as empty, so every entry falls back to its kind's
-// empty form. Returns false only when the run was cut short; what was stored up to
-// then stays.
+// reads as empty, so every entry falls back to its kind's empty form. Returns false
+// only when the run was cut short (out of memory); what was stored up to then stays,
+// and the caller warns with the "Exclamation" sound.
 bool ReadSkinConfiguration(const std::string& skinIniPath);
 
 // The same with the values coming from `read(section, key)` (each at most 1,023

@@ -39,7 +39,10 @@ class ClipboardTest : public ::testing::Test {
 };
 
 TEST_F(ClipboardTest, TextFormatsConvertBothWays) {
-  ASSERT_TRUE(SetClipboardText("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", kMain));
+  ASSERT_TRUE(
+      SetClipboardText("Gr\xC3\xBC\xC3\x9F"
+                       "e \xE2\x82\xAC",
+                       kMain));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
@@ -52,7 +55,10 @@ TEST_F(ClipboardTest, TextFormatsConvertBothWays) {
   // UTF-16 in, UTF-8 out; old code-page bytes in CF_TEXT read as Windows-1252.
   ASSERT_TRUE(OpenClipboard(kMain));
   EmptyClipboard();
-  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, Block(std::string("1\0.\0" "5\0\0\0junk", 10))), 0u);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, Block(std::string("1\0.\0"
+                                                               "5\0\0\0junk",
+                                                               10))),
+            0u);
   EXPECT_EQ(Bytes(CF_TEXT), std::string("1.5\0", 4));
   CloseClipboard();
   EXPECT_EQ(GetClipboardText(), "1.5");
@@ -97,6 +103,33 @@ TEST_F(ClipboardTest, PicturesAndOwnership) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 }
 
+TEST_F(ClipboardTest, PictureBytesComeFromTheDrawingLayer) {
+  constexpr HANDLE kGood = 0x22010001, kBad = 0x22010002;
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, kGood);
+  CloseClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << "no converter yet";
+  EXPECT_EQ(CountClipboardFormats(), 1);
+
+  SetClipboardBitmapConverter(
+      [](HBITMAP bitmap, std::string& dib, void*) {
+        if (bitmap != kGood) return false;
+        dib = "DIB of the good bitmap";
+        return true;
+      },
+      nullptr);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EXPECT_EQ(Bytes(CF_DIB), "DIB of the good bitmap");
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, kBad);
+  EXPECT_EQ(GetClipboardData(CF_DIB), 0u) << "the converter refused";
+  CloseClipboard();
+  SetClipboardBitmapConverter(nullptr, nullptr);
+}
+
 TEST_F(ClipboardTest, ViewerChainMessages) {
   SinkRecorder sink;
   std::vector<std::string> seen;
@@ -112,8 +145,9 @@ TEST_F(ClipboardTest, ViewerChainMessages) {
                              {MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}));
 
   ASSERT_TRUE(SetClipboardText("12.5", kMain));
-  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{
-                             {MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}))
+  EXPECT_EQ(
+      sink.take(),
+      (std::vector<DeliveredMessage>{{MessageDelivery::Send, kViewerB, sm::kDrawClipboard, 0, 0}}))
       << "only the first viewer; it passes the message on";
   EXPECT_EQ(seen, (std::vector<std::string>{"(none)", "(none)", "12.5"}));
 
@@ -124,9 +158,8 @@ TEST_F(ClipboardTest, ViewerChainMessages) {
   // Removing a later viewer asks the first to mend the chain; removing the first
   // makes its successor first.
   ChangeClipboardChain(kViewerA, 0);
-  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{
-                             {MessageDelivery::Send, kViewerB, sm::kChangeClipboardChain,
-                              kViewerA, 0}}));
+  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{{MessageDelivery::Send, kViewerB,
+                                                         sm::kChangeClipboardChain, kViewerA, 0}}));
   ChangeClipboardChain(kViewerB, kViewerA);
   EXPECT_EQ(GetClipboardViewer(), kViewerA);
   EXPECT_TRUE(sink.take().empty());

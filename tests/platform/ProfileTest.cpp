@@ -203,26 +203,23 @@ struct WriteCase {
   const char* section;
   const char* key;
   const char* value;
-  std::string after;   // empty: no file
+  std::string after;  // empty: no file
 };
 
 TEST(ProfileWrite, WriterRules) {
   const WriteCase cases[] = {
       {"creates the file", "", "General", "SkinName", "Blue", "[General]\r\nSkinName=Blue\r\n"},
       {"replaces in place, keeps the file's spelling and other bytes",
-       "; top\n[General]\nSKINNAME = Old ; not a comment\nCaf\xE9=1\n[Log]\nK=v",
-       "general", "SkinName", "New",
-       "; top\r\n[General]\r\nSKINNAME=New\r\nCaf\xE9=1\r\n[Log]\r\nK=v\r\n"},
+       "; top\n[General]\nSKINNAME = Old ; not a comment\nCaf\xE9=1\n[Log]\nK=v", "general",
+       "SkinName", "New", "; top\r\n[General]\r\nSKINNAME=New\r\nCaf\xE9=1\r\n[Log]\r\nK=v\r\n"},
       {"adds after the section's last key, before its trailing blank line",
        "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3",
        "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
       {"adds to an empty section", "[A]\r\n[B]\r\n", "A", "z", "3", "[A]\r\nz=3\r\n[B]\r\n"},
       {"appends a new section", "[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"changes only the first of duplicate keys and sections",
-       "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "K", "9",
-       "[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
-      {"null value deletes the key", "[A]\r\nx=1\r\ny=2\r\n", "A", "X", nullptr,
-       "[A]\r\ny=2\r\n"},
+       "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "K", "9", "[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
+      {"null value deletes the key", "[A]\r\nx=1\r\ny=2\r\n", "A", "X", nullptr, "[A]\r\ny=2\r\n"},
       {"null key deletes the first section with its lines",
        "[A]\r\nx=1\r\n;c\r\n[B]\r\ny=2\r\n[A]\r\nz=3\r\n", "a", nullptr, nullptr,
        "[B]\r\ny=2\r\n[A]\r\nz=3\r\n"},
@@ -231,10 +228,10 @@ TEST(ProfileWrite, WriterRules) {
        "[A]\r\nk=1  [Evil] x=2\r\n"},
       {"keeps a UTF-8 byte-order mark", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2",
        "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
-      {"keeps NULs and very long lines", std::string("[A]\r\nbin=\0\x01\xFF\r\n", 13) +
-       std::string(100000, 'L') + "\r\n", "A", "k", "v",
-       std::string("[A]\r\nbin=\0\x01\xFF\r\n", 13) + std::string(100000, 'L') +
-       "\r\nk=v\r\n"},
+      {"keeps NULs and very long lines",
+       std::string("[A]\r\nbin=\0\x01\xFF\r\n", 13) + std::string(100000, 'L') + "\r\n", "A", "k",
+       "v",
+       std::string("[A]\r\nbin=\0\x01\xFF\r\n", 13) + std::string(100000, 'L') + "\r\nk=v\r\n"},
   };
   for (const WriteCase& c : cases) {
     TempFolder dir;
@@ -263,8 +260,7 @@ TEST(ProfileWrite, UnicodeFileStaysUnicode) {
   dir.write("u.ini", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0", 12));
   std::string f = dir / "u.ini";
   ASSERT_TRUE(WritePrivateProfileString("A", "k", "\xD0\x96", f.c_str()));
-  EXPECT_EQ(dir.read("u.ini"),
-            std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x16\x04\r\0\n\0", 22));
+  EXPECT_EQ(dir.read("u.ini"), std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x16\x04\r\0\n\0", 22));
   EXPECT_EQ(GetPrivateProfileStringW("A", "k", "", 1024, f), "\xD0\x96");
 }
 
@@ -276,7 +272,8 @@ TEST(ProfileWrite, AFailedWriteLeavesTheOldFileWhole) {
 
   // A file-size limit makes the new file's write fail part way (this works whatever the
   // test's privileges, unlike a read-only folder).
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &old);
   rlimit saved{};

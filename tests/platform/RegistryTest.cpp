@@ -138,7 +138,8 @@ TEST_F(RegistryTest, AutostartValueWritesAndRemovesTheDesktopEntry) {
       << text;
 
   // Another key of the same name does not touch the entry; deleting the value does.
-  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "Software\\Other", "Orvel Calculator", "x"), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "Software\\Other", "Orvel Calculator", "x"),
+            ERROR_SUCCESS);
   HKEY key = 0;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Other", 0, KEY_ALL_ACCESS, &key),
             ERROR_SUCCESS);

@@ -102,7 +102,9 @@ TEST_F(OpenerTest, TargetArrivesAsOneUntouchedArgument) {
   };
   for (const Case& c : cases) {
     EXPECT_GT(ShellExecute(0, "Open", c.file.c_str(), nullptr,
-                           c.directory.empty() ? nullptr : c.directory.c_str(), 1), 32u) << c.file;
+                           c.directory.empty() ? nullptr : c.directory.c_str(), 1),
+              32u)
+        << c.file;
     EXPECT_EQ(Received(), std::vector<std::string>{c.expected}) << c.file;
   }
   EXPECT_FALSE(dir_.exists("pwned")) << "nothing was run through a shell";
@@ -176,8 +178,8 @@ TEST(Locale, InfoComesFromTheNumberFormat) {
     LCTYPE type;
     std::string text;
   } cases[] = {
-      {LOCALE_SDECIMAL, ","},     {LOCALE_STHOUSAND, "\xC2\xA0"}, {LOCALE_SGROUPING, "3;2;0"},
-      {LOCALE_ILZERO, "0"},       {LOCALE_INEGNUMBER, "2"},       {LOCALE_SLIST, ";"},
+      {LOCALE_SDECIMAL, ","}, {LOCALE_STHOUSAND, "\xC2\xA0"}, {LOCALE_SGROUPING, "3;2;0"},
+      {LOCALE_ILZERO, "0"},   {LOCALE_INEGNUMBER, "2"},       {LOCALE_SLIST, ";"},
   };
   for (const Case& c : cases) {
     char buffer[256];

@@ -28,8 +28,8 @@ class SinkRecorder {
   std::function<LRESULT(const DeliveredMessage&)> onMessage;
 
  private:
-  static LRESULT Receive(MessageDelivery how, HWND hwnd, UINT message, WPARAM wParam,
-                         LPARAM lParam, void* context) {
+  static LRESULT Receive(MessageDelivery how, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                         void* context) {
     auto* self = static_cast<SinkRecorder*>(context);
     self->messages_.push_back({how, hwnd, message, wParam, lParam});
     return self->onMessage ? self->onMessage(self->messages_.back()) : 0;

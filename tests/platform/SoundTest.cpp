@@ -13,11 +13,16 @@ namespace {
 
 using test::TempFolder;
 
-std::string U16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
+std::string U16(uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string U32(uint32_t v) {
+  return U16(v & 0xFFFF) + U16(v >> 16);
+}
 
 std::string Chunk(const std::string& id, const std::string& body, uint32_t claimed = 0xFFFFFFFF) {
-  std::string c = id + U32(claimed == 0xFFFFFFFF ? static_cast<uint32_t>(body.size()) : claimed) + body;
+  std::string c =
+      id + U32(claimed == 0xFFFFFFFF ? static_cast<uint32_t>(body.size()) : claimed) + body;
   if (body.size() % 2) c += '\0';
   return c;
 }
@@ -26,8 +31,8 @@ std::string Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
                 int blockAlign = -1) {
   uint16_t align = blockAlign < 0 ? static_cast<uint16_t>(channels * bits / 8)
                                   : static_cast<uint16_t>(blockAlign);
-  return Chunk("fmt ", U16(tag) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) +
-                           U16(bits));
+  return Chunk("fmt ",
+               U16(tag) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits));
 }
 
 std::string Riff(const std::string& chunks) {
@@ -53,15 +58,15 @@ TEST(Wave, ParsingWithBoundsChecks) {
        WaveError::None, 16},
       {"data cut short: whole frames kept", Riff(pcm + Chunk("data", "0123456789", 1000)),
        WaveError::None, 8},
-      {"trailing bytes past the RIFF size ignored",
-       Riff(pcm + Chunk("data", frames)) + "garbage", WaveError::None, 16},
+      {"trailing bytes past the RIFF size ignored", Riff(pcm + Chunk("data", frames)) + "garbage",
+       WaveError::None, 16},
       {"not RIFF", "RIFX" + U32(4) + "WAVE", WaveError::NotRiffWave, 0},
       {"too short", "RIFF", WaveError::NotRiffWave, 0},
       {"data before fmt", Riff(Chunk("data", frames) + pcm), WaveError::MissingFormat, 0},
       {"short fmt", Riff(Chunk("fmt ", "0123456789") + Chunk("data", frames)),
        WaveError::MissingFormat, 0},
-      {"compressed", Riff(Fmt(2, 1, 8000, 4) + Chunk("data", frames)),
-       WaveError::UnsupportedFormat, 0},
+      {"compressed", Riff(Fmt(2, 1, 8000, 4) + Chunk("data", frames)), WaveError::UnsupportedFormat,
+       0},
       {"block align lies", Riff(Fmt(1, 2, 8000, 16, 1) + Chunk("data", frames)),
        WaveError::UnsupportedFormat, 0},
       {"no channels", Riff(Fmt(1, 0, 8000, 16, 0) + Chunk("data", frames)),
@@ -111,7 +116,8 @@ class SoundTest : public ::testing::Test {
 };
 
 TEST_F(SoundTest, PlaySoundRecordsAndPlays) {
-  dir_.write("Sounds/Default.wav", Riff(Fmt(1, 1, 22050, 16) + Chunk("data", std::string(100, 'x'))));
+  dir_.write("Sounds/Default.wav",
+             Riff(Fmt(1, 1, 22050, 16) + Chunk("data", std::string(100, 'x'))));
   dir_.write("Sounds/Broken.wav", "RIFF....WAVEfmt ");
   std::string app = dir_.path() + "\\";
 
@@ -144,11 +150,11 @@ TEST_F(SoundTest, BeepKinds) {
   for (UINT kind : {MB_OK, MB_ICONASTERISK, MB_ICONEXCLAMATION, MB_ICONHAND, MB_ICONQUESTION,
                     kSimpleBeep, 0x77u})
     EXPECT_TRUE(MessageBeep(kind));
-  EXPECT_EQ(SoundRequests(), (std::vector<std::string>{
-                                 "MessageBeep MB_OK", "MessageBeep MB_ICONASTERISK",
-                                 "MessageBeep MB_ICONEXCLAMATION", "MessageBeep MB_ICONHAND",
-                                 "MessageBeep MB_ICONQUESTION", "MessageBeep simple",
-                                 "MessageBeep 119"}));
+  EXPECT_EQ(SoundRequests(),
+            (std::vector<std::string>{"MessageBeep MB_OK", "MessageBeep MB_ICONASTERISK",
+                                      "MessageBeep MB_ICONEXCLAMATION", "MessageBeep MB_ICONHAND",
+                                      "MessageBeep MB_ICONQUESTION", "MessageBeep simple",
+                                      "MessageBeep 119"}));
   ASSERT_EQ(heard_.sounds.size(), 7u);
   // The kinds sound different; an unknown kind sounds like MB_OK.
   EXPECT_NE(heard_.sounds[1]->samples, heard_.sounds[2]->samples);

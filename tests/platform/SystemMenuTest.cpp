@@ -12,8 +12,8 @@ TEST(SystemMenu, ItemsByPositionAndCommand) {
   ASSERT_NE(menu, 0u);
   EXPECT_EQ(GetSystemMenu(0, FALSE), 0u);
   ASSERT_EQ(GetMenuItemCount(menu), 7);
-  const char* texts[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "",
-                         "&Close\tAlt+F4"};
+  const char* texts[] = {"&Restore",  "&Move", "&Size",         "Mi&nimize",
+                         "Ma&ximize", "",      "&Close\tAlt+F4"};
   const UINT commands[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE};
   for (int pos = 0; pos < 7; ++pos) {
     char buffer[128];

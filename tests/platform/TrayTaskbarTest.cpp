@@ -38,8 +38,8 @@ class TrayTest : public ::testing::Test {
 };
 
 TEST_F(TrayTest, IconsAddModifyAndDelete) {
-  NOTIFYICONDATA main = Record(kPicHook, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x32000001,
-                               "Orvel Calculator");
+  NOTIFYICONDATA main =
+      Record(kPicHook, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x32000001, "Orvel Calculator");
   ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &main));
   EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &main)) << "already there";
   NOTIFYICONDATA other = Record(kOther, 1, NIF_ICON, 0x32000002, "ignored without NIF_TIP");
@@ -82,11 +82,10 @@ TEST_F(TrayTest, MouseEventsArriveAsTheCallbackMessage) {
     EXPECT_TRUE(DeliverTrayMouseEvent(kPicHook, 1, mouse));
   EXPECT_FALSE(DeliverTrayMouseEvent(kOther, 5, kLButtonUp)) << "no callback message";
   EXPECT_FALSE(DeliverTrayMouseEvent(kPicHook, 2, kLButtonUp)) << "no such icon";
-  EXPECT_EQ(sink.take(),
-            (std::vector<DeliveredMessage>{
-                {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kLButtonUp},
-                {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kRButtonUp},
-                {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kMButtonDown}}));
+  EXPECT_EQ(sink.take(), (std::vector<DeliveredMessage>{
+                             {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kLButtonUp},
+                             {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kRButtonUp},
+                             {MessageDelivery::Post, kPicHook, kLButtonDown, 1, kMButtonDown}}));
 }
 
 TEST(Taskbar, ClicksOnButtons) {
@@ -108,8 +107,7 @@ TEST(Taskbar, ClicksOnButtons) {
   EXPECT_EQ(activated, kBehind);
   EXPECT_EQ(ClickTaskbarButton(kMinimised, TaskbarMouseButton::Right, {300, 790}),
             TaskbarAction::WindowMenu);
-  EXPECT_EQ(ClickTaskbarButton(0x11000999, TaskbarMouseButton::Left, {0, 0}),
-            TaskbarAction::None);
+  EXPECT_EQ(ClickTaskbarButton(0x11000999, TaskbarMouseButton::Left, {0, 0}), TaskbarAction::None);
   EXPECT_EQ(sink.take(),
             (std::vector<DeliveredMessage>{
                 {MessageDelivery::Send, kMinimised, sm::kSysCommand, sm::kScRestore, 0},
@@ -127,9 +125,12 @@ TEST(Taskbar, WhichWindowsShow) {
     DWORD exStyle;
     bool shows;
   } cases[] = {
-      {true, true, 0, 0, true},         {false, true, 0, kApp, false},
-      {true, false, 0, kApp, false},    {true, true, 0x11000001, 0, false},
-      {true, true, 0x11000001, kApp, true}, {true, true, 0, kTool, false},
+      {true, true, 0, 0, true},
+      {false, true, 0, kApp, false},
+      {true, false, 0, kApp, false},
+      {true, true, 0x11000001, 0, false},
+      {true, true, 0x11000001, kApp, true},
+      {true, true, 0, kTool, false},
       {true, true, 0, kTool | kApp, true},
   };
   for (const Case& c : cases)

@@ -47,6 +47,10 @@ TEST(SkinIniKeys, EveryStoreEntryIsFilledByExactlyOneKey) {
   EXPECT_EQ(pictures, 224);
   EXPECT_EQ(g_SkinValues.Count(), 224);
   EXPECT_EQ(styles.size(), 35u);
+  int groupSizes = 0;
+  for (int g = 0; g < kTextStyleGroupCount; ++g)
+    groupSizes += TextStyleStore::GroupSize(static_cast<TextStyleGroup>(g));
+  EXPECT_EQ(groupSizes, 35) << "every place of every group has its key";
   EXPECT_EQ(rows.size(), 261u);
   std::set<const SkinParamTable*> tables;
   int tableRows = 0;
