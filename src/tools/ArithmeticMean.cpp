@@ -26,17 +26,6 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// A text's leading number rounded to a whole number (halves to even) and clamped to
-// -2147483647..2147483647; 0 when there is none or it cannot be read.
-int64_t WholeNumberOf(std::string_view text) {
-  constexpr double kLimit = 2147483647;
-  std::optional<double> v = vb::LeadingNumber(text);
-  if (!v) return 0;
-  if (*v > kLimit) return static_cast<int64_t>(kLimit);
-  if (*v < -kLimit) return -static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(std::nearbyint(*v));
-}
-
 std::string GeneratingLine(const MeanTexts& texts, int count) {
   std::string line = texts.generating;
   size_t at = line.find(kCountMarker);
@@ -63,7 +52,7 @@ std::optional<int> RandomNumbersCommand(std::string_view input) {
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view inner = rest.substr(0, close);
   if (inner.find(',') != std::string_view::npos) return std::nullopt;
-  int64_t n = std::llabs(WholeNumberOf(inner));
+  int64_t n = std::llabs(vb::LeadingWholeNumber(inner));
   return static_cast<int>(std::min<int64_t>(n, kMaxRandomNumbers));
 }
 

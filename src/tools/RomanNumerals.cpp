@@ -11,16 +11,6 @@ namespace {
 
 constexpr int32_t kLongMax = 2147483647;
 
-// A text's leading number rounded to a whole number (halves to even) and clamped to
-// -2147483647..2147483647; 0 when there is none or it cannot be read.
-int32_t WholeNumberOf(std::string_view text) {
-  std::optional<double> v = vb::LeadingNumber(text);
-  if (!v) return 0;
-  if (*v > kLongMax) return kLongMax;
-  if (*v < -kLongMax) return -kLongMax;
-  return static_cast<int32_t>(std::nearbyint(*v));
-}
-
 int LetterValue(char c) {
   switch (c) {
     case 'M':
@@ -159,7 +149,7 @@ std::string_view RomanRuleBroken(std::string_view s) {
 
 RomanOutcome DecimalToRoman(std::string_view input, bool longMode, const RomanTexts& texts) {
   RomanOutcome out;
-  int32_t n = WholeNumberOf(input);
+  int32_t n = vb::LeadingWholeNumber(input);
   out.input = std::to_string(n);
   if (n < 1 || n > (longMode ? kRomanLongMax : kRomanMax)) {
     out.result = texts.outOfRange;

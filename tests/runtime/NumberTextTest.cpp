@@ -203,6 +203,28 @@ TEST(NumberText, LeadingNumberReadsLeniently) {
   }
 }
 
+TEST(NumberText, LeadingWholeNumberRoundsAndLimits) {
+  struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"0.5", 0},
+      {"1.5", 2},
+      {"2.5", 2},
+      {"-2.5", -2},
+      {"12px", 12},
+      {"", 0},
+      {"x", 0},
+      {"1E999", 0},
+      {"3E9", 2147483647},
+      {"-3E9", -2147483647},
+      {"-2147483648", -2147483647},
+      {"&HFFFF", -1},
+      {"1 2.7", 13},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadingWholeNumber(c.text), c.expected) << c.text;
+}
+
 TEST(NumberText, TextOfEveryDoubleReadsBackWithinFifteenDigits) {
   LocaleScope comma(",", ".");
   const double values[] = {1.0 / 7.0, -123456.654321, 6.02214076e23, 1.6e-19, 2.5e-5, 0.00012345};
