@@ -29,8 +29,11 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string GeneratingLine(const MeanTexts& texts, int count) {
   std::string line = texts.generating;
   size_t at = line.find(kCountMarker);
-  if (at != std::string::npos)
-    line.replace(at, kCountMarker.size(), " " + std::to_string(count) + " ");
+  if (at != std::string::npos) {
+    std::string value(1, ' ');
+    value.append(std::to_string(count)).append(1, ' ');
+    line.replace(at, kCountMarker.size(), value);
+  }
   return line;
 }
 
@@ -98,7 +101,7 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
   std::string_view trimmed = TrimBlanks(input);
   if (trimmed.empty()) {
     out.status = MeanStatus::Empty;
-    out.result = "0";
+    out.result.assign(1, '0');
     return out;
   }
   if (trimmed.back() == ';') {
@@ -123,7 +126,8 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
     }
     std::string_view t = TrimBlanks(item);
     if (t.empty()) {
-      std::string pattern = ";" + std::string(item) + ";";
+      std::string pattern(1, ';');
+      pattern.append(item).append(1, ';');
       size_t at = FindFirstIgnoringCase(input, pattern);
       out.status = MeanStatus::UndefinedNumber;
       out.selectionStart = at == std::string_view::npos ? 0 : at + 1;
@@ -143,7 +147,7 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
     ++count;
     if (s.failed()) {
       out.status = MeanStatus::Failed;
-      out.result = "0";
+      out.result.assign(1, '0');
       return out;
     }
     if (end == std::string_view::npos) break;

@@ -66,7 +66,8 @@ std::string ToRoman(int n) {
     if (digit == 9) {
       part = {u, kOnes[k + 1]};
     } else if (digit >= 5) {
-      part = std::string(1, kFives[k]) + std::string(digit - 5, u);
+      part.assign(1, kFives[k]);
+      part.append(digit - 5, u);
     } else if (digit == 4) {
       part = {u, kFives[k]};
     } else {
@@ -83,7 +84,7 @@ std::string ToRomanLong(int n) {
   if (r >= 900)
     out += "CM";
   else if (r >= 500)
-    out += "D" + std::string((r - 500) / 100, 'C');
+    out.append(1, 'D').append((r - 500) / 100, 'C');
   else if (r < 400)
     out += std::string(r / 100, 'C');
   else
@@ -92,7 +93,7 @@ std::string ToRomanLong(int n) {
   if (e >= 90)
     out += "XC";
   else if (e >= 50)
-    out += "L" + std::string((e - 50) / 10, 'X');
+    out.append(1, 'L').append((e - 50) / 10, 'X');
   else if (e < 40)
     out += std::string(e / 10, 'X');
   else
@@ -101,7 +102,7 @@ std::string ToRomanLong(int n) {
   if (g == 9)
     out += "IX";
   else if (g >= 5)
-    out += "V" + std::string(g - 5, 'I');
+    out.append(1, 'V').append(g - 5, 'I');
   else if (g == 4)
     out += "IV";
   else
