@@ -13,10 +13,10 @@ namespace {
 // Installs a number format for one test and removes it afterwards.
 class LocaleScope {
  public:
-  LocaleScope(const char* point, const char* group) {
+  LocaleScope(std::string point, std::string group) {
     win::NumberFormat f;
-    f.decimalSeparator = point;
-    f.groupSeparator = group;
+    f.decimalSeparator = std::move(point);
+    f.groupSeparator = std::move(group);
     win::SetNumberFormatOverride(&f);
   }
   ~LocaleScope() { win::SetNumberFormatOverride(nullptr); }

@@ -291,8 +291,8 @@ TEST_F(UnitConverter, WindowOutputText) {
     EXPECT_EQ(out.failed, c.failed) << '"' << c.input << '"';
   }
   win::NumberFormat f;
-  f.decimalSeparator = ",";
-  f.groupSeparator = ".";
+  f.decimalSeparator = std::string(1, ',');
+  f.groupSeparator = std::string(1, '.');
   win::SetNumberFormatOverride(&f);
   EXPECT_EQ(ConvertInput("1,5", "Distance", metres, metres, 0).text, "1,5");
 }
