@@ -192,51 +192,100 @@ void resetCompositor() {}
 
 // ---- Blending -----------------------------------------------------------------------------
 
+namespace {
+
+// One pixel of source-over; the source already carries the constant alpha.
+inline void overPixel(uint8_t* d, const uint8_t* s) {
+  uint32_t inv = 255u - s[3];
+  d[0] = uint8_t(s[0] + div255(d[0] * inv));
+  d[1] = uint8_t(s[1] + div255(d[1] * inv));
+  d[2] = uint8_t(s[2] + div255(d[2] * inv));
+  d[3] = uint8_t(s[3] + div255(d[3] * inv));
+}
+
+inline void scalePixel(uint8_t* out, const uint8_t* s, uint32_t ca) {
+  for (int c = 0; c < 4; ++c) out[c] = uint8_t(div255(s[c] * ca));
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes: x * y / 255 rounded as (t + (t >> 8)) >> 8 with
+// t = x * y + 128, exactly the scalar formula.
+inline __m128i mulDiv255(__m128i x, __m128i y) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The alpha of each of the two pixels in a 16-bit vector, spread over its four lanes.
+inline __m128i spreadAlpha(__m128i px16) {
+  __m128i lo = _mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// src (already scaled by the constant alpha) over dst, four pixels.
+inline __m128i over4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ff = _mm_set1_epi16(255);
+  __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+  __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+  __m128i invLo = _mm_sub_epi16(ff, spreadAlpha(sLo));
+  __m128i invHi = _mm_sub_epi16(ff, spreadAlpha(sHi));
+  dLo = _mm_add_epi16(sLo, mulDiv255(dLo, invLo));
+  dHi = _mm_add_epi16(sHi, mulDiv255(dHi, invHi));
+  return _mm_packus_epi16(dLo, dHi);
+}
+
+inline __m128i scale4(__m128i s, __m128i ca16) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = mulDiv255(_mm_unpacklo_epi8(s, zero), ca16);
+  __m128i hi = mulDiv255(_mm_unpackhi_epi8(s, zero), ca16);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+}  // namespace
+
 void BlendRowOver(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
-  if (ca == 255) {
-    int i = 0;
-    while (i < pixels) {
-      uint8_t sa = src[i * 4 + 3];
-      if (sa == 0) {
-        // A run of fully transparent pixels leaves the destination as it is.
-        ++i;
-        while (i < pixels && src[i * 4 + 3] == 0) ++i;
-        continue;
-      }
-      if (sa == 255) {
-        int j = i + 1;
-        while (j < pixels && src[j * 4 + 3] == 255) ++j;
-        std::memcpy(dst + i * 4, src + i * 4, size_t(j - i) * 4);
-        i = j;
-        continue;
-      }
-      int j = i + 1;
-      while (j < pixels && src[j * 4 + 3] != 0 && src[j * 4 + 3] != 255) ++j;
-      for (int k = i; k < j; ++k) {
-        uint8_t* d = dst + k * 4;
-        const uint8_t* s = src + k * 4;
-        uint32_t inv = 255u - s[3];
-        d[0] = uint8_t(s[0] + div255(d[0] * inv));
-        d[1] = uint8_t(s[1] + div255(d[1] * inv));
-        d[2] = uint8_t(s[2] + div255(d[2] * inv));
-        d[3] = uint8_t(s[3] + div255(d[3] * inv));
-      }
-      i = j;
-    }
-    return;
-  }
   if (ca == 0) return;
-  for (int k = 0; k < pixels; ++k) {
-    uint8_t* d = dst + k * 4;
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  if (ca == 255) {
+    for (; k + 4 <= pixels; k += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * 4));
+      __m128i a = _mm_and_si128(s, alphaMask);
+      // Four fully transparent pixels leave the destination; four opaque ones replace it.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + k * 4);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
+        _mm_storeu_si128(dp, s);
+        continue;
+      }
+      _mm_storeu_si128(dp, over4(s, _mm_loadu_si128(dp)));
+    }
+  } else {
+    const __m128i ca16 = _mm_set1_epi16(short(ca));
+    for (; k + 4 <= pixels; k += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * 4));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + k * 4);
+      _mm_storeu_si128(dp, over4(scale4(s, ca16), _mm_loadu_si128(dp)));
+    }
+  }
+#endif
+  for (; k < pixels; ++k) {
     const uint8_t* s = src + k * 4;
     if (s[3] == 0) continue;
-    uint32_t s0 = div255(s[0] * ca), s1 = div255(s[1] * ca), s2 = div255(s[2] * ca),
-             s3 = div255(s[3] * ca);
-    uint32_t inv = 255u - s3;
-    d[0] = uint8_t(s0 + div255(d[0] * inv));
-    d[1] = uint8_t(s1 + div255(d[1] * inv));
-    d[2] = uint8_t(s2 + div255(d[2] * inv));
-    d[3] = uint8_t(s3 + div255(d[3] * inv));
+    if (ca == 255) {
+      if (s[3] == 255)
+        std::memcpy(dst + k * 4, s, 4);
+      else
+        overPixel(dst + k * 4, s);
+    } else {
+      uint8_t scaled[4];
+      scalePixel(scaled, s, ca);
+      overPixel(dst + k * 4, scaled);
+    }
   }
 }
 
