@@ -177,13 +177,31 @@ void markDirty(HWND hwnd) {
 }
 
 void resizeBacking(Wnd& w) {
+  // A minimised window is not drawn; it keeps the surface of its normal size for when it
+  // comes back.
+  if (w.style & WS_MINIMIZE) return;
   int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
   if (w.backing.width == ww && w.backing.height == wh) return;
+  int oldW = w.backing.width, oldH = w.backing.height;
   Surface old = std::move(w.backing);
   w.backing = Surface();
   if (ww <= 0 || wh <= 0 || !w.backing.create(ww, wh, 32, true)) return;
-  // What was drawn stays where it was; new parts start transparent black.
+  // What was drawn stays where it was; new parts start transparent black and are to be
+  // painted (the whole window for classes that redraw on every size change).
   if (!old.empty()) blit(w.backing, 0, 0, old, 0, 0, old.width, old.height, Mode::Copy, 255);
+  bool redrawAll = w.cls && (w.cls->style & (CS_HREDRAW | CS_VREDRAW));
+  if (redrawAll || old.empty()) {
+    InvalidateRect(w.self, nullptr, TRUE);
+  } else {
+    if (ww > oldW) {
+      RECT r{oldW, 0, ww, wh};
+      InvalidateRect(w.self, &r, TRUE);
+    }
+    if (wh > oldH) {
+      RECT r{0, oldH, ww, wh};
+      InvalidateRect(w.self, &r, TRUE);
+    }
+  }
 }
 
 void resetCompositor() {}

@@ -77,6 +77,12 @@ TEST_F(Compositor, LayeredPictureOverWindowsAndDesktopWithExactRounding) {
   EXPECT_EQ(at(50, 12), refOver(kGlass, kDesktop, 255));
   EXPECT_EQ(at(70, 12), kDesktop);
   EXPECT_EQ(at(50, 60), 0xFF1E2630u) << "taskbar strip";
+  // A child reaching past its parent's edge is cut there.
+  HWND edge = child(a, 35, 25, 10, 10);
+  fill(edge, kGreen);
+  EXPECT_EQ(at(39, 29), kGreen);
+  EXPECT_EQ(at(41, 29), kDesktop);
+  EXPECT_EQ(at(39, 31), kDesktop);
   // Under the layered window: what the glass effects read.
   Surface under;
   ComposeScreen(under, l);
@@ -146,8 +152,17 @@ TEST_F(Compositor, PrintWindowAndTheRedrawBookkeeping) {
   MoveWindow(a, 1, 0, 40, 30, TRUE);
   EXPECT_EQ(at(0, 5), kDesktop);
   EXPECT_NE(GetScreenGeneration(), gen);
-  // A window that grows keeps what was drawn.
+  // A window that grows keeps what was drawn; only the new part is to be painted.
+  ValidateRect(a, nullptr);
   MoveWindow(a, 1, 0, 60, 30, TRUE);
+  EXPECT_EQ(at(2, 2), kWindow);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(a, &update, FALSE));
+  EXPECT_EQ(update, (RECT{40, 0, 60, 30}));
+  // Minimised and restored, the window still shows what it showed.
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_EQ(at(2, 2), kDesktop);
+  ShowWindow(a, SW_RESTORE);
   EXPECT_EQ(at(2, 2), kWindow);
 }
 
