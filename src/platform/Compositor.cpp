@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVEL_HAVE_AVX2_PATH 1
+#endif
 
 #include "platform/Metrics.h"
 #include "platform/WindowQueue.h"
@@ -260,11 +264,65 @@ inline __m128i scale4(__m128i s, __m128i ca16) {
 }
 #endif
 
+#if defined(ORVEL_HAVE_AVX2_PATH)
+// The same as the four-pixel path, eight pixels at a time on processors that have AVX2
+// (chosen at run time). Returns how many pixels it did; the rest is left to the caller.
+#define ORVEL_AVX2 __attribute__((target("avx2"), always_inline)) inline
+ORVEL_AVX2 __m256i mulDiv255x16(__m256i x, __m256i y) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+ORVEL_AVX2 __m256i spreadAlphax16(__m256i px) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)),
+                                _MM_SHUFFLE(3, 3, 3, 3));
+}
+#undef ORVEL_AVX2
+
+__attribute__((target("avx2"))) int blendOverAvx2(uint8_t* dst, const uint8_t* src, int pixels,
+                                                  BYTE ca) {
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ff = _mm256_set1_epi16(255);
+  const __m256i ca16 = _mm256_set1_epi16(short(ca));
+  int k = 0;
+  for (; k + 8 <= pixels; k += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k * 4));
+    __m256i a = _mm256_and_si256(s, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(dst + k * 4);
+    if (ca == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask)) == -1) {
+      _mm256_storeu_si256(dp, s);
+      continue;
+    }
+    // Lanes hold pixels 0-1 and 4-5 (low) and 2-3 and 6-7 (high); packing puts them back.
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    if (ca != 255) {
+      sLo = mulDiv255x16(sLo, ca16);
+      sHi = mulDiv255x16(sHi, ca16);
+    }
+    __m256i d = _mm256_loadu_si256(dp);
+    __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    dLo = _mm256_add_epi16(sLo, mulDiv255x16(dLo, _mm256_sub_epi16(ff, spreadAlphax16(sLo))));
+    dHi = _mm256_add_epi16(sHi, mulDiv255x16(dHi, _mm256_sub_epi16(ff, spreadAlphax16(sHi))));
+    _mm256_storeu_si256(dp, _mm256_packus_epi16(dLo, dHi));
+  }
+  return k;
+}
+
+bool cpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 void BlendRowOver(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
   if (ca == 0) return;
   int k = 0;
+#if defined(ORVEL_HAVE_AVX2_PATH)
+  if (cpuHasAvx2()) k = blendOverAvx2(dst, src, pixels, ca);
+#endif
 #if defined(__SSE2__)
   const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
   const __m128i zero = _mm_setzero_si128();
