@@ -208,9 +208,17 @@ TEST_F(ShowActivate, AnotherProgramInTheForeground) {
   EXPECT_TRUE(log().has(a, WM_ACTIVATEAPP) && log().has(b, WM_ACTIVATEAPP));
   // A click on a window of the program brings it back from the other program.
   SetOtherProgramForeground(true);
+  log().setFilter({WM_ACTIVATE, WM_ACTIVATEAPP});
+  log().clear();
   headless::Click(50, 50, VK_LBUTTON);
   headless::Pump();
   EXPECT_EQ(GetActiveWindow(), a);
+  expectLog({a, b},
+            // a was brought up first, so it hears of the program's activation first
+            {MW(0, WM_ACTIVATEAPP, TRUE), MW(1, WM_ACTIVATEAPP, TRUE),
+             MWL(0, WM_ACTIVATE, WA_CLICKACTIVE, 0)},
+            "click from another program: straight to the clicked window");
+  log().setFilter({});
   // A click on the desktop hands the foreground away.
   headless::Click(700, 500, VK_LBUTTON);
   headless::Pump();
