@@ -1,6 +1,7 @@
 // Global atoms, the clock modes, injected keys, the taskbar painter and mouse hover.
 #include "WmTestSupport.h"
 #include "platform/Atom.h"
+#include "platform/WindowSurfaces.h"
 
 namespace win::test {
 namespace {
@@ -96,6 +97,66 @@ TEST_F(WmServices, HoverComesOnceAfterTheCursorRests) {
   expectLog({w}, {MWL(0, WM_MOUSEHOVER, 0, MAKELPARAM(25, 30))}, "hover");
   headless::Advance(500);
   EXPECT_EQ(log().entries().size(), 1u);
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// A presenter's event source that delivers one key press the first time it is polled.
+class OneKeySource : public EventSource {
+ public:
+  void poll() override {
+    if (polls++ == 0) {
+      headless::KeyDown('Q');
+      headless::KeyUp('Q');
+    }
+  }
+  void wait(DWORD) override {}
+  int polls = 0;
+};
+
+TEST_F(WmServices, GetMessageTakesInputFromThePresentersEventSource) {
+  HWND w = top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  ValidateRect(w, nullptr);  // nothing to paint
+  OneKeySource source;
+  SetEventSource(&source);
+  MSG m;
+  ASSERT_EQ(GetMessage(&m, 0, 0, 0), TRUE);
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_EQ(m.wParam, WPARAM('Q'));
+  ASSERT_EQ(GetMessage(&m, 0, 0, 0), TRUE);
+  EXPECT_EQ(m.message, WM_KEYUP);
+  EXPECT_EQ(GetMessage(&m, 0, 0, 0), -1);
+  SetEventSource(nullptr);
+}
+
+TEST_F(WmServices, DrawingCodeReachesWindowsThroughTheSurfaceProvider) {
+  WindowSurfaceProvider* p = GetWindowSurfaceProvider();
+  ASSERT_NE(p, nullptr);
+  HWND w = top(30, 40, 20, 10, WS_POPUP | WS_VISIBLE);
+  HWND c = child(w, 5, 5, 4, 4);
+  RECT r;
+  ASSERT_TRUE(p->windowScreenRect(c, r));
+  EXPECT_EQ(r, (RECT{35, 45, 39, 49}));
+  Surface* s = p->backingSurface(w);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->width, 20);
+  EXPECT_EQ(s->height, 10);
+  EXPECT_EQ(p->backingSurface(0x11000000u), nullptr);
+  EXPECT_FALSE(p->windowScreenRect(0x11FF0001u, r));
+  Surface screen;
+  p->composeScreen(screen, 0);
+  EXPECT_EQ(screen.width, 1280);
+  EXPECT_EQ(screen.height, 800);
+  Surface printed;
+  EXPECT_TRUE(p->printWindow(w, printed));
+  EXPECT_EQ(printed.width, 20);
+  DestroyWindow(w);
+  EXPECT_EQ(p->backingSurface(w), nullptr);
 }
 
 }  // namespace
