@@ -149,7 +149,7 @@ inline std::vector<uint8_t> ZlibDeflate(std::span<const uint8_t> data, int level
 }
 
 // zlib's decoding of a raw stream: Z_STREAM_END on success, else its error.
-inline int ZlibInflate(std::span<const uint8_t> stream, std::vector<uint8_t>& out, size_t limit = 1 << 24) {
+inline int ZlibInflate(std::span<const uint8_t> stream, std::vector<uint8_t>& out, size_t limit = 1 << 20) {
   z_stream z{};
   inflateInit2(&z, -15);
   out.assign(limit, 0);

@@ -82,7 +82,7 @@ TEST(InflateTest, AgreesWithZlibOnRandomStreams) {
     std::vector<uint8_t> stream(1 + rng() % 64);
     for (auto& b : stream) b = static_cast<uint8_t>(rng());
     std::vector<uint8_t> expected;
-    const int z = ZlibInflate(stream, expected);
+    const int z = ZlibInflate(stream, expected, 1 << 16);  // far more than 64 bytes can encode
     std::vector<uint8_t> data = stream;
     const int32_t r = Inflate(data, 0, false);
     if (z == Z_STREAM_END && !expected.empty() && r == 0) {
