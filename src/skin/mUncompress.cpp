@@ -237,6 +237,10 @@ constexpr size_t kFastInputRoom = 16;
 constexpr size_t kFastOutputRoom = kMaxMatchLength + 8;
 // Bits that one distance needs: code plus extra bits.
 constexpr unsigned kDistanceBits = kMaxCodeLength + 14;
+// Most output a standard stream can make per input byte: a 258-byte match can take as
+// little as two bits (one-bit literal/length and distance codes). Caps the first
+// allocation when the caller's size hint is larger than the stream could ever fill.
+constexpr size_t kMaxExpansionPerByte = 4 * kMaxMatchLength;
 
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t v;
@@ -559,6 +563,7 @@ int32_t InflateInto(std::span<const uint8_t> stream, std::vector<uint8_t>& out, 
   // The tables make the decoder too large for the stack.
   std::unique_ptr<Inflater> inflater(
       new (std::nothrow) Inflater(stream.data(), stream.size(), deflate64, maxOutput, out));
+  initialSize = std::min(initialSize, stream.size() * kMaxExpansionPerByte + 1);
   const int32_t result = inflater ? inflater->Run(initialSize) : kInflateFailed;
   if (result == kInflateFailed) out.clear();
   return result;
