@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "skin/AnsiCodePage.h"
@@ -55,7 +56,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
   if (ec || size > limit) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.resize(static_cast<size_t>(size));
+  try {
+    bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   // The file may have changed size since it was measured: take what was really read.
   bytes.resize(static_cast<size_t>(in.gcount()));

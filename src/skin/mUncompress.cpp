@@ -217,13 +217,7 @@ int BuildTable(const uint8_t* lengths, int numSymbols, int tableBits, const uint
 
 // The fixed codes of block type 1, built once per process (immutable afterwards).
 struct FixedTables {
-  std::array<uint32_t, kLitLenTableSize> litLen[2];  // [deflate64]
-  std::array<uint32_t, kDistTableSize> dist;
-};
-
-const FixedTables& GetFixedTables() {
-  static const FixedTables* tables = [] {
-    auto* t = new FixedTables;
+  FixedTables() {
     uint8_t lengths[kNumLitLenSymbols];
     std::fill(lengths, lengths + 144, 8);
     std::fill(lengths + 144, lengths + 256, 9);
@@ -231,12 +225,17 @@ const FixedTables& GetFixedTables() {
     std::fill(lengths + 280, lengths + 288, 8);
     for (int d64 = 0; d64 < 2; ++d64)
       BuildTable(lengths, kNumLitLenSymbols, kLitLenTableBits, kMeanings.litLen[d64].data(),
-                 t->litLen[d64].data());
+                 litLen[d64].data());
     std::fill(lengths, lengths + kNumDistSymbols, 5);
-    BuildTable(lengths, kNumDistSymbols, kDistTableBits, kMeanings.dist.data(), t->dist.data());
-    return t;
-  }();
-  return *tables;
+    BuildTable(lengths, kNumDistSymbols, kDistTableBits, kMeanings.dist.data(), dist.data());
+  }
+  std::array<uint32_t, kLitLenTableSize> litLen[2];  // [deflate64]
+  std::array<uint32_t, kDistTableSize> dist;
+};
+
+const FixedTables& GetFixedTables() {
+  static const FixedTables tables;
+  return tables;
 }
 
 // ---- The decoder ---------------------------------------------------------------------

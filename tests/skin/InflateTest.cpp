@@ -401,6 +401,22 @@ TEST(InflateTest, LengthSymbol285DependsOnTheFlag) {
   std::vector<uint8_t> extended = stream;
   ASSERT_EQ(Inflate(extended, 0, true), 0);
   EXPECT_EQ(extended, std::vector<uint8_t>(4, 'z'));
+
+  // Long extended matches in a stream long enough for the decoder's fast path, with an
+  // output that has to grow past each of them.
+  BitWriter longer;
+  BlockHeader(longer, true, 1);
+  FixedLitLen(longer, 'q');
+  for (uint32_t extra : {1000u, 65535u, 0u, 300u, 40000u, 7u, 255u, 20000u}) {
+    FixedLitLen(longer, 285);
+    longer.Bits(extra, 16);
+    FixedDistance(longer, 0);
+    FixedLitLen(longer, 'q');
+  }
+  FixedLitLen(longer, 256);
+  std::vector<uint8_t> data = longer.Finish();
+  ASSERT_EQ(Inflate(data, 0, true), 0);
+  EXPECT_EQ(data, std::vector<uint8_t>(1 + (1000 + 65535 + 0 + 300 + 40000 + 7 + 255 + 20000) + 8 * 4, 'q'));
 }
 
 TEST(InflateTest, OutputIsCappedBeforeMemoryIsSpent) {
