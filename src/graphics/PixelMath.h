@@ -5,6 +5,15 @@
 #include <cmath>
 #include <cstdint>
 
+// Marks a whole-surface pass to be compiled twice, for the baseline instruction set and
+// for AVX2, the better one picked when the program starts; the loops themselves are plain
+// C++ that the compiler vectorises for each.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_PASS
+#endif
+
 namespace pixelmath {
 
 // The native rule: the product shifted right by 8 bits, so an opaque channel loses one

@@ -44,7 +44,7 @@ size_t pixelCount(const win::Surface& s) {
 
 void LoadAsmRoutines() {}
 
-void PremultiplyPixels(uint8_t* bits, size_t count) {
+PIXEL_PASS void PremultiplyPixels(uint8_t* bits, size_t count) {
   // Blue and red are multiplied together in one 32-bit word (each product fits in 16
   // bits), green on its own; the loop has no branches so the compiler vectorises it.
   for (size_t i = 0; i < count; ++i) {

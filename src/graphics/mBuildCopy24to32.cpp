@@ -51,7 +51,7 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
 // Blue and red share one 32-bit word (each 16-bit field stays below 65536 throughout),
 // and x / 255 is (x + 1 + (x >> 8)) >> 8, exact for every x up to 255 * 255 + 127; the
 // loop has no branches, so the compiler vectorises it.
-void premultiplyRounded(uint8_t* bits, size_t count) {
+PIXEL_PASS void premultiplyRounded(uint8_t* bits, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     uint32_t p;
     std::memcpy(&p, bits + 4 * i, 4);
