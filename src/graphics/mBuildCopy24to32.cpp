@@ -440,13 +440,26 @@ win::HDC MergeRedMask(win::HDC PictureDC, win::HDC MaskDC) {
 
 void FillTiled(win::HDC SourceDC, win::HDC DestDC, int Width, int Height) {
   const BitmapSize tile = GetDCBitmapSize(SourceDC);
-  if (tile.Width == 0 || tile.Height == 0) return;
-  // Copies wholly beyond the target's bitmap would be cut off anyway.
+  if (tile.Width == 0 || tile.Height == 0 || Width < 0 || Height < 0) return;
+  // Copies start at 0, w, 2w, ... up to Width (and likewise down to Height), so they
+  // cover whole tiles up to the first tile edge beyond Width, cut at the target's edge.
+  const int64_t coverW = (int64_t{Width} / tile.Width + 1) * tile.Width;
+  const int64_t coverH = (int64_t{Height} / tile.Height + 1) * tile.Height;
   const BitmapSize dest = GetDCBitmapSize(DestDC);
-  const int64_t right = dest.Width ? std::min<int64_t>(Width, dest.Width - 1) : Width;
-  const int64_t bottom = dest.Height ? std::min<int64_t>(Height, dest.Height - 1) : Height;
-  for (int64_t y = 0; y <= bottom; y += tile.Height)
-    for (int64_t x = 0; x <= right; x += tile.Width)
+  win::Surface* source = surfaceaccess::BitmapSurface(SourceDC);
+  if (dest.Width > 0 && source) {
+    // Into a surface: repeat the tile in memory and copy the result once.
+    const int w = int(std::min<int64_t>(coverW, dest.Width));
+    const int h = int(std::min<int64_t>(coverH, dest.Height));
+    ScopedDC tiled(source->bitsPerPixel == 32 ? Create32BitDC(w, h) : Create24BitDC(w, h));
+    if (win::Surface* t = surfaceaccess::BitmapSurface(tiled.get())) {
+      drawpieces::TileFill(*t, *source);
+      win::BitBlt(DestDC, 0, 0, w, h, tiled.get(), 0, 0, win::SRCCOPY);
+    }
+    return;
+  }
+  for (int64_t y = 0; y <= Height; y += tile.Height)
+    for (int64_t x = 0; x <= Width; x += tile.Width)
       win::BitBlt(DestDC, int(x), int(y), tile.Width, tile.Height, SourceDC, 0, 0, win::SRCCOPY);
 }
 

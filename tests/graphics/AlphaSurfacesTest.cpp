@@ -236,6 +236,14 @@ TEST(AlphaSurfaces, FillTiledPlacesWholeCopiesAndFlipReversesRows) {
   FillTiled(src.get(), dest.get(), 25, 12);
   for (int x : {0, 9, 10, 19, 20, 24})
     for (int y : {0, 9, 10, 11}) EXPECT_EQ(At(dest.get(), x, y), Px(x % 10, y % 10, 7, 255));
+  // Width 5 and height 10: one copy across (x = 0 only), two down (y = 0 and 10); a
+  // 24-bit source copies as opaque.
+  ScopedDC src24 = Make24(10, 10, tile);
+  ScopedDC small = Make32(25, 25);
+  FillTiled(src24.get(), small.get(), 5, 10);
+  EXPECT_EQ(At(small.get(), 9, 19), Px(9, 9, 7, 255));
+  EXPECT_EQ(At(small.get(), 10, 0), 0u);
+  EXPECT_EQ(At(small.get(), 0, 20), 0u);
 
   ScopedDC flip = Make32(2, 3, {1, 2, 3, 4, 5, 6});
   FlipVertically(flip.get());
