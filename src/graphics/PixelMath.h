@@ -45,6 +45,12 @@ inline int64_t HalfRoundedEven(int64_t v) {
   return static_cast<int64_t>(RoundHalfEven(v / 2.0));
 }
 
+// Channel swap modes 1..5: for each, the old channel (0 blue, 1 green, 2 red) that the
+// new blue, green and red take.
+inline constexpr int kSwapModes = 5;
+inline constexpr int kSwapSource[kSwapModes][3] = {
+    {1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}};
+
 constexpr int Clamp255(int64_t v) {
   return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);
 }
