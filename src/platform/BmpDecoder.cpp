@@ -4,22 +4,22 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/PixelMath.h"
+
 namespace win {
 
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;   // OS/2 style: 16-bit sizes, 3-byte palette
-constexpr uint32_t kInfoHeaderSize = 40;   // and the 52, 56, 108, 124-byte extensions
+constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 style: 16-bit sizes, 3-byte palette
+constexpr uint32_t kInfoHeaderSize = 40;  // and the 52, 56, 108, 124-byte extensions
 constexpr uint32_t kMaxInfoHeaderSize = 124;
 constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
 // Colour tables hold at most this many entries (8 bits per pixel).
 constexpr uint32_t kMaxPaletteEntries = 256;
 
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+using gdi::ReadLE16;
+using gdi::ReadLE32;
 
 // A channel read through a bit mask, scaled to 8 bits.
 struct Field {
@@ -56,21 +56,21 @@ struct Header {
 // Reads the info header at the start of `d`; `icon` halves the height.
 bool readHeader(const uint8_t* d, size_t n, bool icon, Header& h) {
   if (n < 4) return false;
-  h.headerSize = u32(d);
+  h.headerSize = ReadLE32(d);
   int64_t height;
   if (h.headerSize == kCoreHeaderSize) {
     if (n < kCoreHeaderSize) return false;
-    h.width = u16(d + 4);
-    height = u16(d + 6);
-    h.bpp = u16(d + 10);
+    h.width = ReadLE16(d + 4);
+    height = ReadLE16(d + 6);
+    h.bpp = ReadLE16(d + 10);
     h.paletteEntrySize = 3;
   } else if (h.headerSize >= kInfoHeaderSize && h.headerSize <= kMaxInfoHeaderSize) {
     if (n < h.headerSize) return false;
-    h.width = static_cast<int32_t>(u32(d + 4));
-    height = static_cast<int32_t>(u32(d + 8));
-    h.bpp = u16(d + 14);
-    h.compression = u32(d + 16);
-    h.paletteCount = u32(d + 32);
+    h.width = static_cast<int32_t>(ReadLE32(d + 4));
+    height = static_cast<int32_t>(ReadLE32(d + 8));
+    h.bpp = ReadLE16(d + 14);
+    h.compression = ReadLE32(d + 16);
+    h.paletteCount = ReadLE32(d + 32);
   } else {
     return false;
   }
@@ -97,17 +97,18 @@ bool readHeader(const uint8_t* d, size_t n, bool icon, Header& h) {
         if (h.bpp == 16) {
           h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
         } else {
-          h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF,
-          h.masks[3] = 0xFF000000;
+          h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF, h.masks[3] = 0xFF000000;
         }
       } else if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
         // The masks follow a 40-byte header, or sit inside the longer headers.
         size_t count = h.compression == kAlphaBitFields ? 4 : 3;
-        if (h.headerSize >= 56) count = 4;
-        else if (h.headerSize >= 52) count = 3;
+        if (h.headerSize >= 56)
+          count = 4;
+        else if (h.headerSize >= 52)
+          count = 3;
         size_t at = kInfoHeaderSize;
         if (at + 4 * count > n) return false;
-        for (size_t i = 0; i < count; ++i) h.masks[i] = u32(d + at + 4 * i);
+        for (size_t i = 0; i < count; ++i) h.masks[i] = ReadLE32(d + at + 4 * i);
         if (h.headerSize == kInfoHeaderSize) h.paletteOffset = 4 * count;
       } else {
         return false;
@@ -125,7 +126,9 @@ bool readHeader(const uint8_t* d, size_t n, bool icon, Header& h) {
   return true;
 }
 
-size_t strideOf(int width, int bpp) { return ((size_t(width) * bpp + 31) / 32) * 4; }
+size_t strideOf(int width, int bpp) {
+  return ((size_t(width) * bpp + 31) / 32) * 4;
+}
 
 // Decodes the colour rows found at `pixels` (n bytes available there).
 bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, size_t n,
@@ -168,7 +171,7 @@ bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, 
               src[3 * x];
           break;
         default: {
-          uint32_t raw = h.bpp == 16 ? u16(src + 2 * x) : u32(src + 4 * x);
+          uint32_t raw = h.bpp == 16 ? ReadLE16(src + 2 * x) : ReadLE32(src + 4 * x);
           uint32_t alpha = h.masks[3] ? a.get(raw) : 255;
           v = (alpha << 24) | (r.get(raw) << 16) | (g.get(raw) << 8) | b.get(raw);
           break;
@@ -192,7 +195,7 @@ bool decode(const uint8_t* info, size_t infoAvail, const uint8_t* pixels, size_t
 bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out) {
   out = DibImage{};
   if (!data || size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') return false;
-  uint32_t pixelOffset = u32(data + 10);
+  uint32_t pixelOffset = ReadLE32(data + 10);
   const uint8_t* info = data + kFileHeaderSize;
   size_t infoAvail = size - kFileHeaderSize;
   Header h;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CursorFile.h"
+#include "platform/GdiInternal.h"
 #include "platform/Handles.h"
 #include "platform/Picture.h"
 
@@ -49,7 +50,9 @@ bool insidePolygon(const Polygon& poly, double x, double y) {
   return in;
 }
 
-Polygon rect(double l, double t, double r, double b) { return {{l, t}, {r, t}, {r, b}, {l, b}}; }
+Polygon rect(double l, double t, double r, double b) {
+  return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
 
 Polygon transformed(const Polygon& p, double angle, double scale = 1, double dx = 0,
                     double dy = 0) {
@@ -70,11 +73,11 @@ struct Shape {
   bool (*extra)(double x, double y) = nullptr;
 };
 
-const Polygon kArrow = {{1, 1}, {1, 19}, {5.5, 14.8}, {8.7, 21.6}, {11.4, 20.4},
-                        {8.3, 13.6}, {14, 13.6}};
-const Polygon kDoubleArrow = {{2, 16}, {8, 10}, {8, 14}, {24, 14}, {24, 10},
-                              {30, 16}, {24, 22}, {24, 18}, {8, 18}, {8, 22}};
-const Polygon kHourglass = {{9, 4},  {23, 4},  {23, 8},  {17.5, 16}, {23, 24},
+const Polygon kArrow = {{1, 1},       {1, 19},     {5.5, 14.8}, {8.7, 21.6},
+                        {11.4, 20.4}, {8.3, 13.6}, {14, 13.6}};
+const Polygon kDoubleArrow = {{2, 16},  {8, 10},  {8, 14},  {24, 14}, {24, 10},
+                              {30, 16}, {24, 22}, {24, 18}, {8, 18},  {8, 22}};
+const Polygon kHourglass = {{9, 4},   {23, 4}, {23, 8}, {17.5, 16}, {23, 24},
                             {23, 28}, {9, 28}, {9, 24}, {14.5, 16}, {9, 8}};
 
 bool noSign(double x, double y) {
@@ -129,9 +132,11 @@ Shape shapeFor(int id) {
       s.darkFill = true;
       break;
     case IDC_HAND:
-      s.polygons = {rect(11, 2, 15, 16), rect(15, 10, 18, 16), rect(18, 11, 21, 16),
-                    rect(21, 12, 24, 17), {{7, 15}, {11, 18}, {24, 16}, {24, 24}, {21, 29},
-                                            {12, 29}, {7, 19}}};
+      s.polygons = {rect(11, 2, 15, 16),
+                    rect(15, 10, 18, 16),
+                    rect(18, 11, 21, 16),
+                    rect(21, 12, 24, 17),
+                    {{7, 15}, {11, 18}, {24, 16}, {24, 24}, {21, 29}, {12, 29}, {7, 19}}};
       s.hotspot = {13, 2};
       break;
     default:
@@ -234,7 +239,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-HCURSOR GetCursor() { return cursors().current; }
+HCURSOR GetCursor() {
+  return cursors().current;
+}
 
 BOOL DestroyCursor(HCURSOR cursor) {
   Cursors& c = cursors();
@@ -261,7 +268,9 @@ HICON CreateIconFromSurface(const Surface& image) {
   return cursors().icons.add(std::move(obj));
 }
 
-BOOL DestroyIcon(HICON icon) { return cursors().icons.remove(icon) ? TRUE : FALSE; }
+BOOL DestroyIcon(HICON icon) {
+  return cursors().icons.remove(icon) ? TRUE : FALSE;
+}
 
 const Surface* GetIconSurface(HICON icon) {
   CursorObject* o = cursors().icons.get(icon);
@@ -293,20 +302,16 @@ void DrawCursor(Surface& screen, HCURSOR cursor, POINT pointer, uint32_t elapsed
   POINT hot;
   const Surface* img = GetCursorFrame(cursor, elapsedMs, &hot);
   if (!img || screen.bitsPerPixel != 32) return;
-  int ox = pointer.x - hot.x, oy = pointer.y - hot.y;
+  const int64_t ox = int64_t{pointer.x} - hot.x, oy = int64_t{pointer.y} - hot.y;
+  const int64_t x0 = std::max<int64_t>(0, -ox),
+                x1 = std::min<int64_t>(img->width, screen.width - ox);
+  if (x0 >= x1) return;
   for (int y = 0; y < img->height; ++y) {
-    int sy = oy + y;
+    int64_t sy = oy + y;
     if (sy < 0 || sy >= screen.height) continue;
-    for (int x = 0; x < img->width; ++x) {
-      int sx = ox + x;
-      if (sx < 0 || sx >= screen.width) continue;
-      uint32_t s = img->pixel(x, y), d = screen.pixel(sx, sy), a = s >> 24, out = 0;
-      for (int ch = 0; ch < 32; ch += 8) {
-        uint32_t v = ((s >> ch) & 0xFF) + (((d >> ch) & 0xFF) * (255 - a) + 127) / 255;
-        out |= std::min<uint32_t>(v, 255) << ch;
-      }
-      screen.setPixel(sx, sy, out);
-    }
+    const auto* from = reinterpret_cast<const uint32_t*>(img->row(y)) + x0;
+    auto* to = reinterpret_cast<uint32_t*>(screen.row(int(sy))) + (ox + x0);
+    gdi::BlendRow(from, to, int(x1 - x0), 255, true);
   }
 }
 

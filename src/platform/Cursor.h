@@ -36,6 +36,9 @@ constexpr int IDC_HELP = 32651;
 HCURSOR LoadCursor(HINSTANCE instance, int id);
 // A .cur, .ico or .ani file; 0 when missing or malformed.
 HCURSOR LoadCursorFromFile(const std::string& path);
+inline HCURSOR LoadCursorFromFileA(const std::string& path) {
+  return LoadCursorFromFile(path);
+}
 // The same from bytes in memory (the program's own cursor resources).
 HCURSOR CreateCursorFromBytes(const uint8_t* data, size_t size);
 // Makes the cursor current and returns the previous one (0 hides the cursor).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/BmpDecoder.h"
+#include "platform/PixelMath.h"
 
 namespace win {
 
@@ -22,10 +23,8 @@ constexpr uint32_t kDefaultRate = 10;
 // Largest cursor or icon image side; the formats cannot describe more than 256.
 constexpr uint32_t kMaxImageSide = 256;
 
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+using gdi::ReadLE16;
+using gdi::ReadLE32;
 
 // Premultiplies 0xAARRGGBB pixels (top row first) into a 32-bit surface.
 bool toSurface(const std::vector<uint32_t>& px, int w, int h, Surface& out) {
@@ -34,8 +33,9 @@ bool toSurface(const std::vector<uint32_t>& px, int w, int h, Surface& out) {
     for (int x = 0; x < w; ++x) {
       uint32_t v = px[size_t(y) * w + x], a = v >> 24;
       auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-      out.setPixel(x, y, (a << 24) | (mul((v >> 16) & 0xFF) << 16) | (mul((v >> 8) & 0xFF) << 8) |
-                             mul(v & 0xFF));
+      out.setPixel(
+          x, y,
+          (a << 24) | (mul((v >> 16) & 0xFF) << 16) | (mul((v >> 8) & 0xFF) << 8) | mul(v & 0xFF));
     }
   return true;
 }
@@ -73,16 +73,18 @@ bool decodeDib(const uint8_t* data, size_t size, Surface& out) {
   if (!ownAlpha) {
     for (size_t i = 0; i < px.size(); ++i) {
       bool clear = img.mask.empty() || img.mask[i] == 0;
-      if (clear) px[i] |= 0xFF000000u;
-      else px[i] = (px[i] & 0xFFFFFF) ? 0xFF000000u : 0;
+      if (clear)
+        px[i] |= 0xFF000000u;
+      else
+        px[i] = (px[i] & 0xFFFFFF) ? 0xFF000000u : 0;
     }
   }
   return toSurface(px, img.width, img.height, out);
 }
 
 bool parseIconDir(const uint8_t* data, size_t size, CursorFrame& out) {
-  if (size < kDirHeaderSize || u16(data) != 0) return false;
-  uint16_t type = u16(data + 2), count = u16(data + 4);
+  if (size < kDirHeaderSize || ReadLE16(data) != 0) return false;
+  uint16_t type = ReadLE16(data + 2), count = ReadLE16(data + 4);
   if ((type != 1 && type != 2) || count == 0 || count > kMaxIconImages) return false;
   if (kDirHeaderSize + kDirEntrySize * count > size) return false;
   // Try the image nearest the preferred size first, then the others in order.
@@ -97,15 +99,15 @@ bool parseIconDir(const uint8_t* data, size_t size, CursorFrame& out) {
   });
   for (int i : order) {
     const uint8_t* e = data + kDirEntrySize * i + kDirHeaderSize;
-    uint32_t bytes = u32(e + 8), offset = u32(e + 12);
+    uint32_t bytes = ReadLE32(e + 8), offset = ReadLE32(e + 12);
     if (offset > size || bytes > size - offset || bytes == 0) continue;
     const uint8_t* img = data + offset;
     bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? decodePng(img, bytes, out.image)
                                                                 : decodeDib(img, bytes, out.image);
     if (!ok) continue;
     if (type == 2) {
-      out.hotspot.x = std::min<LONG>(u16(e + 4), out.image.width - 1);
-      out.hotspot.y = std::min<LONG>(u16(e + 6), out.image.height - 1);
+      out.hotspot.x = std::min<LONG>(ReadLE16(e + 4), out.image.width - 1);
+      out.hotspot.y = std::min<LONG>(ReadLE16(e + 6), out.image.height - 1);
     } else {
       out.hotspot = {out.image.width / 2, out.image.height / 2};
     }
@@ -125,7 +127,7 @@ template <typename Fn>
 bool forEachChunk(const uint8_t* p, size_t n, Fn&& fn) {
   size_t pos = 0;
   while (pos + 8 <= n) {
-    Chunk c{p + pos, p + pos + 8, u32(p + pos + 4)};
+    Chunk c{p + pos, p + pos + 8, ReadLE32(p + pos + 4)};
     if (c.size > n - pos - 8) return false;
     if (!fn(c)) return false;
     pos += 8 + c.size + (c.size & 1);
@@ -134,18 +136,20 @@ bool forEachChunk(const uint8_t* p, size_t n, Fn&& fn) {
 }
 
 bool parseAni(const uint8_t* data, size_t size, CursorData& out) {
-  size_t riffSize = u32(data + 4);
-  size_t end = std::min(size, riffSize > size - 8 ? size : riffSize + 8);
+  // The RIFF size counts the bytes after its own field; a file may end sooner.
+  size_t riffSize = ReadLE32(data + 4);
+  size_t end = riffSize > size - 8 ? size : riffSize + 8;
+  if (end < 12) return false;
   bool haveHeader = false;
   uint32_t nFrames = 0, nSteps = 0, rate = 0, flags = 0;
   std::vector<uint32_t> rates, seq;
   bool ok = forEachChunk(data + 12, end - 12, [&](const Chunk& c) {
     if (std::memcmp(c.id, "anih", 4) == 0) {
       if (c.size < kAniHeaderSize) return false;
-      nFrames = u32(c.data + 4);
-      nSteps = u32(c.data + 8);
-      rate = u32(c.data + 28);
-      flags = u32(c.data + 32);
+      nFrames = ReadLE32(c.data + 4);
+      nSteps = ReadLE32(c.data + 8);
+      rate = ReadLE32(c.data + 28);
+      flags = ReadLE32(c.data + 32);
       haveHeader = true;
       return true;
     }
@@ -153,7 +157,7 @@ bool parseAni(const uint8_t* data, size_t size, CursorData& out) {
       auto& list = c.id[0] == 'r' ? rates : seq;
       size_t n = std::min<size_t>(c.size / 4, kMaxAniSteps);
       list.resize(n);
-      for (size_t i = 0; i < n; ++i) list[i] = u32(c.data + 4 * i);
+      for (size_t i = 0; i < n; ++i) list[i] = ReadLE32(c.data + 4 * i);
       return true;
     }
     if (std::memcmp(c.id, "LIST", 4) == 0 && c.size >= 4 && std::memcmp(c.data, "fram", 4) == 0) {

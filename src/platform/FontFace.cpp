@@ -33,6 +33,8 @@ constexpr int kDefaultEmPixels = 13;
 constexpr int kMaxEmPixels = 1024;
 // Faces kept open at once; the cache starts over beyond this.
 constexpr size_t kMaxCachedFaces = 128;
+// Glyphs kept per face; the cache starts over beyond this (a text of many scripts).
+constexpr size_t kMaxGlyphsPerFace = 4096;
 // Largest glyph bitmap side kept in the cache.
 constexpr int kMaxGlyphSide = 2048;
 
@@ -55,24 +57,14 @@ std::string familyFor(const std::string& face) {
   static const std::map<std::string, std::string> aliases = {
       {"", "Liberation Sans"},
       {"ms sans serif", "Liberation Sans"},
-      {"microsoft sans serif", "Liberation Sans"},
-      {"ms shell dlg", "Liberation Sans"},
-      {"ms shell dlg 2", "Liberation Sans"},
       {"tahoma", "Liberation Sans"},
       {"arial", "Liberation Sans"},
       {"verdana", "DejaVu Sans"},
-      {"segoe ui", "Liberation Sans"},
       {"helvetica", "Liberation Sans"},
-      {"system", "Liberation Sans"},
       {"courier new", "Liberation Mono"},
       {"courier", "Liberation Mono"},
-      {"lucida console", "Liberation Mono"},
-      {"consolas", "Liberation Mono"},
-      {"fixedsys", "Liberation Mono"},
-      {"terminal", "Liberation Mono"},
       {"times new roman", "Liberation Serif"},
       {"times", "Liberation Serif"},
-      {"georgia", "Liberation Serif"},
   };
   auto it = aliases.find(lower(face));
   return it != aliases.end() ? it->second : face;
@@ -115,7 +107,9 @@ bool matchFont(const std::string& family, bool bold, bool italic, Match& out) {
   return ok;
 }
 
-int roundPx(double v) { return static_cast<int>(std::lround(v)); }
+int roundPx(double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 
@@ -157,8 +151,10 @@ std::shared_ptr<FontFace> FontFace::Resolve(const LOGFONTW& lf) {
     double winAscent = os2 ? os2->usWinAscent : ft->ascender;
     double winDescent = os2 ? os2->usWinDescent : -ft->descender;
     int em = kDefaultEmPixels;
-    if (lf.lfHeight < 0) em = lf.lfHeight == INT32_MIN ? kMaxEmPixels : -lf.lfHeight;
-    else if (lf.lfHeight > 0) em = roundPx(lf.lfHeight * upem / (winAscent + winDescent));
+    if (lf.lfHeight < 0)
+      em = lf.lfHeight == INT32_MIN ? kMaxEmPixels : -lf.lfHeight;
+    else if (lf.lfHeight > 0)
+      em = roundPx(lf.lfHeight * upem / (winAscent + winDescent));
     em = std::clamp(em, 1, kMaxEmPixels);
     f->impl_->em = em;
     FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(em));
@@ -190,6 +186,8 @@ std::shared_ptr<FontFace> FontFace::Resolve(const LOGFONTW& lf) {
 const Glyph& FontFace::glyph(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end()) return it->second;
+  // References handed out earlier are only used within one call, so clearing is safe.
+  if (glyphs_.size() >= kMaxGlyphsPerFace) glyphs_.clear();
   Glyph& g = glyphs_[c];
   FT_Face ft = impl_->face;
   if (!ft) {
@@ -220,3 +218,18 @@ const Glyph& FontFace::glyph(char32_t c) {
 }
 
 }  // namespace win::gdi
+
+// fontconfig keeps a few bytes from parsing its configuration files without a pointer to
+// them; that is the library's own, once per process, and not a leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_ASAN 1
+#endif
+#endif
+#ifdef ORVEL_ASAN
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif

@@ -16,8 +16,8 @@ namespace win::gdi {
 // A rendered glyph: 8-bit coverage rows (0 = empty, 255 = solid), placed relative to the
 // pen position on the baseline.
 struct Glyph {
-  int left = 0;     // from the pen position to the first column
-  int top = 0;      // from the baseline up to the first row
+  int left = 0;  // from the pen position to the first column
+  int top = 0;   // from the baseline up to the first row
   int width = 0;
   int height = 0;
   int advance = 0;  // whole pixels, as the layout counts them

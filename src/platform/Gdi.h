@@ -174,8 +174,8 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 
 // ---- Objects ----
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBRUSH CreateSolidBrush(COLORREF color);
 HGDIOBJ GetStockObject(int index);
@@ -198,23 +198,27 @@ int GetStretchBltMode(HDC hdc);
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 // COLORONCOLOR (and the default modes) pick the nearest source pixel; HALFTONE averages
 // the source pixels whose centres fall inside each target pixel's footprint.
-BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                DWORD rop);
 // Source-over blend. For each channel, with the source first scaled by the constant
 // alpha k (s' = s*k/255 rounded) and A' its alpha: d = s' + d*(255 - A')/255 rounded,
 // kept at most 255. Without AC_SRC_ALPHA the source alpha counts as 255. Fails (FALSE,
 // nothing drawn) when a rectangle is empty or the source rectangle leaves its surface;
 // parts of the target rectangle outside the target surface are cut off. Different
 // sizes scale the source by nearest pixel.
-BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                BLENDFUNCTION blend);
 // Copies the source, scaled, leaving out the pixels whose colour is `transparent`.
-BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1,
-                    int cx1, int cy1, UINT transparent);
+BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
+                    int cy1, UINT transparent);
 // Rectangle gradients between two TRIVERTEX corners (GRADIENT_FILL_RECT_H / _V); the
 // colours and the alpha of the corners are interpolated and written as they are.
 BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices, const void* mesh,
                   ULONG nMesh, ULONG mode);
+inline BOOL GdiGradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices, const void* mesh,
+                            ULONG nMesh, ULONG mode) {
+  return GradientFill(hdc, vertices, nVertices, mesh, nMesh, mode);
+}
 // A brush may also be a system colour index + 1, as window classes give it.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // The dotted focus frame: every other pixel of the one-pixel outline has its colour
@@ -231,7 +235,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
               UINT usage);
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
               const BITMAPINFO* info, UINT usage);
-// y1 counts from the bottom of a bottom-up DIB, as for the original call.
+// y1 counts from the bottom of a bottom-up DIB: DIB rows are numbered from the bottom.
 int StretchDIBits(HDC hdc, int x, int y, int cx, int cy, int x1, int y1, int cx1, int cy1,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 #include "platform/SysColor.h"
 #include "platform/WindowSurfaces.h"
 
@@ -24,18 +25,13 @@ namespace win {
 namespace gdi {
 namespace {
 
-// x / 255 rounded to the nearest integer, exact for 0 <= x <= 255 * 255.
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 inline uint32_t pack(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return b | (g << 8) | (r << 16) | (a << 24);
 }
 
-// Source-over of premultiplied pixels scaled by the constant alpha k, n pixels.
-void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
+}  // namespace
+
+void BlendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha) {
   const uint32_t forceOpaque = srcAlpha ? 0 : 0xFF000000u;
   int i = 0;
 #if defined(__SSE2__)
@@ -74,17 +70,19 @@ void blendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlp
     uint32_t c[4], a;
     for (int ch = 0; ch < 4; ++ch) {
       uint32_t v = (s >> (8 * ch)) & 0xFF;
-      c[ch] = k == 255 ? v : div255(v * k);
+      c[ch] = k == 255 ? v : Div255(v * k);
     }
     a = c[3];
     uint32_t out = 0;
     for (int ch = 0; ch < 4; ++ch) {
-      uint32_t v = c[ch] + div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
+      uint32_t v = c[ch] + Div255(((d >> (8 * ch)) & 0xFF) * (255 - a));
       out |= std::min<uint32_t>(v, 255) << (8 * ch);
     }
     dst[i] = out;
   }
 }
+
+namespace {
 
 // Reads visual row y, columns xs[0..n), as 32-bit pixels.
 void fetchRow(const Surface& s, int y, const int* xs, int n, uint32_t* out) {
@@ -133,44 +131,41 @@ struct Mapping {
   std::vector<int> colEnd, rowEnd;     // HALFTONE: one past the last source pixel
 };
 
-int ceilDiv(int64_t n, int64_t d) { return static_cast<int>(n >= 0 ? (n + d - 1) / d : -((-n) / d)); }
-
-int sampleIndex(int i, int dstLen, int srcLen) {
-  return static_cast<int>((int64_t{2} * i + 1) * srcLen / (int64_t{2} * dstLen));
+int64_t ceilDiv(int64_t n, int64_t d) {
+  return n >= 0 ? (n + d - 1) / d : -((-n) / d);
 }
 
 // Builds the mapping; false when nothing is visible. Source coordinates are absolute
-// surface pixels; entries of -1 mark source pixels outside the source surface.
-bool buildMapping(const Surface& dst, int x, int y, int cx, int cy, int srcW, int srcH, int sx,
-                  int sy, int scx, int scy, bool average, Mapping& m) {
+// surface pixels; entries of -1 mark source pixels outside the source surface. Positions
+// and sizes come from callers unchecked, so the arithmetic is 64-bit.
+bool buildMapping(const Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, int srcW,
+                  int srcH, int64_t sx, int64_t sy, int64_t scx, int64_t scy, bool average,
+                  Mapping& m) {
   if (cx == 0 || cy == 0 || scx == 0 || scy == 0) return false;
   bool mirrorX = (cx < 0) != (scx < 0), mirrorY = (cy < 0) != (scy < 0);
   if (cx < 0) x += cx, cx = -cx;
   if (cy < 0) y += cy, cy = -cy;
   if (scx < 0) sx += scx, scx = -scx;
   if (scy < 0) sy += scy, scy = -scy;
-  int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + cx, dst.width));
-  int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + cy, dst.height));
+  int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  int64_t x1 = std::min<int64_t>(x + cx, dst.width), y1 = std::min<int64_t>(y + cy, dst.height);
   if (x0 >= x1 || y0 >= y1) return false;
-  m.dx0 = x0;
-  m.dy0 = y0;
-  m.w = x1 - x0;
-  m.h = y1 - y0;
-  auto axis = [&](int start, int len, int dlen, int s0, int slen, int limit, bool mirror,
-                  std::vector<int>& first, std::vector<int>& end) {
+  m.dx0 = static_cast<int>(x0);
+  m.dy0 = static_cast<int>(y0);
+  m.w = static_cast<int>(x1 - x0);
+  m.h = static_cast<int>(y1 - y0);
+  auto axis = [&](int64_t start, int len, int64_t dlen, int64_t s0, int64_t slen, int limit,
+                  bool mirror, std::vector<int>& first, std::vector<int>& end) {
     first.resize(len);
     end.resize(len);
     for (int i = 0; i < len; ++i) {
-      int t = start + i;  // index within the target rectangle
-      int a, b;
+      int64_t t = start + i;  // index within the target rectangle
       // Nearest: the source pixel under the target pixel's centre. Averaging: the source
       // pixels whose centres lie inside the target pixel's footprint [t, t + 1) * s / d.
-      a = sampleIndex(t, dlen, slen);
-      b = a + 1;
+      int64_t a = (2 * t + 1) * slen / (2 * dlen), b = a + 1;
       if (average) {
-        int lo = ceilDiv(int64_t{2} * t * slen - dlen, int64_t{2} * dlen);
-        int hi = ceilDiv(int64_t{2} * (t + 1) * slen - dlen, int64_t{2} * dlen);
+        int64_t lo = ceilDiv(2 * t * slen - dlen, 2 * dlen);
+        int64_t hi = ceilDiv(2 * (t + 1) * slen - dlen, 2 * dlen);
         if (lo < hi) a = lo, b = hi;
       }
       if (mirror) std::tie(a, b) = std::pair(slen - b, slen - a);
@@ -178,14 +173,14 @@ bool buildMapping(const Surface& dst, int x, int y, int cx, int cy, int srcW, in
       b += s0;
       // Cut averaging spans to the source; a nearest pixel outside it is marked.
       if (average) {
-        a = std::max(a, 0);
-        b = std::min(b, limit);
+        a = std::max<int64_t>(a, 0);
+        b = std::min<int64_t>(b, limit);
         if (a >= b) a = -1;
       } else if (a < 0 || a >= limit) {
         a = -1;
       }
-      first[i] = a;
-      end[i] = b;
+      first[i] = static_cast<int>(a);
+      end[i] = static_cast<int>(std::max<int64_t>(b, -1));
     }
   };
   axis(x0 - x, m.w, cx, sx, scx, srcW, mirrorX, m.cols, m.colEnd);
@@ -234,7 +229,9 @@ bool knownRop(DWORD rop) {
   }
 }
 
-bool ropUsesSource(DWORD rop) { return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS; }
+bool ropUsesSource(DWORD rop) {
+  return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+}
 
 // Average of the source block [c0, c1) x [r0, r1), premultiplied channels averaged alike.
 uint32_t averageBlock(const Surface& s, int c0, int c1, int r0, int r1) {
@@ -255,15 +252,15 @@ enum class Combine { Rop, Blend, SkipColor };
 struct TransferParams {
   Combine combine = Combine::Rop;
   DWORD rop = SRCCOPY;
-  uint32_t k = 255;          // Blend: constant alpha
-  bool srcAlpha = false;     // Blend: the source carries alpha
-  uint32_t skipColor = 0;    // SkipColor: 0x00RRGGBB as stored (B, G, R bytes)
-  bool average = false;      // HALFTONE sampling
+  uint32_t k = 255;        // Blend: constant alpha
+  bool srcAlpha = false;   // Blend: the source carries alpha
+  uint32_t skipColor = 0;  // SkipColor: 0x00RRGGBB as stored (B, G, R bytes)
+  bool average = false;    // HALFTONE sampling
 };
 
 // Transfers src (absolute coordinates) into dst; src may be null for source-less rops.
-void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, int sx, int sy,
-              int scx, int scy, const TransferParams& p) {
+void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const Surface* src,
+              int64_t sx, int64_t sy, int64_t scx, int64_t scy, const TransferParams& p) {
   if (dst.empty()) return;
   if (!src) {
     // Fill-like operations: the source counts as the same size as the target.
@@ -274,8 +271,7 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
   }
   int srcW = src ? src->width : dst.width, srcH = src ? src->height : dst.height;
   Mapping m;
-  if (!buildMapping(dst, x, y, cx, cy, srcW, srcH, sx, sy, scx, scy, p.average && src, m))
-    return;
+  if (!buildMapping(dst, x, y, cx, cy, srcW, srcH, sx, sy, scx, scy, p.average && src, m)) return;
   // Copying within one surface reads from a snapshot so that overlaps come out right.
   Surface snapshot;
   if (src == &dst) {
@@ -290,10 +286,10 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
     allCols = allCols && m.cols[i] >= 0;
   }
   // Same-size 32-bit to 32-bit copies and blends work on the rows in place.
-  bool contiguous = allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 &&
-                    !p.average && m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
-                    (p.combine == Combine::Blend ||
-                     (p.combine == Combine::Rop && p.rop == SRCCOPY));
+  bool contiguous =
+      allCols && src && src->bitsPerPixel == 32 && dst.bitsPerPixel == 32 && !p.average &&
+      m.cols[m.w - 1] - m.cols[0] == m.w - 1 &&
+      (p.combine == Combine::Blend || (p.combine == Combine::Rop && p.rop == SRCCOPY));
   for (int j = 0; j < m.h; ++j) {
     int sr = m.rows[j];
     if (src && sr < 0) continue;
@@ -301,8 +297,10 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
     if (contiguous) {
       const auto* from = reinterpret_cast<const uint32_t*>(src->row(sr)) + m.cols[0];
       auto* to = reinterpret_cast<uint32_t*>(dst.row(dy)) + m.dx0;
-      if (p.combine == Combine::Blend) blendRow(from, to, m.w, p.k, p.srcAlpha);
-      else std::memcpy(to, from, size_t(m.w) * 4);
+      if (p.combine == Combine::Blend)
+        BlendRow(from, to, m.w, p.k, p.srcAlpha);
+      else
+        std::memcpy(to, from, size_t(m.w) * 4);
       continue;
     }
     readSpan(dst, m.dx0, dy, m.w, d.data());
@@ -321,10 +319,10 @@ void transfer(Surface& dst, int x, int y, int cx, int cy, const Surface* src, in
         break;
       case Combine::Blend:
         if (allCols) {
-          blendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
+          BlendRow(s.data(), d.data(), m.w, p.k, p.srcAlpha);
         } else {
           for (int i = 0; i < m.w; ++i)
-            if (m.cols[i] >= 0) blendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
+            if (m.cols[i] >= 0) BlendRow(&s[i], &d[i], 1, p.k, p.srcAlpha);
         }
         break;
       case Combine::SkipColor:
@@ -344,14 +342,15 @@ BOOL transferDC(HDC hdcDst, int x, int y, int cx, int cy, HDC hdcSrc, int sx, in
   DeviceContext* dc = GetDeviceContext(hdcDst);
   p.average = p.average || dc->stretchMode == HALFTONE;
   if (!needSource) {
-    transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, nullptr, 0, 0, 0, 0, p);
+    transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, nullptr, 0,
+             0, 0, 0, p);
     FinishWrite(dst);
     return TRUE;
   }
   Canvas src;
   if (!CanvasForRead(hdcSrc, src)) return FALSE;
-  transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, src.surface,
-           sx + src.originX, sy + src.originY, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, src.surface,
+           int64_t{sx} + src.originX, int64_t{sy} + src.originY, scx, scy, p);
   FinishWrite(dst);
   return TRUE;
 }
@@ -398,7 +397,8 @@ bool CopySurface(HDC hdcDst, int x, int y, int cx, int cy, const Surface& src, i
     p.combine = Combine::Blend;
     p.srcAlpha = true;
   }
-  transfer(*dst.surface, x + dst.originX, y + dst.originY, cx, cy, &src, sx, sy, scx, scy, p);
+  transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, &src, sx, sy,
+           scx, scy, p);
   FinishWrite(dst);
   return true;
 }
@@ -411,8 +411,8 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
   return StretchBlt(dst, x, y, cx, cy, src, x1, y1, cx, cy, rop);
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, DWORD rop) {
+BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                DWORD rop) {
   rop &= ~(CAPTUREBLT | NOMIRRORBITMAP);  // every screen read includes layered windows
   if (!knownRop(rop)) return FALSE;
   TransferParams p;
@@ -420,8 +420,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   return transferDC(dst, x, y, cx, cy, src, x1, y1, cx1, cy1, p, ropUsesSource(rop));
 }
 
-BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1,
-                int cy1, BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                BLENDFUNCTION blend) {
   if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0) return FALSE;
   if (blend.AlphaFormat & ~AC_SRC_ALPHA) return FALSE;
   if (cx <= 0 || cy <= 0 || cx1 <= 0 || cy1 <= 0) return FALSE;
@@ -436,8 +436,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   p.combine = Combine::Blend;
   p.k = blend.SourceConstantAlpha;
   p.srcAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-  transfer(*target.surface, x + target.originX, y + target.originY, cx, cy, &s,
-           static_cast<int>(sx), static_cast<int>(sy), cx1, cy1, p);
+  transfer(*target.surface, int64_t{x} + target.originX, int64_t{y} + target.originY, cx, cy, &s,
+           sx, sy, cx1, cy1, p);
   FinishWrite(target);
   return TRUE;
 }
@@ -454,8 +454,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int 
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh, ULONG nMesh,
                   ULONG mode) {
-  if (!v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
-    return FALSE;
+  if (!v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return FALSE;
   Surface& s = *c.surface;
@@ -495,8 +494,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!rect || !brushColor(brush, color)) return 0;
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return 0;
-  fillSurface(*c.surface, rect->left + c.originX, rect->top + c.originY,
-              rect->right + c.originX, rect->bottom + c.originY, color);
+  fillSurface(*c.surface, rect->left + c.originX, rect->top + c.originY, rect->right + c.originX,
+              rect->bottom + c.originY, color);
   FinishWrite(c);
   return 1;
 }
@@ -509,22 +508,27 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   const RECT& r = *rect;
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   // The dots follow a checkerboard fixed to the DC's origin, so adjacent frames line up.
-  auto invert = [&](int x, int y) {
+  auto invert = [&](int64_t x, int64_t y) {
     if (((x + y) & 1) != 0) return;
-    int ax = x + c.originX, ay = y + c.originY;
+    int64_t ax = x + c.originX, ay = y + c.originY;
     if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return;
-    uint8_t* p = s.row(ay) + size_t(ax) * (s.bitsPerPixel / 8);
+    uint8_t* p = s.row(int(ay)) + size_t(ax) * (s.bitsPerPixel / 8);
     p[0] = uint8_t(~p[0]);
     p[1] = uint8_t(~p[1]);
     p[2] = uint8_t(~p[2]);
   };
-  for (int x = r.left; x < r.right; ++x) {
+  // Only the part over the surface is walked, however large the rectangle.
+  const int64_t xFrom = std::max<int64_t>(r.left, -c.originX - 1);
+  const int64_t xTo = std::min<int64_t>(r.right, int64_t{s.width} - c.originX + 1);
+  const int64_t yFrom = std::max<int64_t>(r.top + 1, -c.originY - 1);
+  const int64_t yTo = std::min<int64_t>(r.bottom - 1, int64_t{s.height} - c.originY + 1);
+  for (int64_t x = xFrom; x < xTo; ++x) {
     invert(x, r.top);
-    if (r.bottom - 1 != r.top) invert(x, r.bottom - 1);
+    if (r.bottom - 1 != r.top) invert(x, int64_t{r.bottom} - 1);
   }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (int64_t y = yFrom; y < yTo; ++y) {
     invert(r.left, y);
-    if (r.right - 1 != r.left) invert(r.right - 1, y);
+    if (r.right - 1 != r.left) invert(int64_t{r.right} - 1, y);
   }
   FinishWrite(c);
   return TRUE;
@@ -533,12 +537,11 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return CLR_INVALID;
-  x += c.originX;
-  y += c.originY;
+  int64_t ax = int64_t{x} + c.originX, ay = int64_t{y} + c.originY;
   Surface& s = *c.surface;
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return CLR_INVALID;
   uint32_t p = pack(GetBValue(color), GetGValue(color), GetRValue(color), 255);
-  writeSpan(s, x, y, 1, &p);
+  writeSpan(s, int(ax), int(ay), 1, &p);
   FinishWrite(c);
   return color & 0xFFFFFF;
 }
@@ -550,12 +553,11 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   Canvas c;
   if (!CanvasForRead(hdc, c)) return CLR_INVALID;
-  x += c.originX;
-  y += c.originY;
+  int64_t ax = int64_t{x} + c.originX, ay = int64_t{y} + c.originY;
   const Surface& s = *c.surface;
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  if (ax < 0 || ay < 0 || ax >= s.width || ay >= s.height) return CLR_INVALID;
   uint32_t p;
-  readSpan(s, x, y, 1, &p);
+  readSpan(s, int(ax), int(ay), 1, &p);
   return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
 }
 
@@ -587,8 +589,7 @@ bool dibLayout(const BITMAPINFO* info, DibLayout& out) {
 // Copies `lines` DIB rows between a surface and a DIB buffer. DIB row i (counted from
 // the bottom for bottom-up DIBs, from the top for top-down ones) is visual row
 // height - 1 - i or i of the surface.
-void copyRows(Surface& s, const DibLayout& l, UINT start, UINT lines, uint8_t* dib,
-              bool toDib) {
+void copyRows(Surface& s, const DibLayout& l, UINT start, UINT lines, uint8_t* dib, bool toDib) {
   int width = std::min(l.width, s.width);
   std::vector<uint32_t> px(static_cast<size_t>(width));
   for (UINT i = 0; i < lines; ++i) {
@@ -639,8 +640,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   return static_cast<int>(lines);
 }
 
-int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT) {
+int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT) {
   BitmapObject* bm = GetBitmap(bitmap);
   DibLayout l;
   if (!bm || !bits || !dibLayout(info, l)) return 0;

@@ -78,6 +78,10 @@ void FinishWrite(const Canvas& canvas);
 // What reading from the DC sees (screen reads are composed through the window manager).
 bool CanvasForRead(HDC hdc, Canvas& out);
 
+// Source-over of n premultiplied pixels scaled by the constant alpha k (AlphaBlend's
+// formula); without srcAlpha the source counts as opaque.
+void BlendRow(const uint32_t* src, uint32_t* dst, int n, uint32_t k, bool srcAlpha);
+
 // Opaque fill of a rectangle given in surface pixels, cut to the surface.
 void FillSolid(Surface& s, const RECT& rc, COLORREF color);
 // Copies a surface into a DC like StretchBlt with SRCCOPY; with skipTransparent the

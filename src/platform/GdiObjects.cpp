@@ -44,8 +44,8 @@ Registry& registry() {
     bmp->surface.create(1, 1, 32);
     bmp->stock = true;
     reg->defaultBitmap = reg->bitmaps.add(std::move(bmp));
-    const COLORREF brushColors[] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                    RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+    const COLORREF brushColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                    RGB(64, 64, 64), RGB(0, 0, 0)};
     for (int i = WHITE_BRUSH; i <= NULL_BRUSH; ++i) {
       auto b = std::make_unique<BrushObject>();
       b->stock = true;
@@ -66,7 +66,9 @@ Registry& registry() {
   return *r;
 }
 
-HandleKind kindOf(HGDIOBJ h) { return static_cast<HandleKind>(h >> 24); }
+HandleKind kindOf(HGDIOBJ h) {
+  return static_cast<HandleKind>(h >> 24);
+}
 
 // Unselects an object from a DC; frees it when a deletion was waiting for that.
 void release(HGDIOBJ h) {
@@ -88,6 +90,9 @@ HDC newDC(DcKind kind, HWND hwnd) {
   dc->bitmap = r.defaultBitmap;
   dc->brush = r.stock[WHITE_BRUSH];
   dc->font = r.stock[SYSTEM_FONT];
+  ++r.bitmaps.get(dc->bitmap)->selections;
+  ++r.brushes.get(dc->brush)->selections;
+  ++r.fonts.get(dc->font)->selections;
   return r.dcs.add(std::move(dc));
 }
 
@@ -101,11 +106,21 @@ HDC windowDC(HWND hwnd) {
 
 }  // namespace
 
-DeviceContext* GetDeviceContext(HDC hdc) { return registry().dcs.get(hdc); }
-BitmapObject* GetBitmap(HBITMAP h) { return registry().bitmaps.get(h); }
-BrushObject* GetBrush(HBRUSH h) { return registry().brushes.get(h); }
-FontObject* GetFont(HFONT h) { return registry().fonts.get(h); }
-HFONT AddFont(std::unique_ptr<FontObject> font) { return registry().fonts.add(std::move(font)); }
+DeviceContext* GetDeviceContext(HDC hdc) {
+  return registry().dcs.get(hdc);
+}
+BitmapObject* GetBitmap(HBITMAP h) {
+  return registry().bitmaps.get(h);
+}
+BrushObject* GetBrush(HBRUSH h) {
+  return registry().brushes.get(h);
+}
+FontObject* GetFont(HFONT h) {
+  return registry().fonts.get(h);
+}
+HFONT AddFont(std::unique_ptr<FontObject> font) {
+  return registry().fonts.add(std::move(font));
+}
 
 FontObject* FontOfDC(DeviceContext& dc) {
   if (FontObject* f = GetFont(dc.font)) return f;
@@ -139,7 +154,8 @@ bool CanvasForWrite(HDC hdc, Canvas& out) {
 
 void FinishWrite(const Canvas& canvas) {
   if (canvas.changedWindow == 0) return;
-  if (WindowSurfaceProvider* p = GetWindowSurfaceProvider()) p->surfaceChanged(canvas.changedWindow);
+  if (WindowSurfaceProvider* p = GetWindowSurfaceProvider())
+    p->surfaceChanged(canvas.changedWindow);
 }
 
 bool CanvasForRead(HDC hdc, Canvas& out) {
@@ -167,21 +183,24 @@ bool CanvasForRead(HDC hdc, Canvas& out) {
 
 using namespace gdi;
 
-int PointsToPixels(int points) { return MulDiv(points, kScreenDpi, 72); }
+int PointsToPixels(int points) {
+  return MulDiv(points, kScreenDpi, 72);
+}
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   int64_t p = int64_t{number} * numerator;
-  // Rounds half away from zero, as the original does.
-  int64_t q = (p < 0) != (denominator < 0) ? -((std::abs(p) + std::abs(denominator) / 2) /
-                                              std::abs(int64_t{denominator}))
-                                           : (std::abs(p) + std::abs(denominator) / 2) /
-                                                 std::abs(int64_t{denominator});
+  // Rounds half away from zero.
+  int64_t q = (p < 0) != (denominator < 0)
+                  ? -((std::abs(p) + std::abs(denominator) / 2) / std::abs(int64_t{denominator}))
+                  : (std::abs(p) + std::abs(denominator) / 2) / std::abs(int64_t{denominator});
   if (q > INT32_MAX || q < INT32_MIN) return -1;
   return static_cast<int>(q);
 }
 
-HDC CreateCompatibleDC(HDC) { return newDC(DcKind::Memory, 0); }
+HDC CreateCompatibleDC(HDC) {
+  return newDC(DcKind::Memory, 0);
+}
 
 BOOL DeleteDC(HDC hdc) {
   Registry& r = registry();
@@ -198,8 +217,12 @@ BOOL DeleteDC(HDC hdc) {
   return TRUE;
 }
 
-HDC GetDC(HWND hwnd) { return windowDC(hwnd); }
-HDC GetWindowDC(HWND hwnd) { return windowDC(hwnd); }
+HDC GetDC(HWND hwnd) {
+  return windowDC(hwnd);
+}
+HDC GetWindowDC(HWND hwnd) {
+  return windowDC(hwnd);
+}
 
 int ReleaseDC(HWND, HDC hdc) {
   DeviceContext* dc = GetDeviceContext(hdc);
@@ -244,7 +267,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (bits) *bits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || section != 0) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) - 0 || h.biPlanes != 1) return 0;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1) return 0;
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32))
     return 0;
   if (h.biBitCount != 32 && h.biBitCount != 24) return 0;
@@ -325,16 +348,20 @@ BOOL DeleteObject(HGDIOBJ object) {
       BrushObject* b = r.brushes.get(object);
       if (!b) return FALSE;
       if (b->stock) return TRUE;
-      if (b->selections > 0) b->deletePending = true;
-      else r.brushes.remove(object);
+      if (b->selections > 0)
+        b->deletePending = true;
+      else
+        r.brushes.remove(object);
       return TRUE;
     }
     case HandleKind::Font: {
       FontObject* f = r.fonts.get(object);
       if (!f) return FALSE;
       if (f->stock) return TRUE;
-      if (f->selections > 0) f->deletePending = true;
-      else r.fonts.remove(object);
+      if (f->selections > 0)
+        f->deletePending = true;
+      else
+        r.fonts.remove(object);
       return TRUE;
     }
     default:
@@ -436,7 +463,9 @@ Surface* SurfaceFromBitmap(HBITMAP bitmap) {
   return bm ? &bm->surface : nullptr;
 }
 
-void SetDesktopWindowForDrawing(HWND desktop) { registry().desktop = desktop; }
+void SetDesktopWindowForDrawing(HWND desktop) {
+  registry().desktop = desktop;
+}
 
 void SetScreenSizeForDrawing(int width, int height) {
   Registry& r = registry();

@@ -7,6 +7,7 @@
 
 #include "platform/FontFace.h"
 #include "platform/GdiInternal.h"
+#include "platform/PixelMath.h"
 
 namespace win {
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kTabStopChars = 8;
 // Longest text laid out in one call, in characters; the rest is ignored.
 constexpr size_t kMaxTextChars = 1 << 20;
+// Largest coordinate of a layout rectangle taken as it is (far beyond any surface).
+constexpr LONG kMaxTextCoordinate = 1 << 24;
 
 // Decodes UTF-8 into code points; a malformed sequence gives U+FFFD for its first byte.
 std::u32string decodeUtf8(std::string_view s, int count) {
@@ -173,11 +176,6 @@ void addEllipsis(Layout& layout, Line& line, int maxWidth) {
   line.width = layout.width(line.text);
 }
 
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 // Blends coverage `cov` of an opaque colour into a pixel.
 inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLORREF color) {
   if (cov == 0 || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) return;
@@ -185,10 +183,14 @@ inline void plot(Surface& s, int x, int y, const RECT& clip, uint32_t cov, COLOR
   uint8_t* p = s.row(y) + size_t(x) * (alpha ? 4 : 3);
   const uint8_t c[4] = {GetBValue(color), GetGValue(color), GetRValue(color), 255};
   for (int ch = 0; ch < (alpha ? 4 : 3); ++ch)
-    p[ch] = static_cast<uint8_t>(div255(c[ch] * cov + p[ch] * (255 - cov)));
+    p[ch] = static_cast<uint8_t>(Div255(c[ch] * cov + p[ch] * (255 - cov)));
 }
 
 void fillSpan(Surface& s, int x0, int x1, int y0, int y1, const RECT& clip, COLORREF color) {
+  x0 = std::max<int>(x0, clip.left);
+  x1 = std::min<int>(x1, clip.right);
+  y0 = std::max<int>(y0, clip.top);
+  y1 = std::min<int>(y1, clip.bottom);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) plot(s, x, y, clip, 255, color);
 }
@@ -219,7 +221,8 @@ void drawLine(Surface& s, FontFace& face, Layout& layout, const Line& line, int 
           gy + g.height > clip.top) {
         for (int row = 0; row < g.height; ++row) {
           const uint8_t* cov = g.coverage.data() + size_t(row) * g.width;
-          for (int col = 0; col < g.width; ++col) plot(s, gx + col, gy + row, clip, cov[col], paint.color);
+          for (int col = 0; col < g.width; ++col)
+            plot(s, gx + col, gy + row, clip, cov[col], paint.color);
         }
       }
     }
@@ -280,10 +283,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   return AddFont(std::move(f));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, std::string_view face) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::string_view face) {
   LOGFONTW lf;
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -303,9 +305,15 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
   return CreateFontIndirectW(&lf);
 }
 
-int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format) {
+int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rectArg, UINT format) {
   DeviceContext* dc = GetDeviceContext(hdc);
-  if (!dc || !rect) return 0;
+  if (!dc || !rectArg) return 0;
+  // Coordinates far outside any surface are pulled in so that the layout's sums stay in
+  // range; such a rectangle shows nothing either way.
+  auto limit = [](LONG v) { return std::clamp<LONG>(v, -kMaxTextCoordinate, kMaxTextCoordinate); };
+  RECT clamped{limit(rectArg->left), limit(rectArg->top), limit(rectArg->right),
+               limit(rectArg->bottom)};
+  RECT* rect = &clamped;
   FontFace* face = faceOf(*dc);
   if (!face) return 0;
   std::u32string chars = decodeUtf8(text, count), visible;
@@ -327,14 +335,16 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + height;
+    rectArg->right = rect->left + widest;
+    rectArg->bottom = rect->top + height;
     return height;
   }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rectHeight - m.height) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - m.height;
+    if (format & DT_VCENTER)
+      y = rect->top + (rectHeight - m.height) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - m.height;
   }
   Canvas c;
   if (!CanvasForWrite(hdc, c)) return 0;
@@ -350,15 +360,17 @@ int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format
   int top = y;
   for (const Line& l : lines) {
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (rectWidth - l.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - l.width;
+    if (format & DT_CENTER)
+      x = rect->left + (rectWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - l.width;
     if (clip.left < clip.right && clip.top < clip.bottom)
       drawLine(s, *face, layout, l, x + c.originX, y + c.originY, clip, paint);
     y += m.height;
   }
   FinishWrite(c);
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top - rect->top + height
-                                                                          : height;
+                                                                         : height;
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, std::string_view text, int count) {

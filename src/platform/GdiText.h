@@ -79,10 +79,9 @@ int PointsToPixels(int points);
 int MulDiv(int number, int numerator, int denominator);
 
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, std::string_view face);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::string_view face);
 
 // Lays out and draws text in the rectangle, in the DC's font, text colour and background
 // mode. Lines break at CR LF, CR or LF unless DT_SINGLELINE; DT_WORDBREAK wraps at spaces
@@ -92,7 +91,8 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
 // and bottom are set to the text's extent. Returns the height of the text (0 on failure).
 int DrawTextW(HDC hdc, std::string_view text, int count, RECT* rect, UINT format);
 BOOL TextOutW(HDC hdc, int x, int y, std::string_view text, int count);
-// count -1 (DrawTextW) or the byte length limits the text; -1 means all of it.
+// In every text call, count -1 takes the whole string; otherwise it is the number of
+// characters (code points, not bytes) to use from its start.
 BOOL GetTextExtentPoint32W(HDC hdc, std::string_view text, int count, SIZE* size);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 

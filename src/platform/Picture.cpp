@@ -6,8 +6,8 @@
 #include "platform/BmpDecoder.h"
 #include "platform/Cursor.h"
 #include "platform/GdiInternal.h"
-#include "platform/GifDecoder.h"
 #include "platform/GdiText.h"
+#include "platform/GifDecoder.h"
 
 namespace win {
 
@@ -17,8 +17,12 @@ constexpr int kPixelsPerInch = 96;
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
 }  // namespace
 
-LONG PixelsToHimetric(int pixels) { return MulDiv(pixels, kHimetricPerInch, kPixelsPerInch); }
-int HimetricToPixels(LONG himetric) { return MulDiv(himetric, kPixelsPerInch, kHimetricPerInch); }
+LONG PixelsToHimetric(int pixels) {
+  return MulDiv(pixels, kHimetricPerInch, kPixelsPerInch);
+}
+int HimetricToPixels(LONG himetric) {
+  return MulDiv(himetric, kPixelsPerInch, kHimetricPerInch);
+}
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
@@ -54,11 +58,6 @@ Picture::~Picture() {
   if (own_) DeleteObject(bitmap_);
 }
 
-int Picture::bitsPerPixel() const {
-  const Surface* s = SurfaceFromBitmap(bitmap_);
-  return s ? s->bitsPerPixel : 0;
-}
-
 bool Picture::render(HDC hdc, int x, int y, int cx, int cy, LONG xSrc, LONG ySrc, LONG cxSrc,
                      LONG cySrc) const {
   const Surface* s = SurfaceFromBitmap(bitmap_);
@@ -79,7 +78,8 @@ std::shared_ptr<Picture> Picture::FromBytes(const uint8_t* data, size_t size) {
   Surface surface;
   bool transparent = false;
   DibImage image;
-  if (DecodeBmp(data, size, image)) {
+  bool isBmp = DecodeBmp(data, size, image);
+  if (isBmp) {
     if (!BmpToSurface(image, surface)) return nullptr;
   } else if (!DecodeGif(data, size, surface, transparent)) {
     return nullptr;
@@ -88,6 +88,7 @@ std::shared_ptr<Picture> Picture::FromBytes(const uint8_t* data, size_t size) {
   if (!bm) return nullptr;
   auto p = FromBitmap(bm, true);
   p->transparent_ = transparent;
+  if (!isBmp) p->depth_ = 8;  // GIF pictures are palette pictures
   return p;
 }
 
@@ -105,6 +106,7 @@ std::shared_ptr<Picture> Picture::FromBitmap(HBITMAP bitmap, bool own) {
   p->own_ = own;
   p->width_ = s->width;
   p->height_ = s->height;
+  p->depth_ = s->bitsPerPixel;
   return p;
 }
 

@@ -51,13 +51,14 @@ class Picture {
   int height() const { return height_; }
   LONG widthHimetric() const { return PixelsToHimetric(width_); }
   LONG heightHimetric() const { return PixelsToHimetric(height_); }
-  // Bits per pixel of the bitmap: 24 or 32.
-  int bitsPerPixel() const;
+  // Bits per pixel of the picture as loaded: 24 or 32 for bitmaps (files of 1 to 16
+  // bits become 24-bit), 8 for GIF pictures.
+  int bitsPerPixel() const { return depth_; }
   // True for a GIF with a transparent colour: its transparent pixels are not drawn.
   bool transparent() const { return transparent_; }
 
   // Draws the source rectangle (HIMETRIC from the top-left corner; a negative source
-  // height measures ySrc from the bottom, as picture objects traditionally do) into the
+  // height measures ySrc from the bottom, the picture being stored bottom-up) into the
   // target rectangle (pixels), scaled when the sizes differ.
   bool render(HDC hdc, int x, int y, int cx, int cy, LONG xSrc, LONG ySrc, LONG cxSrc,
               LONG cySrc) const;
@@ -75,6 +76,7 @@ class Picture {
   bool transparent_ = false;
   int width_ = 0;
   int height_ = 0;
+  int depth_ = 0;
 };
 
 constexpr UINT PICTYPE_BITMAP = 1;

@@ -6,20 +6,15 @@
 
 #include "platform/Cursor.h"
 #include "platform/CursorFile.h"
+#include "platform/GdiTestUtil.h"
 
 namespace win {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::put16;
+using test::put32;
 
-void put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
 void putTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
 }
@@ -29,12 +24,12 @@ void putTag(Bytes& b, const char* tag) {
 Bytes iconDib(int w, int h, int bpp, std::vector<uint32_t> palette, Bytes colorRows,
               Bytes maskRows) {
   Bytes b;
-  put32(b, 40);           // header size
-  put32(b, uint32_t(w));  // width
+  put32(b, 40);               // header size
+  put32(b, uint32_t(w));      // width
   put32(b, uint32_t(2 * h));  // colour rows + mask rows
-  put16(b, 1);            // planes
+  put16(b, 1);                // planes
   put16(b, uint16_t(bpp));
-  put32(b, 0);            // no compression
+  put32(b, 0);  // no compression
   put32(b, uint32_t(colorRows.size() + maskRows.size()));
   put32(b, 0);
   put32(b, 0);
@@ -54,8 +49,8 @@ Bytes iconFile(uint16_t type, int w, int h, int hotX, int hotY, const Bytes& dib
   put16(b, 1);     // image count
   b.push_back(uint8_t(w));
   b.push_back(uint8_t(h));
-  b.push_back(0);  // colour count
-  b.push_back(0);  // reserved
+  b.push_back(0);            // colour count
+  b.push_back(0);            // reserved
   put16(b, uint32_t(hotX));  // cursors: hot spot; icons: planes
   put16(b, uint32_t(hotY));  // cursors: hot spot; icons: bit count
   put32(b, uint32_t(dib.size()));
@@ -73,9 +68,9 @@ Bytes alphaCursor() {
 
 // 2 x 1, 1-bit: colour bits 1, 0 (white, black); mask bits 0, 1 (second transparent).
 Bytes maskCursor() {
-  return iconFile(2, 2, 1, 0, 0,
-                  iconDib(2, 1, 1, {0x000000, 0xFFFFFF}, {0b10000000, 0, 0, 0},
-                          {0b01000000, 0, 0, 0}));
+  return iconFile(
+      2, 2, 1, 0, 0,
+      iconDib(2, 1, 1, {0x000000, 0xFFFFFF}, {0b10000000, 0, 0, 0}, {0b01000000, 0, 0, 0}));
 }
 
 // An animated cursor: two frames, steps 1, 0, 1 with rates 6, 12, 6 (1/60 s).
@@ -88,12 +83,12 @@ struct Ani {
     putTag(body, "ACON");
     putTag(body, "anih");
     put32(body, 36);
-    put32(body, 36);      // header size
-    put32(body, frames);  // frame count
-    put32(body, steps);   // step count
+    put32(body, 36);                             // header size
+    put32(body, frames);                         // frame count
+    put32(body, steps);                          // step count
     for (int i = 0; i < 4; ++i) put32(body, 0);  // width, height, bit count, planes
-    put32(body, 6);       // default rate
-    put32(body, flags);   // 1: icon frames, 2: sequence given
+    put32(body, 6);                              // default rate
+    put32(body, flags);                          // 1: icon frames, 2: sequence given
     if (!rates.empty()) {
       putTag(body, "rate");
       put32(body, uint32_t(4 * rates.size()));
@@ -182,18 +177,35 @@ TEST(CursorFile, RefusesMalformedFiles) {
     const char* name;
     Bytes file;
   } cases[] = {
-      {"sequence names a missing frame", ani([](Ani& a) { a.seq = {0, 2, 1}; })},
+      {"sequence names a missing frame", ani([](Ani& a) {
+         a.seq = {0, 2, 1};
+       })},
       {"frame count disagrees", ani([](Ani& a) { a.frames = 3; })},
       {"fewer rates than steps", ani([](Ani& a) { a.rates = {6}; })},
       {"raw bitmap frames", ani([](Ani& a) { a.flags = 2; })},
       {"a frame that is not a cursor", ani([](Ani& a) { a.icons[1] = Bytes(20, 7); })},
       {"too many steps", ani([](Ani& a) { a.steps = kMaxAniSteps + 1; })},
-      {"no frames", ani([](Ani& a) { a.icons.clear(); a.frames = 0; })},
+      {"no frames", ani([](Ani& a) {
+         a.icons.clear();
+         a.frames = 0;
+       })},
+      {"RIFF size smaller than its form",
+       [] {
+         Bytes f = Ani{}.build();
+         f[4] = f[5] = f[6] = f[7] = 0;
+         return f;
+       }()},
       {"image count 0", cur([](Bytes& f) { f[4] = 0; })},
-      {"image count past the limit", cur([](Bytes& f) { f[4] = 0x2C; f[5] = 1; })},
+      {"image count past the limit", cur([](Bytes& f) {
+         f[4] = 0x2C;
+         f[5] = 1;
+       })},
       {"unknown type", cur([](Bytes& f) { f[2] = 3; })},
       {"reserved word set", cur([](Bytes& f) { f[0] = 1; })},
-      {"image offset past the end", cur([](Bytes& f) { f[18] = 0xFF; f[19] = 0xFF; })},
+      {"image offset past the end", cur([](Bytes& f) {
+         f[18] = 0xFF;
+         f[19] = 0xFF;
+       })},
       {"image size past the end", cur([](Bytes& f) { f[15] = 0x10; })},
       {"image cut short", cur([](Bytes& f) { f.resize(f.size() - 12); })},
       {"header only", cur([](Bytes& f) { f.resize(6); })},
@@ -218,8 +230,9 @@ TEST(CursorFile, RefusesMalformedFiles) {
 }
 
 TEST(Cursors, StandardShapesAndTheCurrentCursor) {
-  const int ids[] = {IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_APPSTARTING, IDC_SIZENS,
-                     IDC_SIZEWE, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL, IDC_NO, IDC_CROSS};
+  const int ids[] = {IDC_ARROW,       IDC_HAND,    IDC_IBEAM,  IDC_WAIT,
+                     IDC_APPSTARTING, IDC_SIZENS,  IDC_SIZEWE, IDC_SIZENWSE,
+                     IDC_SIZENESW,    IDC_SIZEALL, IDC_NO,     IDC_CROSS};
   for (int id : ids) {
     HCURSOR h = LoadCursor(0, id);
     ASSERT_NE(h, 0u) << id;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/Gdi.h"
-#include "platform/SysColor.h"
 #include "platform/GdiTestUtil.h"
+#include "platform/SysColor.h"
 
 namespace win {
 namespace {
@@ -53,8 +53,8 @@ TEST(AlphaBlend, PixelTable) {
     src.set(0, 0, c.src);
     dst.set(0, 0, c.dst);
     EXPECT_TRUE(AlphaBlend(dst, 0, 0, 1, 1, src, 0, 0, 1, 1, blendOf(c.k, c.srcAlpha)));
-    EXPECT_EQ(dst.at(0, 0), c.want) << std::hex << "src " << c.src << " dst " << c.dst
-                                    << " k " << std::dec << int(c.k);
+    EXPECT_EQ(dst.at(0, 0), c.want)
+        << std::hex << "src " << c.src << " dst " << c.dst << " k " << std::dec << int(c.k);
   }
 }
 
@@ -201,7 +201,7 @@ TEST(DibSection, RowPaddingAndOrientation) {
   EXPECT_EQ(bm.bmBitsPixel, 24);
   EXPECT_EQ(bm.bmBits, bottomUp.bits());
   uint8_t* p = bottomUp.bits();
-  p[0] = 0x11;                 // bottom-left blue
+  p[0] = 0x11;                   // bottom-left blue
   p[16 * 2 + 4 * 3 + 2] = 0x22;  // top-right red
   EXPECT_EQ(GetPixel(bottomUp, 0, 2), RGB(0, 0, 0x11));
   EXPECT_EQ(GetPixel(bottomUp, 4, 0), RGB(0x22, 0, 0));
@@ -253,9 +253,8 @@ TEST(DibBits, GetSetAndStretchDIBits) {
   // StretchDIBits measures the source rectangle of a bottom-up DIB from the bottom:
   // y 0, height 1 is the bottom row.
   MemDC target(3, 1);
-  ASSERT_EQ(StretchDIBits(target, 0, 0, 3, 1, 0, 0, 3, 1, rows.data(), &bi, DIB_RGB_COLORS,
-                          SRCCOPY),
-            1);
+  ASSERT_EQ(
+      StretchDIBits(target, 0, 0, 3, 1, 0, 0, 3, 1, rows.data(), &bi, DIB_RGB_COLORS, SRCCOPY), 1);
   EXPECT_EQ(target.at(2, 0), 0xFF040506u);
 }
 
@@ -321,6 +320,29 @@ TEST(Fills, FillRectGradientAndFocusRect) {
   ASSERT_TRUE(GradientFill(g, v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
   const uint32_t ramp[] = {0, 0x3F, 0x7F, 0xBF};
   for (int x = 0; x < 4; ++x) EXPECT_EQ(g.at(x, 0), ramp[x] * 0x010101u) << x;
+
+  // A vertical gradient runs from the corner with the smaller y, whichever is named
+  // first; the alpha of the corners is written too.
+  MemDC vg(1, 2);
+  TRIVERTEX vv[2];
+  vv[0].x = 1, vv[0].y = 2, vv[0].Red = 0xFF00, vv[0].Alpha = 0xFF00;  // bottom corner
+  vv[1].x = 0, vv[1].y = 0;
+  GRADIENT_RECT reversed{0, 1};
+  ASSERT_TRUE(GradientFill(vg, vv, 2, &reversed, 1, GRADIENT_FILL_RECT_V));
+  EXPECT_EQ(vg.at(0, 0), 0u);
+  EXPECT_EQ(vg.at(0, 1), 0x7F7F0000u);
+  GRADIENT_RECT outOfRange{0, 2};
+  EXPECT_FALSE(GradientFill(vg, vv, 2, &outOfRange, 1, GRADIENT_FILL_RECT_V));
+
+  // TransparentBlt leaves out the key colour, scaling like StretchBlt.
+  MemDC keyed(2, 1, 24), onto(4, 1);
+  SetPixel(keyed, 0, 0, RGB(255, 0, 255));
+  SetPixel(keyed, 1, 0, RGB(1, 2, 3));
+  onto.fill(0x11223344);
+  ASSERT_TRUE(TransparentBlt(onto, 0, 0, 4, 1, keyed, 0, 0, 2, 1, RGB(255, 0, 255)));
+  EXPECT_EQ(onto.at(1, 0), 0x11223344u);
+  EXPECT_EQ(onto.at(2, 0), 0xFF010203u);
+  EXPECT_EQ(onto.at(3, 0), 0xFF010203u);
 
   // The focus frame inverts every other outline pixel; drawn twice it is gone.
   MemDC f(5, 4);

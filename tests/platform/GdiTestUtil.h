@@ -12,6 +12,17 @@
 
 namespace win::test {
 
+// Files built field by field in little-endian order.
+using Bytes = std::vector<uint8_t>;
+inline void put16(Bytes& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+inline void put32(Bytes& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
 // A memory DC holding a new DIB section; deleted (with its bitmap) at the end.
 class MemDC {
  public:

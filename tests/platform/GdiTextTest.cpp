@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/GdiText.h"
 #include "platform/GdiTestUtil.h"
+#include "platform/GdiText.h"
 
 namespace win {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(TextDC, CalcRectLinesWrapAndPrefixes) {
   struct Case {
     const char* text;
     UINT format;
-    LONG width;      // of the layout rectangle
+    LONG width;          // of the layout rectangle
     const char* widest;  // the line that sets the width
     int lines;
   } cases[] = {
@@ -140,6 +140,11 @@ TEST_F(TextDC, CalcRectLinesWrapAndPrefixes) {
   r = calc("abcdefghij", DT_WORDBREAK | DT_EDITCONTROL, narrow);
   EXPECT_GE(r.bottom - r.top, 3 * h);
   EXPECT_LE(r.right - r.left, narrow);
+  // Tabs expand to stops of eight average character widths.
+  TEXTMETRICW m;
+  GetTextMetricsW(dc_, &m);
+  r = calc("a\tb", DT_EXPANDTABS | DT_SINGLELINE);
+  EXPECT_EQ(r.right - r.left, 8 * m.tmAveCharWidth + extent("b").cx);
   // The return value is the text height.
   RECT rr{0, 0, 100, 100};
   EXPECT_EQ(DrawTextW(dc_, "x\r\ny", -1, &rr, DT_CALCRECT), 2 * h);
@@ -215,6 +220,19 @@ TEST_F(TextDC, ClippingBackgroundAndAlpha) {
   EXPECT_EQ(dc_.at(0, tm.tmHeight - 1), 0xFF0000FFu);
   EXPECT_EQ(dc_.at(0, tm.tmHeight), 0u);
   EXPECT_EQ(dc_.at(extent("ab").cx, 0), 0u);
+}
+
+TEST_F(TextDC, TextOutDrawsFromItsTopLeftCorner) {
+  SetTextColor(dc_, RGB(255, 255, 255));
+  SetBkMode(dc_, TRANSPARENT);
+  ASSERT_TRUE(TextOutW(dc_, 30, 12, "HH", -1));
+  RECT ink = inkBox(dc_);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc_, &tm);
+  EXPECT_NEAR(ink.left, 30, 2);
+  EXPECT_NEAR(ink.right, 30 + extent("HH").cx, 2);
+  EXPECT_GE(ink.top, 12);
+  EXPECT_LE(ink.bottom, 12 + tm.tmAscent);  // capitals stand on the baseline
 }
 
 TEST_F(TextDC, EllipsisKeepsTheLineInside) {

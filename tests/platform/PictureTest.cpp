@@ -8,24 +8,18 @@
 #include <vector>
 
 #include "platform/BmpDecoder.h"
+#include "platform/GdiTestUtil.h"
 #include "platform/GifDecoder.h"
 #include "platform/Picture.h"
 #include "platform/SysColor.h"
-#include "platform/GdiTestUtil.h"
 
 namespace win {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::put16;
+using test::put32;
 
-void put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
 
 // A BMP file written field by field; `rows` are the pixel bytes exactly as stored.
 struct Bmp {
@@ -38,21 +32,21 @@ struct Bmp {
 
   Bytes build() const {
     const uint32_t offBits = 14 + 40 + 4 * uint32_t(masks.size() + palette.size());
-    Bytes b{'B', 'M'};                      // file type
+    Bytes b{'B', 'M'};                          // file type
     put32(b, offBits + uint32_t(rows.size()));  // file size
-    put32(b, 0);                            // two reserved words
-    put32(b, offBits);                      // offset of the pixels
-    put32(b, 40);                           // info header size
-    put32(b, uint32_t(width));              // width
-    put32(b, uint32_t(height));             // height, negative for top-down
-    put16(b, 1);                            // planes
-    put16(b, bpp);                          // bits per pixel
-    put32(b, compression);                  // 0 none, 3 bit fields
-    put32(b, uint32_t(rows.size()));        // image size
-    put32(b, 2835);                         // horizontal pixels per metre (72 dpi)
-    put32(b, 2835);                         // vertical
-    put32(b, uint32_t(palette.size()));     // colours used
-    put32(b, 0);                            // important colours
+    put32(b, 0);                                // two reserved words
+    put32(b, offBits);                          // offset of the pixels
+    put32(b, 40);                               // info header size
+    put32(b, uint32_t(width));                  // width
+    put32(b, uint32_t(height));                 // height, negative for top-down
+    put16(b, 1);                                // planes
+    put16(b, bpp);                              // bits per pixel
+    put32(b, compression);                      // 0 none, 3 bit fields
+    put32(b, uint32_t(rows.size()));            // image size
+    put32(b, 2835);                             // horizontal pixels per metre (72 dpi)
+    put32(b, 2835);                             // vertical
+    put32(b, uint32_t(palette.size()));         // colours used
+    put32(b, 0);                                // important colours
     for (uint32_t m : masks) put32(b, m);
     for (uint32_t c : palette) put32(b, c);  // B, G, R, 0
     b.insert(b.end(), rows.begin(), rows.end());
@@ -81,9 +75,7 @@ TEST(BmpDecoder, FormatsTable) {
       {"8-bit, an index past the table shows black",
        {2, 1, 8, 0, {}, {0x123456}, {0, 7, 0, 0}},
        {0xFF123456, 0xFF000000}},
-      {"16-bit 5-5-5",
-       {2, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}},
-       {0xFFFF0000, 0xFF0000FF}},
+      {"16-bit 5-5-5", {2, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}}, {0xFFFF0000, 0xFF0000FF}},
       {"32-bit keeps its fourth byte as alpha",
        {1, 1, 32, 0, {}, {}, {0x10, 0x20, 0x30, 0x40}},
        {0x40302010}},
@@ -100,6 +92,29 @@ TEST(BmpDecoder, FormatsTable) {
     ASSERT_TRUE(BmpToSurface(img, s)) << c.name;
     EXPECT_EQ(s.bitsPerPixel, c.bmp.bpp == 32 ? 32 : 24) << c.name;
     EXPECT_EQ(s.topDown, c.bmp.height < 0) << c.name;
+  }
+}
+
+// Files written by another program (SDL2's BMP writer): a 24-bit file with padded rows
+// and a 32-bit file with a 108-byte header and red, green, blue and alpha bit fields.
+// Both hold the pattern red 50x, green 100y, blue 20(x + y); the 32-bit one alpha
+// 255 - 40x.
+TEST(BmpDecoder, FilesFromAnotherWriter) {
+  for (bool alpha : {false, true}) {
+    std::string path = std::string(ORVEL_TEST_DATA) +
+                       (alpha ? "/sdl-argb32-5x3.bmp" : "/sdl-rgb24-5x3.bmp");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadImageFile(path, bytes)) << path;
+    DibImage img;
+    ASSERT_TRUE(DecodeBmp(bytes.data(), bytes.size(), img)) << path;
+    ASSERT_EQ(img.width, 5);
+    ASSERT_EQ(img.height, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        uint32_t a = alpha ? 255 - 40 * x : 255;
+        uint32_t want = (a << 24) | (50u * x << 16) | (100u * y << 8) | (20u * (x + y));
+        EXPECT_EQ(img.pixels[size_t(y) * 5 + x], want) << path << " " << x << "," << y;
+      }
   }
 }
 
@@ -130,11 +145,20 @@ TEST(BmpDecoder, RefusesMalformedFiles) {
       {"negative width", with([&](Bytes& f) { set32(f, 18, uint32_t(-5)); })},
       {"height 0", with([&](Bytes& f) { set32(f, 22, 0); })},
       {"most negative height", with([&](Bytes& f) { set32(f, 22, 0x80000000u); })},
-      {"sides past the limit", with([&](Bytes& f) { set32(f, 18, 70000); set32(f, 22, 70000); })},
+      {"sides past the limit", with([&](Bytes& f) {
+         set32(f, 18, 70000);
+         set32(f, 22, 70000);
+       })},
       {"7 bits per pixel", with([](Bytes& f) { f[28] = 7; })},
-      {"run-length compression", with([&](Bytes& f) { f[28] = 8; set32(f, 30, 1); })},
+      {"run-length compression", with([&](Bytes& f) {
+         f[28] = 8;
+         set32(f, 30, 1);
+       })},
       {"unknown header size", with([&](Bytes& f) { set32(f, 14, 20); })},
-      {"colour table missing", with([&](Bytes& f) { f[28] = 8; set32(f, 46, 1000); })},
+      {"colour table missing", with([&](Bytes& f) {
+         f[28] = 8;
+         set32(f, 46, 1000);
+       })},
       {"not a bitmap", with([](Bytes& f) { f[0] = 'X'; })},
       {"header cut short", with([](Bytes& f) { f.resize(30); })},
       {"empty", {}},
@@ -154,15 +178,18 @@ TEST(BmpDecoder, RefusesMalformedFiles) {
 
 // A GIF written by giflib's encoder into memory.
 Bytes makeGif(int w, int h, int transparentIndex, bool interlace,
-              const std::vector<std::vector<uint8_t>>& rowsInFileOrder, int left = 0,
-              int top = 0, int screenW = 0, int screenH = 0) {
+              const std::vector<std::vector<uint8_t>>& rowsInFileOrder, int left = 0, int top = 0,
+              int screenW = 0, int screenH = 0) {
   Bytes out;
   int err = 0;
-  GifFileType* g = EGifOpen(&out, [](GifFileType* gif, const GifByteType* p, int n) {
-    auto* o = static_cast<Bytes*>(gif->UserData);
-    o->insert(o->end(), p, p + n);
-    return n;
-  }, &err);
+  GifFileType* g = EGifOpen(
+      &out,
+      [](GifFileType* gif, const GifByteType* p, int n) {
+        auto* o = static_cast<Bytes*>(gif->UserData);
+        o->insert(o->end(), p, p + n);
+        return n;
+      },
+      &err);
   const GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colors);
   EGifSetGifVersion(g, true);
@@ -228,6 +255,7 @@ TEST(Pictures, RenderAndLoadImage) {
   auto pic = Picture::FromBytes(gif.data(), gif.size());
   ASSERT_NE(pic, nullptr);
   EXPECT_TRUE(pic->transparent());
+  EXPECT_EQ(pic->bitsPerPixel(), 8);
   EXPECT_EQ(pic->widthHimetric(), PixelsToHimetric(2));
   EXPECT_EQ(PixelsToHimetric(96), 2540);
   test::MemDC dc(2, 1);
@@ -239,10 +267,11 @@ TEST(Pictures, RenderAndLoadImage) {
   // A 32-bit BMP file loads as a DIB section exactly as stored, alpha not applied.
   Bmp bmp{1, 1, 32, 0, {}, {}, {0xC0, 0xB0, 0xA0, 0x40}};
   Bytes file = bmp.build();
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("orvel-gdi-" + std::to_string(getpid()) + ".bmp")).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                             std::streamsize(file.size()));
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("orvel-gdi-" + std::to_string(getpid()) + ".bmp"))
+          .string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   HBITMAP hbm = LoadImage(0, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   ASSERT_NE(hbm, 0u);
   BITMAP bm;
@@ -252,6 +281,10 @@ TEST(Pictures, RenderAndLoadImage) {
   auto loaded = Picture::Load(path);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->bitsPerPixel(), 32);
+  // The same picture at 24 bits reports 24, which tells the 32-bit files apart.
+  Bmp bmp24{1, 1, 24, 0, {}, {}, {1, 2, 3, 0}};
+  Bytes file24 = bmp24.build();
+  EXPECT_EQ(Picture::FromBytes(file24.data(), file24.size())->bitsPerPixel(), 24);
   std::filesystem::remove(path);
   DeleteObject(hbm);
   EXPECT_EQ(LoadImage(0, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), 0u);
