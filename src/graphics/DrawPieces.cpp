@@ -9,6 +9,10 @@
 
 namespace drawpieces {
 
+bool WithoutPixels(win::HDC dc) {
+  return win::GetCurrentObject(dc, win::OBJ_BITMAP) != 0 && !surfaceaccess::BitmapSurface(dc);
+}
+
 bool SurfaceSizeAllowed(int64_t w, int64_t h) {
   return w >= 1 && h >= 1 && w <= win::kMaxSurfaceSide && h <= win::kMaxSurfaceSide &&
          w * h <= win::kMaxSurfacePixels;
@@ -17,6 +21,7 @@ bool SurfaceSizeAllowed(int64_t w, int64_t h) {
 bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
            int64_t sy, int64_t sw, int64_t sh, int k) {
   if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
   win::BLENDFUNCTION bf;
   bf.BlendOp = win::AC_SRC_OVER;
   bf.SourceConstantAlpha = static_cast<win::BYTE>(std::clamp(k, 0, 255));
@@ -28,6 +33,7 @@ bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC sr
 bool Copy(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
           int64_t sy, int64_t sw, int64_t sh) {
   if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
   return win::StretchBlt(dst, int(x), int(y), int(w), int(h), src, int(sx), int(sy), int(sw),
                          int(sh), win::SRCCOPY) != 0;
 }

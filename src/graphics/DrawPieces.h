@@ -38,6 +38,11 @@ inline bool Reachable(int64_t x, int64_t y, int64_t w, int64_t h) {
   return near(x) && near(y) && near(x + w) && near(y + h);
 }
 
+// A memory DC that still holds its default bitmap: a surface without pixels. That
+// bitmap is one 1 x 1 bitmap shared by every such DC, so drawing into it or reading
+// from it would let unrelated surfaces see each other; the calls below skip both.
+bool WithoutPixels(win::HDC dc);
+
 // Blends with per-pixel source alpha and the constant alpha k; false when nothing was
 // drawn (empty rectangles, a source rectangle leaving its surface).
 bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,

@@ -463,7 +463,8 @@ void FillTiled(win::HDC SourceDC, win::HDC DestDC, int Width, int Height) {
   const int64_t bottom = std::min<int64_t>(Height, drawpieces::kFarCoordinate);
   for (int64_t y = 0; y <= bottom; y += tile.Height)
     for (int64_t x = 0; x <= right; x += tile.Width)
-      win::BitBlt(DestDC, int(x), int(y), tile.Width, tile.Height, SourceDC, 0, 0, win::SRCCOPY);
+      drawpieces::Copy(DestDC, x, y, tile.Width, tile.Height, SourceDC, 0, 0, tile.Width,
+                       tile.Height);
 }
 
 void FlipVertically(win::HDC DC) {

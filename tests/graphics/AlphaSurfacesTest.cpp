@@ -33,6 +33,14 @@ TEST(AlphaSurfaces, SizesOutsideTheLimitsGiveNoPixelsOrNoSurface) {
   ASSERT_TRUE(empty) << "a surface without pixels";
   EXPECT_EQ(GetDCBitmapSize(empty.get()), (BitmapSize{0, 0}));
   EXPECT_EQ(Create32BitDC(win::kMaxSurfaceSide + 1, 1), 0u);
+  // Drawing into one surface without pixels is not seen through another.
+  ScopedDC other(Create32BitDC(5, 0));
+  ScopedDC opaque = Make32(1, 1, {Px(1, 2, 3, 255)});
+  ScopedDC target = Make32(1, 1);
+  DrawTiled(opaque.get(), empty.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, 0, 0}, 255);
+  FillTiled(opaque.get(), empty.get(), 1, 1);
+  DrawTiled(other.get(), target.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, 0, 0}, 255);
+  EXPECT_EQ(At(target.get(), 0, 0), 0u);
   EXPECT_EQ(GetDCBitmapSize(0), (BitmapSize{0, 0}));
 }
 
