@@ -121,6 +121,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   const int64_t sw = RectWidth(sr), sh = RectHeight(sr);
   const int64_t dw = RectWidth(dr), dh = RectHeight(dr);
   if (sourceDC == 0 || !SurfaceSizeAllowed(sw, sh) || !SurfaceSizeAllowed(dw, dh)) return;
+  if (!copying && !drawpieces::SourceInside(sourceDC, sr.X1, sr.Y1, sw, sh)) return;
   for (int* v : {&m.left, &m.top, &m.right, &m.bottom})
     *v = std::clamp(*v, -kMarginLimit, kMarginLimit);
   // The working copy of the source rectangle: coordinates start at (0, 0), and a
@@ -221,6 +222,7 @@ void DrawAlignedGlyph(win::HDC SourceDC, win::HDC DestDC, const SkinRect& Source
   const int64_t sw = RectWidth(SourceRect), sh = RectHeight(SourceRect);
   const int64_t dw = RectWidth(DestRect), dh = RectHeight(DestRect);
   if (SourceDC == 0 || !SurfaceSizeAllowed(sw, sh) || !SurfaceSizeAllowed(dw, dh)) return;
+  if (!drawpieces::SourceInside(SourceDC, SourceRect.X1, SourceRect.Y1, sw, sh)) return;
   const int64_t ex = dw - sw, ey = dh - sh;
   const int64_t hx = pixelmath::HalfRoundedEven(ex), hy = pixelmath::HalfRoundedEven(ey);
   // The glyph's top-left corner for alignments 0..8.
