@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/NumberText.h"
+#include "shell/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
@@ -261,7 +261,7 @@ void ParseGlyphPlacement(std::vector<std::string>& Result, std::string_view Glyp
     return;
   Result.clear();
   for (size_t i = 0; i < kPlacementFields; ++i)
-    Result.push_back(std::to_string(numbertext::StringToLong(fields[first + i])));
+    Result.push_back(std::to_string(mSkinModule::StringToLong(fields[first + i])));
 }
 
 }  // namespace mBuildCopy24to32
