@@ -132,6 +132,13 @@ bool CanvasForWrite(HDC hdc, Canvas& out) {
   if (!dc) return false;
   switch (dc->kind) {
     case DcKind::Memory: {
+      // The 1 x 1 bitmap every new memory DC starts with is shared: drawing on it goes to a
+      // throw-away pixel and reading it sees black, so DCs never leak pixels to each other.
+      if (dc->bitmap == registry().defaultBitmap) {
+        out.scratch.create(1, 1);
+        out.surface = &out.scratch;
+        return true;
+      }
       BitmapObject* bm = GetBitmap(dc->bitmap);
       if (!bm) return false;
       out.surface = &bm->surface;
