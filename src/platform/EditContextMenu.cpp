@@ -215,7 +215,14 @@ void ShowEditContextMenu(HWND edit, POINT screenPt) {
   ShowWindow(m.menu, SW_SHOWNA);
   SetCapture(m.menu);
   // Keys go to the menu while it is up.
-  RunModalLoop(m.menu, m.done, m.menu);
+  RunModalLoop(
+      m.menu, m.done,
+      [](MSG& msg, void* menu) {
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+          msg.hwnd = *static_cast<HWND*>(menu);
+        return false;
+      },
+      &m.menu);
   if (GetCapture() == m.menu) ReleaseCapture();
   DestroyWindow(m.menu);
   g_menu = nullptr;

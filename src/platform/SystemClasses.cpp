@@ -83,7 +83,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
              : FALSE;
 }
 
-void RunModalLoop(HWND window, const bool& done, HWND keyTarget) {
+void RunModalLoop(HWND window, const bool& done, ModalFilter filter, void* context) {
   while (!done && IsWindow(window)) {
     MSG m;
     BOOL r = GetMessage(&m, 0, 0, 0);
@@ -92,7 +92,7 @@ void RunModalLoop(HWND window, const bool& done, HWND keyTarget) {
       return;
     }
     if (r < 0) return;
-    if (keyTarget && m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) m.hwnd = keyTarget;
+    if (filter && filter(m, context)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
   }

@@ -74,12 +74,14 @@ WORD VerticalScrollBarPart(const RECT& r, int min, int max, int page, int pos, i
 void NotifyParent(HWND control, WORD code);
 
 // Runs a message loop until `done` turns true or `window` is destroyed, for modal
-// windows (message boxes, dialogs, menus). A WM_QUIT taken meanwhile is posted again for
-// the main loop and ends the modal loop; so does a queue on which nothing can ever
-// arrive (the virtual clock with no timer and no input left).
-// keyTarget, when given, receives every key and character message (a menu that
-// tracks the keyboard while the focus stays where it was).
-void RunModalLoop(HWND window, const bool& done, HWND keyTarget = 0);
+// windows (message boxes, dialogs, menus). Each message taken is first offered to
+// `filter`, which may change it (send keys elsewhere) or take it (true: not dispatched).
+// A WM_QUIT taken meanwhile is posted again for the main loop and ends the modal loop;
+// so does a queue on which nothing can ever arrive (the virtual clock with no timer and
+// no input left).
+using ModalFilter = bool (*)(MSG& msg, void* context);
+void RunModalLoop(HWND window, const bool& done, ModalFilter filter = nullptr,
+                  void* context = nullptr);
 
 // ---- UTF-8 and code points -------------------------------------------------------------
 // Invalid bytes become U+FFFD.
