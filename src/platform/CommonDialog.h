@@ -39,5 +39,14 @@ constexpr int IDNO = 7;
 
 // Common dialog failure code of the last call (0: none, or the user cancelled).
 DWORD CommDlgExtendedError();
+constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
+constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+namespace detail {
+// Set by each dialog call.
+void SetCommDlgError(DWORD code);
+}  // namespace detail
 
 }  // namespace win

@@ -56,9 +56,19 @@ std::optional<DialogKind> DialogKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-DWORD CommDlgExtendedError() {
-  return 0;
+namespace {
+DWORD g_commDlgError = 0;
 }
+
+DWORD CommDlgExtendedError() {
+  return g_commDlgError;
+}
+
+namespace detail {
+void SetCommDlgError(DWORD code) {
+  g_commDlgError = code;
+}
+}  // namespace detail
 
 namespace dialog {
 
