@@ -93,6 +93,7 @@ void paintMenu(MenuState& m) {
 }
 
 void close(MenuState& m, int chosen) {
+  if (m.done) return;  // the first decision stands (losing the capture comes after it)
   m.chosen = chosen;
   m.done = true;
 }
