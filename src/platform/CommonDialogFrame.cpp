@@ -168,8 +168,10 @@ int Frame::run(HWND focus) {
 }
 
 void Frame::moveFocus(bool backwards) {
+  // The tab order is the order the controls were made in: from the bottom of the
+  // z-order up.
   std::vector<HWND> stops;
-  for (HWND c = GetWindow(hwnd_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+  for (HWND c = GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
     if ((GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c))
       stops.push_back(c);
   if (stops.empty()) return;
