@@ -1,7 +1,5 @@
 // The system message box: answered from the queue, and run modally by simulated keys
 // and clicks.
-#include <functional>
-
 #include "SystemClassTestSupport.h"
 #include "platform/Button.h"
 #include "platform/MessageBox.h"
@@ -10,24 +8,6 @@ namespace win::test {
 namespace {
 
 using MessageBoxTest = SystemClassTest;
-
-// A dialog's controls in the order they were made (the tab order).
-std::vector<HWND> children(HWND parent) {
-  std::vector<HWND> out;
-  for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
-    out.push_back(c);
-  return out;
-}
-
-// Runs `act` once, shortly after the modal loop that is about to start has begun.
-std::function<void()> g_act;
-void actOnce(std::function<void()> act) {
-  g_act = std::move(act);
-  SetTimer(0, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(0, id);
-    if (g_act) g_act();
-  });
-}
 
 TEST_F(MessageBoxTest, QueuedAnswerReturnsAtOnceAndStillBeeps) {
   HWND owner = host();

@@ -3,6 +3,7 @@
 // helpers that read a control's state and press keys.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,5 +112,35 @@ class SystemClassTest : public ::testing::Test {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
 };
+
+// A dialog's controls in the order they were made (the tab order).
+inline std::vector<HWND> children(HWND parent) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
+    out.push_back(c);
+  return out;
+}
+
+// The first control of the class among a dialog's controls (made-first order).
+inline HWND childOfClass(HWND parent, const char* cls, int nth = 0) {
+  for (HWND c : children(parent))
+    if (GetClassName(c) == cls && nth-- == 0) return c;
+  return 0;
+}
+
+// Runs `act` once, shortly after the modal loop that is about to start has begun.
+inline std::function<void()>& pendingAct() {
+  static std::function<void()> act;
+  return act;
+}
+inline void actOnce(std::function<void()> act, UINT afterMs = 50) {
+  pendingAct() = std::move(act);
+  SetTimer(0, 0, afterMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(0, id);
+    std::function<void()> a = std::move(pendingAct());
+    pendingAct() = nullptr;
+    if (a) a();
+  });
+}
 
 }  // namespace win::test
