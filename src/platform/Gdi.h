@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "platform/Messages.h"
 #include "platform/Surface.h"
 #include "platform/WinTypes.h"
 
@@ -132,8 +133,7 @@ struct DIBSECTION {
 };
 
 // ---- Alpha blending ----
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
+// AC_SRC_OVER and AC_SRC_ALPHA come from Messages.h.
 
 struct BLENDFUNCTION {
   BYTE BlendOp = AC_SRC_OVER;
