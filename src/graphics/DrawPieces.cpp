@@ -9,27 +9,42 @@
 
 namespace drawpieces {
 
+bool WithoutPixels(win::HDC dc) {
+  return win::GetCurrentObject(dc, win::OBJ_BITMAP) != 0 && !surfaceaccess::BitmapSurface(dc);
+}
+
 bool SurfaceSizeAllowed(int64_t w, int64_t h) {
   return w >= 1 && h >= 1 && w <= win::kMaxSurfaceSide && h <= win::kMaxSurfaceSide &&
          w * h <= win::kMaxSurfacePixels;
 }
 
-bool Blend(win::HDC dst, int x, int y, int w, int h, win::HDC src, int sx, int sy, int sw, int sh,
-           int k) {
+bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+           int64_t sy, int64_t sw, int64_t sh, int k) {
+  if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
   win::BLENDFUNCTION bf;
   bf.BlendOp = win::AC_SRC_OVER;
   bf.SourceConstantAlpha = static_cast<win::BYTE>(std::clamp(k, 0, 255));
   bf.AlphaFormat = win::AC_SRC_ALPHA;
-  return win::AlphaBlend(dst, x, y, w, h, src, sx, sy, sw, sh, bf) != 0;
+  return win::AlphaBlend(dst, int(x), int(y), int(w), int(h), src, int(sx), int(sy), int(sw),
+                         int(sh), bf) != 0;
+}
+
+bool Copy(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+          int64_t sy, int64_t sw, int64_t sh) {
+  if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
+  return win::StretchBlt(dst, int(x), int(y), int(w), int(h), src, int(sx), int(sy), int(sw),
+                         int(sh), win::SRCCOPY) != 0;
 }
 
 void Stretch(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w,
              int h) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   if (t.put == Target::Put::Blend)
-    Blend(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, t.alpha);
+    Blend(t.dc, int64_t{t.x} + x, int64_t{t.y} + y, w, h, src, sx, sy, sw, sh, t.alpha);
   else
-    win::StretchBlt(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, win::SRCCOPY);
+    Copy(t.dc, int64_t{t.x} + x, int64_t{t.y} + y, w, h, src, sx, sy, sw, sh);
 }
 
 void TileFill(win::Surface& out, const win::Surface& tile) {
@@ -83,7 +98,7 @@ void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, 
     // Blending onto a transparent surface copies the pixels as they are.
     if (!Blend(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, 255)) return;
   } else {
-    win::StretchBlt(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, win::SRCCOPY);
+    Copy(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh);
   }
   ScopedDC piece = make(w, h);
   win::Surface* pieceSurface = surfaceaccess::BitmapSurface(piece.get());

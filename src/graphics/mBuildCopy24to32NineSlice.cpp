@@ -129,7 +129,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   ScopedDC source(copying ? Create24BitDC(int(sw), int(sh)) : Create32BitDC(int(sw), int(sh)));
   if (!source) return;
   if (copying)
-    win::BitBlt(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, win::SRCCOPY);
+    drawpieces::Copy(source.get(), 0, 0, sw, sh, sourceDC, sr.X1, sr.Y1, sw, sh);
   else if (!drawpieces::Blend(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, int(sw),
                               int(sh), 255))
     return;
@@ -149,7 +149,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
            copying ? 255 : alpha};
   paintPieces(t, n, c, fitted);
   if (copying)
-    win::BitBlt(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, win::SRCCOPY);
+    drawpieces::Copy(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh);
   else
     drawpieces::Blend(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh, 255);
 }
