@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "platform/Surface.h"
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -131,9 +132,7 @@ struct DIBSECTION {
   DWORD dsOffset = 0;
 };
 
-// ---- Alpha blending ----
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
+// ---- Alpha blending (AC_SRC_OVER and AC_SRC_ALPHA come from Messages.h) ----
 
 struct BLENDFUNCTION {
   BYTE BlendOp = AC_SRC_OVER;
