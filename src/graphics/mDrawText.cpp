@@ -162,10 +162,59 @@ void BlendWhole(win::HDC dst, win::HDC src, int w, int h, int alpha, int y = 0) 
   drawpieces::Blend(dst, 0, y, w, h, src, 0, 0, w, h, alpha);
 }
 
-// The coloured picture of a mask: a solid colour (or the given picture) taking its alpha
-// from the mask's green, premultiplied by the native rule.
-ScopedDC Colorize(win::HDC picture, win::HDC mask) {
-  return ScopedDC(mBuildCopy24to32::ApplyAlphaMask(picture, mask, true));
+// The picture takes its alpha from the mask's green and is premultiplied by the native
+// rule, in place (the merge of the alpha-mask routine without its copy).
+void MergeMask(win::Surface& picture, const win::Surface& mask) {
+  const size_t n = size_t(picture.width) * size_t(picture.height);
+  uint8_t* p = picture.bits.data();
+  const uint8_t* m = mask.bits.data();
+  for (size_t i = 0; i < n; ++i, p += 4, m += 4) {
+    const uint32_t a = m[1];
+    p[0] = uint8_t(pixelmath::PremultiplyNative(p[0], a));
+    p[1] = uint8_t(pixelmath::PremultiplyNative(p[1], a));
+    p[2] = uint8_t(pixelmath::PremultiplyNative(p[2], a));
+    p[3] = uint8_t(a);
+  }
+}
+
+// Working surfaces of one image's size, handed back when a layer is done so that the
+// next layer reuses their memory.
+class LayerPool {
+ public:
+  LayerPool(int w, int h) : w_(w), h_(h) {}
+  // A transparent (or opaque black) surface; empty when none could be made.
+  ScopedDC Take(bool opaqueBlack = false) {
+    if (spare_.empty()) return NewLayer(w_, h_, opaqueBlack);
+    ScopedDC dc = std::move(spare_.back());
+    spare_.pop_back();
+    FillSurface(Pixels(dc), opaqueBlack ? kOpaqueBlack : 0);
+    return dc;
+  }
+  void Give(ScopedDC& dc) {
+    if (dc) spare_.push_back(std::move(dc));
+  }
+
+ private:
+  int w_, h_;
+  std::vector<ScopedDC> spare_;
+};
+
+// The same as merging a solid colour surface with the mask, done in the mask itself: the
+// colour stored by the native rule, then premultiplied by the mask's green (native rule),
+// which becomes the alpha.
+void ColorizeInPlace(win::Surface& mask, win::COLORREF color) {
+  const uint32_t c[3] = {pixelmath::PremultiplyNative(win::GetBValue(color), 255),
+                         pixelmath::PremultiplyNative(win::GetGValue(color), 255),
+                         pixelmath::PremultiplyNative(win::GetRValue(color), 255)};
+  const size_t n = size_t(mask.width) * size_t(mask.height);
+  uint8_t* p = mask.bits.data();
+  for (size_t i = 0; i < n; ++i, p += 4) {
+    const uint32_t a = p[1];
+    p[0] = uint8_t(pixelmath::PremultiplyNative(c[0], a));
+    p[1] = uint8_t(pixelmath::PremultiplyNative(c[1], a));
+    p[2] = uint8_t(pixelmath::PremultiplyNative(c[2], a));
+    p[3] = uint8_t(a);
+  }
 }
 
 struct Shift {
@@ -352,15 +401,27 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
   const int W = int(w) + 2 * kTextMargin, H = int(h) + 2 * kTextMargin;
   const int iw = int(w), ih = int(h);
 
+  // R, the result; O, the text with its rims and fills at full opacity, and M, the
+  // shape that the reflection fades out, are needed only for a reflection.
+  const bool reflect = st.ReflectionHeight > 0 && reflectable;
   ScopedDC result = NewLayer(W, H);
-  ScopedDC opaque = NewLayer(W, H);
-  ScopedDC reflectionMask = NewLayer(W, H);
-  if (!result || !opaque || !reflectionMask) return 0;
+  ScopedDC opaque, reflectionMask;
+  if (reflect) {
+    opaque = NewLayer(W, H);
+    reflectionMask = NewLayer(W, H);
+  }
+  if (!result || (reflect && (!opaque || !reflectionMask))) return 0;
+  auto toOpaque = [&](win::HDC layer) {
+    if (reflect) BlendWhole(opaque.get(), layer, W, H, 255);
+  };
+  auto toReflectionMask = [&](win::HDC layer) {
+    if (reflect) BlendWhole(reflectionMask.get(), layer, W, H, 255);
+  };
 
   // The shape of the text (or of the custom picture) and, for the outline's cut-out, the
   // text clipped at the block's right edge.
   Shape shape(W, H);
-  ScopedDC customImage;
+  ScopedDC customImage, glyphs;
   if (custom) {
     customImage = NewLayer(W, H);
     if (!customImage) return 0;
@@ -368,7 +429,7 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
                       custom->y, iw, ih, 255);
     shape.TakeCoverage(Pixels(customImage), true);
   } else {
-    ScopedDC glyphs = NewLayer(W, H);
+    glyphs = NewLayer(W, H);
     if (!glyphs) return 0;
     win::SelectObject(glyphs.get(), font);
     win::SetBkMode(glyphs.get(), win::TRANSPARENT);
@@ -378,13 +439,14 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     win::SelectObject(glyphs.get(), win::GetStockObject(win::SYSTEM_FONT));
     shape.TakeCoverage(Pixels(glyphs), false);
   }
+  LayerPool pool(W, H);
   // Columns from here on are outside the block for the outline's cut-out.
   const int cutRight = custom ? INT_MAX : iw + kTextMargin;
 
   // Glow: the shape in white, spread by the glow size and blurred, gives the alpha of a
   // surface in the glow colour.
   if (st.Glow) {
-    ScopedDC mask = NewLayer(W, H, true);
+    ScopedDC mask = pool.Take(true);
     if (!mask) return 0;
     const int s = st.GlowSize, gx = st.GlowOffsetX, gy = st.GlowOffsetY;
     shape.Stamp(Pixels(mask), kWhite, gx, gy);
@@ -393,26 +455,28 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
         shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
       for (int i = 0; i < 2 * s; ++i) mAsmGraphicFilters::ASM_BlurBitmap(mask.get());
     }
-    ScopedDC color(mBuildCopy24to32::CreateSolidColorDC(W, H, st.GlowColor));
-    ScopedDC glow = Colorize(color.get(), mask.get());
-    BlendWhole(result.get(), glow.get(), W, H, st.GlowOpacity);
+    ColorizeInPlace(Pixels(mask), st.GlowColor);
+    BlendWhole(result.get(), mask.get(), W, H, st.GlowOpacity);
+    pool.Give(mask);
   }
 
   // One-pixel rims (edges and outline): white copies of the shape at the shifts minus
   // the shape itself give the mask; the coloured copies give the colours.
   auto drawRim = [&](const std::vector<std::pair<Shift, uint32_t>>& copies, int cut) {
-    ScopedDC mask = NewLayer(W, H, true);
-    ScopedDC color = NewLayer(W, H);
+    ScopedDC mask = pool.Take(true);
+    ScopedDC color = pool.Take();
     if (!mask || !color) return;
     if (!copies.empty()) {
       for (const auto& [d, c] : copies) shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
       shape.Stamp(Pixels(mask), 0, 0, 0, cut);
     }
     for (const auto& [d, c] : copies) shape.Stamp(Pixels(color), c, d.dx, d.dy);
-    ScopedDC rim = Colorize(color.get(), mask.get());
-    BlendWhole(result.get(), rim.get(), W, H, 255);
-    BlendWhole(opaque.get(), rim.get(), W, H, 255);
-    BlendWhole(reflectionMask.get(), mask.get(), W, H, 255);
+    MergeMask(Pixels(color), Pixels(mask));
+    BlendWhole(result.get(), color.get(), W, H, 255);
+    toOpaque(color.get());
+    toReflectionMask(mask.get());
+    pool.Give(mask);
+    pool.Give(color);
   };
   if (st.Edges) {
     // Left, right, top, bottom: later ones cover earlier ones.
@@ -433,23 +497,20 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
   // The text itself.
   if (custom) {
     BlendWhole(result.get(), customImage.get(), W, H, st.Opacity);
-    BlendWhole(opaque.get(), customImage.get(), W, H, 255);
-    BlendWhole(reflectionMask.get(), customImage.get(), W, H, 255);
+    toOpaque(customImage.get());
+    toReflectionMask(customImage.get());
   } else {
-    ScopedDC mask = NewLayer(W, H);
-    if (!mask) return 0;
-    shape.Stamp(Pixels(mask), kWhite, 0, 0);
-    ScopedDC color(mBuildCopy24to32::CreateSolidColorDC(W, H, st.Color));
-    ScopedDC textImage = Colorize(color.get(), mask.get());
-    BlendWhole(result.get(), textImage.get(), W, H, st.Opacity);
-    BlendWhole(opaque.get(), textImage.get(), W, H, 255);
-    BlendWhole(reflectionMask.get(), mask.get(), W, H, 255);
+    // The glyph surface holds the text in white on transparent black: the text's mask.
+    toReflectionMask(glyphs.get());
+    ColorizeInPlace(Pixels(glyphs), st.Color);
+    BlendWhole(result.get(), glyphs.get(), W, H, st.Opacity);
+    toOpaque(glyphs.get());
   }
 
   // Fills replace the text's colour inside its shape.
   ScopedDC fill;
   if (st.FillMode == 1 && singleLine) {
-    fill = NewLayer(W, H);
+    fill = pool.Take();
     if (!fill) return 0;
     const int64_t half = pixelmath::HalfRoundedEven(H);
     const int64_t upperEnd = half + st.FillOffset + (H % 2);  // exclusive
@@ -459,22 +520,24 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     if (upper.bottom > 0) FillRectWithColor(fill.get(), upper, st.FillUpperColor);
     if (lower.top < H) FillRectWithColor(fill.get(), lower, st.FillLowerColor);
   } else if (st.FillMode == 2) {
-    fill = NewLayer(W, H);
+    fill = pool.Take();
     if (!fill) return 0;
     if (textPatternDC) mBuildCopy24to32::FillTiled(textPatternDC, fill.get(), W, H);
   }
   if (fill) {
-    ScopedDC mask = NewLayer(W, H, true);
+    ScopedDC mask = pool.Take(true);
     if (!mask) return 0;
     shape.Stamp(Pixels(mask), kWhite, 0, 0);
-    ScopedDC filled = Colorize(fill.get(), mask.get());
-    BlendWhole(result.get(), filled.get(), W, H, st.Opacity);
-    BlendWhole(opaque.get(), filled.get(), W, H, 255);
+    MergeMask(Pixels(fill), Pixels(mask));
+    BlendWhole(result.get(), fill.get(), W, H, st.Opacity);
+    toOpaque(fill.get());
+    pool.Give(mask);
+    pool.Give(fill);
   }
 
   // Reflection: the opaque picture mirrored below the text, fading out downwards.
-  if (st.ReflectionHeight > 0 && reflectable) {
-    ScopedDC gradient = NewLayer(W, H);
+  if (reflect) {
+    ScopedDC gradient = pool.Take();
     if (!gradient) return 0;
     const int y0 = int(pixelmath::RoundHalfEven(
         double(ih) - double(ih) * st.ReflectionHeight / 100.0 + kTextMargin));
@@ -483,10 +546,10 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     CopyColorWhereSet(reflectionMask.get(), gradient.get());
     mBuildCopy24to32::FlipVertically(reflectionMask.get());
     mBuildCopy24to32::FlipVertically(opaque.get());
-    ScopedDC mirrored = Colorize(opaque.get(), reflectionMask.get());
+    MergeMask(Pixels(opaque), Pixels(reflectionMask));
     const int64_t y = int64_t{ih} + st.ReflectionOffset;
     if (y > -H && y < H)
-      BlendWhole(result.get(), mirrored.get(), W, H, st.ReflectionOpacity, int(y));
+      BlendWhole(result.get(), opaque.get(), W, H, st.ReflectionOpacity, int(y));
   }
   return result.release();
 }
