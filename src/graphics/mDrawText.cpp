@@ -177,27 +177,54 @@ void MergeMask(win::Surface& picture, const win::Surface& mask) {
   }
 }
 
-// Working surfaces of one image's size, handed back when a layer is done so that the
-// next layer reuses their memory.
-class LayerPool {
+// Working surfaces are kept between calls and reused, resized to each image, so that
+// rendering a text allocates (and the allocator returns to the system) no pixel memory
+// once the first texts are done. Only the user-interface thread renders.
+// Spare surfaces kept, and the largest one kept (in pixels, 4 MiB of memory).
+constexpr size_t kMaxSpareLayers = 8;
+constexpr size_t kMaxSpareLayerPixels = size_t{1} << 20;
+
+std::vector<ScopedDC>& SpareLayers() {
+  // Never destroyed: the surfaces must not outlive the handle table at exit.
+  static auto* spare = new std::vector<ScopedDC>;
+  return *spare;
+}
+
+// A working surface of w x h, transparent or opaque black, that goes back to the spare
+// surfaces when it is done.
+class Layer {
  public:
-  LayerPool(int w, int h) : w_(w), h_(h) {}
-  // A transparent (or opaque black) surface; empty when none could be made.
-  ScopedDC Take(bool opaqueBlack = false) {
-    if (spare_.empty()) return NewLayer(w_, h_, opaqueBlack);
-    ScopedDC dc = std::move(spare_.back());
-    spare_.pop_back();
-    FillSurface(Pixels(dc), opaqueBlack ? kOpaqueBlack : 0);
-    return dc;
+  Layer(int w, int h, bool opaqueBlack = false) {
+    auto& spare = SpareLayers();
+    while (!spare.empty() && !dc_) {
+      ScopedDC dc = std::move(spare.back());
+      spare.pop_back();
+      win::Surface* s = surfaceaccess::Surface32(dc.get());
+      if (s && s->create(w, h, 32)) dc_ = std::move(dc);
+    }
+    if (!dc_) dc_ = NewLayer(w, h);
+    if (win::Surface* s = surfaceaccess::Surface32(dc_.get()))
+      FillSurface(*s, opaqueBlack ? kOpaqueBlack : 0);
   }
-  void Give(ScopedDC& dc) {
-    if (dc) spare_.push_back(std::move(dc));
+  ~Layer() {
+    win::Surface* s = surfaceaccess::Surface32(dc_.get());
+    auto& spare = SpareLayers();
+    if (s && s->bits.capacity() / 4 <= kMaxSpareLayerPixels && spare.size() < kMaxSpareLayers)
+      spare.push_back(std::move(dc_));
   }
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+
+  win::HDC get() const { return dc_.get(); }
+  explicit operator bool() const { return bool(dc_); }
 
  private:
-  int w_, h_;
-  std::vector<ScopedDC> spare_;
+  ScopedDC dc_;
 };
+
+win::Surface& Pixels(const Layer& layer) {
+  return *surfaceaccess::Surface32(layer.get());
+}
 
 // The same as merging a solid colour surface with the mask, done in the mask itself: the
 // colour stored by the native rule, then premultiplied by the mask's green (native rule),
@@ -405,48 +432,47 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
   // shape that the reflection fades out, are needed only for a reflection.
   const bool reflect = st.ReflectionHeight > 0 && reflectable;
   ScopedDC result = NewLayer(W, H);
-  ScopedDC opaque, reflectionMask;
+  std::optional<Layer> opaque, reflectionMask;
   if (reflect) {
-    opaque = NewLayer(W, H);
-    reflectionMask = NewLayer(W, H);
+    opaque.emplace(W, H);
+    reflectionMask.emplace(W, H);
   }
-  if (!result || (reflect && (!opaque || !reflectionMask))) return 0;
+  if (!result || (reflect && (!*opaque || !*reflectionMask))) return 0;
   auto toOpaque = [&](win::HDC layer) {
-    if (reflect) BlendWhole(opaque.get(), layer, W, H, 255);
+    if (reflect) BlendWhole(opaque->get(), layer, W, H, 255);
   };
   auto toReflectionMask = [&](win::HDC layer) {
-    if (reflect) BlendWhole(reflectionMask.get(), layer, W, H, 255);
+    if (reflect) BlendWhole(reflectionMask->get(), layer, W, H, 255);
   };
 
   // The shape of the text (or of the custom picture) and, for the outline's cut-out, the
   // text clipped at the block's right edge.
   Shape shape(W, H);
-  ScopedDC customImage, glyphs;
+  std::optional<Layer> customImage, glyphs;
   if (custom) {
-    customImage = NewLayer(W, H);
+    customImage.emplace(W, H);
     if (!customImage) return 0;
-    drawpieces::Blend(customImage.get(), kTextMargin, kTextMargin, iw, ih, custom->dc, custom->x,
+    drawpieces::Blend(customImage->get(), kTextMargin, kTextMargin, iw, ih, custom->dc, custom->x,
                       custom->y, iw, ih, 255);
-    shape.TakeCoverage(Pixels(customImage), true);
+    shape.TakeCoverage(Pixels(*customImage), true);
   } else {
-    glyphs = NewLayer(W, H);
+    glyphs.emplace(W, H);
     if (!glyphs) return 0;
-    win::SelectObject(glyphs.get(), font);
-    win::SetBkMode(glyphs.get(), win::TRANSPARENT);
-    win::SetTextColor(glyphs.get(), win::RGB(255, 255, 255));
+    win::SelectObject(glyphs->get(), font);
+    win::SetBkMode(glyphs->get(), win::TRANSPARENT);
+    win::SetTextColor(glyphs->get(), win::RGB(255, 255, 255));
     win::RECT layout{kTextMargin, kTextMargin, singleLine ? W : iw + kTextMargin, ih + kTextMargin};
-    win::DrawTextW(glyphs.get(), text, -1, &layout, flags);
-    win::SelectObject(glyphs.get(), win::GetStockObject(win::SYSTEM_FONT));
-    shape.TakeCoverage(Pixels(glyphs), false);
+    win::DrawTextW(glyphs->get(), text, -1, &layout, flags);
+    win::SelectObject(glyphs->get(), win::GetStockObject(win::SYSTEM_FONT));
+    shape.TakeCoverage(Pixels(*glyphs), false);
   }
-  LayerPool pool(W, H);
   // Columns from here on are outside the block for the outline's cut-out.
   const int cutRight = custom ? INT_MAX : iw + kTextMargin;
 
   // Glow: the shape in white, spread by the glow size and blurred, gives the alpha of a
   // surface in the glow colour.
   if (st.Glow) {
-    ScopedDC mask = pool.Take(true);
+    Layer mask(W, H, true);
     if (!mask) return 0;
     const int s = st.GlowSize, gx = st.GlowOffsetX, gy = st.GlowOffsetY;
     shape.Stamp(Pixels(mask), kWhite, gx, gy);
@@ -457,14 +483,13 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     }
     ColorizeInPlace(Pixels(mask), st.GlowColor);
     BlendWhole(result.get(), mask.get(), W, H, st.GlowOpacity);
-    pool.Give(mask);
   }
 
   // One-pixel rims (edges and outline): white copies of the shape at the shifts minus
   // the shape itself give the mask; the coloured copies give the colours.
   auto drawRim = [&](const std::vector<std::pair<Shift, uint32_t>>& copies, int cut) {
-    ScopedDC mask = pool.Take(true);
-    ScopedDC color = pool.Take();
+    Layer mask(W, H, true);
+    Layer color(W, H);
     if (!mask || !color) return;
     if (!copies.empty()) {
       for (const auto& [d, c] : copies) shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
@@ -475,8 +500,6 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     BlendWhole(result.get(), color.get(), W, H, 255);
     toOpaque(color.get());
     toReflectionMask(mask.get());
-    pool.Give(mask);
-    pool.Give(color);
   };
   if (st.Edges) {
     // Left, right, top, bottom: later ones cover earlier ones.
@@ -496,60 +519,58 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
 
   // The text itself.
   if (custom) {
-    BlendWhole(result.get(), customImage.get(), W, H, st.Opacity);
-    toOpaque(customImage.get());
-    toReflectionMask(customImage.get());
+    BlendWhole(result.get(), customImage->get(), W, H, st.Opacity);
+    toOpaque(customImage->get());
+    toReflectionMask(customImage->get());
   } else {
     // The glyph surface holds the text in white on transparent black: the text's mask.
-    toReflectionMask(glyphs.get());
-    ColorizeInPlace(Pixels(glyphs), st.Color);
-    BlendWhole(result.get(), glyphs.get(), W, H, st.Opacity);
-    toOpaque(glyphs.get());
+    toReflectionMask(glyphs->get());
+    ColorizeInPlace(Pixels(*glyphs), st.Color);
+    BlendWhole(result.get(), glyphs->get(), W, H, st.Opacity);
+    toOpaque(glyphs->get());
   }
 
   // Fills replace the text's colour inside its shape.
-  ScopedDC fill;
+  std::optional<Layer> fill;
   if (st.FillMode == 1 && singleLine) {
-    fill = pool.Take();
-    if (!fill) return 0;
+    fill.emplace(W, H);
+    if (!*fill) return 0;
     const int64_t half = pixelmath::HalfRoundedEven(H);
     const int64_t upperEnd = half + st.FillOffset + (H % 2);  // exclusive
     const int64_t lowerStart = H - half + st.FillOffset;
     win::RECT upper{0, 0, W, int(std::clamp<int64_t>(upperEnd, 0, H))};
     win::RECT lower{0, int(std::clamp<int64_t>(lowerStart, 0, H)), W, H};
-    if (upper.bottom > 0) FillRectWithColor(fill.get(), upper, st.FillUpperColor);
-    if (lower.top < H) FillRectWithColor(fill.get(), lower, st.FillLowerColor);
+    if (upper.bottom > 0) FillRectWithColor(fill->get(), upper, st.FillUpperColor);
+    if (lower.top < H) FillRectWithColor(fill->get(), lower, st.FillLowerColor);
   } else if (st.FillMode == 2) {
-    fill = pool.Take();
-    if (!fill) return 0;
-    if (textPatternDC) mBuildCopy24to32::FillTiled(textPatternDC, fill.get(), W, H);
+    fill.emplace(W, H);
+    if (!*fill) return 0;
+    if (textPatternDC) mBuildCopy24to32::FillTiled(textPatternDC, fill->get(), W, H);
   }
   if (fill) {
-    ScopedDC mask = pool.Take(true);
+    Layer mask(W, H, true);
     if (!mask) return 0;
     shape.Stamp(Pixels(mask), kWhite, 0, 0);
-    MergeMask(Pixels(fill), Pixels(mask));
-    BlendWhole(result.get(), fill.get(), W, H, st.Opacity);
-    toOpaque(fill.get());
-    pool.Give(mask);
-    pool.Give(fill);
+    MergeMask(Pixels(*fill), Pixels(mask));
+    BlendWhole(result.get(), fill->get(), W, H, st.Opacity);
+    toOpaque(fill->get());
   }
 
   // Reflection: the opaque picture mirrored below the text, fading out downwards.
   if (reflect) {
-    ScopedDC gradient = pool.Take();
+    Layer gradient(W, H);
     if (!gradient) return 0;
     const int y0 = int(pixelmath::RoundHalfEven(
         double(ih) - double(ih) * st.ReflectionHeight / 100.0 + kTextMargin));
     FillGradientMask(gradient.get(), false, kTextMargin, y0, iw + kTextMargin, ih + kTextMargin,
                      true);
-    CopyColorWhereSet(reflectionMask.get(), gradient.get());
-    mBuildCopy24to32::FlipVertically(reflectionMask.get());
-    mBuildCopy24to32::FlipVertically(opaque.get());
-    MergeMask(Pixels(opaque), Pixels(reflectionMask));
+    CopyColorWhereSet(reflectionMask->get(), gradient.get());
+    mBuildCopy24to32::FlipVertically(reflectionMask->get());
+    mBuildCopy24to32::FlipVertically(opaque->get());
+    MergeMask(Pixels(*opaque), Pixels(*reflectionMask));
     const int64_t y = int64_t{ih} + st.ReflectionOffset;
     if (y > -H && y < H)
-      BlendWhole(result.get(), opaque.get(), W, H, st.ReflectionOpacity, int(y));
+      BlendWhole(result.get(), opaque->get(), W, H, st.ReflectionOpacity, int(y));
   }
   return result.release();
 }

@@ -6,6 +6,8 @@
 #include "graphics/ScopedDC.h"
 #include "graphics/cAlphaImage.h"
 #include "graphics/mBuildCopy24to32.h"
+#include "platform/Messages.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Form.h"
 
 namespace {
@@ -81,6 +83,37 @@ TEST_F(AlphaImage, PaintsOneToOneOrStretchedToTheClientArea) {
       const uint32_t src = At(image.PictureDC(), x / 2, y / 2);
       ASSERT_EQ(At(twice.get(), x, y), src ? src : back) << x << "," << y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a loaded form: the picture shows at the control's place, and clicks report the
+// button released over the control.
+TEST(AlphaImageOnForm, PaintsAtItsPlaceAndReportsClickButtons) {
+  vb::Form form("frmImagePlace");
+  cAlphaImage image(form, "imgPlace");
+  ASSERT_TRUE(form.Load());
+  image.Move(10, 5, 4, 6);
+  image.set_Picture(MakePicture(4, 6));
+  form.Show();
+  image.Refresh();
+
+  ScopedDC shot = Make32(40, 30);
+  ASSERT_TRUE(win::PrintWindow(form.hWnd(), shot.get(), 0));
+  EXPECT_EQ(At(shot.get(), 10, 5), At(image.PictureDC(), 0, 0));
+  EXPECT_NE(At(shot.get(), 10, 5), At(shot.get(), 9, 5));
+
+  std::vector<int> clicks;
+  image.Click = [&](int16_t button) { clicks.push_back(button); };
+  const win::LPARAM at = win::MAKELPARAM(1, 1);
+  win::SendMessage(image.hWnd(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+  win::SendMessage(image.hWnd(), win::WM_LBUTTONUP, 0, at);
+  win::SendMessage(image.hWnd(), win::WM_RBUTTONDOWN, 0, at);
+  win::SendMessage(image.hWnd(), win::WM_RBUTTONUP, 0, at);
+  EXPECT_EQ(clicks, (std::vector<int>{1, 2}));
+  form.Discard();
 }
 
 }  // namespace
