@@ -58,14 +58,16 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // this case) and a bare file name, inside the Temp folder, found without regard to the
 // name's letter case. nullopt for any other reference, and for a file that is missing.
 // The bare-name rule keeps every skin inside its folder.
+//
+// Whether the file is a loadable picture is left to the loading primitive: each of them
+// decodes the file with the picture loader first and gives 0 when it refuses the file,
+// so asking the loader beforehand would decode every file twice for the same result.
 std::optional<std::string> FileOf(std::string_view reference) {
   std::optional<std::string_view> name = SkinFileName(reference);
   if (!name) return std::nullopt;
   const std::string path = mSkinUnpacker::TempFolder() + "/" + std::string(*name);
   if (!win::PathFileExists(path)) return std::nullopt;
-  std::string resolved = win::ResolvePath(path);
-  if (!mBuildCopy24to32::IsLoadablePicture(resolved)) return std::nullopt;
-  return resolved;
+  return win::ResolvePath(path);
 }
 
 // A reference in file form once its outer blanks are removed.
