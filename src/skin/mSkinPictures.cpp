@@ -85,14 +85,14 @@ class PlanBuilder {
   }
   PlanBuilder& Glyphs(std::string_view prefix) {
     for (std::string_view n : {"Glyph1", "Glyph2", "Glyph3", "Glyph4"})
-      Record(Intern(std::string(prefix) + std::string(n)), Kind::Glyph);
+      Record(Listed(std::string(prefix) + std::string(n)), Kind::Glyph);
     return *this;
   }
   // A piece of a frame or menu: Image, Glyph1..4 and what follows.
   PlanBuilder& Piece(std::string_view prefix, std::initializer_list<std::string_view> after) {
-    Keys({Intern(std::string(prefix) + "Image")});
+    Keys({Listed(std::string(prefix) + "Image")});
     Glyphs(prefix);
-    for (std::string_view a : after) Keys({Intern(std::string(prefix) + std::string(a))});
+    for (std::string_view a : after) Keys({Listed(std::string(prefix) + std::string(a))});
     return *this;
   }
   // The window background keys make a picture record and a texture record each.
@@ -119,17 +119,19 @@ class PlanBuilder {
 
  private:
   void Record(std::string_view key, Kind kind) {
+    if (key.empty()) return;  // a misspelt key is left out, and the store comes up short
     Plan& p = plan();
     const int i = static_cast<int>(p.records.size());
     p.records.push_back({section_, key, kind});
     p.steps.push_back({i});
     p.byKey.emplace(SectionKey(section_, key), i);  // keeps the first of a Window key
   }
-  // Keys made from pieces live as long as the plan.
-  static std::string_view Intern(std::string s) {
-    static std::vector<std::unique_ptr<std::string>> names;
-    names.push_back(std::make_unique<std::string>(std::move(s)));
-    return *names.back();
+  // A key name put together from pieces, as the key list spells it (the plan keeps views
+  // into the list); empty when the section has no such key.
+  std::string_view Listed(const std::string& name) const {
+    for (const SkinIniKey& k : SkinIniKeys())
+      if (k.section == section_ && k.key == name) return k.key;
+    return {};
   }
 
   std::string_view section_;
@@ -137,7 +139,7 @@ class PlanBuilder {
 
 // The records and text patterns in build order.
 const Plan& BuildPlan() {
-  static const Plan& plan = [&]() -> const Plan& {
+  static const Plan& plan = []() -> const Plan& {
     using B = PlanBuilder;
     B("Display")
         .Keys({"Image"})
