@@ -118,6 +118,10 @@ BrushObject* GetBrush(HBRUSH h) {
 FontObject* GetFont(HFONT h) {
   return registry().fonts.get(h);
 }
+GdiObjectCounts CountObjects() {
+  const Registry& r = registry();
+  return {r.dcs.size(), r.bitmaps.size(), r.brushes.size(), r.fonts.size()};
+}
 HFONT AddFont(std::unique_ptr<FontObject> font) {
   return registry().fonts.add(std::move(font));
 }
