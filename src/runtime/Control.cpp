@@ -195,6 +195,7 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case win::WM_KEYUP:
     case win::WM_SYSKEYUP: {
       const int shift = ShiftState();
+      if (wParam == win::VK_TAB && (shift & 6) == 0) return 0;  // Tab moved the focus
       int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
       if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
       if (msg == win::WM_SYSKEYUP && key != 0) break;

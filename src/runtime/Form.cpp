@@ -450,6 +450,7 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (loaded_ && !unloading_) Form_Resize();
       break;
     case win::WM_ACTIVATE:
+      if (unloading_) break;  // a form on its way out hears no more of activation
       if (LOWORD(wParam) == win::WA_INACTIVE) {
         Form_Deactivate();
         return 0;
