@@ -254,3 +254,23 @@ TEST_F(CalcFixture, AngleUnit) {
 
 }  // namespace
 }  // namespace calc_test
+
+namespace calc_test {
+namespace {
+
+TEST_F(CalcFixture, BaseChangesInTheCommaLocale) {
+  UseFormat(CommaFormat());
+  main.m_DigitGrouping = true;
+  Keys("1 . 5");
+  main.ChangeNumSys(16);
+  main.ChangeNumSys(10);
+  Keys("C 1234567 . 0");
+  main.ChangeNumSys(16);
+  main.ChangeNumSys(8);
+  EXPECT_EQ(main.view.displayText, "4.553.207");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Hex(1,5)=0h (Invalid number)", "Dec(0h)=0",
+                                             "Hex(1234567)=12D687h", "Oct(12D687h)=4553207q"}));
+}
+
+}  // namespace
+}  // namespace calc_test
