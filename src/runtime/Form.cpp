@@ -77,6 +77,7 @@ Form::Form(std::string name) : Object(std::move(name)) {
   members_.property(this, "ScaleWidth", &Form::ScaleWidth);
   members_.property(this, "ScaleHeight", &Form::ScaleHeight);
   members_.add("hWnd", [this] { return ToText(hwnd_); });
+  members_.add("hDC", [this] { return ToText(hdc_); });
   members_.method(this, "Hide", &Form::Hide);
   members_.method(this, "Refresh", &Form::Refresh);
   members_.method(this, "SetFocus", &Form::SetFocus);
@@ -124,6 +125,7 @@ bool Form::Load() {
                                   designRect_.bottom - designRect_.top, 0, 0, 0, this);
   if (!hwnd) return false;
   hwnd_ = hwnd;
+  hdc_ = win::GetDC(hwnd_);
   if (!enabled_) win::EnableWindow(hwnd_, FALSE);
   LoadedForms().push_back(this);
   // Containers first, so that their contents find their windows.
@@ -214,6 +216,8 @@ void Form::teardown(bool destroyWindow) {
   // Remember the place for a later load, as the window leaves.
   RECT r{};
   if (win::GetWindowRect(hwnd, &r) && !win::IsIconic(hwnd)) designRect_ = r;
+  if (hdc_) win::ReleaseDC(hwnd, hdc_);
+  hdc_ = 0;
   hwnd_ = 0;
   loaded_ = false;
   shownOnce_ = false;
@@ -248,6 +252,11 @@ void Form::set_Caption(std::string_view text) {
 
 void Form::set_BackColor(COLORREF color) {
   backColor_ = color;
+  if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::set_Picture(win::HBITMAP bitmap) {
+  picture_ = bitmap;
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -499,6 +508,14 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       win::HBRUSH brush = win::CreateSolidBrush(backColor_);
       win::FillRect(dc, &r, brush);
       win::DeleteObject(brush);
+      win::BITMAP bm{};
+      if (picture_ && win::GetObject(picture_, sizeof(bm), &bm)) {
+        HDC mem = win::CreateCompatibleDC(dc);
+        win::HGDIOBJ old = win::SelectObject(mem, picture_);
+        win::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
+        win::SelectObject(mem, old);
+        win::DeleteDC(mem);
+      }
       win::ReleaseDC(hwnd, dc);
       Form_Paint();
       win::ValidateRect(hwnd, nullptr);

@@ -92,11 +92,7 @@ MemberResult MemberTable::set(std::string_view name, std::string_view value) con
 MemberResult MemberTable::call(std::string_view name, const std::vector<std::string>& args) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) return MemberResult::Error("no member named " + std::string(name));
-  if (it->second.call) {
-    MemberResult r = it->second.call(args);
-    if (!r.ok) r.error = std::string(name) + ": " + r.error;
-    return r;
-  }
+  if (it->second.call) return it->second.call(args);
   // A property called without arguments reads it, with one argument sets it.
   if (args.empty() && it->second.get) return MemberResult::Value(it->second.get());
   if (args.size() == 1 && it->second.set) return set(name, args[0]);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "platform/Compositor.h"
 #include "runtime/Label.h"
+#include "runtime/PictureBox.h"
 
 namespace runtime_test {
 namespace {
@@ -352,6 +354,27 @@ TEST_F(FormTest, PlacesAreTwipsForFormsAndPixelsForControls) {
   win::ClientToScreen(box.hWnd(), &p);
   EXPECT_EQ(p.x, 108);
   EXPECT_EQ(p.y, 58);
+}
+
+TEST_F(FormTest, PaintFillsTheBackColourUnderTheControlsPictures) {
+  LoggingForm form;
+  vb::PictureBox picture(form, "picBox");
+  picture.Move(10, 10, 20, 20);
+  picture.set_BackColor(win::RGB(0, 0, 255));
+  int painted = 0;
+  picture.Paint = [&] { ++painted; };
+  form.set_BackColor(win::RGB(200, 100, 50));
+  form.Move(0, 0, 100 * 15, 60 * 15);
+  form.Show();
+  hl::Pump();
+  const win::Surface& screen = win::GetComposedScreen();
+  EXPECT_EQ(screen.pixel(50, 50), 0xFFC86432u);  // the form's colour
+  EXPECT_EQ(screen.pixel(15, 15), 0xFF0000FFu);  // the picture box over it
+  EXPECT_EQ(painted, 1);
+  // A new colour shows after the next pump.
+  form.set_BackColor(win::RGB(0, 255, 0));
+  hl::Pump();
+  EXPECT_EQ(win::GetComposedScreen().pixel(50, 50), 0xFF00FF00u);
 }
 
 }  // namespace
