@@ -119,10 +119,10 @@ bool Form::Load() {
     wc.lpszClassName = kFormClass;
     win::RegisterClass(wc);
   }
-  HWND hwnd = win::CreateWindowEx(windowExStyle(), kFormClass, caption_.c_str(), windowStyle(),
-                                  designRect_.left, designRect_.top,
-                                  designRect_.right - designRect_.left,
-                                  designRect_.bottom - designRect_.top, 0, 0, 0, this);
+  HWND hwnd =
+      win::CreateWindowEx(windowExStyle(), kFormClass, caption_.c_str(), windowStyle(),
+                          designRect_.left, designRect_.top, designRect_.right - designRect_.left,
+                          designRect_.bottom - designRect_.top, 0, 0, 0, this);
   if (!hwnd) return false;
   hwnd_ = hwnd;
   hdc_ = win::GetDC(hwnd_);
@@ -274,10 +274,13 @@ void Form::set_ShowInTaskbar(bool show) {
   if (!hwnd_) return;
   DWORD ex = static_cast<DWORD>(win::GetWindowLongPtr(hwnd_, win::GWL_EXSTYLE));
   ex &= ~(win::WS_EX_APPWINDOW | win::WS_EX_TOOLWINDOW);
-  win::SetWindowLongPtr(hwnd_, win::GWL_EXSTYLE, ex | (windowExStyle() & ~win::WS_EX_CONTROLPARENT));
+  win::SetWindowLongPtr(hwnd_, win::GWL_EXSTYLE,
+                        ex | (windowExStyle() & ~win::WS_EX_CONTROLPARENT));
 }
 
-bool Form::Visible() const { return hwnd_ && win::IsWindowVisible(hwnd_); }
+bool Form::Visible() const {
+  return hwnd_ && win::IsWindowVisible(hwnd_);
+}
 
 void Form::set_Visible(bool visible) {
   if (visible)
@@ -286,7 +289,9 @@ void Form::set_Visible(bool visible) {
     Hide();
 }
 
-bool Form::Enabled() const { return hwnd_ ? win::IsWindowEnabled(hwnd_) != FALSE : enabled_; }
+bool Form::Enabled() const {
+  return hwnd_ ? win::IsWindowEnabled(hwnd_) != FALSE : enabled_;
+}
 
 void Form::set_Enabled(bool enabled) {
   enabled_ = enabled;
@@ -317,8 +322,12 @@ RECT CurrentRect(HWND hwnd, const RECT& design) {
 }
 }  // namespace
 
-int Form::Left() const { return CurrentRect(hwnd_, designRect_).left * kTwipsPerPixel; }
-int Form::Top() const { return CurrentRect(hwnd_, designRect_).top * kTwipsPerPixel; }
+int Form::Left() const {
+  return CurrentRect(hwnd_, designRect_).left * kTwipsPerPixel;
+}
+int Form::Top() const {
+  return CurrentRect(hwnd_, designRect_).top * kTwipsPerPixel;
+}
 int Form::Width() const {
   RECT r = CurrentRect(hwnd_, designRect_);
   return (r.right - r.left) * kTwipsPerPixel;
@@ -327,10 +336,18 @@ int Form::Height() const {
   RECT r = CurrentRect(hwnd_, designRect_);
   return (r.bottom - r.top) * kTwipsPerPixel;
 }
-void Form::set_Left(int twips) { Move(twips); }
-void Form::set_Top(int twips) { Move(Left(), twips); }
-void Form::set_Width(int twips) { Move(Left(), Top(), twips); }
-void Form::set_Height(int twips) { Move(Left(), Top(), Width(), twips); }
+void Form::set_Left(int twips) {
+  Move(twips);
+}
+void Form::set_Top(int twips) {
+  Move(Left(), twips);
+}
+void Form::set_Width(int twips) {
+  Move(Left(), Top(), twips);
+}
+void Form::set_Height(int twips) {
+  Move(Left(), Top(), Width(), twips);
+}
 
 int Form::ScaleWidth() const {
   RECT r{};
@@ -373,8 +390,8 @@ void Form::Refresh() {
 
 void Form::ZOrder(int Position) {
   if (!hwnd_) return;
-  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0,
-                    0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 void Form::SetFocus() {
@@ -560,9 +577,13 @@ Form* Find(std::string_view name) {
   return nullptr;
 }
 
-std::vector<Form*> All() { return LoadedForms(); }
+std::vector<Form*> All() {
+  return LoadedForms();
+}
 
-int Count() { return static_cast<int>(LoadedForms().size()); }
+int Count() {
+  return static_cast<int>(LoadedForms().size());
+}
 
 Form& Keep(std::unique_ptr<Form> form) {
   auto& kept = KeptForms();

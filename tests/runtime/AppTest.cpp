@@ -35,9 +35,7 @@ TEST(InstanceLock, TheSecondClaimSeesTheFirstWithoutDisturbingIt) {
     vb::InstanceLock first(folder);
     EXPECT_FALSE(first.PrevInstance());
     EXPECT_TRUE(first.Holds());
-    {
-      std::ofstream(lockFile) << "first";
-    }
+    { std::ofstream(lockFile) << "first"; }
     vb::InstanceLock second(folder);
     EXPECT_TRUE(second.PrevInstance());
     EXPECT_FALSE(second.Holds());

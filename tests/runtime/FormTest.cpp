@@ -203,8 +203,9 @@ TEST_F(FormTest, KeysOfAFormWithoutFocusableControlsGoToTheForm) {
   hl::KeyUp(win::VK_CONTROL);
   hl::Pump();
   // Ctrl alone, then C with Shift = 2.
-  EXPECT_EQ(form.events, (Events{"frmTest.KeyDown 17 2", "frmTest.KeyDown 67 2", "frmTest.KeyPress 3",
-                                 "frmTest.KeyUp 67 2", "frmTest.KeyUp 17 0"}));
+  EXPECT_EQ(form.events,
+            (Events{"frmTest.KeyDown 17 2", "frmTest.KeyDown 67 2", "frmTest.KeyPress 3",
+                    "frmTest.KeyUp 67 2", "frmTest.KeyUp 17 0"}));
 }
 
 TEST_F(FormTest, MouseEventsCarryButtonAndShift) {
@@ -237,7 +238,8 @@ TEST_F(FormTest, MouseEventsCarryButtonAndShift) {
     const std::string b = std::to_string(c.expectedButton), s = std::to_string(c.expectedShift);
     Events mouse;
     for (const std::string& e : form.events)
-      if (e.find("Mouse") != std::string::npos || e.find("Click") != std::string::npos) mouse.push_back(e);
+      if (e.find("Mouse") != std::string::npos || e.find("Click") != std::string::npos)
+        mouse.push_back(e);
     EXPECT_EQ(mouse, (Events{"frmTest.MouseDown " + b + " " + s + " 10,20",
                              "frmTest.MouseUp " + b + " " + s + " 10,20", "frmTest.Click"}))
         << "button " << c.button << " shift " << c.expectedShift;
@@ -250,9 +252,9 @@ TEST_F(FormTest, MouseEventsCarryButtonAndShift) {
   hl::MouseMove(130, 60);
   hl::MouseUp(win::VK_LBUTTON);
   hl::Pump();
-  EXPECT_EQ(form.events, (Events{"frmTest.MouseMove 0 0 20,10", "frmTest.MouseDown 1 0 20,10",
-                                 "frmTest.MouseMove 1 0 30,10", "frmTest.MouseUp 1 0 30,10",
-                                 "frmTest.Click"}));
+  EXPECT_EQ(form.events,
+            (Events{"frmTest.MouseMove 0 0 20,10", "frmTest.MouseDown 1 0 20,10",
+                    "frmTest.MouseMove 1 0 30,10", "frmTest.MouseUp 1 0 30,10", "frmTest.Click"}));
 }
 
 TEST_F(FormTest, DoubleClickReplacesTheSecondPress) {
@@ -261,8 +263,9 @@ TEST_F(FormTest, DoubleClickReplacesTheSecondPress) {
   form.events.clear();
   hl::DoubleClick(10, 10, win::VK_LBUTTON);
   hl::Pump();
-  EXPECT_EQ(form.events, (Events{"frmTest.MouseDown 1 0 10,10", "frmTest.MouseUp 1 0 10,10",
-                                 "frmTest.Click", "frmTest.DblClick", "frmTest.MouseUp 1 0 10,10"}));
+  EXPECT_EQ(form.events,
+            (Events{"frmTest.MouseDown 1 0 10,10", "frmTest.MouseUp 1 0 10,10", "frmTest.Click",
+                    "frmTest.DblClick", "frmTest.MouseUp 1 0 10,10"}));
 }
 
 TEST_F(FormTest, ControlsAreListedInOrderAndFoundByName) {
@@ -343,10 +346,10 @@ TEST_F(FormTest, PlacesAreTwipsForFormsAndPixelsForControls) {
   EXPECT_EQ(form.ScaleWidth(), 300);
   EXPECT_EQ(form.Height(), 3000);
   // Twips between pixels go to the nearest pixel.
-  form.set_Left(1522);  // 101.47 -> 101
-  form.set_Top(757);    // 50.47 -> 50
-  form.set_Width(4507);  // 300.47 -> 300
-  form.set_Height(3008); // 200.53 -> 201
+  form.set_Left(1522);    // 101.47 -> 101
+  form.set_Top(757);      // 50.47 -> 50
+  form.set_Width(4507);   // 300.47 -> 300
+  form.set_Height(3008);  // 200.53 -> 201
   win::GetWindowRect(form.hWnd(), &r);
   EXPECT_EQ((std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
             (std::vector<int>{101, 50, 300, 201}));
