@@ -7,6 +7,9 @@
 // standard error. An unknown command, form, control or member, or a malformed command,
 // ends the run with a message on standard error and exit status 2.
 //
+// Until the program's start-up exists, `start` loads the main window directly and keeps
+// its arguments for it; `answer save|font|colour` keeps answers for dialogs still to come.
+//
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine.
 #include <cstdio>
