@@ -468,6 +468,38 @@ TEST_F(Edit, ContextMenuSendsTheChosenCommand) {
   EXPECT_EQ(GetWindowText(e), "some text");
 }
 
+TEST_F(Edit, AlignmentAndTheScrollBarSidePlaceTheText) {
+  HWND h = host();
+  struct Case {
+    const char* what;
+    DWORD style;
+    DWORD ex;
+  };
+  const Case cases[] = {
+      {"left", ES_MULTILINE, 0},
+      {"centre", ES_MULTILINE | ES_CENTER, 0},
+      {"right", ES_MULTILINE | ES_RIGHT, 0},
+      {"scroll bar on the left", ES_MULTILINE | WS_VSCROLL, WS_EX_LEFTSCROLLBAR},
+      {"scroll bar on the right", ES_MULTILINE | WS_VSCROLL, 0},
+  };
+  int x[5], right[5];
+  for (int i = 0; i < 5; ++i) {
+    HWND e = CreateWindowEx(cases[i].ex, "Edit", "ab", cases[i].style | WS_CHILD | WS_VISIBLE, 10, 10 + 60 * i,
+                            200, 50, h, static_cast<HMENU>(i + 1));
+    x[i] = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 0, 0));
+    RECT fmt;
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fmt));
+    right[i] = fmt.right;
+  }
+  EXPECT_LT(x[0], 5);
+  EXPECT_GT(x[1], 80);
+  EXPECT_LT(x[1], 110);
+  EXPECT_GT(x[2], 170);
+  EXPECT_GE(x[3], kSystemScrollBarWidth);
+  EXPECT_EQ(right[3], 199);
+  EXPECT_LE(right[4], 200 - kSystemScrollBarWidth);
+}
+
 TEST_F(Edit, CaretBlinksWhileFocused) {
   HWND h = host();
   HWND e = control(h, "Edit", 0, 10, 10, 100, 24);
