@@ -23,6 +23,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Surface.h"
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 namespace win {
