@@ -51,8 +51,8 @@ void paint(HWND hwnd, Btn& b) {
   SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
   HBRUSH brush = 0;
   if (HWND parent = GetParent(hwnd))
-    brush = static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLORBTN, static_cast<WPARAM>(hdc),
-                                            static_cast<LPARAM>(hwnd)));
+    brush = static_cast<HBRUSH>(
+        SendMessage(parent, WM_CTLCOLORBTN, static_cast<WPARAM>(hdc), static_cast<LPARAM>(hwnd)));
   FillRect(hdc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
   SelectObject(hdc, b.font ? b.font : DefaultGuiFont());
   SetBkMode(hdc, TRANSPARENT);
@@ -149,24 +149,32 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       paint(hwnd, b);
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
       redraw();
       return r;
     }
-    case WM_ENABLE: redraw(); return 0;
+    case WM_ENABLE:
+      redraw();
+      return 0;
     case WM_SETFONT:
       b.font = static_cast<HFONT>(wParam);
       if (LOWORD(lParam)) redraw();
       return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(b.font);
+    case WM_GETFONT:
+      return static_cast<LRESULT>(b.font);
     case WM_GETDLGCODE:
       if (type(hwnd) == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
       if (type(hwnd) == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (type(hwnd) == BS_RADIOBUTTON || type(hwnd) == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (type(hwnd) == BS_RADIOBUTTON || type(hwnd) == BS_AUTORADIOBUTTON)
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON;
-    case WM_SETFOCUS: b.focused = true; redraw(); return 0;
+    case WM_SETFOCUS:
+      b.focused = true;
+      redraw();
+      return 0;
     case WM_KILLFOCUS:
       b.focused = false;
       b.pushed = false;
@@ -215,25 +223,31 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         click(hwnd, b);
       }
       return 0;
-    case BM_CLICK: click(hwnd, b); return 0;
-    case BM_GETCHECK: return b.checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_CLICK:
+      click(hwnd, b);
+      return 0;
+    case BM_GETCHECK:
+      return b.checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
       b.checked = wParam == BST_CHECKED;
       redraw();
       return 0;
     case BM_GETSTATE:
-      return (b.checked ? BST_CHECKED : 0) | (b.pushed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
+      return (b.checked ? BST_CHECKED : 0) | (b.pushed ? BST_PUSHED : 0) |
+             (b.focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
       b.pushed = wParam != 0;
       redraw();
       return 0;
     case BM_SETSTYLE: {
       LONG_PTR s = GetWindowLongPtr(hwnd, GWL_STYLE);
-      SetWindowLongPtr(hwnd, GWL_STYLE, (s & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (wParam & BS_TYPEMASK));
+      SetWindowLongPtr(hwnd, GWL_STYLE,
+                       (s & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (wParam & BS_TYPEMASK));
       if (lParam) redraw();
       return 0;
     }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -23,8 +23,8 @@ namespace {
 constexpr int kColumns = 8;
 constexpr int kBasicRows = 6;
 constexpr int kBasicCount = kColumns * kBasicRows;
-constexpr int kCell = 22;      // pitch of a swatch
-constexpr int kSwatch = 18;    // side of a swatch
+constexpr int kCell = 22;    // pitch of a swatch
+constexpr int kSwatch = 18;  // side of a swatch
 constexpr int kGridLeft = 10;
 constexpr int kBasicTop = 24;
 constexpr int kCustomTop = kBasicTop + kBasicRows * kCell + 24;
@@ -47,14 +47,22 @@ COLORREF basicColor(int index) {
   double c = (1 - std::fabs(2 * l - 1)) * s;
   double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
   double r = 0, g = 0, b = 0;
-  if (h < 1) r = c, g = x;
-  else if (h < 2) r = x, g = c;
-  else if (h < 3) g = c, b = x;
-  else if (h < 4) g = x, b = c;
-  else if (h < 5) r = x, b = c;
-  else r = c, b = x;
+  if (h < 1)
+    r = c, g = x;
+  else if (h < 2)
+    r = x, g = c;
+  else if (h < 3)
+    g = c, b = x;
+  else if (h < 4)
+    g = x, b = c;
+  else if (h < 5)
+    r = x, b = c;
+  else
+    r = c, b = x;
   double m = l - c / 2;
-  auto byte = [m](double v) { return static_cast<BYTE>(std::lround(std::clamp((v + m) * 255.0, 0.0, 255.0))); };
+  auto byte = [m](double v) {
+    return static_cast<BYTE>(std::lround(std::clamp((v + m) * 255.0, 0.0, 255.0)));
+  };
   return RGB(byte(r), byte(g), byte(b));
 }
 
@@ -116,7 +124,8 @@ void paintColours(ColourState& s, HDC hdc) {
   }
   POINT p = dialog::Frame::facePoint(kPanelLeft, kBasicTop);
   RECT preview{p.x, p.y, p.x + 130, p.y + 60};
-  DrawSunkenEdge(hdc, RECT{preview.left - 2, preview.top - 2, preview.right + 2, preview.bottom + 2});
+  DrawSunkenEdge(hdc,
+                 RECT{preview.left - 2, preview.top - 2, preview.right + 2, preview.bottom + 2});
   HBRUSH b = CreateSolidBrush(s.current);
   FillRect(hdc, &preview, b);
   DeleteObject(b);
@@ -152,11 +161,14 @@ BOOL ChooseColor(CHOOSECOLOR* cc) {
   for (int i = 0; i < 3; ++i) {
     int y = kBasicTop + 72 + i * 26;
     frame.add("Static", labels[i], SS_LEFT | SS_CENTERIMAGE, kPanelLeft, y, 50, 20, -1);
-    frame.add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kPanelLeft + 54, y, 50, 20, kIdRed + i);
+    frame.add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kPanelLeft + 54, y, 50, 20,
+              kIdRed + i);
     SendMessage(frame.item(kIdRed + i), EM_LIMITTEXT, 3, 0);
   }
-  frame.add("Button", "&Add to Custom Colors", WS_TABSTOP, kPanelLeft, kBasicTop + 156, 140, 23, kIdAdd);
-  HWND ok = frame.add("Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, kGridLeft, kFaceHeight - 31, 75, 23, IDOK);
+  frame.add("Button", "&Add to Custom Colors", WS_TABSTOP, kPanelLeft, kBasicTop + 156, 140, 23,
+            kIdAdd);
+  HWND ok = frame.add("Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, kGridLeft, kFaceHeight - 31,
+                      75, 23, IDOK);
   frame.add("Button", "Cancel", WS_TABSTOP, kGridLeft + 81, kFaceHeight - 31, 75, 23, IDCANCEL);
   showFields(s);
 

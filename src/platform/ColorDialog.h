@@ -23,11 +23,11 @@ struct CHOOSECOLOR {
   DWORD lStructSize = sizeof(CHOOSECOLOR);
   HWND hwndOwner = 0;
   HWND hInstance = 0;
-  COLORREF rgbResult = 0;             // in with CC_RGBINIT; out: the colour chosen
-  COLORREF* lpCustColors = nullptr;   // 16 colours, in and out
+  COLORREF rgbResult = 0;            // in with CC_RGBINIT; out: the colour chosen
+  COLORREF* lpCustColors = nullptr;  // 16 colours, in and out
   DWORD Flags = 0;
   LPARAM lCustData = 0;
-  void* lpfnHook = nullptr;           // not supported
+  void* lpfnHook = nullptr;  // not supported
   const char* lpTemplateName = nullptr;
 };
 

@@ -171,7 +171,8 @@ void Frame::moveFocus(bool backwards) {
   // The tab order is the order the controls were made in: from the bottom of the
   // z-order up.
   std::vector<HWND> stops;
-  for (HWND c = GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
+  for (HWND c = GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST); c;
+       c = GetWindow(c, GW_HWNDPREV))
     if ((GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c))
       stops.push_back(c);
   if (stops.empty()) return;
@@ -179,8 +180,8 @@ void Frame::moveFocus(bool backwards) {
   size_t i = 0;
   while (i < stops.size() && stops[i] != f && !IsChild(stops[i], f)) ++i;
   size_t next = i >= stops.size() ? 0
-                : backwards     ? (i + stops.size() - 1) % stops.size()
-                                : (i + 1) % stops.size();
+                : backwards       ? (i + stops.size() - 1) % stops.size()
+                                  : (i + 1) % stops.size();
   SetFocus(stops[next]);
   // A field reached by Tab has its whole text selected.
   if (GetClassName(stops[next]) == "Edit") SendMessage(stops[next], EM_SETSEL, 0, -1);
@@ -194,13 +195,17 @@ bool Frame::filter(MSG& msg, void* self) {
   int vk = static_cast<int>(msg.wParam);
   if (msg.message == WM_CHAR) {
     // Enter, Esc and Tab were handled as keys.
-    return vk == '\r' || vk == 0x1B || (vk == '\t' && !(GetWindowLongPtr(focus, GWL_STYLE) & ES_WANTRETURN));
+    return vk == '\r' || vk == 0x1B ||
+           (vk == '\t' && !(GetWindowLongPtr(focus, GWL_STYLE) & ES_WANTRETURN));
   }
   switch (vk) {
-    case VK_ESCAPE: SendMessage(f.hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return true;
+    case VK_ESCAPE:
+      SendMessage(f.hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return true;
     case VK_RETURN: {
       if (GetClassName(focus) == "Edit" &&
-          (GetWindowLongPtr(focus, GWL_STYLE) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN))
+          (GetWindowLongPtr(focus, GWL_STYLE) & (ES_MULTILINE | ES_WANTRETURN)) ==
+              (ES_MULTILINE | ES_WANTRETURN))
         return false;
       if (isPushButton(focus) && IsChild(f.hwnd_, focus)) {
         SendMessage(focus, BM_CLICK, 0, 0);
@@ -213,8 +218,11 @@ bool Frame::filter(MSG& msg, void* self) {
         SendMessage(f.hwnd_, WM_COMMAND, MAKEWPARAM(f.defaultId, BN_CLICKED), 0);
       return true;
     }
-    case VK_TAB: f.moveFocus(GetKeyState(VK_SHIFT) < 0); return true;
-    default: return false;
+    case VK_TAB:
+      f.moveFocus(GetKeyState(VK_SHIFT) < 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -251,7 +259,8 @@ LRESULT Frame::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       f->paint();
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_NCHITTEST: {
       LRESULT hit = DefWindowProc(hwnd, msg, wParam, lParam);
       if (hit != HTCLIENT) return hit;
@@ -265,12 +274,15 @@ LRESULT Frame::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       else if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
         f->end(LOWORD(wParam));
       return 0;
-    case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return 0;
+    case WM_CLOSE:
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return 0;
     case WM_NCDESTROY:
       frames().erase(hwnd);
       if (f->hwnd_ == hwnd) f->hwnd_ = 0;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -48,7 +48,9 @@ class Frame {
   std::function<void(HDC hdc)> onPaint;
 
   // Face coordinates to the dialog window's own coordinates.
-  static POINT facePoint(int x, int y) { return POINT{x + kFrameWidth, y + kFrameWidth + kCaptionHeight}; }
+  static POINT facePoint(int x, int y) {
+    return POINT{x + kFrameWidth, y + kFrameWidth + kCaptionHeight};
+  }
 
  private:
   static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -53,14 +53,14 @@ struct Edit {
   bool modified = false;
   bool focused = false;
   bool caretOn = false;
-  bool tracking = false;      // the left button selects
+  bool tracking = false;       // the left button selects
   bool thumbTracking = false;  // the left button drags the scroll bar's thumb
   int trackPos = 0;
   // One level of undo: the text and selection before the last change.
   bool canUndo = false;
   std::u32string undoText;
   size_t undoAnchor = 0, undoCaret = 0;
-  bool typingGroup = false;  // the last change was typing that further typing extends
+  bool typingGroup = false;   // the last change was typing that further typing extends
   std::vector<int> tabStops;  // pixels; empty: the default stop
   std::vector<Line> lines;
   size_t firstLine = 0;
@@ -469,17 +469,30 @@ void vscroll(Edit& e, WORD code, int thumb) {
   NotifyParent(e.hwnd, EN_VSCROLL);
   long page = std::max(1, visibleLines(e) - 1);
   switch (code) {
-    case SB_LINEUP: scrollLines(e, -1); break;
-    case SB_LINEDOWN: scrollLines(e, 1); break;
-    case SB_PAGEUP: scrollLines(e, -page); break;
-    case SB_PAGEDOWN: scrollLines(e, page); break;
-    case SB_TOP: scrollLines(e, -static_cast<long>(e.lines.size())); break;
-    case SB_BOTTOM: scrollLines(e, static_cast<long>(e.lines.size())); break;
+    case SB_LINEUP:
+      scrollLines(e, -1);
+      break;
+    case SB_LINEDOWN:
+      scrollLines(e, 1);
+      break;
+    case SB_PAGEUP:
+      scrollLines(e, -page);
+      break;
+    case SB_PAGEDOWN:
+      scrollLines(e, page);
+      break;
+    case SB_TOP:
+      scrollLines(e, -static_cast<long>(e.lines.size()));
+      break;
+    case SB_BOTTOM:
+      scrollLines(e, static_cast<long>(e.lines.size()));
+      break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
       scrollLines(e, static_cast<long>(thumb) - static_cast<long>(e.firstLine));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -522,7 +535,8 @@ void paint(Edit& e) {
       if (left + a < f.left || left > f.right) continue;
       bool sel = showSel && i >= s0 && i < s1;
       if (sel) {
-        RECT hr{std::max<LONG>(left, f.left), y, std::min<LONG>(left + a, f.right), y + e.lineHeight};
+        RECT hr{std::max<LONG>(left, f.left), y, std::min<LONG>(left + a, f.right),
+                y + e.lineHeight};
         FillRect(hdc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
       }
       if (e.text[i] == U'\t') continue;
@@ -581,11 +595,20 @@ LRESULT onChar(Edit& e, char32_t c) {
     case 0x01:  // Ctrl+A
       setSelection(e, 0, e.text.size());
       return 0;
-    case 0x03: SendMessage(e.hwnd, WM_COPY, 0, 0); return 0;
-    case 0x16: SendMessage(e.hwnd, WM_PASTE, 0, 0); return 0;
-    case 0x18: SendMessage(e.hwnd, WM_CUT, 0, 0); return 0;
-    case 0x1A: SendMessage(e.hwnd, WM_UNDO, 0, 0); return 0;
-    default: break;
+    case 0x03:
+      SendMessage(e.hwnd, WM_COPY, 0, 0);
+      return 0;
+    case 0x16:
+      SendMessage(e.hwnd, WM_PASTE, 0, 0);
+      return 0;
+    case 0x18:
+      SendMessage(e.hwnd, WM_CUT, 0, 0);
+      return 0;
+    case 0x1A:
+      SendMessage(e.hwnd, WM_UNDO, 0, 0);
+      return 0;
+    default:
+      break;
   }
   if (readOnly(e)) return 0;
   if (c == 0x08) {
@@ -616,14 +639,17 @@ LRESULT onKeyDown(Edit& e, int vk) {
   const Line& l = e.lines[li];
   auto moveLine = [&](long delta) {
     POINT p = posToPoint(e, e.caret);
-    long target = std::clamp<long>(static_cast<long>(li) + delta, 0, static_cast<long>(e.lines.size()) - 1);
+    long target =
+        std::clamp<long>(static_cast<long>(li) + delta, 0, static_cast<long>(e.lines.size()) - 1);
     RECT f = formatRect(e);
     long row = target - static_cast<long>(e.firstLine);
     moveCaret(e, pointToPos(e, POINT{p.x, static_cast<LONG>(f.top + row * e.lineHeight)}), shift);
     // pointToPos clamps to the visible rows; fix the line when it lies outside them.
     if (lineOf(e, e.caret) != static_cast<size_t>(target)) {
       const Line& t = e.lines[static_cast<size_t>(target)];
-      moveCaret(e, std::min(t.start + t.len, t.start + (e.caret - e.lines[lineOf(e, e.caret)].start)), shift);
+      moveCaret(e,
+                std::min(t.start + t.len, t.start + (e.caret - e.lines[lineOf(e, e.caret)].start)),
+                shift);
     }
   };
   switch (vk) {
@@ -639,8 +665,12 @@ LRESULT onKeyDown(Edit& e, int vk) {
       else
         moveCaret(e, ctrl ? wordRight(e, e.caret) : nextPos(e, e.caret), shift);
       return 0;
-    case VK_HOME: moveCaret(e, ctrl ? 0 : l.start, shift); return 0;
-    case VK_END: moveCaret(e, ctrl ? e.text.size() : l.start + l.len, shift); return 0;
+    case VK_HOME:
+      moveCaret(e, ctrl ? 0 : l.start, shift);
+      return 0;
+    case VK_END:
+      moveCaret(e, ctrl ? e.text.size() : l.start + l.len, shift);
+      return 0;
     case VK_UP:
       if (multiLine(e)) moveLine(-1);
       return 0;
@@ -676,7 +706,8 @@ LRESULT onKeyDown(Edit& e, int vk) {
       else if (ctrl)
         SendMessage(e.hwnd, WM_COPY, 0, 0);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -713,7 +744,8 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (inScrollBar(e, p)) {
         RECT r = scrollBarRect(e);
         int n = static_cast<int>(e.lines.size());
-        WORD part = VerticalScrollBarPart(r, 0, n - 1, visibleLines(e), static_cast<int>(e.firstLine), p.y);
+        WORD part =
+            VerticalScrollBarPart(r, 0, n - 1, visibleLines(e), static_cast<int>(e.firstLine), p.y);
         if (part == SB_THUMBTRACK) {
           e.thumbTracking = true;
           e.trackPos = static_cast<int>(e.firstLine);
@@ -739,7 +771,9 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
         int track = std::max(1, static_cast<int>(r.bottom - r.top) - 2 * kSystemScrollBarWidth);
         int n = static_cast<int>(e.lines.size());
         int range = std::max(0, n - visibleLines(e));
-        int pos = std::clamp((p.y - static_cast<int>(r.top) - kSystemScrollBarWidth) * (range + 1) / track, 0, range);
+        int pos = std::clamp(
+            (p.y - static_cast<int>(r.top) - kSystemScrollBarWidth) * (range + 1) / track, 0,
+            range);
         if (pos != e.trackPos) {
           e.trackPos = pos;
           SendMessage(e.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
@@ -762,7 +796,8 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
       SendMessage(e.hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(e.hwnd), MAKELPARAM(s.x, s.y));
       return 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -806,7 +841,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       e.modified = false;
       return TRUE;
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(CodePointsToUtf8(e.text).size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(CodePointsToUtf8(e.text).size());
     case WM_GETTEXT: {
       char* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam == 0) return 0;
@@ -824,17 +860,21 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       relayout(e);
       if (LOWORD(lParam)) UpdateWindow(hwnd);
       return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(e.font);
+    case WM_GETFONT:
+      return static_cast<LRESULT>(e.font);
     case WM_SIZE:
     case WM_STYLECHANGED:
       relayout(e);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ENABLE: invalidate(e); return 0;
+    case WM_ENABLE:
+      invalidate(e);
+      return 0;
     case WM_PAINT:
       paint(e);
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETFOCUS:
       e.focused = true;
       restartCaret(e);
@@ -858,8 +898,10 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
              (multiLine(e) ? DLGC_WANTALLKEYS : 0);
-    case WM_CHAR: return onChar(e, static_cast<char32_t>(wParam));
-    case WM_KEYDOWN: return onKeyDown(e, static_cast<int>(wParam));
+    case WM_CHAR:
+      return onChar(e, static_cast<char32_t>(wParam));
+    case WM_KEYDOWN:
+      return onKeyDown(e, static_cast<int>(wParam));
     case WM_KEYUP:
       if (wParam == static_cast<WPARAM>(VK_APPS))
         SendMessage(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
@@ -868,7 +910,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
-    case WM_RBUTTONUP: return onMouse(e, msg, wParam, lParam);
+    case WM_RBUTTONUP:
+      return onMouse(e, msg, wParam, lParam);
     case WM_CAPTURECHANGED:
       e.tracking = false;
       e.thumbTracking = false;
@@ -882,7 +925,9 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       scrollLines(e, -static_cast<long>(notches) * kWheelLines);
       return 0;
     }
-    case WM_VSCROLL: vscroll(e, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam))); return 0;
+    case WM_VSCROLL:
+      vscroll(e, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+      return 0;
     case WM_CONTEXTMENU: {
       POINT s{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (lParam == -1) {
@@ -914,7 +959,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_UNDO:
       undo(e);
       return e.canUndo ? TRUE : FALSE;
-    case EM_CANUNDO: return e.canUndo ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return e.canUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       e.canUndo = false;
       e.typingGroup = false;
@@ -923,7 +969,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DWORD a = static_cast<DWORD>(selStart(e)), b = static_cast<DWORD>(selEnd(e));
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
-      return static_cast<LRESULT>(MAKELPARAM(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
+      return static_cast<LRESULT>(
+          MAKELPARAM(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
     }
     case EM_SETSEL: {
       long a = static_cast<long>(static_cast<int32_t>(wParam));
@@ -945,10 +992,14 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       replaceSelection(e, Utf8ToCodePoints(s ? s : ""), wParam != 0, false);
       return 0;
     }
-    case EM_SCROLLCARET: scrollCaretIntoView(e); return TRUE;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(e.lines.size());
+    case EM_SCROLLCARET:
+      scrollCaretIntoView(e);
+      return TRUE;
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(e.lines.size());
     case EM_GETFIRSTVISIBLELINE:
-      if (!multiLine(e)) return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
+      if (!multiLine(e))
+        return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
       return static_cast<LRESULT>(e.firstLine);
     case EM_LINESCROLL:
       if (!multiLine(e)) return FALSE;
@@ -973,7 +1024,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETLINE: {
       char* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam >= e.lines.size()) return 0;
-      size_t size = static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
+      size_t size =
+          static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
       const Line& l = e.lines[wParam];
       std::string s = CodePointsToUtf8(std::u32string_view(e.text).substr(l.start, l.len));
       size_t n = std::min(s.size(), size);
@@ -986,7 +1038,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       e.limit = n <= 0 ? static_cast<size_t>(kEditDefaultLimit) : static_cast<size_t>(n);
       return 0;
     }
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.limit);
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(e.limit);
     case EM_SETREADONLY: {
       LONG_PTR s = GetWindowLongPtr(hwnd, GWL_STYLE);
       s = wParam ? (s | ES_READONLY) : (s & ~static_cast<LONG_PTR>(ES_READONLY));
@@ -999,12 +1052,16 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int* list = reinterpret_cast<const int*>(lParam);
       e.tabStops.clear();
       size_t n = std::min<size_t>(wParam, kMaxTabStops);
-      for (size_t i = 0; list && i < n; ++i) e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
+      for (size_t i = 0; list && i < n; ++i)
+        e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
       relayout(e);
       return TRUE;
     }
-    case EM_GETMODIFY: return e.modified ? TRUE : FALSE;
-    case EM_SETMODIFY: e.modified = wParam != 0; return 0;
+    case EM_GETMODIFY:
+      return e.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      e.modified = wParam != 0;
+      return 0;
     case EM_GETRECT: {
       if (RECT* r = reinterpret_cast<RECT*>(lParam)) *r = formatRect(e);
       return 0;
@@ -1025,7 +1082,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       fillScrollInfo(e, static_cast<int>(wParam), si);
       return TRUE;
     }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -31,9 +31,8 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"&Undo", WM_UNDO},   {nullptr, 0},          {"Cu&t", WM_CUT},
-    {"&Copy", WM_COPY},   {"&Paste", WM_PASTE},  {"&Delete", WM_CLEAR},
-    {nullptr, 0},         {"Select &All", EM_SETSEL},
+    {"&Undo", WM_UNDO},   {nullptr, 0},          {"Cu&t", WM_CUT}, {"&Copy", WM_COPY},
+    {"&Paste", WM_PASTE}, {"&Delete", WM_CLEAR}, {nullptr, 0},     {"Select &All", EM_SETSEL},
 };
 constexpr int kItemCount = static_cast<int>(sizeof(kItems) / sizeof(kItems[0]));
 
@@ -84,8 +83,8 @@ void paintMenu(MenuState& m) {
     bool hot = i == m.hot && m.enabled[i];
     if (hot) FillRect(hdc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(hdc, GetSysColor(!m.enabled[i] ? COLOR_GRAYTEXT
-                                  : hot        ? COLOR_HIGHLIGHTTEXT
-                                               : COLOR_MENUTEXT));
+                                  : hot         ? COLOR_HIGHLIGHTTEXT
+                                                : COLOR_MENUTEXT));
     RECT text{row.left + kTextInset, row.top, row.right, row.bottom};
     DrawTextW(hdc, kItems[i].text, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   }
@@ -114,7 +113,8 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       paintMenu(*m);
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
     case WM_MOUSEMOVE: {
       RECT r;
       GetClientRect(hwnd, &r);
@@ -147,13 +147,20 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       switch (static_cast<int>(wParam)) {
-        case VK_ESCAPE: close(*m, -1); break;
-        case VK_UP: m->hot = step(*m, m->hot < 0 ? 0 : m->hot, -1); break;
-        case VK_DOWN: m->hot = step(*m, m->hot < 0 ? kItemCount - 1 : m->hot, 1); break;
+        case VK_ESCAPE:
+          close(*m, -1);
+          break;
+        case VK_UP:
+          m->hot = step(*m, m->hot < 0 ? 0 : m->hot, -1);
+          break;
+        case VK_DOWN:
+          m->hot = step(*m, m->hot < 0 ? kItemCount - 1 : m->hot, 1);
+          break;
         case VK_RETURN:
           if (m->hot >= 0 && m->enabled[m->hot]) close(*m, m->hot);
           break;
-        default: break;
+        default:
+          break;
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
@@ -174,7 +181,8 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (static_cast<HWND>(lParam) != hwnd) close(*m, -1);
       return 0;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -200,7 +208,8 @@ void ShowEditContextMenu(HWND edit, POINT screenPt) {
   m.enabled[0] = !ro && SendMessage(edit, EM_CANUNDO, 0, 0);
   m.enabled[2] = !ro && sel;
   m.enabled[3] = sel;
-  m.enabled[4] = !ro && IsClipboardFormatAvailable(CF_TEXT) + IsClipboardFormatAvailable(CF_UNICODETEXT) > 0;
+  m.enabled[4] =
+      !ro && IsClipboardFormatAvailable(CF_TEXT) + IsClipboardFormatAvailable(CF_UNICODETEXT) > 0;
   m.enabled[5] = !ro && sel;
   m.enabled[7] = length > 0 && !(a == 0 && static_cast<int>(b) >= length);
   int height = itemTop(kItemCount) + 2;

@@ -59,7 +59,9 @@ void fillLogFont(const FontChoice& c, LOGFONTW* lf) {
   size_t bytes = 0, chars = 0;
   while (bytes < c.face.size() && chars < static_cast<size_t>(LF_FACESIZE - 1)) {
     size_t len = 1;
-    while (bytes + len < c.face.size() && (static_cast<unsigned char>(c.face[bytes + len]) & 0xC0) == 0x80) ++len;
+    while (bytes + len < c.face.size() &&
+           (static_cast<unsigned char>(c.face[bytes + len]) & 0xC0) == 0x80)
+      ++len;
     if (bytes + len >= sizeof(lf->lfFaceName)) break;
     bytes += len;
     ++chars;
@@ -79,7 +81,8 @@ std::optional<FontChoice> parseAnswer(const std::string& s) {
   size_t start = 0;
   while (true) {
     size_t comma = s.find(',', start);
-    parts.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    parts.push_back(
+        s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -91,11 +94,16 @@ std::optional<FontChoice> parseAnswer(const std::string& s) {
       c.points > kMaxPoints)
     return std::nullopt;
   for (size_t i = 2; i < parts.size(); ++i) {
-    if (EqualsNoCase(parts[i], "bold")) c.bold = true;
-    else if (EqualsNoCase(parts[i], "italic")) c.italic = true;
-    else if (EqualsNoCase(parts[i], "underline")) c.underline = true;
-    else if (EqualsNoCase(parts[i], "strikeout")) c.strikeOut = true;
-    else return std::nullopt;
+    if (EqualsNoCase(parts[i], "bold"))
+      c.bold = true;
+    else if (EqualsNoCase(parts[i], "italic"))
+      c.italic = true;
+    else if (EqualsNoCase(parts[i], "underline"))
+      c.underline = true;
+    else if (EqualsNoCase(parts[i], "strikeout"))
+      c.strikeOut = true;
+    else
+      return std::nullopt;
   }
   return c;
 }
@@ -131,14 +139,17 @@ void showChoice(FontState& s) {
   LRESULT at = SendMessage(faces, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                            reinterpret_cast<LPARAM>(s.choice.face.c_str()));
   SendMessage(faces, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  SendMessage(s.frame->item(kIdStyle), LB_SETCURSEL, (s.choice.bold ? 2 : 0) + (s.choice.italic ? 1 : 0), 0);
+  SendMessage(s.frame->item(kIdStyle), LB_SETCURSEL,
+              (s.choice.bold ? 2 : 0) + (s.choice.italic ? 1 : 0), 0);
   SetWindowText(s.frame->item(kIdSize), std::to_string(s.choice.points));
   std::string size = std::to_string(s.choice.points);
-  LRESULT sizeRow = SendMessage(s.frame->item(kIdSizeList), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                reinterpret_cast<LPARAM>(size.c_str()));
+  LRESULT sizeRow = SendMessage(s.frame->item(kIdSizeList), LB_FINDSTRINGEXACT,
+                                static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(size.c_str()));
   SendMessage(s.frame->item(kIdSizeList), LB_SETCURSEL, static_cast<WPARAM>(sizeRow), 0);
-  if (HWND b = s.frame->item(kIdStrike)) SendMessage(b, BM_SETCHECK, s.choice.strikeOut ? BST_CHECKED : BST_UNCHECKED, 0);
-  if (HWND b = s.frame->item(kIdUnderline)) SendMessage(b, BM_SETCHECK, s.choice.underline ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (HWND b = s.frame->item(kIdStrike))
+    SendMessage(b, BM_SETCHECK, s.choice.strikeOut ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (HWND b = s.frame->item(kIdUnderline))
+    SendMessage(b, BM_SETCHECK, s.choice.underline ? BST_CHECKED : BST_UNCHECKED, 0);
   s.updating = false;
   InvalidateRect(s.frame->hwnd(), nullptr, FALSE);
 }
@@ -197,7 +208,9 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     s.choice.italic = lf.lfItalic;
     s.choice.underline = lf.lfUnderline;
     s.choice.strikeOut = lf.lfStrikeOut;
-    if (lf.lfHeight) s.choice.points = std::max(kMinPoints, MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, 96));
+    if (lf.lfHeight)
+      s.choice.points =
+          std::max(kMinPoints, MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, 96));
   }
   if (cf->iPointSize > 0) s.choice.points = std::clamp(cf->iPointSize / 10, kMinPoints, kMaxPoints);
   // A face that is not installed is shown by its closest installed family name when one
@@ -213,17 +226,20 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
   }
   s.frame = &frame;
   frame.add("Static", "&Font:", SS_LEFT, 10, 8, 170, 14, -1);
-  HWND faces = frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+  HWND faces = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                          10, 24, 180, 160, kIdFace);
-  for (const std::string& f : s.families) SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  for (const std::string& f : s.families)
+    SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
   frame.add("Static", "Font st&yle:", SS_LEFT, 200, 8, 110, 14, -1);
-  HWND styles = frame.add("ListBox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 200, 24,
-                          120, 70, kIdStyle);
+  HWND styles = frame.add("ListBox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          200, 24, 120, 70, kIdStyle);
   for (const char* st : kStyles) SendMessage(styles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(st));
   frame.add("Static", "&Size:", SS_LEFT, 330, 8, 60, 14, -1);
   frame.add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 330, 24, 90, 21, kIdSize);
   SendMessage(frame.item(kIdSize), EM_LIMITTEXT, 4, 0);
-  HWND sizes = frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+  HWND sizes = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                          330, 48, 90, 136, kIdSizeList);
   for (int pt : kSizes) {
     std::string t = std::to_string(pt);
@@ -248,7 +264,8 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
       int pt = 0;
       auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), pt);
       bool limited = (cf->Flags & CF_LIMITSIZE) && (pt < cf->nSizeMin || pt > cf->nSizeMax);
-      if (ec != std::errc() || ptr != t.data() + t.size() || pt < kMinPoints || pt > kMaxPoints || limited) {
+      if (ec != std::errc() || ptr != t.data() + t.size() || pt < kMinPoints || pt > kMaxPoints ||
+          limited) {
         SetFocus(frame.item(kIdSize));
         SendMessage(frame.item(kIdSize), EM_SETSEL, 0, -1);
         return;

@@ -79,7 +79,8 @@ RECT inner(const List& l) {
   RECT r;
   GetClientRect(l.hwnd, &r);
   int b = border(l);
-  return RECT{r.left + b, r.top + b, std::max(r.left + b, r.right - b), std::max(r.top + b, r.bottom - b)};
+  return RECT{r.left + b, r.top + b, std::max(r.left + b, r.right - b),
+              std::max(r.top + b, r.bottom - b)};
 }
 
 int visibleRows(const List& l) {
@@ -199,7 +200,8 @@ void paint(List& l) {
   if (border(l)) DrawSunkenEdge(hdc, client);
   int v = visibleRows(l) + 1;
   for (int i = l.top; i < std::min(count(l), l.top + v); ++i) drawRow(l, hdc, i, ODA_DRAWENTIRE);
-  if (scrollBarShown(l)) DrawVerticalScrollBar(hdc, scrollBarRect(l), 0, count(l) - 1, visibleRows(l), l.top);
+  if (scrollBarShown(l))
+    DrawVerticalScrollBar(hdc, scrollBarRect(l), 0, count(l) - 1, visibleRows(l), l.top);
   ReleaseDC(l.hwnd, hdc);
 }
 
@@ -304,15 +306,30 @@ void fixHeightNow(List& l) {
 void vscroll(List& l, WORD code, int thumb) {
   int page = std::max(1, visibleRows(l) - 1);
   switch (code) {
-    case SB_LINEUP: setTop(l, l.top - 1); break;
-    case SB_LINEDOWN: setTop(l, l.top + 1); break;
-    case SB_PAGEUP: setTop(l, l.top - page); break;
-    case SB_PAGEDOWN: setTop(l, l.top + page); break;
-    case SB_TOP: setTop(l, 0); break;
-    case SB_BOTTOM: setTop(l, maxTop(l)); break;
+    case SB_LINEUP:
+      setTop(l, l.top - 1);
+      break;
+    case SB_LINEDOWN:
+      setTop(l, l.top + 1);
+      break;
+    case SB_PAGEUP:
+      setTop(l, l.top - page);
+      break;
+    case SB_PAGEDOWN:
+      setTop(l, l.top + page);
+      break;
+    case SB_TOP:
+      setTop(l, 0);
+      break;
+    case SB_BOTTOM:
+      setTop(l, maxTop(l));
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: setTop(l, thumb); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      setTop(l, thumb);
+      break;
+    default:
+      break;
   }
 }
 
@@ -323,13 +340,26 @@ LRESULT onKey(List& l, int vk) {
   int page = std::max(1, visibleRows(l) - 1);
   int to = from;
   switch (vk) {
-    case VK_UP: to = l.sel < 0 ? from : from - 1; break;
-    case VK_DOWN: to = l.sel < 0 ? from : from + 1; break;
-    case VK_PRIOR: to = from - page; break;
-    case VK_NEXT: to = from + page; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
-    default: return 0;
+    case VK_UP:
+      to = l.sel < 0 ? from : from - 1;
+      break;
+    case VK_DOWN:
+      to = l.sel < 0 ? from : from + 1;
+      break;
+    case VK_PRIOR:
+      to = from - page;
+      break;
+    case VK_NEXT:
+      to = from + page;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = n - 1;
+      break;
+    default:
+      return 0;
   }
   select(l, std::clamp(to, 0, n - 1), true);
   return 0;
@@ -339,7 +369,8 @@ LRESULT onChar(List& l, char32_t c) {
   if (!hasStrings(l) || c < 0x20 || count(l) == 0) return 0;
   std::u32string one(1, c);
   std::string key = CodePointsToUtf8(one);
-  LRESULT found = findString(l, static_cast<WPARAM>(l.sel >= 0 ? l.sel : -1), reinterpret_cast<LPARAM>(key.c_str()), false);
+  LRESULT found = findString(l, static_cast<WPARAM>(l.sel >= 0 ? l.sel : -1),
+                             reinterpret_cast<LPARAM>(key.c_str()), false);
   if (found != LB_ERR) select(l, static_cast<int>(found), true);
   return 0;
 }
@@ -383,7 +414,9 @@ LRESULT onMouse(List& l, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (l.thumbTracking) {
         RECT sb = scrollBarRect(l);
         int track = std::max(1, static_cast<int>(sb.bottom - sb.top) - 2 * kSystemScrollBarWidth);
-        int pos = std::clamp((p.y - static_cast<int>(sb.top) - kSystemScrollBarWidth) * (maxTop(l) + 1) / track, 0, maxTop(l));
+        int pos = std::clamp(
+            (p.y - static_cast<int>(sb.top) - kSystemScrollBarWidth) * (maxTop(l) + 1) / track, 0,
+            maxTop(l));
         if (pos != l.trackPos) {
           l.trackPos = pos;
           SendMessage(l.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
@@ -393,7 +426,8 @@ LRESULT onMouse(List& l, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (p.y < a.top) setTop(l, l.top - 1);
         if (p.y >= a.bottom) setTop(l, l.top + 1);
         int row = rowAt(l, p, &outside);
-        select(l, std::clamp(row, l.top, std::min(count(l) - 1, l.top + visibleRows(l) - 1)), false);
+        select(l, std::clamp(row, l.top, std::min(count(l) - 1, l.top + visibleRows(l) - 1)),
+               false);
       }
       return 0;
     case WM_LBUTTONUP:
@@ -407,7 +441,8 @@ LRESULT onMouse(List& l, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (GetCapture() == l.hwnd) ReleaseCapture();
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -429,7 +464,8 @@ void onCreate(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
     mis.itemWidth = static_cast<UINT>(r.right - r.left);
-    if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (HWND parent = GetParent(hwnd))
+      SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     l.itemHeight = std::clamp<int>(static_cast<int>(mis.itemHeight), 1, kMaxItemHeight);
   }
 }
@@ -464,13 +500,17 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       paint(l);
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: invalidate(l); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_ENABLE:
+      invalidate(l);
+      return 0;
     case WM_SETFONT:
       l.font = static_cast<HFONT>(wParam);
       if (LOWORD(lParam)) invalidate(l);
       return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(l.font);
+    case WM_GETFONT:
+      return static_cast<LRESULT>(l.font);
     case WM_SETFOCUS:
       l.focused = true;
       invalidate(l);
@@ -481,13 +521,17 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate(l);
       NotifyParent(hwnd, LBN_KILLFOCUS);
       return 0;
-    case WM_GETDLGCODE: return 0x0001 /* arrows */ | 0x0080 /* chars */;
-    case WM_KEYDOWN: return onKey(l, static_cast<int>(wParam));
-    case WM_CHAR: return onChar(l, static_cast<char32_t>(wParam));
+    case WM_GETDLGCODE:
+      return 0x0001 /* arrows */ | 0x0080 /* chars */;
+    case WM_KEYDOWN:
+      return onKey(l, static_cast<int>(wParam));
+    case WM_CHAR:
+      return onChar(l, static_cast<char32_t>(wParam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-    case WM_MOUSEMOVE: return onMouse(l, msg, wParam, lParam);
+    case WM_MOUSEMOVE:
+      return onMouse(l, msg, wParam, lParam);
     case WM_CAPTURECHANGED:
       l.tracking = l.thumbTracking = false;
       return 0;
@@ -496,7 +540,9 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (notches) setTop(l, l.top - notches * kListWheelRows);
       return 0;
     }
-    case WM_VSCROLL: vscroll(l, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam))); return 0;
+    case WM_VSCROLL:
+      vscroll(l, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+      return 0;
     case SBM_GETSCROLLINFO: {
       auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
       if (!si || static_cast<int>(wParam) != SB_VERT) return FALSE;
@@ -509,14 +555,18 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (si->fMask & SIF_TRACKPOS) si->nTrackPos = l.thumbTracking ? l.trackPos : l.top;
       return TRUE;
     }
-    case LB_ADDSTRING: return insert(l, -1, lParam);
-    case LB_INSERTSTRING: return insert(l, static_cast<int32_t>(wParam), lParam);
+    case LB_ADDSTRING:
+      return insert(l, -1, lParam);
+    case LB_INSERTSTRING:
+      return insert(l, static_cast<int32_t>(wParam), lParam);
     case LB_DELETESTRING: {
       if (!valid(l, wParam)) return LB_ERR;
       int i = static_cast<int32_t>(wParam);
       l.rows.erase(l.rows.begin() + i);
-      if (l.sel == i) l.sel = -1;
-      else if (l.sel > i) --l.sel;
+      if (l.sel == i)
+        l.sel = -1;
+      else if (l.sel > i)
+        --l.sel;
       if (l.caret > i || l.caret >= count(l)) l.caret = std::max(0, l.caret - 1);
       setTop(l, l.top);
       invalidate(l);
@@ -529,7 +579,8 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       l.top = 0;
       invalidate(l);
       return LB_OKAY;
-    case LB_GETCOUNT: return count(l);
+    case LB_GETCOUNT:
+      return count(l);
     case LB_SETCURSEL: {
       if (!valid(l, wParam)) {
         select(l, -1, false);
@@ -538,9 +589,11 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       select(l, static_cast<int32_t>(wParam), false);
       return l.sel;
     }
-    case LB_GETCURSEL: return l.sel >= 0 ? l.sel : LB_ERR;
+    case LB_GETCURSEL:
+      return l.sel >= 0 ? l.sel : LB_ERR;
     case LB_SETSEL:
-    case LB_GETSELCOUNT: return LB_ERR;
+    case LB_GETSELCOUNT:
+      return LB_ERR;
     case LB_GETSEL:
       if (!valid(l, wParam)) return LB_ERR;
       return static_cast<int32_t>(wParam) == l.sel ? 1 : 0;
@@ -558,14 +611,18 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXTLEN:
       if (!valid(l, wParam)) return LB_ERR;
       return hasStrings(l) ? static_cast<LRESULT>(l.rows[wParam].text.size()) : sizeof(LPARAM);
-    case LB_FINDSTRING: return findString(l, wParam, lParam, false);
-    case LB_FINDSTRINGEXACT: return findString(l, wParam, lParam, true);
+    case LB_FINDSTRING:
+      return findString(l, wParam, lParam, false);
+    case LB_FINDSTRINGEXACT:
+      return findString(l, wParam, lParam, true);
     case LB_SETTOPINDEX:
       if (!valid(l, wParam) && !(wParam == 0 && count(l) == 0)) return LB_ERR;
       setTop(l, static_cast<int32_t>(wParam));
       return LB_OKAY;
-    case LB_GETTOPINDEX: return l.top;
-    case LB_GETITEMHEIGHT: return l.itemHeight;
+    case LB_GETTOPINDEX:
+      return l.top;
+    case LB_GETITEMHEIGHT:
+      return l.itemHeight;
     case LB_SETITEMHEIGHT: {
       int h = static_cast<int>(static_cast<int32_t>(lParam));
       if (h <= 0 || h > kMaxItemHeight) return LB_ERR;
@@ -596,18 +653,25 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!valid(l, wParam)) return LB_ERR;
       l.rows[wParam].data = lParam;
       return LB_OKAY;
-    case LB_GETCARETINDEX: return l.caret;
+    case LB_GETCARETINDEX:
+      return l.caret;
     case LB_SETCARETINDEX:
       if (!valid(l, wParam)) return LB_ERR;
       l.caret = static_cast<int32_t>(wParam);
       if (!lParam) ensureVisible(l, l.caret);
       invalidate(l);
       return LB_OKAY;
-    case LB_GETHORIZONTALEXTENT: return l.extent;
-    case LB_SETHORIZONTALEXTENT: l.extent = static_cast<int>(wParam); return 0;
-    case LB_SETCOLUMNWIDTH: return 0;
-    case LB_SETTABSTOPS: return (style(l) & LBS_USETABSTOPS) ? TRUE : FALSE;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    case LB_GETHORIZONTALEXTENT:
+      return l.extent;
+    case LB_SETHORIZONTALEXTENT:
+      l.extent = static_cast<int>(wParam);
+      return 0;
+    case LB_SETCOLUMNWIDTH:
+      return 0;
+    case LB_SETTABSTOPS:
+      return (style(l) & LBS_USETABSTOPS) ? TRUE : FALSE;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

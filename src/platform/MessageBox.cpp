@@ -37,12 +37,18 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsFor(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
-    case MB_YESNOCANCEL: return {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
-    case MB_YESNO: return {{"&Yes", IDYES}, {"&No", IDNO}};
-    case MB_RETRYCANCEL: return {{"&Retry", IDRETRY}, {"Cancel", IDCANCEL}};
-    default: return {{"OK", IDOK}};
+    case MB_OKCANCEL:
+      return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
+    case MB_YESNO:
+      return {{"&Yes", IDYES}, {"&No", IDNO}};
+    case MB_RETRYCANCEL:
+      return {{"&Retry", IDRETRY}, {"Cancel", IDCANCEL}};
+    default:
+      return {{"OK", IDOK}};
   }
 }
 
@@ -113,7 +119,8 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   DeleteDC(measure);
   int textW = std::max<int>(tr.right, 1), textH = std::max<int>(tr.bottom, kMinTextHeight);
   int iconW = icon ? kIconSize + kIconGap : 0;
-  int buttonsW = static_cast<int>(set.size()) * kButtonWidth + (static_cast<int>(set.size()) - 1) * kButtonGap;
+  int buttonsW =
+      static_cast<int>(set.size()) * kButtonWidth + (static_cast<int>(set.size()) - 1) * kButtonGap;
   int faceW = std::max(kMargin * 2 + iconW + textW, kMargin * 2 + buttonsW);
   int contentH = std::max(icon ? kIconSize : 0, textH);
   int faceH = kMargin + contentH + kMargin + kButtonHeight + kMargin;
@@ -126,14 +133,16 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   int x = (faceW - buttonsW) / 2;
   HWND focus = 0;
   for (size_t i = 0; i < set.size(); ++i) {
-    HWND b = frame.add("Button", set[i].text, (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
-                       x, faceH - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, set[i].id);
+    HWND b =
+        frame.add("Button", set[i].text, (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
+                  x, faceH - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, set[i].id);
     if (i == def) focus = b;
     x += kButtonWidth + kButtonGap;
   }
   frame.defaultId = set[def].id;
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL))
-    SetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE, GetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE) | WS_EX_TOPMOST);
+    SetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE,
+                     GetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE) | WS_EX_TOPMOST);
   int cancel = cancelAnswer(set);
   frame.onCommand = [&](int id, WORD, HWND) {
     if (id == IDCANCEL) {

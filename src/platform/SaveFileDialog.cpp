@@ -53,7 +53,8 @@ std::vector<Filter> parseFilters(const char* p) {
     size_t start = 0;
     while (start <= pats.size()) {
       size_t semi = pats.find(';', start);
-      std::string one = pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+      std::string one =
+          pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
       while (!one.empty() && one.front() == ' ') one.erase(one.begin());
       while (!one.empty() && one.back() == ' ') one.pop_back();
       if (!one.empty()) f.patterns.push_back(one);
@@ -108,8 +109,9 @@ bool deliver(OPENFILENAME* ofn, const std::string& path) {
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.find_last_of('.');
   ofn->nFileOffset = static_cast<WORD>(std::min<size_t>(nameStart, 0xFFFF));
-  ofn->nFileExtension =
-      (dot != std::string::npos && dot > nameStart) ? static_cast<WORD>(std::min<size_t>(dot + 1, 0xFFFF)) : 0;
+  ofn->nFileExtension = (dot != std::string::npos && dot > nameStart)
+                            ? static_cast<WORD>(std::min<size_t>(dot + 1, 0xFFFF))
+                            : 0;
   if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
     std::string title = path.substr(nameStart);
     size_t n = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
@@ -137,7 +139,8 @@ void fillList(SaveState& s) {
   std::error_code ec;
   fs::directory_iterator it(s.folder, fs::directory_options::skip_permission_denied, ec);
   size_t seen = 0;
-  for (; !ec && it != fs::directory_iterator() && seen < kMaxListedEntries; it.increment(ec), ++seen) {
+  for (; !ec && it != fs::directory_iterator() && seen < kMaxListedEntries;
+       it.increment(ec), ++seen) {
     std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
     std::error_code e2;
@@ -147,12 +150,14 @@ void fillList(SaveState& s) {
     }
     bool match = s.filters.empty();
     if (!s.filters.empty())
-      for (const std::string& p : s.filters[static_cast<size_t>(s.filter)].patterns) match |= globMatch(p, name);
+      for (const std::string& p : s.filters[static_cast<size_t>(s.filter)].patterns)
+        match |= globMatch(p, name);
     if (match) files.push_back(name);
   }
   auto byName = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return lowerAscii(x) < lowerAscii(y);
+    });
   };
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
@@ -244,23 +249,28 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   }
   if (start.empty() || !fs::is_directory(start, ec)) start = fs::current_path(ec);
 
-  dialog::Frame frame(ofn->hwndOwner, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As", kFaceWidth, kFaceHeight);
+  dialog::Frame frame(ofn->hwndOwner, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As", kFaceWidth,
+                      kFaceHeight);
   if (!frame.hwnd()) {
     detail::SetCommDlgError(CDERR_INITIALIZATION);
     return FALSE;
   }
   s.frame = &frame;
   frame.add("Static", "Save &in:", SS_LEFT | SS_CENTERIMAGE, 10, 10, 50, 20, -1);
-  frame.add("Static", "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_SUNKEN, 62, 10, 290, 20, kIdFolder);
+  frame.add("Static", "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_SUNKEN, 62, 10, 290, 20,
+            kIdFolder);
   frame.add("Button", "&Up", WS_TABSTOP, 358, 9, 52, 23, kIdUp);
-  frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 10, 38, 400, 176,
-            kIdList);
+  frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+            10, 38, 400, 176, kIdList);
   frame.add("Static", "File &name:", SS_LEFT | SS_CENTERIMAGE, 10, 222, 80, 20, -1);
-  HWND name = frame.add("Edit", initialName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 92, 222, 230, 21, kIdName);
+  HWND name = frame.add("Edit", initialName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 92, 222, 230,
+                        21, kIdName);
   frame.add("Static", "Save as &type:", SS_LEFT | SS_CENTERIMAGE, 10, 250, 80, 20, -1);
-  HWND types = frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 92,
-                         250, 230, 40, kIdTypes);
-  for (const Filter& f : s.filters) SendMessage(types, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name.c_str()));
+  HWND types = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                         92, 250, 230, 40, kIdTypes);
+  for (const Filter& f : s.filters)
+    SendMessage(types, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name.c_str()));
   if (!s.filters.empty()) SendMessage(types, LB_SETCURSEL, static_cast<WPARAM>(s.filter), 0);
   frame.add("Button", "&Save", BS_DEFPUSHBUTTON | WS_TABSTOP, 335, 221, 75, 23, IDOK);
   frame.add("Button", "Cancel", WS_TABSTOP, 335, 249, 75, 23, IDCANCEL);
@@ -270,9 +280,15 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   frame.onCommand = [&](int id, WORD code, HWND) {
     HWND list = frame.item(kIdList);
     switch (id) {
-      case IDOK: accept(s); break;
-      case IDCANCEL: frame.end(IDCANCEL); break;
-      case kIdUp: openFolder(s, s.folder.parent_path()); break;
+      case IDOK:
+        accept(s);
+        break;
+      case IDCANCEL:
+        frame.end(IDCANCEL);
+        break;
+      case kIdUp:
+        openFolder(s, s.folder.parent_path());
+        break;
       case kIdTypes:
         if (code == LBN_SELCHANGE) {
           LRESULT sel = SendMessage(frame.item(kIdTypes), LB_GETCURSEL, 0, 0);
@@ -295,7 +311,8 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   };
   int result = frame.run(name);

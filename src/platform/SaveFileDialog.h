@@ -35,9 +35,9 @@ struct OPENFILENAME {
   const char* lpstrFilter = nullptr;
   char* lpstrCustomFilter = nullptr;
   DWORD nMaxCustFilter = 0;
-  DWORD nFilterIndex = 0;  // 1-based; in and out
-  char* lpstrFile = nullptr;  // in: the initial name; out: the full path (UTF-8)
-  DWORD nMaxFile = 0;         // size of lpstrFile in bytes
+  DWORD nFilterIndex = 0;          // 1-based; in and out
+  char* lpstrFile = nullptr;       // in: the initial name; out: the full path (UTF-8)
+  DWORD nMaxFile = 0;              // size of lpstrFile in bytes
   char* lpstrFileTitle = nullptr;  // out: the name without its folder
   DWORD nMaxFileTitle = 0;
   const char* lpstrInitialDir = nullptr;

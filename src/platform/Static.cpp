@@ -61,18 +61,22 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       paint(hwnd);
       ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, FALSE);
       return r;
     }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_SETFONT:
       SetProp(hwnd, kFontProp, static_cast<HANDLE>(wParam));
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(GetProp(hwnd, kFontProp));
+    case WM_GETFONT:
+      return static_cast<LRESULT>(GetProp(hwnd, kFontProp));
     case STM_SETIMAGE: {
       if (wParam != IMAGE_BITMAP) return 0;
       HANDLE old = GetProp(hwnd, kImageProp);
@@ -80,12 +84,14 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return static_cast<LRESULT>(old);
     }
-    case STM_GETIMAGE: return wParam == IMAGE_BITMAP ? static_cast<LRESULT>(GetProp(hwnd, kImageProp)) : 0;
+    case STM_GETIMAGE:
+      return wParam == IMAGE_BITMAP ? static_cast<LRESULT>(GetProp(hwnd, kImageProp)) : 0;
     case WM_NCDESTROY:
       RemoveProp(hwnd, kFontProp);
       RemoveProp(hwnd, kImageProp);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

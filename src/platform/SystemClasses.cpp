@@ -51,7 +51,9 @@ void thumbGeometry(const RECT& r, int min, int max, int page, int pos, int* top,
   int h = std::max<int>(kMinThumbHeight, static_cast<int>(static_cast<long>(track) * page / span));
   h = std::min(h, track);
   long range = span - page;
-  long off = range > 0 ? static_cast<long>(track - h) * (std::clamp<long>(pos - min, 0, range)) / range : 0;
+  long off = range > 0
+                 ? static_cast<long>(track - h) * (std::clamp<long>(pos - min, 0, range)) / range
+                 : 0;
   *top = r.top + kScrollArrowHeight + static_cast<int>(off);
   *height = h;
 }
@@ -178,7 +180,11 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
     char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
     bool ok = extra == 0 || (extra > 0 && i + static_cast<size_t>(extra) < s.size());
     if (extra > 0 && ok) {

@@ -32,8 +32,8 @@ TEST_F(Edit, TypingNotifiesUpdateThenChangeAndFocusBothWays) {
   type("ab");
   SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("xyz"));
   SetFocus(h);
-  const std::vector<WORD> expected = {EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
-                                      EN_UPDATE,   EN_CHANGE, EN_KILLFOCUS};
+  const std::vector<WORD> expected = {EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_UPDATE,
+                                      EN_CHANGE,   EN_UPDATE, EN_CHANGE, EN_KILLFOCUS};
   EXPECT_EQ(notifications(e), expected);
   EXPECT_EQ(GetWindowText(e), "xyz");
   EXPECT_EQ(GetWindowLongPtr(e, GWL_ID), 7);
@@ -49,7 +49,7 @@ TEST_F(Edit, UnicodeTextCountsCharactersAndGetTextCountsBytes) {
   HWND h = host();
   HWND e = control(h, "Edit", 0, 10, 10, 200, 24);
   SetWindowText(e, "h\xC3\xA9llo \xE2\x82\xAC");  // "héllo €"
-  EXPECT_EQ(GetWindowTextLength(e), 10);         // bytes of UTF-8
+  EXPECT_EQ(GetWindowTextLength(e), 10);          // bytes of UTF-8
   setSel(e, 0, -1);
   EXPECT_EQ(sel(e), std::make_pair(DWORD(0), DWORD(7)));  // characters
   // A buffer too small for the whole text is cut at a character boundary.
@@ -206,7 +206,8 @@ TEST_F(Edit, EditingCommandsPassThroughTheWindowProcedure) {
   press(VK_END);
   type("d");
   g_swallowed.clear();
-  g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(e, GWL_WNDPROC, LONG_PTR(&SwallowClipboardProc)));
+  g_editProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(e, GWL_WNDPROC, LONG_PTR(&SwallowClipboardProc)));
   SetClipboardText("zz");
   setSel(e, 0, 1);
   press('V', {VK_CONTROL});
@@ -282,14 +283,16 @@ std::vector<std::string> lines(HWND e) {
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT start = SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
     LRESULT len = SendMessage(e, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
-    out.push_back(CodePointsToUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(len))));
+    out.push_back(
+        CodePointsToUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(len))));
   }
   return out;
 }
 
 TEST_F(Edit, LinesBreakAtLineBreaksAndWrapAtSpaces) {
   HWND h = host();
-  HWND plain = control(h, "Edit", ES_MULTILINE | ES_AUTOHSCROLL, 10, 10, 300, 100, 1, "a\r\nbb\ncc\rd\r\n");
+  HWND plain =
+      control(h, "Edit", ES_MULTILINE | ES_AUTOHSCROLL, 10, 10, 300, 100, 1, "a\r\nbb\ncc\rd\r\n");
   EXPECT_EQ(lines(plain), (std::vector<std::string>{"a", "bb", "cc", "d", ""}));
   EXPECT_EQ(SendMessage(plain, EM_LINEINDEX, 5, 0), -1);
   EXPECT_EQ(SendMessage(plain, EM_LINEFROMCHAR, 4, 0), 1);  // "a\r\n" is three characters
@@ -432,7 +435,8 @@ TEST_F(Edit, MouseSelectsByDraggingAndWordsByDoubleClick) {
   headless::DoubleClick(word.x, word.y, VK_LBUTTON);
   headless::Pump();
   EXPECT_EQ(sel(e), std::make_pair(DWORD(11), DWORD(16)));  // "gamma"
-  LRESULT hit = SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 6, 0)) + 1, 5));
+  LRESULT hit = SendMessage(e, EM_CHARFROMPOS, 0,
+                            MAKELPARAM(GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 6, 0)) + 1, 5));
   EXPECT_EQ(LOWORD(hit), 6);
   EXPECT_EQ(HIWORD(hit), 0);
 }
@@ -466,6 +470,38 @@ TEST_F(Edit, ContextMenuSendsTheChosenCommand) {
   headless::KeyPress(VK_ESCAPE);
   headless::Pump();
   EXPECT_EQ(GetWindowText(e), "some text");
+}
+
+TEST_F(Edit, AlignmentAndTheScrollBarSidePlaceTheText) {
+  HWND h = host();
+  struct Case {
+    const char* what;
+    DWORD style;
+    DWORD ex;
+  };
+  const Case cases[] = {
+      {"left", ES_MULTILINE, 0},
+      {"centre", ES_MULTILINE | ES_CENTER, 0},
+      {"right", ES_MULTILINE | ES_RIGHT, 0},
+      {"scroll bar on the left", ES_MULTILINE | WS_VSCROLL, WS_EX_LEFTSCROLLBAR},
+      {"scroll bar on the right", ES_MULTILINE | WS_VSCROLL, 0},
+  };
+  int x[5], right[5];
+  for (int i = 0; i < 5; ++i) {
+    HWND e = CreateWindowEx(cases[i].ex, "Edit", "ab", cases[i].style | WS_CHILD | WS_VISIBLE, 10,
+                            10 + 60 * i, 200, 50, h, static_cast<HMENU>(i + 1));
+    x[i] = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 0, 0));
+    RECT fmt;
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fmt));
+    right[i] = fmt.right;
+  }
+  EXPECT_LT(x[0], 5);
+  EXPECT_GT(x[1], 80);
+  EXPECT_LT(x[1], 110);
+  EXPECT_GT(x[2], 170);
+  EXPECT_GE(x[3], kSystemScrollBarWidth);
+  EXPECT_EQ(right[3], 199);
+  EXPECT_LE(right[4], 200 - kSystemScrollBarWidth);
 }
 
 TEST_F(Edit, CaretBlinksWhileFocused) {

@@ -81,17 +81,17 @@ TEST_F(ListBox, MessagesAnswerErrorsForRowsThatDoNotExist) {
     LRESULT row;
   };
   const Find finds[] = {
-      {LB_FINDSTRING, -1, "BE", 1},        // prefix, any case
-      {LB_FINDSTRING, 1, "be", 2},         // starts after row 1
-      {LB_FINDSTRING, 2, "be", 1},         // wraps round to the top
-      {LB_FINDSTRINGEXACT, -1, "BETA", 2},
-      {LB_FINDSTRINGEXACT, -1, "bet", LB_ERR},
+      {LB_FINDSTRING, -1, "BE", 1},  // prefix, any case
+      {LB_FINDSTRING, 1, "be", 2},   // starts after row 1
+      {LB_FINDSTRING, 2, "be", 1},   // wraps round to the top
+      {LB_FINDSTRINGEXACT, -1, "BETA", 2}, {LB_FINDSTRINGEXACT, -1, "bet", LB_ERR},
       {LB_FINDSTRINGEXACT, 2, "beta", 2},  // the start row itself comes last
       {LB_FINDSTRING, 99, "alpha", 0},     // a start outside the list searches it all
       {LB_FINDSTRING, -1, "zeta", LB_ERR},
   };
   for (const Find& f : finds)
-    EXPECT_EQ(send(l, f.msg, idx(f.start), reinterpret_cast<LPARAM>(f.key)), f.row) << f.key << " from " << f.start;
+    EXPECT_EQ(send(l, f.msg, idx(f.start), reinterpret_cast<LPARAM>(f.key)), f.row)
+        << f.key << " from " << f.start;
 
   EXPECT_EQ(send(l, LB_SETITEMDATA, 2, 42), LB_OKAY);
   EXPECT_EQ(send(l, LB_GETITEMDATA, 2), 42);
@@ -222,9 +222,8 @@ TEST_F(ListBox, UserSelectionNotifiesAndCodeSelectionDoesNot) {
     bool notified;
   };
   const Step steps[] = {
-      {VK_DOWN, 5, true}, {VK_UP, 4, true},  {VK_END, 19, true},
-      {VK_END, 19, false}, {VK_HOME, 0, true}, {VK_UP, 0, false},
-      {VK_NEXT, page, true},
+      {VK_DOWN, 5, true}, {VK_UP, 4, true},  {VK_END, 19, true},    {VK_END, 19, false},
+      {VK_HOME, 0, true}, {VK_UP, 0, false}, {VK_NEXT, page, true},
   };
   EXPECT_EQ(notifications(l), std::vector<WORD>{LBN_SETFOCUS});
   for (const Step& s : steps) {

@@ -11,8 +11,8 @@
 
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"
-#include "platform/Sound.h"
 #include "platform/Input.h"
+#include "platform/Sound.h"
 #include "platform/SystemClasses.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -91,7 +91,8 @@ class SystemClassTest : public ::testing::Test {
   std::vector<WORD> notifications(HWND from) {
     std::vector<WORD> out;
     for (const Received& l : received())
-      if (l.msg == WM_COMMAND && static_cast<HWND>(l.lParam) == from) out.push_back(HIWORD(l.wParam));
+      if (l.msg == WM_COMMAND && static_cast<HWND>(l.lParam) == from)
+        out.push_back(HIWORD(l.wParam));
     return out;
   }
   // Presses a key with modifiers held (VK_SHIFT, VK_CONTROL), then delivers it.
@@ -116,7 +117,8 @@ class SystemClassTest : public ::testing::Test {
 // A dialog's controls in the order they were made (the tab order).
 inline std::vector<HWND> children(HWND parent) {
   std::vector<HWND> out;
-  for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
+  for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c;
+       c = GetWindow(c, GW_HWNDPREV))
     out.push_back(c);
   return out;
 }
