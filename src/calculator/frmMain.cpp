@@ -7,6 +7,7 @@
 #include "calculator/DisplayGrouping.h"
 #include "calculator/mConvertNumSys.h"
 #include "platform/Locale.h"
+#include "runtime/App.h"
 #include "runtime/CheckedMath.h"
 #include "runtime/NumberText.h"
 #include "shell/mLanguage.h"
@@ -120,12 +121,83 @@ std::string Bracketed(const CalcNumber& operand) {
 
 }  // namespace
 
-frmMain::frmMain() {
+frmMain::frmMain() : vb::Form("frmMain") {
+  TimerDisplayMsg.OnTimer = [this] { TimerDisplayMsg_Timer(); };
+  TimerShowClpbViewer.OnTimer = [this] { TimerShowClpbViewer_Timer(); };
+  DoEvents = [] { vb::DoEvents(); };
+  RegisterMembers();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
   view.memoryCellText = "0";
   view.displayText = "0";
+}
+
+void frmMain::RegisterMembers() {
+  members_.field("m_NumSys", m_NumSys);
+  members_.field("m_Angle", m_Angle);
+  members_.field("m_MathOperation", m_MathOperation);
+  members_.field("m_InputCompleted", m_InputCompleted);
+  members_.field("m_ScientificNotation", m_ScientificNotation);
+  members_.field("m_Error", m_Error);
+  members_.field("m_OperationPending", m_OperationPending);
+  members_.field("m_MemoryValue", m_MemoryValue);
+  members_.field("m_DigitGrouping", m_DigitGrouping);
+  members_.field("bSatellitesReady", bSatellitesReady);
+  members_.field("m_AllowLogging", m_AllowLogging);
+  members_.field("m_ViewerKeyCount", m_ViewerKeyCount);
+  members_.field("logText", logText);
+  members_.add("m_Operand1", [this] { return m_Operand1.text(); });
+  members_.add("m_Operand2", [this] { return m_Operand2.text(); });
+  members_.property(this, "pDisplayText", &frmMain::pDisplayText, &frmMain::set_pDisplayText);
+  // What the display control shows.
+  members_.field("DisplayShownText", view.displayText);
+  members_.field("MemoryCellText", view.memoryCellText);
+  members_.method(this, "CalcBtnProc", &frmMain::CalcBtnProc);
+  members_.method(this, "PerformOperation", &frmMain::PerformOperation);
+  members_.method(this, "ChangeNumSys", &frmMain::ChangeNumSys);
+  members_.method(this, "ChangeAngle", &frmMain::ChangeAngle);
+  members_.method(this, "LogTextAppend", &frmMain::LogTextAppend);
+  members_.method(this, "TimerDisplayMsg_Timer", &frmMain::TimerDisplayMsg_Timer);
+  members_.method(this, "TimerShowClpbViewer_Timer", &frmMain::TimerShowClpbViewer_Timer);
+  members_.method(this, "ViewerKeyDown", &frmMain::ViewerKeyDown);
+  members_.method(this, "OverflowText", &frmMain::OverflowText);
+  members_.method(this, "DivisionByZeroText", &frmMain::DivisionByZeroText);
+  members_.method(this, "CalculationErrorText", &frmMain::CalculationErrorText);
+  members_.method(this, "cmd_ButtonDigit0_Click", &frmMain::cmd_ButtonDigit0_Click);
+  members_.method(this, "cmd_ButtonDigit1_Click", &frmMain::cmd_ButtonDigit1_Click);
+  members_.method(this, "cmd_ButtonDigit2_Click", &frmMain::cmd_ButtonDigit2_Click);
+  members_.method(this, "cmd_ButtonDigit3_Click", &frmMain::cmd_ButtonDigit3_Click);
+  members_.method(this, "cmd_ButtonDigit4_Click", &frmMain::cmd_ButtonDigit4_Click);
+  members_.method(this, "cmd_ButtonDigit5_Click", &frmMain::cmd_ButtonDigit5_Click);
+  members_.method(this, "cmd_ButtonDigit6_Click", &frmMain::cmd_ButtonDigit6_Click);
+  members_.method(this, "cmd_ButtonDigit7_Click", &frmMain::cmd_ButtonDigit7_Click);
+  members_.method(this, "cmd_ButtonDigit8_Click", &frmMain::cmd_ButtonDigit8_Click);
+  members_.method(this, "cmd_ButtonDigit9_Click", &frmMain::cmd_ButtonDigit9_Click);
+  members_.method(this, "cmd_ButtonDecimalSeparator_Click", &frmMain::cmd_ButtonDecimalSeparator_Click);
+  members_.method(this, "cmd_ButtonSign_Click", &frmMain::cmd_ButtonSign_Click);
+  members_.method(this, "cmd_ButtonBackspace_Click", &frmMain::cmd_ButtonBackspace_Click);
+  members_.method(this, "cmd_ButtonAdd_Click", &frmMain::cmd_ButtonAdd_Click);
+  members_.method(this, "cmd_ButtonSubtract_Click", &frmMain::cmd_ButtonSubtract_Click);
+  members_.method(this, "cmd_ButtonMultiply_Click", &frmMain::cmd_ButtonMultiply_Click);
+  members_.method(this, "cmd_ButtonDivide_Click", &frmMain::cmd_ButtonDivide_Click);
+  members_.method(this, "cmd_ButtonResult_Click", &frmMain::cmd_ButtonResult_Click);
+  members_.method(this, "cmd_ButtonPercent_Click", &frmMain::cmd_ButtonPercent_Click);
+  members_.method(this, "cmd_ButtonSqrt_Click", &frmMain::cmd_ButtonSqrt_Click);
+  members_.method(this, "cmd_ButtonCbrt_Click", &frmMain::cmd_ButtonCbrt_Click);
+  members_.method(this, "cmd_ButtonSquare_Click", &frmMain::cmd_ButtonSquare_Click);
+  members_.method(this, "cmd_ButtonCube_Click", &frmMain::cmd_ButtonCube_Click);
+  members_.method(this, "cmd_Button1DivX_Click", &frmMain::cmd_Button1DivX_Click);
+  members_.method(this, "cmd_ButtonRaiseToThePower_Click", &frmMain::cmd_ButtonRaiseToThePower_Click);
+  members_.method(this, "cmd_ButtonC_Click", &frmMain::cmd_ButtonC_Click);
+  members_.method(this, "cmd_ButtonCE_Click", &frmMain::cmd_ButtonCE_Click);
+  members_.method(this, "cmd_ButtonMemoryClear_Click", &frmMain::cmd_ButtonMemoryClear_Click);
+  members_.method(this, "cmd_ButtonMemoryLoad_Click", &frmMain::cmd_ButtonMemoryLoad_Click);
+  members_.method(this, "cmd_ButtonMemorySubtract_Click", &frmMain::cmd_ButtonMemorySubtract_Click);
+  members_.method(this, "cmd_ButtonMemoryAdd_Click", &frmMain::cmd_ButtonMemoryAdd_Click);
+  members_.method(this, "cmd_ButtonCopy_Click", &frmMain::cmd_ButtonCopy_Click);
+  members_.method(this, "cmd_ButtonPaste_Click", &frmMain::cmd_ButtonPaste_Click);
+  members_.method(this, "cmd_ButtonCLR_Click", &frmMain::cmd_ButtonCLR_Click);
 }
 
 // ---- Error texts ----------------------------------------------------------------------

@@ -9,9 +9,10 @@
 //
 // What the window shows on its controls (display, memory cell, menu checks, enabled
 // keys, the scientific keypad's keys and radio buttons, the log text) is kept in plain
-// members, and the message box, the clipboard viewer, the language texts and the message
-// pump are reached through replaceable function members, so the calculation runs and
-// can be checked without any window.
+// members, and the message box, the clipboard viewer and the language texts are reached
+// through replaceable function members, so the calculation runs and can be checked
+// without showing the window. The public members are registered by name (the driver's
+// get, set and call).
 #pragma once
 
 #include <array>
@@ -21,6 +22,8 @@
 #include <string_view>
 
 #include "calculator/CalcNumber.h"
+#include "runtime/Form.h"
+#include "runtime/Timer.h"
 
 // One question put to the user through the window's message box.
 struct MessageBoxRequest {
@@ -35,13 +38,7 @@ struct MessageBoxRequest {
 inline constexpr int kMsgResultYes = 6;
 inline constexpr int kMsgResultNo = 7;
 
-// A timer of the window: whether it runs and its period in milliseconds.
-struct CalcTimer {
-  bool Enabled = false;
-  int Interval = 0;
-};
-
-class frmMain {
+class frmMain : public vb::Form {
  public:
   frmMain();
 
@@ -149,8 +146,8 @@ class frmMain {
   } view;
   std::string logText;  // the log window's text: entries joined by CR LF
 
-  CalcTimer TimerDisplayMsg{false, 500};
-  CalcTimer TimerShowClpbViewer{false, 500};
+  vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
+  vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
   // ---- Services of the window's surroundings ----------------------------------------
   // The window's message box: returns the pressed button (6 Yes, 7 No, 0 closed).
@@ -159,7 +156,8 @@ class frmMain {
   std::function<void()> ShowClipboardViewer;
   // The language file's text of a section and key; empty when it has none.
   std::function<std::string(std::string_view section, std::string_view key)> LanguageText;
-  // Handles pending window messages once, so the display repaints.
+  // Handles pending window messages once, so the display repaints (vb::DoEvents unless
+  // replaced).
   std::function<void()> DoEvents;
 
   // The calculator's error texts, by the current language.
@@ -168,6 +166,9 @@ class frmMain {
   std::string CalculationErrorText() const;
 
  private:
+  // Fills the by-name member table.
+  void RegisterMembers();
+
   void KeyButton(int Button, std::string_view name) {
     if (Button == 1) CalcBtnProc(name);
   }

@@ -43,6 +43,10 @@ inline bool Reachable(int64_t x, int64_t y, int64_t w, int64_t h) {
 // from it would let unrelated surfaces see each other; the calls below skip both.
 bool WithoutPixels(win::HDC dc);
 
+// False when the DC's bitmap is known and the rectangle does not lie wholly inside it:
+// a blend from it would draw nothing, so no working surface needs to be made for it.
+bool SourceInside(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h);
+
 // Blends with per-pixel source alpha and the constant alpha k; false when nothing was
 // drawn (empty rectangles, a source rectangle leaving its surface).
 bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,

@@ -21,7 +21,9 @@
 
 #include <cstdint>
 
+#include "platform/Messages.h"
 #include "platform/Surface.h"
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -132,8 +134,7 @@ struct DIBSECTION {
 };
 
 // ---- Alpha blending ----
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
+// AC_SRC_OVER and AC_SRC_ALPHA come from Messages.h.
 
 struct BLENDFUNCTION {
   BYTE BlendOp = AC_SRC_OVER;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Gdi.h"
+#include "platform/GdiStats.h"
 #include "platform/GdiText.h"
 #include "platform/Surface.h"
 
@@ -54,6 +55,8 @@ FontObject* GetFont(HFONT font);
 HFONT AddFont(std::unique_ptr<FontObject> font);
 // The font a DC draws with (its selected font, else the default font).
 FontObject* FontOfDC(DeviceContext& dc);
+// The number of live objects in each registry.
+GdiObjectCounts CountObjects();
 
 // The pixels a DC stands for, resolved for one call. Coordinates given to the DC map to
 // (x + originX, y + originY) in `surface`. Not copyable: `surface` may point into

@@ -118,6 +118,10 @@ BrushObject* GetBrush(HBRUSH h) {
 FontObject* GetFont(HFONT h) {
   return registry().fonts.get(h);
 }
+GdiObjectCounts CountObjects() {
+  const Registry& r = registry();
+  return {r.dcs.size(), r.bitmaps.size(), r.brushes.size(), r.fonts.size()};
+}
 HFONT AddFont(std::unique_ptr<FontObject> font) {
   return registry().fonts.add(std::move(font));
 }
@@ -132,6 +136,13 @@ bool CanvasForWrite(HDC hdc, Canvas& out) {
   if (!dc) return false;
   switch (dc->kind) {
     case DcKind::Memory: {
+      // The 1 x 1 bitmap every new memory DC starts with is shared: drawing on it goes to a
+      // throw-away pixel and reading it sees black, so DCs never leak pixels to each other.
+      if (dc->bitmap == registry().defaultBitmap) {
+        out.scratch.create(1, 1);
+        out.surface = &out.scratch;
+        return true;
+      }
       BitmapObject* bm = GetBitmap(dc->bitmap);
       if (!bm) return false;
       out.surface = &bm->surface;

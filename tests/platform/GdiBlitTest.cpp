@@ -395,5 +395,19 @@ TEST(WindowDCs, DrawIntoWindowsAndReadTheScreen) {
   EXPECT_EQ(GetDC(99), 0u);
 }
 
+TEST(MemoryDC, FreshDCsShareNoPixels) {
+  // New memory DCs start on a shared 1 x 1 bitmap; drawing on one must not show in another.
+  HDC a = CreateCompatibleDC(0);
+  HDC b = CreateCompatibleDC(0);
+  HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+  RECT rc{0, 0, 1, 1};
+  FillRect(a, &rc, brush);
+  EXPECT_EQ(GetPixel(b, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(a, 0, 0), RGB(0, 0, 0));
+  DeleteObject(brush);
+  DeleteDC(a);
+  DeleteDC(b);
+}
+
 }  // namespace
 }  // namespace win

@@ -1,0 +1,249 @@
+#include "runtime/Control.h"
+
+#include <algorithm>
+
+#include "platform/Cursor.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "runtime/Form.h"
+#include "runtime/Screen.h"
+
+namespace vb {
+
+using win::LOWORD;
+
+using win::FALSE;
+using win::TRUE;
+
+namespace {
+constexpr const char* kControlClass = "VbControl";
+}  // namespace
+
+Control::Control(Form& form, std::string name) : Object(std::move(name)), form_(form) {
+  members_.property(this, "Left", &Control::Left, &Control::set_Left);
+  members_.property(this, "Top", &Control::Top, &Control::set_Top);
+  members_.property(this, "Width", &Control::Width, &Control::set_Width);
+  members_.property(this, "Height", &Control::Height, &Control::set_Height);
+  members_.property(this, "Visible", &Control::Visible, &Control::set_Visible);
+  members_.property(this, "Enabled", &Control::Enabled, &Control::set_Enabled);
+  members_.property(this, "Tag", &Control::Tag, &Control::set_Tag);
+  members_.property(this, "TabIndex", &Control::TabIndex, &Control::set_TabIndex);
+  members_.property(this, "TabStop", &Control::TabStop, &Control::set_TabStop);
+  members_.property(this, "MousePointer", &Control::MousePointer, &Control::set_MousePointer);
+  members_.add("Name", [this] { return Name(); });
+  members_.add("hWnd", [this] { return ToText(hwnd_); });
+  members_.add("Container", [this] { return Container().Name(); });
+  members_.method(this, "SetFocus", &Control::SetFocus);
+  members_.method(this, "Refresh", &Control::Refresh);
+  members_.method(this, "ZOrder", &Control::ZOrder);
+  form_.addControl(this);
+}
+
+Control::~Control() {
+  // Contents of this container move to the form before it goes.
+  for (Control* c : form_.Controls())
+    if (c->container_ == this) c->set_Container(nullptr);
+  destroy();
+  form_.removeControl(this);
+}
+
+Object& Control::Container() const {
+  if (container_) return *container_;
+  return form_;
+}
+
+void Control::set_Container(Control* container) {
+  if (container == this || (container && (&container->form_ != &form_ || !container->IsContainer())))
+    return;
+  container_ = container;
+  if (hwnd_) win::SetParent(hwnd_, containerWindow());
+}
+
+HWND Control::containerWindow() const {
+  if (container_) {
+    if (!container_->hwnd_) container_->create();
+    return container_->hwnd_;
+  }
+  return form_.hWnd();
+}
+
+const char* Control::WindowClassName() const { return kControlClass; }
+
+void Control::create() {
+  if (hwnd_ || !form_.hWnd()) return;
+  if (IsWindowed()) {
+    const char* cls = WindowClassName();
+    win::WNDCLASS existing;
+    if (!win::GetClassInfo(0, cls, &existing)) {
+      win::WNDCLASS wc;
+      wc.style = win::CS_DBLCLKS;
+      wc.lpfnWndProc = &Control::StaticProc;
+      wc.hCursor = win::LoadCursor(0, win::IDC_ARROW);
+      wc.lpszClassName = cls;
+      win::RegisterClass(wc);
+    }
+    DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | (visible_ ? win::WS_VISIBLE : 0) |
+                  (enabled_ ? 0 : win::WS_DISABLED) | (tabStop_ ? win::WS_TABSTOP : 0);
+    hwnd_ = win::CreateWindowEx(0, cls, Name().c_str(), style, rect_.left, rect_.top, Width(),
+                                Height(), containerWindow(), 0, 0, this);
+    if (!hwnd_) return;
+  }
+  Start();
+}
+
+void Control::destroy() {
+  const bool had = hwnd_ != 0 || (!IsWindowed() && form_.hWnd());
+  if (!had) return;
+  Stop();
+  if (hwnd_) {
+    HWND hwnd = hwnd_;
+    hwnd_ = 0;
+    win::SetWindowContext(hwnd, nullptr);
+    win::DestroyWindow(hwnd);
+  }
+  mouse_ = MouseState{};
+}
+
+// ---- Place and state ------------------------------------------------------------------
+
+void Control::Move(int Left, int Top, int Width, int Height) {
+  const bool resized = Width != this->Width() || Height != this->Height();
+  rect_ = RECT{Left, Top, Left + std::max(0, Width), Top + std::max(0, Height)};
+  if (!hwnd_) return;
+  win::SetWindowPos(hwnd_, 0, rect_.left, rect_.top, this->Width(), this->Height(),
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  if (resized) OnResize();
+}
+
+void Control::set_Visible(bool visible) {
+  visible_ = visible;
+  if (hwnd_) win::ShowWindow(hwnd_, visible ? win::SW_SHOWNA : win::SW_HIDE);
+}
+
+void Control::set_Enabled(bool enabled) {
+  enabled_ = enabled;
+  if (hwnd_) win::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
+void Control::set_TabIndex(int index) {
+  std::vector<Control*> order = form_.TabOrder();
+  const int n = static_cast<int>(order.size());
+  index = std::clamp(index, 0, n - 1);
+  order.erase(std::find(order.begin(), order.end(), this));
+  order.insert(order.begin() + index, this);
+  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)]->tabIndex_ = i;
+}
+
+bool Control::CanTakeFocus() const {
+  return hwnd_ && win::IsWindowVisible(hwnd_) && win::IsWindowEnabled(hwnd_);
+}
+
+void Control::SetFocus() {
+  if (!CanTakeFocus()) return;
+  HWND top = form_.hWnd();
+  if (win::GetActiveWindow() != top && win::IsWindowVisible(top)) win::SetActiveWindow(top);
+  win::SetFocus(hwnd_);
+}
+
+void Control::ZOrder(int Position) {
+  if (!hwnd_) return;
+  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0,
+                    0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+void Control::Refresh() {
+  if (!hwnd_) return;
+  win::InvalidateRect(hwnd_, nullptr, TRUE);
+  win::UpdateWindow(hwnd_);
+}
+
+// ---- Window procedure ----------------------------------------------------------------
+
+LRESULT Control::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == win::WM_NCCREATE) {
+    auto* cs = reinterpret_cast<const win::CREATESTRUCT*>(lParam);
+    win::SetWindowContext(hwnd, cs->lpCreateParams);
+  }
+  auto* control = static_cast<Control*>(win::GetWindowContext(hwnd));
+  if (!control) return win::DefWindowProc(hwnd, msg, wParam, lParam);
+  return control->WindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case win::WM_SETFOCUS:
+      form_.setActiveControl(this);
+      OnGotFocus();
+      return 0;
+    case win::WM_KILLFOCUS:
+      OnLostFocus();
+      return 0;
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN: {
+      int key = static_cast<int>(wParam);
+      const int shift = ShiftState();
+      if (key == win::VK_TAB && (shift & 6) == 0) {
+        form_.FocusNextControl(shift & 1);
+        return 0;
+      }
+      key = form_.PreviewKeyDown(key, shift);
+      if (key != 0 && hwnd_ == hwnd) OnKeyDown(key, shift);
+      if (msg == win::WM_SYSKEYDOWN && key != 0) break;
+      return 0;
+    }
+    case win::WM_KEYUP:
+    case win::WM_SYSKEYUP: {
+      const int shift = ShiftState();
+      int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
+      if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
+      if (msg == win::WM_SYSKEYUP && key != 0) break;
+      return 0;
+    }
+    case win::WM_CHAR: {
+      if (wParam == '\t') return 0;  // Tab moved the focus
+      int ascii = form_.PreviewKeyPress(static_cast<int>(wParam));
+      if (ascii != 0 && hwnd_ == hwnd) OnKeyPress(ascii);
+      return 0;
+    }
+    case win::WM_ERASEBKGND:
+      return 1;
+    case win::WM_PAINT:
+      OnPaint();
+      win::ValidateRect(hwnd, nullptr);
+      return 0;
+    case win::WM_SIZE:
+      return 0;
+    case win::WM_SETCURSOR:
+      if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
+        int pointer = Screen::MousePointer() ? Screen::MousePointer() : mousePointer_;
+        if (pointer) {
+          win::SetCursor(MousePointerCursor(pointer));
+          return TRUE;
+        }
+      }
+      break;
+    case win::WM_NCDESTROY:
+      if (hwnd_ == hwnd) {
+        Stop();
+        hwnd_ = 0;
+      }
+      break;
+    default: {
+      if (msg == win::WM_LBUTTONDOWN || msg == win::WM_RBUTTONDOWN || msg == win::WM_MBUTTONDOWN) {
+        if (CanTakeFocus() && win::GetFocus() != hwnd) win::SetFocus(hwnd);
+      }
+      MouseHandlers h;
+      h.down = [this](int b, int s, float x, float y) { OnMouseDown(b, s, x, y); };
+      h.move = [this](int b, int s, float x, float y) { OnMouseMove(b, s, x, y); };
+      h.up = [this](int b, int s, float x, float y) { OnMouseUp(b, s, x, y); };
+      h.click = [this] { OnClick(); };
+      h.dblClick = [this] { OnDblClick(); };
+      if (RouteMouse(hwnd, msg, wParam, lParam, mouse_, h)) return 0;
+      break;
+    }
+  }
+  return win::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace vb

@@ -1,0 +1,59 @@
+// The label control: a caption drawn in its font and colour over its background (opaque
+// or transparent), aligned left, right or centred and wrapped at words. It never takes
+// the focus.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/Control.h"
+#include "runtime/ControlEvents.h"
+
+namespace vb {
+
+class Label : public Control, public MouseEvents {
+ public:
+  // Alignment values.
+  static constexpr int kLeftJustify = 0;
+  static constexpr int kRightJustify = 1;
+  static constexpr int kCenter = 2;
+
+  Label(Form& form, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void set_Caption(std::string_view text);
+  COLORREF ForeColor() const { return foreColor_; }
+  void set_ForeColor(COLORREF color);
+  COLORREF BackColor() const { return backColor_; }
+  void set_BackColor(COLORREF color);
+  // 0 transparent (the container shows through), 1 opaque.
+  int BackStyle() const { return backStyle_; }
+  void set_BackStyle(int style);
+  int Alignment() const { return alignment_; }
+  void set_Alignment(int alignment);
+  const std::string& FontName() const { return fontName_; }
+  void set_FontName(std::string_view name);
+  int FontSize() const { return fontSize_; }  // points
+  void set_FontSize(int points);
+
+  bool CanTakeFocus() const override { return false; }
+
+ protected:
+  void OnPaint() override;
+  void OnClick() override { if (Click) Click(); }
+  void OnDblClick() override { if (DblClick) DblClick(); }
+  void OnMouseDown(int b, int s, float x, float y) override { if (MouseDown) MouseDown(b, s, x, y); }
+  void OnMouseMove(int b, int s, float x, float y) override { if (MouseMove) MouseMove(b, s, x, y); }
+  void OnMouseUp(int b, int s, float x, float y) override { if (MouseUp) MouseUp(b, s, x, y); }
+
+ private:
+  std::string caption_;
+  COLORREF foreColor_ = 0x00000000;
+  COLORREF backColor_ = 0x00F0F0F0;
+  int backStyle_ = 1;
+  int alignment_ = kLeftJustify;
+  std::string fontName_ = "MS Sans Serif";
+  int fontSize_ = 8;
+};
+
+}  // namespace vb
