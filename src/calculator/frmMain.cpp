@@ -174,7 +174,8 @@ void frmMain::RegisterMembers() {
   members_.method(this, "cmd_ButtonDigit7_Click", &frmMain::cmd_ButtonDigit7_Click);
   members_.method(this, "cmd_ButtonDigit8_Click", &frmMain::cmd_ButtonDigit8_Click);
   members_.method(this, "cmd_ButtonDigit9_Click", &frmMain::cmd_ButtonDigit9_Click);
-  members_.method(this, "cmd_ButtonDecimalSeparator_Click", &frmMain::cmd_ButtonDecimalSeparator_Click);
+  members_.method(this, "cmd_ButtonDecimalSeparator_Click",
+                  &frmMain::cmd_ButtonDecimalSeparator_Click);
   members_.method(this, "cmd_ButtonSign_Click", &frmMain::cmd_ButtonSign_Click);
   members_.method(this, "cmd_ButtonBackspace_Click", &frmMain::cmd_ButtonBackspace_Click);
   members_.method(this, "cmd_ButtonAdd_Click", &frmMain::cmd_ButtonAdd_Click);
@@ -188,7 +189,8 @@ void frmMain::RegisterMembers() {
   members_.method(this, "cmd_ButtonSquare_Click", &frmMain::cmd_ButtonSquare_Click);
   members_.method(this, "cmd_ButtonCube_Click", &frmMain::cmd_ButtonCube_Click);
   members_.method(this, "cmd_Button1DivX_Click", &frmMain::cmd_Button1DivX_Click);
-  members_.method(this, "cmd_ButtonRaiseToThePower_Click", &frmMain::cmd_ButtonRaiseToThePower_Click);
+  members_.method(this, "cmd_ButtonRaiseToThePower_Click",
+                  &frmMain::cmd_ButtonRaiseToThePower_Click);
   members_.method(this, "cmd_ButtonC_Click", &frmMain::cmd_ButtonC_Click);
   members_.method(this, "cmd_ButtonCE_Click", &frmMain::cmd_ButtonCE_Click);
   members_.method(this, "cmd_ButtonMemoryClear_Click", &frmMain::cmd_ButtonMemoryClear_Click);

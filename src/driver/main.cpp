@@ -7,6 +7,9 @@
 // standard error. An unknown command, form, control or member, or a malformed command,
 // ends the run with a message on standard error and exit status 2.
 //
+// Until the program's start-up exists, `start` loads the main window directly and keeps
+// its arguments for it; `answer save|font|colour` keeps answers for dialogs still to come.
+//
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine.
 #include <cstdio>
@@ -93,31 +96,56 @@ std::optional<int> VirtualKey(const std::string& name) {
   if (n.size() == 7 && n.rfind("NUMPAD", 0) == 0 && n[6] >= '0' && n[6] <= '9')
     return win::VK_NUMPAD0 + (n[6] - '0');
   static const std::map<std::string, int> named = {
-      {"BACK", win::VK_BACK},         {"TAB", win::VK_TAB},
-      {"CLEAR", win::VK_CLEAR},       {"RETURN", win::VK_RETURN},
-      {"SHIFT", win::VK_SHIFT},       {"CONTROL", win::VK_CONTROL},
-      {"MENU", win::VK_MENU},         {"PAUSE", win::VK_PAUSE},
-      {"CAPITAL", win::VK_CAPITAL},   {"ESCAPE", win::VK_ESCAPE},
-      {"SPACE", win::VK_SPACE},       {"PRIOR", win::VK_PRIOR},
-      {"NEXT", win::VK_NEXT},         {"END", win::VK_END},
-      {"HOME", win::VK_HOME},         {"LEFT", win::VK_LEFT},
-      {"UP", win::VK_UP},             {"RIGHT", win::VK_RIGHT},
-      {"DOWN", win::VK_DOWN},         {"SNAPSHOT", win::VK_SNAPSHOT},
-      {"INSERT", win::VK_INSERT},     {"DELETE", win::VK_DELETE},
-      {"HELP", win::VK_HELP},         {"LWIN", win::VK_LWIN},
-      {"RWIN", win::VK_RWIN},         {"APPS", win::VK_APPS},
-      {"MULTIPLY", win::VK_MULTIPLY}, {"ADD", win::VK_ADD},
-      {"SEPARATOR", win::VK_SEPARATOR}, {"SUBTRACT", win::VK_SUBTRACT},
-      {"DECIMAL", win::VK_DECIMAL},   {"DIVIDE", win::VK_DIVIDE},
-      {"NUMLOCK", win::VK_NUMLOCK},   {"SCROLL", win::VK_SCROLL},
-      {"LSHIFT", win::VK_LSHIFT},     {"RSHIFT", win::VK_RSHIFT},
-      {"LCONTROL", win::VK_LCONTROL}, {"RCONTROL", win::VK_RCONTROL},
-      {"LMENU", win::VK_LMENU},       {"RMENU", win::VK_RMENU},
-      {"OEM_1", win::VK_OEM_1},       {"OEM_PLUS", win::VK_OEM_PLUS},
-      {"OEM_COMMA", win::VK_OEM_COMMA}, {"OEM_MINUS", win::VK_OEM_MINUS},
-      {"OEM_PERIOD", win::VK_OEM_PERIOD}, {"OEM_2", win::VK_OEM_2},
-      {"OEM_3", win::VK_OEM_3},       {"OEM_4", win::VK_OEM_4},
-      {"OEM_5", win::VK_OEM_5},       {"OEM_6", win::VK_OEM_6},
+      {"BACK", win::VK_BACK},
+      {"TAB", win::VK_TAB},
+      {"CLEAR", win::VK_CLEAR},
+      {"RETURN", win::VK_RETURN},
+      {"SHIFT", win::VK_SHIFT},
+      {"CONTROL", win::VK_CONTROL},
+      {"MENU", win::VK_MENU},
+      {"PAUSE", win::VK_PAUSE},
+      {"CAPITAL", win::VK_CAPITAL},
+      {"ESCAPE", win::VK_ESCAPE},
+      {"SPACE", win::VK_SPACE},
+      {"PRIOR", win::VK_PRIOR},
+      {"NEXT", win::VK_NEXT},
+      {"END", win::VK_END},
+      {"HOME", win::VK_HOME},
+      {"LEFT", win::VK_LEFT},
+      {"UP", win::VK_UP},
+      {"RIGHT", win::VK_RIGHT},
+      {"DOWN", win::VK_DOWN},
+      {"SNAPSHOT", win::VK_SNAPSHOT},
+      {"INSERT", win::VK_INSERT},
+      {"DELETE", win::VK_DELETE},
+      {"HELP", win::VK_HELP},
+      {"LWIN", win::VK_LWIN},
+      {"RWIN", win::VK_RWIN},
+      {"APPS", win::VK_APPS},
+      {"MULTIPLY", win::VK_MULTIPLY},
+      {"ADD", win::VK_ADD},
+      {"SEPARATOR", win::VK_SEPARATOR},
+      {"SUBTRACT", win::VK_SUBTRACT},
+      {"DECIMAL", win::VK_DECIMAL},
+      {"DIVIDE", win::VK_DIVIDE},
+      {"NUMLOCK", win::VK_NUMLOCK},
+      {"SCROLL", win::VK_SCROLL},
+      {"LSHIFT", win::VK_LSHIFT},
+      {"RSHIFT", win::VK_RSHIFT},
+      {"LCONTROL", win::VK_LCONTROL},
+      {"RCONTROL", win::VK_RCONTROL},
+      {"LMENU", win::VK_LMENU},
+      {"RMENU", win::VK_RMENU},
+      {"OEM_1", win::VK_OEM_1},
+      {"OEM_PLUS", win::VK_OEM_PLUS},
+      {"OEM_COMMA", win::VK_OEM_COMMA},
+      {"OEM_MINUS", win::VK_OEM_MINUS},
+      {"OEM_PERIOD", win::VK_OEM_PERIOD},
+      {"OEM_2", win::VK_OEM_2},
+      {"OEM_3", win::VK_OEM_3},
+      {"OEM_4", win::VK_OEM_4},
+      {"OEM_5", win::VK_OEM_5},
+      {"OEM_6", win::VK_OEM_6},
       {"OEM_7", win::VK_OEM_7},
   };
   auto it = named.find(n);
@@ -184,7 +212,8 @@ class Driver {
     const std::vector<std::string> args = Words(rest);
 
     if (command == "start") return start(args);
-    if (command == "wait") return expectArgs(args, 1, 1, "wait MS"), hl::Advance(ToInt(args[0], "MS"));
+    if (command == "wait")
+      return expectArgs(args, 1, 1, "wait MS"), hl::Advance(ToInt(args[0], "MS"));
     if (command == "move") {
       expectArgs(args, 2, 2, "move X Y");
       hl::MouseMove(ToInt(args[0], "X"), ToInt(args[1], "Y"));
@@ -343,7 +372,8 @@ class Driver {
     vb::Object* object = form;
     if (objectParts == 2) {
       object = form->Controls().Find(parts[1]);
-      if (!object) throw ScriptError{"form " + parts[0] + " has no control named \"" + parts[1] + "\""};
+      if (!object)
+        throw ScriptError{"form " + parts[0] + " has no control named \"" + parts[1] + "\""};
     }
     return {object, member ? parts.back() : std::string()};
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/NumberText.h"
+#include "shell/mSkinModule.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
@@ -29,7 +29,7 @@ std::optional<Margins> ParseMargins(std::string_view value) {
   std::vector<int32_t> v;
   for (size_t start = 0;;) {
     const size_t p = value.find(';', start);
-    v.push_back(numbertext::StringToLong(value.substr(start, p - start)));
+    v.push_back(mSkinModule::StringToLong(value.substr(start, p - start)));
     if (v.size() > kPaintingMarginFields) return {};
     if (p == std::string_view::npos) break;
     start = p + 1;
@@ -79,14 +79,14 @@ win::HDC CreateHintDC(std::string_view hintText, const HintSkin& skin) {
       std::vector<std::string> place;
       ParseGlyphPlacement(place, skin.GlyphValues[i]);
       if (place.size() != 5 || !skin.GlyphDCs[i]) continue;
-      const int64_t l = numbertext::StringToLong(place[0]), t = numbertext::StringToLong(place[1]);
-      const int64_t r = numbertext::StringToLong(place[2]), b = numbertext::StringToLong(place[3]);
+      const int64_t l = mSkinModule::StringToLong(place[0]), t = mSkinModule::StringToLong(place[1]);
+      const int64_t r = mSkinModule::StringToLong(place[2]), b = mSkinModule::StringToLong(place[3]);
       const int64_t right = W - r - 1, bottom = H - b - 1;
       if (right < INT32_MIN || right > INT32_MAX || bottom < INT32_MIN || bottom > INT32_MAX)
         continue;
       const win::RECT area{int(l), int(t), int(right), int(bottom)};
       DrawAlignedGlyph(skin.GlyphDCs[i], hint.get(), WholeOf(skin.GlyphDCs[i]), area,
-                       numbertext::StringToLong(place[4]), 255);
+                       mSkinModule::StringToLong(place[4]), 255);
     }
   }
   if (text) {

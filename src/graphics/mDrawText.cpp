@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/NumberText.h"
+#include "shell/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
@@ -27,7 +27,7 @@ int Clamp(int64_t v, int lo, int hi) {
 }
 
 int32_t Field(const std::vector<std::string>& f, size_t i) {
-  return i < f.size() ? numbertext::StringToLong(f[i]) : 0;
+  return i < f.size() ? mSkinModule::StringToLong(f[i]) : 0;
 }
 
 uint32_t ColorField(const std::vector<std::string>& f, size_t i) {
@@ -78,7 +78,7 @@ std::optional<CustomSource> ParseCustomSource(std::string_view text) {
   std::vector<int32_t> v;
   for (size_t start = 0;;) {
     const size_t p = text.find(';', start);
-    v.push_back(numbertext::StringToLong(text.substr(start, p - start)));
+    v.push_back(mSkinModule::StringToLong(text.substr(start, p - start)));
     if (p == std::string_view::npos) break;
     start = p + 1;
   }

@@ -44,16 +44,18 @@ std::string& TitleText() {
 std::string FallbackLockFolder(const std::string& appPath) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string base = (runtime && *runtime) ? runtime : "/tmp";
-  std::string folder =
-      base + "/orvelcalc-" + std::to_string(std::hash<std::string>{}(appPath) & 0xFFFFFFFFu) +
-      "-" + std::to_string(::getuid());
+  std::string folder = base + "/orvelcalc-" +
+                       std::to_string(std::hash<std::string>{}(appPath)&0xFFFFFFFFu) + "-" +
+                       std::to_string(::getuid());
   ::mkdir(folder.c_str(), 0700);
   return folder;
 }
 
 }  // namespace
 
-std::string Path() { return win::ModuleFolder(); }
+std::string Path() {
+  return win::ModuleFolder();
+}
 
 std::string EXEName() {
   std::string file = win::ModuleFileName();
@@ -61,8 +63,12 @@ std::string EXEName() {
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-const std::string& Title() { return TitleText(); }
-void set_Title(std::string_view title) { TitleText() = title; }
+const std::string& Title() {
+  return TitleText();
+}
+void set_Title(std::string_view title) {
+  TitleText() = title;
+}
 
 bool PrevInstance() {
   static std::unique_ptr<InstanceLock> lock;
@@ -76,6 +82,8 @@ bool PrevInstance() {
 
 }  // namespace App
 
-void DoEvents() { win::DoEvents(); }
+void DoEvents() {
+  win::DoEvents();
+}
 
 }  // namespace vb

@@ -54,7 +54,8 @@ Object& Control::Container() const {
 }
 
 void Control::set_Container(Control* container) {
-  if (container == this || (container && (&container->form_ != &form_ || !container->IsContainer())))
+  if (container == this ||
+      (container && (&container->form_ != &form_ || !container->IsContainer())))
     return;
   container_ = container;
   if (hwnd_) win::SetParent(hwnd_, containerWindow());
@@ -68,7 +69,9 @@ HWND Control::containerWindow() const {
   return form_.hWnd();
 }
 
-const char* Control::WindowClassName() const { return kControlClass; }
+const char* Control::WindowClassName() const {
+  return kControlClass;
+}
 
 void Control::create() {
   if (hwnd_ || !form_.hWnd()) return;
@@ -148,8 +151,8 @@ void Control::SetFocus() {
 
 void Control::ZOrder(int Position) {
   if (!hwnd_) return;
-  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0,
-                    0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 void Control::Refresh() {
@@ -195,6 +198,7 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case win::WM_KEYUP:
     case win::WM_SYSKEYUP: {
       const int shift = ShiftState();
+      if (wParam == win::VK_TAB && (shift & 6) == 0) return 0;  // Tab moved the focus
       int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
       if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
       if (msg == win::WM_SYSKEYUP && key != 0) break;

@@ -77,6 +77,7 @@ Form::Form(std::string name) : Object(std::move(name)) {
   members_.property(this, "ScaleWidth", &Form::ScaleWidth);
   members_.property(this, "ScaleHeight", &Form::ScaleHeight);
   members_.add("hWnd", [this] { return ToText(hwnd_); });
+  members_.add("hDC", [this] { return ToText(hdc_); });
   members_.method(this, "Hide", &Form::Hide);
   members_.method(this, "Refresh", &Form::Refresh);
   members_.method(this, "SetFocus", &Form::SetFocus);
@@ -118,12 +119,13 @@ bool Form::Load() {
     wc.lpszClassName = kFormClass;
     win::RegisterClass(wc);
   }
-  HWND hwnd = win::CreateWindowEx(windowExStyle(), kFormClass, caption_.c_str(), windowStyle(),
-                                  designRect_.left, designRect_.top,
-                                  designRect_.right - designRect_.left,
-                                  designRect_.bottom - designRect_.top, 0, 0, 0, this);
+  HWND hwnd =
+      win::CreateWindowEx(windowExStyle(), kFormClass, caption_.c_str(), windowStyle(),
+                          designRect_.left, designRect_.top, designRect_.right - designRect_.left,
+                          designRect_.bottom - designRect_.top, 0, 0, 0, this);
   if (!hwnd) return false;
   hwnd_ = hwnd;
+  hdc_ = win::GetDC(hwnd_);
   if (!enabled_) win::EnableWindow(hwnd_, FALSE);
   LoadedForms().push_back(this);
   // Containers first, so that their contents find their windows.
@@ -214,6 +216,8 @@ void Form::teardown(bool destroyWindow) {
   // Remember the place for a later load, as the window leaves.
   RECT r{};
   if (win::GetWindowRect(hwnd, &r) && !win::IsIconic(hwnd)) designRect_ = r;
+  if (hdc_) win::ReleaseDC(hwnd, hdc_);
+  hdc_ = 0;
   hwnd_ = 0;
   loaded_ = false;
   shownOnce_ = false;
@@ -251,6 +255,11 @@ void Form::set_BackColor(COLORREF color) {
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void Form::set_Picture(win::HBITMAP bitmap) {
+  picture_ = bitmap;
+  if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Form::set_BorderStyle(int style) {
   if (style < 0 || style > 5) return;
   borderStyle_ = style;
@@ -265,10 +274,13 @@ void Form::set_ShowInTaskbar(bool show) {
   if (!hwnd_) return;
   DWORD ex = static_cast<DWORD>(win::GetWindowLongPtr(hwnd_, win::GWL_EXSTYLE));
   ex &= ~(win::WS_EX_APPWINDOW | win::WS_EX_TOOLWINDOW);
-  win::SetWindowLongPtr(hwnd_, win::GWL_EXSTYLE, ex | (windowExStyle() & ~win::WS_EX_CONTROLPARENT));
+  win::SetWindowLongPtr(hwnd_, win::GWL_EXSTYLE,
+                        ex | (windowExStyle() & ~win::WS_EX_CONTROLPARENT));
 }
 
-bool Form::Visible() const { return hwnd_ && win::IsWindowVisible(hwnd_); }
+bool Form::Visible() const {
+  return hwnd_ && win::IsWindowVisible(hwnd_);
+}
 
 void Form::set_Visible(bool visible) {
   if (visible)
@@ -277,7 +289,9 @@ void Form::set_Visible(bool visible) {
     Hide();
 }
 
-bool Form::Enabled() const { return hwnd_ ? win::IsWindowEnabled(hwnd_) != FALSE : enabled_; }
+bool Form::Enabled() const {
+  return hwnd_ ? win::IsWindowEnabled(hwnd_) != FALSE : enabled_;
+}
 
 void Form::set_Enabled(bool enabled) {
   enabled_ = enabled;
@@ -308,8 +322,12 @@ RECT CurrentRect(HWND hwnd, const RECT& design) {
 }
 }  // namespace
 
-int Form::Left() const { return CurrentRect(hwnd_, designRect_).left * kTwipsPerPixel; }
-int Form::Top() const { return CurrentRect(hwnd_, designRect_).top * kTwipsPerPixel; }
+int Form::Left() const {
+  return CurrentRect(hwnd_, designRect_).left * kTwipsPerPixel;
+}
+int Form::Top() const {
+  return CurrentRect(hwnd_, designRect_).top * kTwipsPerPixel;
+}
 int Form::Width() const {
   RECT r = CurrentRect(hwnd_, designRect_);
   return (r.right - r.left) * kTwipsPerPixel;
@@ -318,10 +336,18 @@ int Form::Height() const {
   RECT r = CurrentRect(hwnd_, designRect_);
   return (r.bottom - r.top) * kTwipsPerPixel;
 }
-void Form::set_Left(int twips) { Move(twips); }
-void Form::set_Top(int twips) { Move(Left(), twips); }
-void Form::set_Width(int twips) { Move(Left(), Top(), twips); }
-void Form::set_Height(int twips) { Move(Left(), Top(), Width(), twips); }
+void Form::set_Left(int twips) {
+  Move(twips);
+}
+void Form::set_Top(int twips) {
+  Move(Left(), twips);
+}
+void Form::set_Width(int twips) {
+  Move(Left(), Top(), twips);
+}
+void Form::set_Height(int twips) {
+  Move(Left(), Top(), Width(), twips);
+}
 
 int Form::ScaleWidth() const {
   RECT r{};
@@ -364,8 +390,8 @@ void Form::Refresh() {
 
 void Form::ZOrder(int Position) {
   if (!hwnd_) return;
-  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0,
-                    0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 void Form::SetFocus() {
@@ -450,6 +476,7 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (loaded_ && !unloading_) Form_Resize();
       break;
     case win::WM_ACTIVATE:
+      if (unloading_) break;  // a form on its way out hears no more of activation
       if (LOWORD(wParam) == win::WA_INACTIVE) {
         Form_Deactivate();
         return 0;
@@ -498,6 +525,14 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       win::HBRUSH brush = win::CreateSolidBrush(backColor_);
       win::FillRect(dc, &r, brush);
       win::DeleteObject(brush);
+      win::BITMAP bm{};
+      if (picture_ && win::GetObject(picture_, sizeof(bm), &bm)) {
+        HDC mem = win::CreateCompatibleDC(dc);
+        win::HGDIOBJ old = win::SelectObject(mem, picture_);
+        win::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
+        win::SelectObject(mem, old);
+        win::DeleteDC(mem);
+      }
       win::ReleaseDC(hwnd, dc);
       Form_Paint();
       win::ValidateRect(hwnd, nullptr);
@@ -542,9 +577,13 @@ Form* Find(std::string_view name) {
   return nullptr;
 }
 
-std::vector<Form*> All() { return LoadedForms(); }
+std::vector<Form*> All() {
+  return LoadedForms();
+}
 
-int Count() { return static_cast<int>(LoadedForms().size()); }
+int Count() {
+  return static_cast<int>(LoadedForms().size());
+}
 
 Form& Keep(std::unique_ptr<Form> form) {
   auto& kept = KeptForms();

@@ -116,6 +116,11 @@ class Form : public Object {
   void set_Caption(std::string_view text);
   COLORREF BackColor() const { return backColor_; }
   void set_BackColor(COLORREF color);
+  // A bitmap drawn at the top-left corner over the background colour; not owned.
+  win::HBITMAP Picture() const { return picture_; }
+  void set_Picture(win::HBITMAP bitmap);
+  // The window's device context while the form is loaded (drawing goes into the window).
+  HDC hDC() const { return hdc_; }
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool, 5 sizable tool.
   int BorderStyle() const { return borderStyle_; }
   void set_BorderStyle(int style);
@@ -215,6 +220,8 @@ class Form : public Object {
   DWORD windowExStyle() const;
 
   HWND hwnd_ = 0;
+  HDC hdc_ = 0;
+  win::HBITMAP picture_ = 0;
   MouseState mouse_;
   std::string caption_;
   COLORREF backColor_ = 0x00F0F0F0;  // the system's button-face grey

@@ -38,8 +38,9 @@ void Label::set_BackStyle(int style) {
   if (hWnd()) {
     // A transparent label lets the mouse and the container's picture through.
     auto ex = win::GetWindowLongPtr(hWnd(), win::GWL_EXSTYLE);
-    win::SetWindowLongPtr(hWnd(), win::GWL_EXSTYLE,
-                          style == 0 ? (ex | win::WS_EX_TRANSPARENT) : (ex & ~win::WS_EX_TRANSPARENT));
+    win::SetWindowLongPtr(
+        hWnd(), win::GWL_EXSTYLE,
+        style == 0 ? (ex | win::WS_EX_TRANSPARENT) : (ex & ~win::WS_EX_TRANSPARENT));
   }
   Refresh();
 }
@@ -75,7 +76,7 @@ void Label::OnPaint() {
   win::HGDIOBJ old = win::SelectObject(dc, font);
   win::SetTextColor(dc, foreColor_);
   win::SetBkMode(dc, win::TRANSPARENT);
-  UINT format = win::DT_WORDBREAK | (alignment_ == kCenter       ? win::DT_CENTER
+  UINT format = win::DT_WORDBREAK | (alignment_ == kCenter         ? win::DT_CENTER
                                      : alignment_ == kRightJustify ? win::DT_RIGHT
                                                                    : win::DT_LEFT);
   win::DrawTextW(dc, caption_, -1, &r, format);

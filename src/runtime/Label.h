@@ -40,11 +40,21 @@ class Label : public Control, public MouseEvents {
 
  protected:
   void OnPaint() override;
-  void OnClick() override { if (Click) Click(); }
-  void OnDblClick() override { if (DblClick) DblClick(); }
-  void OnMouseDown(int b, int s, float x, float y) override { if (MouseDown) MouseDown(b, s, x, y); }
-  void OnMouseMove(int b, int s, float x, float y) override { if (MouseMove) MouseMove(b, s, x, y); }
-  void OnMouseUp(int b, int s, float x, float y) override { if (MouseUp) MouseUp(b, s, x, y); }
+  void OnClick() override {
+    if (Click) Click();
+  }
+  void OnDblClick() override {
+    if (DblClick) DblClick();
+  }
+  void OnMouseDown(int b, int s, float x, float y) override {
+    if (MouseDown) MouseDown(b, s, x, y);
+  }
+  void OnMouseMove(int b, int s, float x, float y) override {
+    if (MouseMove) MouseMove(b, s, x, y);
+  }
+  void OnMouseUp(int b, int s, float x, float y) override {
+    if (MouseUp) MouseUp(b, s, x, y);
+  }
 
  private:
   std::string caption_;

@@ -9,7 +9,9 @@ namespace vb {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 std::string_view Trim(std::string_view text) {
   size_t b = text.find_first_not_of(" \t");
@@ -26,13 +28,19 @@ bool NameLess::operator()(std::string_view a, std::string_view b) const {
 }
 
 bool NamesEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-std::string ToText(bool value) { return value ? "True" : "False"; }
-std::string ToText(double value) { return DoubleToText(value, "."); }
-std::string ToText(float value) { return DoubleToText(static_cast<double>(value), "."); }
+std::string ToText(bool value) {
+  return value ? "True" : "False";
+}
+std::string ToText(double value) {
+  return DoubleToText(value, ".");
+}
+std::string ToText(float value) {
+  return DoubleToText(static_cast<double>(value), ".");
+}
 
 std::optional<bool> BoolFromText(std::string_view text) {
   text = Trim(text);
@@ -69,7 +77,9 @@ void MemberTable::addMethod(std::string name, Method call) {
   entries_[std::move(name)].call = std::move(call);
 }
 
-bool MemberTable::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+bool MemberTable::has(std::string_view name) const {
+  return entries_.find(name) != entries_.end();
+}
 
 MemberResult MemberTable::get(std::string_view name) const {
   auto it = entries_.find(name);
@@ -85,18 +95,15 @@ MemberResult MemberTable::set(std::string_view name, std::string_view value) con
   if (it == entries_.end()) return MemberResult::Error("no member named " + std::string(name));
   if (!it->second.set) return MemberResult::Error(std::string(name) + " cannot be set");
   if (!it->second.set(value))
-    return MemberResult::Error("\"" + std::string(value) + "\" is not a value of " + std::string(name));
+    return MemberResult::Error("\"" + std::string(value) + "\" is not a value of " +
+                               std::string(name));
   return MemberResult::None();
 }
 
 MemberResult MemberTable::call(std::string_view name, const std::vector<std::string>& args) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) return MemberResult::Error("no member named " + std::string(name));
-  if (it->second.call) {
-    MemberResult r = it->second.call(args);
-    if (!r.ok) r.error = std::string(name) + ": " + r.error;
-    return r;
-  }
+  if (it->second.call) return it->second.call(args);
   // A property called without arguments reads it, with one argument sets it.
   if (args.empty() && it->second.get) return MemberResult::Value(it->second.get());
   if (args.size() == 1 && it->second.set) return set(name, args[0]);

@@ -38,19 +38,26 @@ struct MemberResult {
 
   static MemberResult Value(std::string text) { return {true, std::move(text), {}}; }
   static MemberResult None() { return {}; }
-  static MemberResult Error(std::string message) { return {false, std::nullopt, std::move(message)}; }
+  static MemberResult Error(std::string message) {
+    return {false, std::nullopt, std::move(message)};
+  }
 };
 
 // Text conversions of the member types.
 std::string ToText(bool value);
 std::string ToText(double value);
 std::string ToText(float value);
-inline std::string ToText(const std::string& value) { return value; }
-inline std::string ToText(std::string_view value) { return std::string(value); }
-inline std::string ToText(const char* value) { return value ? value : ""; }
+inline std::string ToText(const std::string& value) {
+  return value;
+}
+inline std::string ToText(std::string_view value) {
+  return std::string(value);
+}
+inline std::string ToText(const char* value) {
+  return value ? value : "";
+}
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::string ToText(T value) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::string ToText(T value) {
   return std::to_string(value);
 }
 
@@ -98,7 +105,8 @@ class MemberTable {
   // A variable read and written directly.
   template <class T>
   void field(std::string name, T& ref) {
-    add(std::move(name), [&ref] { return ToText(ref); },
+    add(
+        std::move(name), [&ref] { return ToText(ref); },
         [&ref](std::string_view text) {
           std::optional<std::remove_cvref_t<T>> v = FromText<T>(text);
           if (!v) return false;
@@ -120,7 +128,8 @@ class MemberTable {
         return true;
       };
     }
-    add(std::move(name), [self, getter] { return ToText((self->*getter)()); }, std::move(set));
+    add(
+        std::move(name), [self, getter] { return ToText((self->*getter)()); }, std::move(set));
   }
 
   // A method with arguments given as texts; its result, if any, comes back as text.
@@ -162,8 +171,8 @@ class MemberTable {
   template <class R, class... Args, class F>
   static MemberResult Invoke(const std::vector<std::string>& args, F&& f) {
     if (args.size() != sizeof...(Args))
-      return MemberResult::Error("expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
-                                 std::to_string(args.size()));
+      return MemberResult::Error("expects " + std::to_string(sizeof...(Args)) +
+                                 " argument(s), got " + std::to_string(args.size()));
     return InvokeWith<R, Args...>(args, std::forward<F>(f), std::index_sequence_for<Args...>{});
   }
 

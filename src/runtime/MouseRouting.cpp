@@ -8,9 +8,9 @@ namespace vb {
 
 using win::HWND;
 using win::LPARAM;
+using win::RECT;
 using win::UINT;
 using win::WPARAM;
-using win::RECT;
 
 namespace {
 
@@ -72,7 +72,8 @@ bool RouteMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MouseState& s
       if (h.up) h.up(button, shift, x, y);
       RECT client{};
       win::GetClientRect(hwnd, &client);
-      const bool inside = x >= client.left && x < client.right && y >= client.top && y < client.bottom;
+      const bool inside =
+          x >= client.left && x < client.right && y >= client.top && y < client.bottom;
       const bool click = wasPressed && inside && !state.afterDblClick;
       if (state.pressed == 0) state.afterDblClick = false;
       if (click && h.click && win::IsWindow(hwnd)) h.click();

@@ -25,7 +25,6 @@ struct MouseState {
 
 // Handles one mouse message; false when msg is no client mouse message.
 bool RouteMouse(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam,
-                MouseState& state,
-                const MouseHandlers& handlers);
+                MouseState& state, const MouseHandlers& handlers);
 
 }  // namespace vb

@@ -11,7 +11,9 @@ PictureBox::PictureBox(Form& form, std::string name) : Control(form, std::move(n
   members_.method(this, "Cls", &PictureBox::Cls);
 }
 
-PictureBox::~PictureBox() { Stop(); }
+PictureBox::~PictureBox() {
+  Stop();
+}
 
 void PictureBox::Start() {
   if (!hdc_) hdc_ = win::GetDC(hWnd());

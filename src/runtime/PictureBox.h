@@ -37,15 +37,33 @@ class PictureBox : public Control, public MouseEvents {
   void Start() override;
   void Stop() override;
   void OnPaint() override;
-  void OnResize() override { if (Resize) Resize(); }
-  void OnClick() override { if (Click) Click(); }
-  void OnDblClick() override { if (DblClick) DblClick(); }
-  void OnMouseDown(int b, int s, float x, float y) override { if (MouseDown) MouseDown(b, s, x, y); }
-  void OnMouseMove(int b, int s, float x, float y) override { if (MouseMove) MouseMove(b, s, x, y); }
-  void OnMouseUp(int b, int s, float x, float y) override { if (MouseUp) MouseUp(b, s, x, y); }
-  void OnKeyDown(int& k, int s) override { if (KeyDown) KeyDown(k, s); }
-  void OnKeyPress(int& a) override { if (KeyPress) KeyPress(a); }
-  void OnKeyUp(int& k, int s) override { if (KeyUp) KeyUp(k, s); }
+  void OnResize() override {
+    if (Resize) Resize();
+  }
+  void OnClick() override {
+    if (Click) Click();
+  }
+  void OnDblClick() override {
+    if (DblClick) DblClick();
+  }
+  void OnMouseDown(int b, int s, float x, float y) override {
+    if (MouseDown) MouseDown(b, s, x, y);
+  }
+  void OnMouseMove(int b, int s, float x, float y) override {
+    if (MouseMove) MouseMove(b, s, x, y);
+  }
+  void OnMouseUp(int b, int s, float x, float y) override {
+    if (MouseUp) MouseUp(b, s, x, y);
+  }
+  void OnKeyDown(int& k, int s) override {
+    if (KeyDown) KeyDown(k, s);
+  }
+  void OnKeyPress(int& a) override {
+    if (KeyPress) KeyPress(a);
+  }
+  void OnKeyUp(int& k, int s) override {
+    if (KeyUp) KeyUp(k, s);
+  }
 
  private:
   HDC hdc_ = 0;

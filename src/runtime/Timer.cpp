@@ -19,17 +19,20 @@ Timer::Timer(Form& form, std::string name, int interval, bool enabled)
   Control::set_Enabled(enabled);
   set_TabStop(false);
   members_.property(this, "Enabled", &Control::Enabled, &Timer::set_Enabled);
-  members_.add("Interval", [this] { return ToText(interval_); },
-               [this](std::string_view text) {
-                 std::optional<int> v = FromText<int>(text);
-                 if (!v || *v < 0 || *v > kMaxInterval) return false;
-                 set_Interval(*v);
-                 return true;
-               });
+  members_.add(
+      "Interval", [this] { return ToText(interval_); },
+      [this](std::string_view text) {
+        std::optional<int> v = FromText<int>(text);
+        if (!v || *v < 0 || *v > kMaxInterval) return false;
+        set_Interval(*v);
+        return true;
+      });
   arm();  // a timer made on a loaded form starts at once
 }
 
-Timer::~Timer() { disarm(); }
+Timer::~Timer() {
+  disarm();
+}
 
 void Timer::set_Enabled(bool enabled) {
   if (enabled == Control::Enabled()) return;  // enabling a running timer keeps its phase
