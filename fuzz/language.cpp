@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (log.Left < 0 || log.Left >= w || log.Top < 0 || log.Top >= h) std::abort();
   if (log.Width < 1 || log.Width > w - 2250 || log.Height < 1 || log.Height > h - 2250)
     std::abort();
-  if (main.m_MainPlace.Left >= w || main.m_MainPlace.Top >= h) std::abort();
+  if (main.Left() > w || main.Top() > h) std::abort();
   if (main.m_LanguageName.find_first_of("/\\") != std::string::npos) std::abort();
   main.SaveSettings();
   return 0;

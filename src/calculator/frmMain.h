@@ -226,7 +226,6 @@ class frmMain : public vb::Form {
   bool bShowScientificWindowHidden = true;   // the scientific keypad starts hidden
   bool MoveLogWindowWithMain = true;         // the log window is docked
   bool MoveScientificWindowWithMain = true;  // the scientific keypad is docked
-  WindowPlace m_MainPlace;                   // Left and Top as placed at start-up
   WindowPlace m_LogPlace;                    // kept for the log window's start-up
   WindowPlace m_ScientificPlace;             // Left and Top, for the keypad's start-up
   bool m_SettingsSaved = false;              // SaveSettings has run in this process
@@ -237,20 +236,15 @@ class frmMain : public vb::Form {
   // Writes the state of the main window and its satellites; acts once per process.
   void SaveSettings();
 
-  // What reading and saving the settings need of the windows around the calculator.
-  // An unset link stands for a window that is not there: border sizes 0, nothing placed
-  // or registered, the main window in the normal state, and the places and visibility
-  // that ReadSettings kept.
+  // What reading and saving the settings need of the windows around the calculator (the
+  // main window itself is placed through its own Move, Left, Top and WindowState). An
+  // unset link stands for a window that is not there: border sizes 0, no hot key
+  // registered, and the places and visibility that ReadSettings kept.
   struct SettingsWindowLinks {
     // The frame's border in pixels: 0 the left border, 1 the caption.
     std::function<int(int eBorderName)> GetWindowFrameBorderSize;
-    // Moves the main window to Left, Top (twips).
-    std::function<void(int Left, int Top)> PlaceMainWindow;
     // Registers the global hot key (nothing when KeyCode is 0).
     std::function<void(int32_t Modifiers, int32_t KeyCode)> RegisterGlobalHotKey;
-    // Neither minimised nor maximised.
-    std::function<bool()> IsMainWindowNormal;
-    std::function<WindowPlace()> MainWindowPlace;
     std::function<WindowPlace()> LogWindowPlace;
     std::function<bool()> IsLogWindowHidden;
     std::function<WindowPlace()> ScientificWindowPlace;

@@ -6,16 +6,15 @@
 #include <string>
 
 #include "calculator/frmMain.h"
-#include "platform/Messages.h"
-#include "platform/Metrics.h"
+#include "runtime/Form.h"
+#include "runtime/Screen.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mSkinModule.h"
 
 namespace {
 
-// Twips per pixel of the 96-dpi screen.
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = vb::kTwipsPerPixel;
 // A satellite may be at most this many pixels narrower (and lower) than the screen.
 constexpr int kSatelliteScreenMarginPixels = 150;
 
@@ -41,10 +40,10 @@ void WriteBoolean(std::string_view section, std::string_view key, bool value) {
 }
 
 int ScreenWidthTwips() {
-  return win::GetSystemMetrics(win::SM_CXSCREEN) * kTwipsPerPixel;
+  return vb::Screen::Width();
 }
 int ScreenHeightTwips() {
-  return win::GetSystemMetrics(win::SM_CYSCREEN) * kTwipsPerPixel;
+  return vb::Screen::Height();
 }
 
 // A satellite's Left or Top: not below 0, below the screen's extent.
@@ -99,9 +98,9 @@ void frmMain::ReadSettings() {
         links.GetWindowFrameBorderSize ? links.GetWindowFrameBorderSize(eBorderName) : 0;
     return border * kTwipsPerPixel;
   };
-  m_MainPlace.Left = mainPosition("Left", screenWidth, 0);
-  m_MainPlace.Top = mainPosition("Top", screenHeight, 1);
-  if (links.PlaceMainWindow) links.PlaceMainWindow(m_MainPlace.Left, m_MainPlace.Top);
+  const int left = mainPosition("Left", screenWidth, 0);
+  const int top = mainPosition("Top", screenHeight, 1);
+  Move(left, top);
 
   m_AllowLogging = ReadBoolean(kLog, "Enabled");
   bShowLogWindowHidden = !ReadBoolean(kLog, "Visible");
@@ -122,14 +121,13 @@ void frmMain::SaveSettings() {
   const auto& links = settingsLinks;
   // Places are written only from the normal state: a minimised or maximised window's
   // place is not where the user left it.
-  const bool normal = links.IsMainWindowNormal ? links.IsMainWindowNormal() : true;
+  const bool normal = WindowState() == vb::vbNormal;
 
   WriteBoolean(kGeneral, "DigitGrouping", m_DigitGrouping);
 
   if (normal) {
-    const WindowPlace main = links.MainWindowPlace ? links.MainWindowPlace() : m_MainPlace;
-    WriteNumber(kCalculator, "Left", main.Left);
-    WriteNumber(kCalculator, "Top", main.Top);
+    WriteNumber(kCalculator, "Left", Left());
+    WriteNumber(kCalculator, "Top", Top());
   }
 
   const WindowPlace log = links.LogWindowPlace ? links.LogWindowPlace() : m_LogPlace;

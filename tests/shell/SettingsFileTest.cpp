@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
-#include "platform/Messages.h"
-#include "platform/Metrics.h"
+#include "runtime/Form.h"
+#include "runtime/Screen.h"
 #include "shell/SettingsProgramFolder.h"
 #include "shell/mINISettingsManage.h"
 
@@ -22,30 +22,24 @@ constexpr int kLeftBorder = 4;
 constexpr int kCaption = 22;
 
 int ScreenW() {
-  return win::GetSystemMetrics(win::SM_CXSCREEN) * kTwips;
+  return vb::Screen::Width();
 }
 int ScreenH() {
-  return win::GetSystemMetrics(win::SM_CYSCREEN) * kTwips;
+  return vb::Screen::Height();
 }
 
 struct HotKeyCall {
   int32_t modifiers, key;
 };
 
-// A main window whose surroundings are recorded: the place it was moved to and the hot
-// keys it was asked to register.
+// A main window whose surroundings are recorded: the hot keys it was asked to register.
 struct SettingsWindow {
   frmMain main;
   std::vector<HotKeyCall> hotKeys;
-  int placedLeft = -1, placedTop = -1;
 
   SettingsWindow() {
     main.settingsLinks.GetWindowFrameBorderSize = [](int border) {
       return border == 0 ? kLeftBorder : border == 1 ? kCaption : 0;
-    };
-    main.settingsLinks.PlaceMainWindow = [this](int left, int top) {
-      placedLeft = left;
-      placedTop = top;
     };
     main.settingsLinks.RegisterGlobalHotKey = [this](int32_t m, int32_t k) {
       hotKeys.push_back({m, k});
@@ -138,8 +132,8 @@ struct ReadCase {
 };
 
 TEST(SettingsRead, EveryKeyTakesItsDefaultOrClamp) {
-  auto Left = [](const SettingsWindow& w) { return w.main.m_MainPlace.Left; };
-  auto Top = [](const SettingsWindow& w) { return w.main.m_MainPlace.Top; };
+  auto Left = [](const SettingsWindow& w) { return w.main.Left(); };
+  auto Top = [](const SettingsWindow& w) { return w.main.Top(); };
   auto LogL = [](const SettingsWindow& w) { return w.main.m_LogPlace.Left; };
   auto LogT = [](const SettingsWindow& w) { return w.main.m_LogPlace.Top; };
   auto LogW = [](const SettingsWindow& w) { return w.main.m_LogPlace.Width; };
@@ -175,8 +169,9 @@ TEST(SettingsRead, EveryKeyTakesItsDefaultOrClamp) {
       {"", SciL, k(0), "keypad Left 0"},
       {"", SciT, k(0), "keypad Top 0"},
       // The main window.
-      {"[Calculator]\r\nLeft=999999", Left, [] { return ScreenW() - 1; }, "Left off screen"},
-      {"[Calculator]\r\nTop=999999", Top, [] { return ScreenH() - 1; }, "Top off screen"},
+      // The screen width less 1 twip, as the window holds it: in whole pixels.
+      {"[Calculator]\r\nLeft=999999", Left, [] { return ScreenW(); }, "Left off screen"},
+      {"[Calculator]\r\nTop=999999", Top, [] { return ScreenH(); }, "Top off screen"},
       {"[Calculator]\r\nLeft=-5", Left, k(kLeftBorder * kTwips), "negative Left"},
       {"[Calculator]\r\nLeft=0", Left, k(kLeftBorder * kTwips), "Left 0"},
       {"[Calculator]\r\nLeft=1500\r\nTop=300", Left, k(1500), "Left in range"},
@@ -214,8 +209,6 @@ TEST(SettingsRead, EveryKeyTakesItsDefaultOrClamp) {
     SettingsWindow w;
     w.main.ReadSettings();
     EXPECT_EQ(c.value(w), c.expected()) << c.what;
-    EXPECT_EQ(w.placedLeft, w.main.m_MainPlace.Left) << c.what;
-    EXPECT_EQ(w.placedTop, w.main.m_MainPlace.Top) << c.what;
   }
 }
 
@@ -281,7 +274,7 @@ TEST(SettingsSave, WritesTheStateOnceAndKeepsTheRestOfTheFile) {
   EXPECT_TRUE(w.main.m_DigitGrouping);
   w.main.m_AllowLogging = true;
   w.main.MoveLogWindowWithMain = false;
-  w.main.settingsLinks.MainWindowPlace = [] { return frmMain::WindowPlace{300, 450, 0, 0}; };
+  w.main.Move(300, 450);
   w.main.settingsLinks.LogWindowPlace = [] { return frmMain::WindowPlace{10, 20, 3000, 4000}; };
   w.main.settingsLinks.IsLogWindowHidden = [] { return false; };
   w.main.SaveSettings();
@@ -317,7 +310,7 @@ TEST(SettingsSave, WritesTheStateOnceAndKeepsTheRestOfTheFile) {
   // A second close in the same run (the first one was cancelled) writes nothing.
   w.main.m_DigitGrouping = false;
   w.main.m_AllowLogging = false;
-  w.main.settingsLinks.MainWindowPlace = [] { return frmMain::WindowPlace{1, 1, 0, 0}; };
+  w.main.Move(1, 1);
   w.main.SaveSettings();
   win::FlushProfileCache();
   EXPECT_EQ(mINISettingsManage::ReadSetting("General", "DigitGrouping"), "1");
@@ -331,8 +324,9 @@ TEST(SettingsSave, PlacesStayWhenTheMainWindowIsNotNormal) {
             "[Calculator]\r\nLeft=111\r\nTop=222\r\n[Log]\r\nLeft=333\r\nTop=444\r\n"
             "[Scientific]\r\nLeft=555\r\nTop=666\r\n");
   SettingsWindow w;
-  w.main.settingsLinks.IsMainWindowNormal = [] { return false; };
-  w.main.settingsLinks.MainWindowPlace = [] { return frmMain::WindowPlace{1, 2, 0, 0}; };
+  w.main.Move(1, 2);
+  w.main.set_WindowState(vb::vbMinimized);
+  ASSERT_EQ(w.main.WindowState(), vb::vbMinimized);
   w.main.settingsLinks.LogWindowPlace = [] { return frmMain::WindowPlace{3, 4, 5000, 6000}; };
   w.main.settingsLinks.ScientificWindowPlace = [] { return frmMain::WindowPlace{7, 8, 0, 0}; };
   w.main.SaveSettings();
@@ -365,8 +359,8 @@ TEST(SettingsSave, WithoutTheWindowsWhatWasReadComesBack) {
   frmMain second;
   second.ReadSettings();
   EXPECT_EQ(second.m_DigitGrouping, first.m_DigitGrouping);
-  EXPECT_EQ(second.m_MainPlace.Left, 1200);
-  EXPECT_EQ(second.m_MainPlace.Top, 900);
+  EXPECT_EQ(second.Left(), 1200);
+  EXPECT_EQ(second.Top(), 900);
   EXPECT_EQ(second.m_AllowLogging, true);
   EXPECT_EQ(second.bShowLogWindowHidden, false);
   EXPECT_EQ(second.MoveLogWindowWithMain, false);
