@@ -10,6 +10,7 @@
 #include "runtime/App.h"
 #include "runtime/CheckedMath.h"
 #include "runtime/NumberText.h"
+#include "shell/mLanguage.h"
 #include "shell/mSkinModuleServices.h"
 
 namespace {
@@ -205,7 +206,8 @@ void frmMain::RegisterMembers() {
 
 std::string frmMain::TextOr(std::string_view section, std::string_view key,
                             std::string_view english) const {
-  std::string text = LanguageText ? LanguageText(section, key) : std::string();
+  std::string text =
+      LanguageText ? LanguageText(section, key) : mLanguage::g_LanguageTexts.Text(section, key);
   return text.empty() ? std::string(english) : text;
 }
 

@@ -206,4 +206,48 @@ class frmMain : public vb::Form {
   void Refuse() const;
 
   std::string displayText_ = "0";
+
+  // ==== Settings file (shell/frmMainSettings.cpp) ====================================
+ public:
+  // A window's place and size in twips.
+  struct WindowPlace {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+
+  // Read from the settings file by ReadSettings.
+  std::string m_strHotKey = "None";  // General/HotKey as stored, or "None" when refused
+  bool m_AlwaysOnTop = false;
+  bool m_SaveLogBackup = false;              // dated log backups at exit
+  std::string m_LanguageName;                // General/Language, loaded at start-up
+  bool bShowLogWindowHidden = true;          // the log window starts hidden
+  bool bShowScientificWindowHidden = true;   // the scientific keypad starts hidden
+  bool MoveLogWindowWithMain = true;         // the log window is docked
+  bool MoveScientificWindowWithMain = true;  // the scientific keypad is docked
+  WindowPlace m_LogPlace;                    // kept for the log window's start-up
+  WindowPlace m_ScientificPlace;             // Left and Top, for the keypad's start-up
+  bool m_SettingsSaved = false;              // SaveSettings has run in this process
+
+  // Reads every setting of the main window once at start-up; places the main window and
+  // registers the stored hot key when it is valid.
+  void ReadSettings();
+  // Writes the state of the main window and its satellites; acts once per process.
+  void SaveSettings();
+
+  // What reading and saving the settings need of the windows around the calculator (the
+  // main window itself is placed through its own Move, Left, Top and WindowState). An
+  // unset link stands for a window that is not there: border sizes 0, no hot key
+  // registered, and the places and visibility that ReadSettings kept.
+  struct SettingsWindowLinks {
+    // The frame's border in pixels: 0 the left border, 1 the caption.
+    std::function<int(int eBorderName)> GetWindowFrameBorderSize;
+    // Registers the global hot key (nothing when KeyCode is 0).
+    std::function<void(int32_t Modifiers, int32_t KeyCode)> RegisterGlobalHotKey;
+    std::function<WindowPlace()> LogWindowPlace;
+    std::function<bool()> IsLogWindowHidden;
+    std::function<WindowPlace()> ScientificWindowPlace;
+    std::function<bool()> IsScientificWindowHidden;
+  } settingsLinks;
 };
