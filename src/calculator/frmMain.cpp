@@ -5,6 +5,7 @@
 
 #include "calculator/CalcClipboard.h"
 #include "calculator/DisplayGrouping.h"
+#include "calculator/frmScientific.h"
 #include "calculator/mConvertNumSys.h"
 #include "platform/Locale.h"
 #include "runtime/App.h"
@@ -154,6 +155,7 @@ void frmMain::RegisterMembers() {
   members_.field("DisplayShownText", view.displayText);
   members_.field("MemoryCellText", view.memoryCellText);
   members_.method(this, "CalcBtnProc", &frmMain::CalcBtnProc);
+  members_.method(this, "ScientificBtnProc", &frmMain::ScientificBtnProc);
   members_.method(this, "PerformOperation", &frmMain::PerformOperation);
   members_.method(this, "ChangeNumSys", &frmMain::ChangeNumSys);
   members_.method(this, "ChangeAngle", &frmMain::ChangeAngle);
@@ -298,6 +300,10 @@ void frmMain::LogTextAppend(std::string_view sText) {
 }
 
 // ---- Key input ---------------------------------------------------------------------------
+
+void frmMain::ScientificBtnProc(std::string_view name) {
+  frmScientific(*this).ScientificBtnProc(name);
+}
 
 void frmMain::CalcBtnProc(std::string_view name) {
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return DigitKey(name[0]);

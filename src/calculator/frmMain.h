@@ -68,6 +68,9 @@ class frmMain : public vb::Form {
   // "^", "LogN", "nRoot", "x^2", "x^3", "1/x", "Sqrt", "Cbrt", "%", "="); other names
   // are ignored.
   void CalcBtnProc(std::string_view sButtonName);
+  // The scientific keypad's keys work on this state; until the keypad window exists the
+  // driver reaches them here by name.
+  void ScientificBtnProc(std::string_view sButtonName);
   // Performs m_MathOperation on the operands; nothing for an empty or unknown one.
   void PerformOperation();
   // Whether Operand1 Operation Operand2 would overflow in the current arithmetic.
