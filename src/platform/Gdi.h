@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "platform/BlendFunction.h"
 #include "platform/Surface.h"
 #include "platform/WinTypes.h"
 
@@ -129,17 +130,6 @@ struct DIBSECTION {
   DWORD dsBitfields[3] = {0, 0, 0};
   HANDLE dshSection = 0;
   DWORD dsOffset = 0;
-};
-
-// ---- Alpha blending ----
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
-
-struct BLENDFUNCTION {
-  BYTE BlendOp = AC_SRC_OVER;
-  BYTE BlendFlags = 0;
-  BYTE SourceConstantAlpha = 255;
-  BYTE AlphaFormat = 0;  // AC_SRC_ALPHA: the source carries premultiplied alpha
 };
 
 // ---- Gradients ----

@@ -76,7 +76,7 @@ TEST_F(Compositor, LayeredPictureOverWindowsAndDesktopWithExactRounding) {
   EXPECT_EQ(at(25, 12), 0xFF481018u);
   EXPECT_EQ(at(50, 12), refOver(kGlass, kDesktop, 255));
   EXPECT_EQ(at(70, 12), kDesktop);
-  EXPECT_EQ(at(50, 60), 0xFF1E2630u) << "taskbar strip";
+  EXPECT_EQ(at(1, 60), 0xFF1E2630u) << "taskbar strip, left of the buttons";
   // Under the layered window: what the glass effects read.
   Surface under;
   ComposeScreen(under, l);
