@@ -28,7 +28,8 @@ void BM_Crc32_Skin(benchmark::State& state) {
 
 void BM_Crc32_Zlib(benchmark::State& state) {
   const std::span<const uint8_t> data(Buffer().data() + 1, static_cast<size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(crc32(0, data.data(), static_cast<uInt>(data.size())));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(crc32(0, data.data(), static_cast<uInt>(data.size())));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 

@@ -20,9 +20,25 @@ namespace {
 constexpr size_t kCorpusSize = size_t{16} << 20;
 
 void AppendText(std::vector<uint8_t>& out, size_t size, std::mt19937& rng) {
-  static const char* words[] = {"[Button]", "Picture=", "file:Button.bmp", "Alpha=", "255", "TextStyle=",
-                                "Tahoma;8;0;0;0;16777215", "the", "display", "memory", "value", "skin",
-                                "Rect=", "0|0|23|23", "window", "caption", "; comment", "Color=", "0x00FF00"};
+  static const char* words[] = {"[Button]",
+                                "Picture=",
+                                "file:Button.bmp",
+                                "Alpha=",
+                                "255",
+                                "TextStyle=",
+                                "Tahoma;8;0;0;0;16777215",
+                                "the",
+                                "display",
+                                "memory",
+                                "value",
+                                "skin",
+                                "Rect=",
+                                "0|0|23|23",
+                                "window",
+                                "caption",
+                                "; comment",
+                                "Color=",
+                                "0x00FF00"};
   const size_t end = out.size() + size;
   while (out.size() < end) {
     std::string w = words[rng() % (sizeof words / sizeof *words)];
@@ -59,7 +75,8 @@ void AppendPicture(std::vector<uint8_t>& out, int width, int height, std::mt1993
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const double d = std::hypot(x - cx, y - cy);
-      uint8_t b = static_cast<uint8_t>(180 + 60 * y / height), g = static_cast<uint8_t>(120 + 100 * x / width),
+      uint8_t b = static_cast<uint8_t>(180 + 60 * y / height),
+              g = static_cast<uint8_t>(120 + 100 * x / width),
               r = static_cast<uint8_t>(40 + (d < 80 ? 150 : 0));
       if ((x / 40 + y / 24) % 7 == 0) r = g = b = 240;
       if (rng() % 8 == 0) b = static_cast<uint8_t>(b + rng() % 3);
@@ -107,7 +124,8 @@ const Corpus& GetCorpus(int kind) {
 
 void Finish(benchmark::State& state, const Corpus& c) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.plain.size()));
-  state.counters["ratio"] = static_cast<double>(c.stream.size()) / static_cast<double>(c.plain.size());
+  state.counters["ratio"] =
+      static_cast<double>(c.stream.size()) / static_cast<double>(c.plain.size());
 }
 
 void BM_Inflate_Skin(benchmark::State& state) {
@@ -145,8 +163,8 @@ void BM_Inflate_Libdeflate(benchmark::State& state) {
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   for (auto _ : state) {
     size_t got = 0;
-    if (libdeflate_deflate_decompress(d, c.stream.data(), c.stream.size(), out.data(), out.size(), &got) !=
-        LIBDEFLATE_SUCCESS)
+    if (libdeflate_deflate_decompress(d, c.stream.data(), c.stream.size(), out.data(), out.size(),
+                                      &got) != LIBDEFLATE_SUCCESS)
       state.SkipWithError("libdeflate failed");
     benchmark::DoNotOptimize(out.data());
   }

@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool header = mSkinUnpacker::HeaderMatches(archive);
   for (bool iniOnly : {false, true}) {
     bool any = false;
-    const bool ok = mSkinUnpacker::ReadArchive(archive, iniOnly, [&](const std::string& name, const std::vector<uint8_t>& plain) {
-      any = true;
-      if (name.empty() || name.find('/') != std::string::npos || name == ".." || plain.empty()) std::abort();
-      return true;
-    });
+    const bool ok = mSkinUnpacker::ReadArchive(
+        archive, iniOnly, [&](const std::string& name, const std::vector<uint8_t>& plain) {
+          any = true;
+          if (name.empty() || name.find('/') != std::string::npos || name == ".." || plain.empty())
+            std::abort();
+          return true;
+        });
     if ((ok || any) && !header) std::abort();
   }
   return 0;

@@ -84,11 +84,9 @@ std::optional<std::string> FormatNumberText(std::string_view text, int decimals,
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
   bool zero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
 
-  std::string out;
-  if (!whole.empty())
-    out = GroupWholeDigits(whole, format);
-  else if (format.leadingZero || fraction.empty())
-    out = "0";
+  // A number below 1 shows its zero before the separator when the format asks for it.
+  if (whole.empty() && (format.leadingZero || fraction.empty())) whole.push_back('0');
+  std::string out = GroupWholeDigits(whole, format);
   if (!fraction.empty()) out += point + fraction;
   if (negative && !zero) out = WithNegativeForm(out, format.negativeNumberFormat);
   return out;

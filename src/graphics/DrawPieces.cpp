@@ -9,27 +9,47 @@
 
 namespace drawpieces {
 
+bool WithoutPixels(win::HDC dc) {
+  return win::GetCurrentObject(dc, win::OBJ_BITMAP) != 0 && !surfaceaccess::BitmapSurface(dc);
+}
+
+bool SourceInside(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h) {
+  const win::Surface* s = surfaceaccess::BitmapSurface(dc);
+  return !s || (x >= 0 && y >= 0 && x + w <= s->width && y + h <= s->height);
+}
+
 bool SurfaceSizeAllowed(int64_t w, int64_t h) {
   return w >= 1 && h >= 1 && w <= win::kMaxSurfaceSide && h <= win::kMaxSurfaceSide &&
          w * h <= win::kMaxSurfacePixels;
 }
 
-bool Blend(win::HDC dst, int x, int y, int w, int h, win::HDC src, int sx, int sy, int sw, int sh,
-           int k) {
+bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+           int64_t sy, int64_t sw, int64_t sh, int k) {
+  if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
   win::BLENDFUNCTION bf;
   bf.BlendOp = win::AC_SRC_OVER;
   bf.SourceConstantAlpha = static_cast<win::BYTE>(std::clamp(k, 0, 255));
   bf.AlphaFormat = win::AC_SRC_ALPHA;
-  return win::AlphaBlend(dst, x, y, w, h, src, sx, sy, sw, sh, bf) != 0;
+  return win::AlphaBlend(dst, int(x), int(y), int(w), int(h), src, int(sx), int(sy), int(sw),
+                         int(sh), bf) != 0;
+}
+
+bool Copy(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+          int64_t sy, int64_t sw, int64_t sh) {
+  if (!Reachable(x, y, w, h) || !Reachable(sx, sy, sw, sh)) return false;
+  if (WithoutPixels(dst) || WithoutPixels(src)) return false;
+  return win::StretchBlt(dst, int(x), int(y), int(w), int(h), src, int(sx), int(sy), int(sw),
+                         int(sh), win::SRCCOPY) != 0;
 }
 
 void Stretch(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w,
              int h) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   if (t.put == Target::Put::Blend)
-    Blend(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, t.alpha);
+    Blend(t.dc, int64_t{t.x} + x, int64_t{t.y} + y, w, h, src, sx, sy, sw, sh, t.alpha);
   else
-    win::StretchBlt(t.dc, t.x + x, t.y + y, w, h, src, sx, sy, sw, sh, win::SRCCOPY);
+    Copy(t.dc, int64_t{t.x} + x, int64_t{t.y} + y, w, h, src, sx, sy, sw, sh);
 }
 
 void TileFill(win::Surface& out, const win::Surface& tile) {
@@ -59,31 +79,30 @@ void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, 
   // One copy as it is repeated: unscaled, or stretched along the axis it does not repeat.
   const int tw = tiling == Tiling::Vertical ? w : sw;
   const int th = tiling == Tiling::Horizontal ? h : sh;
-  const int depth = blend ? 32 : 24;
+  // Blending works on 32-bit copies; copying on 24-bit ones, as the copying operations
+  // compose on 24-bit surfaces.
   auto make = [&](int cw, int ch) {
-    return ScopedDC(depth == 32 ? mBuildCopy24to32::Create32BitDC(cw, ch)
-                                : mBuildCopy24to32::Create24BitDC(cw, ch));
+    return ScopedDC(blend ? mBuildCopy24to32::Create32BitDC(cw, ch)
+                          : mBuildCopy24to32::Create24BitDC(cw, ch));
   };
   if (blend && tw >= w && th >= h) {
     // A single copy: put it directly, cut to the target (the cut is always along an
-    // unscaled axis, so the pixels are the ones a full copy would give).
-    // The whole source rectangle must lie inside its surface, as a full copy needs.
-    if (win::Surface* s = surfaceaccess::BitmapSurface(src)) {
-      if (sx < 0 || sy < 0 || int64_t{sx} + sw > s->width || int64_t{sy} + sh > s->height) return;
-    }
+    // unscaled axis, so the pixels are the ones a full copy would give). The whole
+    // source rectangle must lie inside its surface, as a full copy needs.
+    if (!SourceInside(src, sx, sy, sw, sh)) return;
     int cw = std::min(tw, w), ch = std::min(th, h);
     Stretch(t, src, sx, sy, tiling == Tiling::Vertical ? sw : cw,
             tiling == Tiling::Horizontal ? sh : ch, x, y, cw, ch);
     return;
   }
-  if (!SurfaceSizeAllowed(tw, th)) return;
+  if (!SurfaceSizeAllowed(tw, th) || (blend && !SourceInside(src, sx, sy, sw, sh))) return;
   ScopedDC tileDC = make(tw, th);
   if (!tileDC) return;
   if (blend) {
     // Blending onto a transparent surface copies the pixels as they are.
     if (!Blend(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, 255)) return;
   } else {
-    win::StretchBlt(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, win::SRCCOPY);
+    Copy(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh);
   }
   ScopedDC piece = make(w, h);
   win::Surface* pieceSurface = surfaceaccess::BitmapSurface(piece.get());

@@ -28,10 +28,32 @@ inline int64_t RectHeight(const win::RECT& r) {
   return int64_t{r.bottom} - r.top + 1;
 }
 
+// True when a rectangle of surface size can touch a surface at all: its corners lie
+// within +-kFarCoordinate. Rectangles from skin numbers may lie anywhere; one that
+// reaches further lies wholly outside every surface (no side exceeds kMaxSurfaceSide),
+// and is not handed to the drawing calls, whose own sums would leave 32 bits.
+constexpr int64_t kFarCoordinate = int64_t{1} << 30;
+inline bool Reachable(int64_t x, int64_t y, int64_t w, int64_t h) {
+  auto near = [](int64_t v) { return v > -kFarCoordinate && v < kFarCoordinate; };
+  return near(x) && near(y) && near(x + w) && near(y + h);
+}
+
+// A memory DC that still holds its default bitmap: a surface without pixels. That
+// bitmap is one 1 x 1 bitmap shared by every such DC, so drawing into it or reading
+// from it would let unrelated surfaces see each other; the calls below skip both.
+bool WithoutPixels(win::HDC dc);
+
+// False when the DC's bitmap is known and the rectangle does not lie wholly inside it:
+// a blend from it would draw nothing, so no working surface needs to be made for it.
+bool SourceInside(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h);
+
 // Blends with per-pixel source alpha and the constant alpha k; false when nothing was
 // drawn (empty rectangles, a source rectangle leaving its surface).
-bool Blend(win::HDC dst, int x, int y, int w, int h, win::HDC src, int sx, int sy, int sw, int sh,
-           int k);
+bool Blend(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+           int64_t sy, int64_t sw, int64_t sh, int k);
+// Copies (scaled when the sizes differ); false when nothing was drawn.
+bool Copy(win::HDC dst, int64_t x, int64_t y, int64_t w, int64_t h, win::HDC src, int64_t sx,
+          int64_t sy, int64_t sw, int64_t sh);
 
 // Where pieces go: a device context, the origin that piece coordinates are relative to,
 // and how they are put there.

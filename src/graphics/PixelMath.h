@@ -5,6 +5,15 @@
 #include <cmath>
 #include <cstdint>
 
+// Marks a whole-surface pass to be compiled twice, for the baseline instruction set and
+// for AVX2, the better one picked when the program starts; the loops themselves are plain
+// C++ that the compiler vectorises for each.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_PASS
+#endif
+
 namespace pixelmath {
 
 // The native rule: the product shifted right by 8 bits, so an opaque channel loses one
@@ -35,6 +44,12 @@ inline double RoundHalfEven(double v) {
 inline int64_t HalfRoundedEven(int64_t v) {
   return static_cast<int64_t>(RoundHalfEven(v / 2.0));
 }
+
+// Channel swap modes 1..5: for each, the old channel (0 blue, 1 green, 2 red) that the
+// new blue, green and red take.
+inline constexpr int kSwapModes = 5;
+inline constexpr int kSwapSource[kSwapModes][3] = {
+    {1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}};
 
 constexpr int Clamp255(int64_t v) {
   return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);

@@ -21,11 +21,6 @@ inline void store(uint8_t* p, uint32_t v) {
   std::memcpy(p, &v, 4);
 }
 
-// Byte ch (0 blue, 1 green, 2 red, 3 alpha) of a pixel value.
-inline uint32_t channel(uint32_t p, int ch) {
-  return (p >> (8 * ch)) & 0xFF;
-}
-
 // The colour component of a colour value (red in the low byte) that matches pixel
 // channel ch (0 blue, 1 green, 2 red).
 inline int extraComponent(int32_t extra, int ch) {
@@ -44,7 +39,7 @@ size_t pixelCount(const win::Surface& s) {
 
 void LoadAsmRoutines() {}
 
-void PremultiplyPixels(uint8_t* bits, size_t count) {
+PIXEL_PASS void PremultiplyPixels(uint8_t* bits, size_t count) {
   // Blue and red are multiplied together in one 32-bit word (each product fits in 16
   // bits), green on its own; the loop has no branches so the compiler vectorises it.
   for (size_t i = 0; i < count; ++i) {
@@ -80,10 +75,8 @@ void GrayScale(uint8_t* bits, size_t count) {
 }
 
 void SwapColors(uint8_t* bits, size_t count, int mode) {
-  // For each mode, the old channel (0 blue, 1 green, 2 red) that each new channel takes.
-  static constexpr int kFrom[5][3] = {{1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}};
-  if (mode < 1 || mode > 5) return;
-  const int* from = kFrom[mode - 1];
+  if (mode < 1 || mode > pixelmath::kSwapModes) return;
+  const int* from = pixelmath::kSwapSource[mode - 1];
   for (size_t i = 0; i < count; ++i) {
     uint8_t* p = bits + 4 * i;
     uint8_t old[3] = {p[0], p[1], p[2]};

@@ -51,7 +51,7 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
 // Blue and red share one 32-bit word (each 16-bit field stays below 65536 throughout),
 // and x / 255 is (x + 1 + (x >> 8)) >> 8, exact for every x up to 255 * 255 + 127; the
 // loop has no branches, so the compiler vectorises it.
-void premultiplyRounded(uint8_t* bits, size_t count) {
+PIXEL_PASS void premultiplyRounded(uint8_t* bits, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     uint32_t p;
     std::memcpy(&p, bits + 4 * i, 4);
@@ -81,7 +81,7 @@ bool rectSize(const SkinRect& r, int& w, int& h) {
 // A new 32-bit surface with (x, y, w, h) of the source copied into it.
 ScopedDC copyRegion32(win::HDC src, int x, int y, int w, int h) {
   ScopedDC dc(Create32BitDC(w, h));
-  if (dc) win::BitBlt(dc.get(), 0, 0, w, h, src, x, y, win::SRCCOPY);
+  if (dc) drawpieces::Copy(dc.get(), 0, 0, w, h, src, x, y, w, h);
   return dc;
 }
 
@@ -115,7 +115,7 @@ win::HDC cutColorKeyRounded(win::HDC src, const SkinRect& r, int w, int h, bool 
   ScopedDC copy24(Create24BitDC(w, h));
   ScopedDC result(Create32BitDC(w, h));
   if (!copy24 || !result) return 0;
-  win::BitBlt(copy24.get(), 0, 0, w, h, src, r.X1, r.Y1, win::SRCCOPY);
+  drawpieces::Copy(copy24.get(), 0, 0, w, h, src, r.X1, r.Y1, w, h);
   // A copy from 24 to 32 bits reads every pixel as opaque.
   win::BitBlt(result.get(), 0, 0, w, h, copy24.get(), 0, 0, win::SRCCOPY);
   win::Surface* s = surfaceaccess::Surface32(result.get());
@@ -273,7 +273,7 @@ std::shared_ptr<win::Picture> CreatePictureFromDC(win::HDC DC, int X, int Y, int
     return nullptr;
   }
   win::HGDIOBJ previous = win::SelectObject(memory.get(), bitmap);
-  win::BitBlt(memory.get(), 0, 0, Width, Height, DC, X, Y, win::SRCCOPY);
+  drawpieces::Copy(memory.get(), 0, 0, Width, Height, DC, X, Y, Width, Height);
   win::SelectObject(memory.get(), previous);
   win::PICTDESC desc;
   desc.picType = win::PICTYPE_BITMAP;
@@ -389,7 +389,7 @@ win::HDC CutRectTo24BitDC(win::HDC SourceDC, const SkinRect& Rect) {
   if (w < 1 || h < 1) return Create24BitDC(0, 0);
   if (!SurfaceSizeAllowed(w, h)) return 0;
   win::HDC dc = Create24BitDC(int(w), int(h));
-  if (dc) win::BitBlt(dc, 0, 0, int(w), int(h), SourceDC, Rect.X1, Rect.Y1, win::SRCCOPY);
+  if (dc) drawpieces::Copy(dc, 0, 0, w, h, SourceDC, Rect.X1, Rect.Y1, w, h);
   return dc;
 }
 
@@ -440,14 +440,31 @@ win::HDC MergeRedMask(win::HDC PictureDC, win::HDC MaskDC) {
 
 void FillTiled(win::HDC SourceDC, win::HDC DestDC, int Width, int Height) {
   const BitmapSize tile = GetDCBitmapSize(SourceDC);
-  if (tile.Width == 0 || tile.Height == 0) return;
-  // Copies wholly beyond the target's bitmap would be cut off anyway.
+  if (tile.Width == 0 || tile.Height == 0 || Width < 0 || Height < 0) return;
+  // Copies start at 0, w, 2w, ... up to Width (and likewise down to Height), so they
+  // cover whole tiles up to the first tile edge beyond Width, cut at the target's edge.
+  const int64_t coverW = (int64_t{Width} / tile.Width + 1) * tile.Width;
+  const int64_t coverH = (int64_t{Height} / tile.Height + 1) * tile.Height;
   const BitmapSize dest = GetDCBitmapSize(DestDC);
-  const int64_t right = dest.Width ? std::min<int64_t>(Width, dest.Width - 1) : Width;
-  const int64_t bottom = dest.Height ? std::min<int64_t>(Height, dest.Height - 1) : Height;
+  win::Surface* source = surfaceaccess::BitmapSurface(SourceDC);
+  if (dest.Width > 0 && source) {
+    // Into a surface: repeat the tile in memory and copy the result once.
+    const int w = int(std::min<int64_t>(coverW, dest.Width));
+    const int h = int(std::min<int64_t>(coverH, dest.Height));
+    ScopedDC tiled(source->bitsPerPixel == 32 ? Create32BitDC(w, h) : Create24BitDC(w, h));
+    if (win::Surface* t = surfaceaccess::BitmapSurface(tiled.get())) {
+      drawpieces::TileFill(*t, *source);
+      win::BitBlt(DestDC, 0, 0, w, h, tiled.get(), 0, 0, win::SRCCOPY);
+    }
+    return;
+  }
+  // Copies that far out could not touch any surface.
+  const int64_t right = std::min<int64_t>(Width, drawpieces::kFarCoordinate);
+  const int64_t bottom = std::min<int64_t>(Height, drawpieces::kFarCoordinate);
   for (int64_t y = 0; y <= bottom; y += tile.Height)
     for (int64_t x = 0; x <= right; x += tile.Width)
-      win::BitBlt(DestDC, int(x), int(y), tile.Width, tile.Height, SourceDC, 0, 0, win::SRCCOPY);
+      drawpieces::Copy(DestDC, x, y, tile.Width, tile.Height, SourceDC, 0, 0, tile.Width,
+                       tile.Height);
 }
 
 void FlipVertically(win::HDC DC) {

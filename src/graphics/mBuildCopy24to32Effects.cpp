@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/NumberText.h"
+#include "shell/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
@@ -39,7 +39,7 @@ std::optional<int> colonParameter(std::string_view item, std::string_view word, 
                                   double high) {
   if (item.substr(0, word.size()) != word) return std::nullopt;
   if (std::count(item.begin(), item.end(), ':') != 1) return std::nullopt;
-  double n = numbertext::ReadLeadingNumber(item.substr(word.size())).value_or(0);
+  double n = mSkinModule::ReadLeadingNumber(item.substr(word.size())).value_or(0);
   if (n < low || n > high) return std::nullopt;
   return static_cast<int>(pixelmath::RoundHalfEven(n));
 }
@@ -69,7 +69,7 @@ void applyEffect(win::HDC dc, std::string_view raw) {
     int shift[3];
     for (int i = 0; i < 3; ++i) {
       size_t comma = args.find(',');
-      shift[i] = std::clamp(numbertext::StringToLong(args.substr(0, comma)), -kMaxShift, kMaxShift);
+      shift[i] = std::clamp(mSkinModule::StringToLong(args.substr(0, comma)), -kMaxShift, kMaxShift);
       args = comma == std::string_view::npos ? std::string_view() : args.substr(comma + 1);
     }
     mAsmGraphicFilters::ASM_ShiftColors(dc, shift[0], shift[1], shift[2]);

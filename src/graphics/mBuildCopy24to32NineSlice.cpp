@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/NumberText.h"
+#include "shell/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
@@ -121,6 +121,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   const int64_t sw = RectWidth(sr), sh = RectHeight(sr);
   const int64_t dw = RectWidth(dr), dh = RectHeight(dr);
   if (sourceDC == 0 || !SurfaceSizeAllowed(sw, sh) || !SurfaceSizeAllowed(dw, dh)) return;
+  if (!copying && !drawpieces::SourceInside(sourceDC, sr.X1, sr.Y1, sw, sh)) return;
   for (int* v : {&m.left, &m.top, &m.right, &m.bottom})
     *v = std::clamp(*v, -kMarginLimit, kMarginLimit);
   // The working copy of the source rectangle: coordinates start at (0, 0), and a
@@ -129,7 +130,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   ScopedDC source(copying ? Create24BitDC(int(sw), int(sh)) : Create32BitDC(int(sw), int(sh)));
   if (!source) return;
   if (copying)
-    win::BitBlt(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, win::SRCCOPY);
+    drawpieces::Copy(source.get(), 0, 0, sw, sh, sourceDC, sr.X1, sr.Y1, sw, sh);
   else if (!drawpieces::Blend(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, int(sw),
                               int(sh), 255))
     return;
@@ -149,7 +150,7 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
            copying ? 255 : alpha};
   paintPieces(t, n, c, fitted);
   if (copying)
-    win::BitBlt(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, win::SRCCOPY);
+    drawpieces::Copy(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh);
   else
     drawpieces::Blend(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh, 255);
 }
@@ -221,6 +222,7 @@ void DrawAlignedGlyph(win::HDC SourceDC, win::HDC DestDC, const SkinRect& Source
   const int64_t sw = RectWidth(SourceRect), sh = RectHeight(SourceRect);
   const int64_t dw = RectWidth(DestRect), dh = RectHeight(DestRect);
   if (SourceDC == 0 || !SurfaceSizeAllowed(sw, sh) || !SurfaceSizeAllowed(dw, dh)) return;
+  if (!drawpieces::SourceInside(SourceDC, SourceRect.X1, SourceRect.Y1, sw, sh)) return;
   const int64_t ex = dw - sw, ey = dh - sh;
   const int64_t hx = pixelmath::HalfRoundedEven(ex), hy = pixelmath::HalfRoundedEven(ey);
   // The glyph's top-left corner for alignments 0..8.
@@ -259,7 +261,7 @@ void ParseGlyphPlacement(std::vector<std::string>& Result, std::string_view Glyp
     return;
   Result.clear();
   for (size_t i = 0; i < kPlacementFields; ++i)
-    Result.push_back(std::to_string(numbertext::StringToLong(fields[first + i])));
+    Result.push_back(std::to_string(mSkinModule::StringToLong(fields[first + i])));
 }
 
 }  // namespace mBuildCopy24to32

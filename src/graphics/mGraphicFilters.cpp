@@ -157,13 +157,12 @@ void noise(Grid& g, int a) {
 }
 
 void swapChannels(Grid& g, int mode) {
-  static constexpr int kFrom[5][3] = {{1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {2, 1, 0}, {0, 2, 1}};
-  if (mode < 1 || mode > 5) return;
+  if (mode < 1 || mode > pixelmath::kSwapModes) return;
   for (int y = 1; y <= g.h; ++y)
     for (int x = 1; x <= g.w; ++x) {
       uint8_t* p = g.at(x, y);
       uint8_t old[3] = {p[0], p[1], p[2]};
-      for (int ch = 0; ch < 3; ++ch) p[ch] = old[kFrom[mode - 1][ch]];
+      for (int ch = 0; ch < 3; ++ch) p[ch] = old[pixelmath::kSwapSource[mode - 1][ch]];
     }
 }
 

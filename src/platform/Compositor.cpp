@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVEL_HAVE_AVX2_PATH 1
+#endif
 
 #include "platform/Metrics.h"
 #include "platform/WindowQueue.h"
@@ -177,13 +181,31 @@ void markDirty(HWND hwnd) {
 }
 
 void resizeBacking(Wnd& w) {
+  // A minimised window is not drawn; it keeps the surface of its normal size for when it
+  // comes back.
+  if (w.style & WS_MINIMIZE) return;
   int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
   if (w.backing.width == ww && w.backing.height == wh) return;
+  int oldW = w.backing.width, oldH = w.backing.height;
   Surface old = std::move(w.backing);
   w.backing = Surface();
   if (ww <= 0 || wh <= 0 || !w.backing.create(ww, wh, 32, true)) return;
-  // What was drawn stays where it was; new parts start transparent black.
+  // What was drawn stays where it was; new parts start transparent black and are to be
+  // painted (the whole window for classes that redraw on every size change).
   if (!old.empty()) blit(w.backing, 0, 0, old, 0, 0, old.width, old.height, Mode::Copy, 255);
+  bool redrawAll = w.cls && (w.cls->style & (CS_HREDRAW | CS_VREDRAW));
+  if (redrawAll || old.empty()) {
+    InvalidateRect(w.self, nullptr, TRUE);
+  } else {
+    if (ww > oldW) {
+      RECT r{oldW, 0, ww, wh};
+      InvalidateRect(w.self, &r, TRUE);
+    }
+    if (wh > oldH) {
+      RECT r{0, oldH, ww, wh};
+      InvalidateRect(w.self, &r, TRUE);
+    }
+  }
 }
 
 void resetCompositor() {}
@@ -192,51 +214,154 @@ void resetCompositor() {}
 
 // ---- Blending -----------------------------------------------------------------------------
 
-void BlendRowOver(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
-  if (ca == 255) {
-    int i = 0;
-    while (i < pixels) {
-      uint8_t sa = src[i * 4 + 3];
-      if (sa == 0) {
-        // A run of fully transparent pixels leaves the destination as it is.
-        ++i;
-        while (i < pixels && src[i * 4 + 3] == 0) ++i;
-        continue;
-      }
-      if (sa == 255) {
-        int j = i + 1;
-        while (j < pixels && src[j * 4 + 3] == 255) ++j;
-        std::memcpy(dst + i * 4, src + i * 4, size_t(j - i) * 4);
-        i = j;
-        continue;
-      }
-      int j = i + 1;
-      while (j < pixels && src[j * 4 + 3] != 0 && src[j * 4 + 3] != 255) ++j;
-      for (int k = i; k < j; ++k) {
-        uint8_t* d = dst + k * 4;
-        const uint8_t* s = src + k * 4;
-        uint32_t inv = 255u - s[3];
-        d[0] = uint8_t(s[0] + div255(d[0] * inv));
-        d[1] = uint8_t(s[1] + div255(d[1] * inv));
-        d[2] = uint8_t(s[2] + div255(d[2] * inv));
-        d[3] = uint8_t(s[3] + div255(d[3] * inv));
-      }
-      i = j;
+namespace {
+
+// One pixel of source-over; the source already carries the constant alpha.
+inline void overPixel(uint8_t* d, const uint8_t* s) {
+  uint32_t inv = 255u - s[3];
+  d[0] = uint8_t(s[0] + div255(d[0] * inv));
+  d[1] = uint8_t(s[1] + div255(d[1] * inv));
+  d[2] = uint8_t(s[2] + div255(d[2] * inv));
+  d[3] = uint8_t(s[3] + div255(d[3] * inv));
+}
+
+inline void scalePixel(uint8_t* out, const uint8_t* s, uint32_t ca) {
+  for (int c = 0; c < 4; ++c) out[c] = uint8_t(div255(s[c] * ca));
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes: x * y / 255 rounded as (t + (t >> 8)) >> 8 with
+// t = x * y + 128, exactly the scalar formula.
+inline __m128i mulDiv255(__m128i x, __m128i y) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The alpha of each of the two pixels in a 16-bit vector, spread over its four lanes.
+inline __m128i spreadAlpha(__m128i px16) {
+  __m128i lo = _mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// src (already scaled by the constant alpha) over dst, four pixels.
+inline __m128i over4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ff = _mm_set1_epi16(255);
+  __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+  __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+  __m128i invLo = _mm_sub_epi16(ff, spreadAlpha(sLo));
+  __m128i invHi = _mm_sub_epi16(ff, spreadAlpha(sHi));
+  dLo = _mm_add_epi16(sLo, mulDiv255(dLo, invLo));
+  dHi = _mm_add_epi16(sHi, mulDiv255(dHi, invHi));
+  return _mm_packus_epi16(dLo, dHi);
+}
+
+inline __m128i scale4(__m128i s, __m128i ca16) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = mulDiv255(_mm_unpacklo_epi8(s, zero), ca16);
+  __m128i hi = mulDiv255(_mm_unpackhi_epi8(s, zero), ca16);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+#if defined(ORVEL_HAVE_AVX2_PATH)
+// The same as the four-pixel path, eight pixels at a time on processors that have AVX2
+// (chosen at run time). Returns how many pixels it did; the rest is left to the caller.
+#define ORVEL_AVX2 __attribute__((target("avx2"), always_inline)) inline
+ORVEL_AVX2 __m256i mulDiv255x16(__m256i x, __m256i y) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+ORVEL_AVX2 __m256i spreadAlphax16(__m256i px) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)),
+                                _MM_SHUFFLE(3, 3, 3, 3));
+}
+#undef ORVEL_AVX2
+
+__attribute__((target("avx2"))) int blendOverAvx2(uint8_t* dst, const uint8_t* src, int pixels,
+                                                  BYTE ca) {
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ff = _mm256_set1_epi16(255);
+  const __m256i ca16 = _mm256_set1_epi16(short(ca));
+  int k = 0;
+  for (; k + 8 <= pixels; k += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k * 4));
+    __m256i a = _mm256_and_si256(s, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(dst + k * 4);
+    if (ca == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask)) == -1) {
+      _mm256_storeu_si256(dp, s);
+      continue;
     }
-    return;
+    // Lanes hold pixels 0-1 and 4-5 (low) and 2-3 and 6-7 (high); packing puts them back.
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    if (ca != 255) {
+      sLo = mulDiv255x16(sLo, ca16);
+      sHi = mulDiv255x16(sHi, ca16);
+    }
+    __m256i d = _mm256_loadu_si256(dp);
+    __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    dLo = _mm256_add_epi16(sLo, mulDiv255x16(dLo, _mm256_sub_epi16(ff, spreadAlphax16(sLo))));
+    dHi = _mm256_add_epi16(sHi, mulDiv255x16(dHi, _mm256_sub_epi16(ff, spreadAlphax16(sHi))));
+    _mm256_storeu_si256(dp, _mm256_packus_epi16(dLo, dHi));
   }
+  return k;
+}
+
+bool cpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void BlendRowOver(uint8_t* dst, const uint8_t* src, int pixels, BYTE ca) {
   if (ca == 0) return;
-  for (int k = 0; k < pixels; ++k) {
-    uint8_t* d = dst + k * 4;
+  int k = 0;
+#if defined(ORVEL_HAVE_AVX2_PATH)
+  if (cpuHasAvx2()) k = blendOverAvx2(dst, src, pixels, ca);
+#endif
+#if defined(__SSE2__)
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  if (ca == 255) {
+    for (; k + 4 <= pixels; k += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * 4));
+      __m128i a = _mm_and_si128(s, alphaMask);
+      // Four fully transparent pixels leave the destination; four opaque ones replace it.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + k * 4);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
+        _mm_storeu_si128(dp, s);
+        continue;
+      }
+      _mm_storeu_si128(dp, over4(s, _mm_loadu_si128(dp)));
+    }
+  } else {
+    const __m128i ca16 = _mm_set1_epi16(short(ca));
+    for (; k + 4 <= pixels; k += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * 4));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + k * 4);
+      _mm_storeu_si128(dp, over4(scale4(s, ca16), _mm_loadu_si128(dp)));
+    }
+  }
+#endif
+  for (; k < pixels; ++k) {
     const uint8_t* s = src + k * 4;
     if (s[3] == 0) continue;
-    uint32_t s0 = div255(s[0] * ca), s1 = div255(s[1] * ca), s2 = div255(s[2] * ca),
-             s3 = div255(s[3] * ca);
-    uint32_t inv = 255u - s3;
-    d[0] = uint8_t(s0 + div255(d[0] * inv));
-    d[1] = uint8_t(s1 + div255(d[1] * inv));
-    d[2] = uint8_t(s2 + div255(d[2] * inv));
-    d[3] = uint8_t(s3 + div255(d[3] * inv));
+    if (ca == 255) {
+      if (s[3] == 255)
+        std::memcpy(dst + k * 4, s, 4);
+      else
+        overPixel(dst + k * 4, s);
+    } else {
+      uint8_t scaled[4];
+      scalePixel(scaled, s, ca);
+      overPixel(dst + k * 4, scaled);
+    }
   }
 }
 

@@ -244,10 +244,7 @@ void convertMouse(const RawInput& in) {
       canActivate(*r)) {
     LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, root, MAKELPARAM(int(hit), int(base)));
     if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
-      if (s.otherProgramForeground) {
-        s.activeBeforeOtherProgram = 0;
-        SetOtherProgramForeground(false);
-      }
+      // Also brings the program back when another one was in front.
       activateWindow(root, WA_CLICKACTIVE);
     }
     eat = ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT;

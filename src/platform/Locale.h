@@ -18,7 +18,7 @@ struct NumberFormat {
   std::string groupSeparator = ",";
   // Group sizes from the decimal point leftwards; the last size repeats (3 = "3;0").
   std::vector<int> grouping{3};
-  bool leadingZero = true;       // "0.5" rather than ".5"
+  bool leadingZero = true;     // "0.5" rather than ".5"
   int negativeNumberFormat = 1;  // 1 = "-1.1"
 };
 

@@ -52,7 +52,9 @@ struct Surface {
   bool empty() const { return width <= 0 || height <= 0; }
 
   // The row that shows at visual line y (0 = top of the picture).
-  uint8_t* row(int y) { return bits.data() + stride() * size_t(topDown ? y : height - 1 - y); }
+  uint8_t* row(int y) {
+    return bits.data() + stride() * size_t(topDown ? y : height - 1 - y);
+  }
   const uint8_t* row(int y) const {
     return bits.data() + stride() * size_t(topDown ? y : height - 1 - y);
   }
@@ -60,7 +62,8 @@ struct Surface {
   // 32-bit pixel at visual (x, y) as 0xAARRGGBB; only valid for 32-bit surfaces.
   uint32_t pixel(int x, int y) const {
     const uint8_t* p = row(y) + size_t(x) * 4;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+           (uint32_t(p[3]) << 24);
   }
   void setPixel(int x, int y, uint32_t argb) {
     uint8_t* p = row(y) + size_t(x) * 4;

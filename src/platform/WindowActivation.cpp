@@ -64,7 +64,9 @@ void activateWindow(HWND hwnd, WORD how) {
       s.activeBeforeOtherProgram = hwnd;
       return;
     }
+    // A click on one of the program's windows brings the program back with that window.
     s.otherProgramForeground = false;
+    s.activeBeforeOtherProgram = 0;
   }
   HWND old = s.active;
   if (old == hwnd) return;

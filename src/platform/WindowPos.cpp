@@ -178,8 +178,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     w->style &= ~WS_VISIBLE;
     hidden = true;
   }
-  if (hidden && s.focus && isDescendant(hwnd, s.focus) && s.focus != rootOf(hwnd) && w->parent) {
-    focusLost(hwnd);
+  // A child that hides with the focus inside hands the focus back to its parent.
+  if (hidden && w->parent && s.focus && isDescendant(hwnd, s.focus)) {
+    SetFocus(w->parent);
+    w = getWnd(hwnd);
+    if (!w) return TRUE;
   }
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   w = getWnd(hwnd);

@@ -6,11 +6,7 @@ namespace {
 WindowSurfaceProvider* g_provider = nullptr;
 }
 
-void SetWindowSurfaceProvider(WindowSurfaceProvider* provider) {
-  g_provider = provider;
-}
-WindowSurfaceProvider* GetWindowSurfaceProvider() {
-  return g_provider;
-}
+void SetWindowSurfaceProvider(WindowSurfaceProvider* provider) { g_provider = provider; }
+WindowSurfaceProvider* GetWindowSurfaceProvider() { return g_provider; }
 
 }  // namespace win

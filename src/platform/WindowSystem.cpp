@@ -44,7 +44,7 @@ void InitWindowSystem() {
 void ResetWindowSystemForTests() {
   ensureInit();
   WmState& s = wm();
-  // Keep what outlives a test run: the presenter's event source and the clock mode.
+  // The presenter's event source outlives a test.
   EventSource* source = s.eventSource;
   s = WmState();
   s.eventSource = source;

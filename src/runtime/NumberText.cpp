@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,16 @@ std::optional<double> LeadingNumber(std::string_view text) {
     form.exponent += negative ? -e : e;
   }
   return ToDouble(form);
+}
+
+int32_t LeadingWholeNumber(std::string_view text) {
+  // The lower limit is the negative of the upper one, not the smallest 32-bit integer.
+  constexpr double kLimit = 2147483647;
+  std::optional<double> v = LeadingNumber(text);
+  if (!v) return 0;
+  if (*v > kLimit) return static_cast<int32_t>(kLimit);
+  if (*v < -kLimit) return -static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(std::nearbyint(*v));
 }
 
 }  // namespace vb

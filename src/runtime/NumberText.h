@@ -7,6 +7,7 @@
 // (1E+15, 1.5E-05). A negative zero is "0".
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,9 @@ std::optional<Decimal> TextToDecimal(std::string_view text);
 // the first character that does not fit; no number reads as 0. Empty when the number
 // is beyond the Double range or a hexadecimal or octal number needs more than 32 bits.
 std::optional<double> LeadingNumber(std::string_view text);
+
+// The leading number as a whole number: rounded halves to even, limited to
+// -2147483647..2147483647, and 0 when the text holds no number or one beyond the range.
+int32_t LeadingWholeNumber(std::string_view text);
 
 }  // namespace vb

@@ -3,12 +3,15 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/Compositor.h"
 #include "platform/File.h"
 #include "platform/Locale.h"
+#include "platform/Messages.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "platform/Window.h"
 
 namespace mSkinModule {
 
@@ -68,10 +71,28 @@ void PlayInterfaceSound(std::string_view SoundName) {
 
 std::string GetDecimalSeparator() {
   char buffer[kLocaleBufferSize] = {};
-  int n = win::GetLocaleInfo(win::LOCALE_USER_DEFAULT, win::LOCALE_SDECIMAL, buffer,
-                             kLocaleBufferSize);
+  int n =
+      win::GetLocaleInfo(win::LOCALE_USER_DEFAULT, win::LOCALE_SDECIMAL, buffer, kLocaleBufferSize);
   if (n <= 0) return "";
   return std::string(buffer, static_cast<size_t>(n - 1));
+}
+
+void SetWindowAlpha(win::HWND hWnd, win::BYTE Alpha) {
+  win::LONG exStyle = win::GetWindowLong(hWnd, win::GWL_EXSTYLE);
+  win::SetWindowLong(hWnd, win::GWL_EXSTYLE, exStyle | static_cast<win::LONG>(win::WS_EX_LAYERED));
+  win::SetLayeredWindowAttributes(hWnd, 0, Alpha, win::LWA_ALPHA);
+  if (Alpha == 255)
+    win::SetWindowLong(hWnd, win::GWL_EXSTYLE,
+                       exStyle & ~static_cast<win::LONG>(win::WS_EX_LAYERED));
+}
+
+void SetWindowTopmost(win::HWND hWnd, int OnTop) {
+  constexpr win::UINT kFlags =
+      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW;
+  if (OnTop == kTrue)
+    win::SetWindowPos(hWnd, win::HWND_TOPMOST, 0, 0, 0, 0, kFlags);
+  else if (OnTop == kFalse)
+    win::SetWindowPos(hWnd, win::HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
 }
 
 bool TruncateFile(std::string_view Path) {

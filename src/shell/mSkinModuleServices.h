@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/WinTypes.h"
+
 namespace mSkinModule {
 
 // Sound files of the interface sounds, in the folder "Sounds" beside the program; an
@@ -26,6 +28,18 @@ void PlayInterfaceSound(std::string_view SoundName);
 
 // The decimal separator of the user's number format; empty when it cannot be read.
 std::string GetDecimalSeparator();
+
+// Boolean values as the window functions take them.
+inline constexpr int kTrue = -1;
+inline constexpr int kFalse = 0;
+
+// Gives the window a constant alpha through the layered style; at 255 the style is
+// removed again, so a fully opaque window is an ordinary window.
+void SetWindowAlpha(win::HWND hWnd, win::BYTE Alpha);
+
+// kTrue moves the window into the top-most band, kFalse out of it, without moving,
+// sizing or activating it (a hidden window is shown). Any other value does nothing.
+void SetWindowTopmost(win::HWND hWnd, int OnTop);
 
 // Empties an existing file; true when it is then empty. False for a missing path (the
 // file is never created) and for anything that cannot be opened for writing.

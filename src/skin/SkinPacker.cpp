@@ -33,7 +33,8 @@ void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
 
 std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, int level) {
   z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  if (deflateInit2(&z, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
   std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(data.size())));
   z.next_in = const_cast<Bytef*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
@@ -64,21 +65,24 @@ std::vector<uint8_t> BuildArchive(const std::vector<RawEntry>& entries) {
 
 void UpdateHeaderCheck(std::vector<uint8_t>& archive) {
   if (archive.size() < mSkinUnpacker::kHeaderSize) return;
-  const uint32_t crc = skincrc::Crc32(std::span<const uint8_t>(archive).subspan(mSkinUnpacker::kHeaderCheckStart));
+  const uint32_t crc =
+      skincrc::Crc32(std::span<const uint8_t>(archive).subspan(mSkinUnpacker::kHeaderCheckStart));
   for (int i = 0; i < 4; ++i)
     archive[mSkinUnpacker::kHeaderCheckOffset + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
 
 bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
   if (files.empty() || files.size() > kMaxEntries) {
-    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " + std::to_string(files.size());
+    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
+            std::to_string(files.size());
     return false;
   }
   std::vector<RawEntry> entries;
   for (const PackFile& f : files) {
     RawEntry e;
     const bool exact = ansi::FromUtf8(f.name, e.name);
-    const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()), e.name.size());
+    const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
+                                          e.name.size());
     if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
       error = "unsuitable file name: " + f.name;
       return false;

@@ -19,10 +19,10 @@ constexpr int kBestLevel = 9;
 // One entry exactly as it is stored; nothing is checked, so tests can build damaged
 // archives with it.
 struct RawEntry {
-  std::string name;              // stored bytes of the name
-  std::vector<uint8_t> stream;   // raw DEFLATE data
+  std::string name;             // stored bytes of the name
+  std::vector<uint8_t> stream;  // raw DEFLATE data
   uint32_t plainSize = 0;
-  uint32_t crc = 0;              // CRC-32 of the plain file
+  uint32_t crc = 0;  // CRC-32 of the plain file
   uint8_t hour = 0, minute = 0, second = 0;
 };
 

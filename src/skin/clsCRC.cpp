@@ -35,7 +35,9 @@ std::span<const uint8_t> AsBytes(const std::string& s) {
 
 }  // namespace
 
-clsCRC::clsCRC() { Clear(); }
+clsCRC::clsCRC() {
+  Clear();
+}
 
 void clsCRC::SetAlgorithm(int32_t value) {
   m_Crc32 = value != 0;

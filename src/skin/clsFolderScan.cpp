@@ -10,15 +10,18 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
-  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                 [](char x, char y) { return Lower(x) < Lower(y); });
+  const bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) < Lower(y); });
   if (less || !EqualNoCase(a, b)) return less;
   return a < b;  // names that differ only in case keep a fixed order
 }
@@ -60,7 +63,8 @@ struct Entry {
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (Glob(pattern, name)) return true;
   // As the system's search does, "x.*" also matches a name with no extension at all.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
     return Glob(pattern.substr(0, pattern.size() - 2), name);
   return false;
 }
@@ -74,7 +78,8 @@ void clsFolderScan::SetFilter(std::string_view text) {
     size_t start = 0;
     for (;;) {
       const size_t bar = compact.find('|', start);
-      std::string piece = compact.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      std::string piece =
+          compact.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
       // An empty piece (from "||" or an outer bar) would match nothing sensible: dropped.
       if (!piece.empty()) m_Patterns.push_back(std::move(piece));
       if (bar == std::string::npos) break;
@@ -97,8 +102,10 @@ void clsFolderScan::ScanFolder(const std::string& sFolderPath) {
   Walk(m_Root);
 }
 
-void clsFolderScan::Found(const std::string& name, const std::string& relative, const std::string& full, bool isFolder) {
-  if (m_Events && EntryFound) EntryFound(name, relative, full, isFolder, m_FileCount, m_FolderCount);
+void clsFolderScan::Found(const std::string& name, const std::string& relative,
+                          const std::string& full, bool isFolder) {
+  if (m_Events && EntryFound)
+    EntryFound(name, relative, full, isFolder, m_FileCount, m_FolderCount);
   if (PumpMessages) PumpMessages();
 }
 
@@ -116,7 +123,8 @@ void clsFolderScan::Walk(const std::string& folder) {
       entries.push_back({std::move(name), isFolder});
     }
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return LessNoCase(a.name, b.name); });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return LessNoCase(a.name, b.name); });
 
   const std::string relativeFolder = folder.substr(m_Root.size());
   for (const Entry& e : entries) {
@@ -135,7 +143,8 @@ void clsFolderScan::Walk(const std::string& folder) {
       } else {
         for (const std::string& pattern : m_Patterns) {
           const std::string_view tail = std::string_view(pattern).substr(1);
-          if (tail.size() > e.name.size() || !EqualNoCase(tail, std::string_view(e.name).substr(e.name.size() - tail.size())))
+          if (tail.size() > e.name.size() ||
+              !EqualNoCase(tail, std::string_view(e.name).substr(e.name.size() - tail.size())))
             continue;
           m_Files.push_back(folder + e.name);
           Found(e.name, relativeFolder, folder, false);

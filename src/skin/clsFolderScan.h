@@ -15,9 +15,9 @@ class clsFolderScan {
   // the counts after it was counted. For a file: its name, the relative path of its
   // folder (empty for the root, else ending in a separator), the full path of its folder
   // (ending in a separator), false, and the counts.
-  using EntryFoundHandler =
-      std::function<void(const std::string& Name, const std::string& RelativePath, const std::string& FullPath,
-                         bool IsFolder, int32_t FileCount, int32_t FolderCount)>;
+  using EntryFoundHandler = std::function<void(
+      const std::string& Name, const std::string& RelativePath, const std::string& FullPath,
+      bool IsFolder, int32_t FileCount, int32_t FolderCount)>;
 
   // The search pattern ('*' and '?' wildcards, letters in any case). A text holding '|'
   // is a list of patterns instead: its blanks are removed, it is split at every '|', and
@@ -56,7 +56,8 @@ class clsFolderScan {
 
  private:
   void Walk(const std::string& folder);
-  void Found(const std::string& name, const std::string& relative, const std::string& full, bool isFolder);
+  void Found(const std::string& name, const std::string& relative, const std::string& full,
+             bool isFolder);
 
   std::string m_Filter = "*.*";
   std::vector<std::string> m_Patterns;

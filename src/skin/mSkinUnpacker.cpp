@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "skin/AnsiCodePage.h"
@@ -55,7 +56,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
   if (ec || size > limit) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.resize(static_cast<size_t>(size));
+  try {
+    bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   // The file may have changed size since it was measured: take what was really read.
   bytes.resize(static_cast<size_t>(in.gcount()));
@@ -86,25 +91,37 @@ bool MakeFolder(const std::string& path) {
 
 }  // namespace
 
-std::string ProgramFolder() { return ProgramFolderStore(); }
-void SetProgramFolder(const std::string& folder) { ProgramFolderStore() = folder; }
+std::string ProgramFolder() {
+  return ProgramFolderStore();
+}
+void SetProgramFolder(const std::string& folder) {
+  ProgramFolderStore() = folder;
+}
 
 std::string SkinArchivePath(const std::string& skinName) {
   return WithSeparator(ProgramFolder()) + "Skins/" + skinName + kArchiveExtension;
 }
-std::string TempFolder() { return WithSeparator(ProgramFolder()) + "Temp"; }
-std::string PreviewFolder() { return TempFolder() + "/Temp"; }
+std::string TempFolder() {
+  return WithSeparator(ProgramFolder()) + "Temp";
+}
+std::string PreviewFolder() {
+  return TempFolder() + "/Temp";
+}
 
 bool IsBareFileName(std::span<const uint8_t> name) {
   if (name.empty()) return false;
-  if ((name.size() == 1 && name[0] == '.') || (name.size() == 2 && name[0] == '.' && name[1] == '.')) return false;
-  return std::none_of(name.begin(), name.end(), [](uint8_t c) { return c < 0x20 || c == '/' || c == '\\' || c == ':'; });
+  if ((name.size() == 1 && name[0] == '.') ||
+      (name.size() == 2 && name[0] == '.' && name[1] == '.'))
+    return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](uint8_t c) { return c < 0x20 || c == '/' || c == '\\' || c == ':'; });
 }
 
 bool HeaderMatches(std::span<const uint8_t> archive) {
   if (archive.size() < kHeaderSize) return false;
   if (std::memcmp(archive.data(), kArchiveMagic, sizeof kArchiveMagic) != 0) return false;
-  return BigEndian32(archive.data() + kHeaderCheckOffset) == skincrc::Crc32(archive.subspan(kHeaderCheckStart));
+  return BigEndian32(archive.data() + kHeaderCheckOffset) ==
+         skincrc::Crc32(archive.subspan(kHeaderCheckStart));
 }
 
 bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write) {
@@ -128,11 +145,13 @@ bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWrit
     const auto name = archive.subspan(pos + kEntryFixedSize, nameLength);
     const auto stream = archive.subspan(pos + kEntryFixedSize + nameLength, compressed);
     if (!IsBareFileName(name)) return false;
-    const std::string fileName = ansi::ToUtf8({reinterpret_cast<const char*>(name.data()), name.size()});
+    const std::string fileName =
+        ansi::ToUtf8({reinterpret_cast<const char*>(name.data()), name.size()});
 
     if (!iniOnly || EndsWithIni(fileName)) {
       const size_t budget = std::min(kMaxEntrySize, kMaxUnpackedTotal - written);
-      if (mUncompress::InflateInto(stream, plain, kEntryInitialSize + 1, false, budget) == mUncompress::kInflateFailed)
+      if (mUncompress::InflateInto(stream, plain, kEntryInitialSize + 1, false, budget) ==
+          mUncompress::kInflateFailed)
         return false;
       if (skincrc::Crc32(plain) != storedCrc) return false;
       written += plain.size();
@@ -159,9 +178,10 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly) {
   std::vector<uint8_t> archive;
   if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return false;
   const fs::path folder(target);
-  return ReadArchive(archive, IniOnly, [&](const std::string& name, const std::vector<uint8_t>& data) {
-    return WriteWholeFile(folder / name, data);
-  });
+  return ReadArchive(archive, IniOnly,
+                     [&](const std::string& name, const std::vector<uint8_t>& data) {
+                       return WriteWholeFile(folder / name, data);
+                     });
 }
 
 bool CheckSkinFile(const std::string& skinName) {

@@ -44,7 +44,7 @@ namespace {
 
 // ---- Stream constants (RFC 1951) -----------------------------------------------------
 
-constexpr int kMaxCodeLength = 15;     // longest Huffman code
+constexpr int kMaxCodeLength = 15;      // longest Huffman code
 constexpr int kNumLitLenSymbols = 288;  // 0..287; 286 and 287 never occur in valid data
 constexpr int kNumDistSymbols = 32;     // 0..31; 30 and 31 only in the 64 KB variant
 constexpr int kNumPrecodeSymbols = 19;  // code-length alphabet
@@ -54,16 +54,18 @@ constexpr size_t kMaxMatchLength = 258;  // longest match of standard DEFLATE
 constexpr uint8_t kPrecodeOrder[kNumPrecodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                        11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr uint16_t kDistBase[kNumDistSymbols] = {
-    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,
-    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025,  1537,
+    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
     2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr uint8_t kDistExtra[kNumDistSymbols] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6, 6,
-                                                 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
+constexpr uint8_t kDistExtra[kNumDistSymbols] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3, 4,
+                                                 4,  5,  5,  6,  6,  7,  7,  8,  8,  9, 9,
+                                                 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
 // ---- Table entries --------------------------------------------------------------------
 
@@ -75,9 +77,15 @@ constexpr uint32_t kInvalid = 1u << 13;  // no code, or a symbol no valid stream
 constexpr int kExtraShift = 8;           // bits 8-12: count of extra bits (or subtable width)
 constexpr int kValueShift = 16;          // bits 16-31: value
 
-constexpr uint32_t EntryBits(uint32_t e) { return e & kEntryBitsMask; }
-constexpr uint32_t EntryExtra(uint32_t e) { return (e >> kExtraShift) & 0x1F; }
-constexpr uint32_t EntryValue(uint32_t e) { return e >> kValueShift; }
+constexpr uint32_t EntryBits(uint32_t e) {
+  return e & kEntryBitsMask;
+}
+constexpr uint32_t EntryExtra(uint32_t e) {
+  return (e >> kExtraShift) & 0x1F;
+}
+constexpr uint32_t EntryValue(uint32_t e) {
+  return e >> kValueShift;
+}
 
 // Main-table widths: most codes resolve in one look-up while the tables stay in L1.
 constexpr int kLitLenTableBits = 11;
@@ -87,8 +95,8 @@ constexpr int kPrecodeTableBits = 7;  // code-length codes are at most 7 bits lo
 // Room for a main table and the worst case of subtables: each code longer than the main
 // width sits below one main entry, and a subtable is at most 2^(15 - width) entries wide.
 constexpr size_t TableCapacity(int tableBits, int numSymbols) {
-  return (size_t{1} << tableBits) +
-         std::min<size_t>(size_t{1} << tableBits, numSymbols) * (size_t{1} << (kMaxCodeLength - tableBits));
+  return (size_t{1} << tableBits) + std::min<size_t>(size_t{1} << tableBits, numSymbols) *
+                                        (size_t{1} << (kMaxCodeLength - tableBits));
 }
 constexpr size_t kLitLenTableSize = TableCapacity(kLitLenTableBits, kNumLitLenSymbols);
 constexpr size_t kDistTableSize = TableCapacity(kDistTableBits, kNumDistSymbols);
@@ -107,7 +115,8 @@ constexpr SymbolMeanings MakeMeanings() {
     for (uint32_t s = 0; s < 256; ++s) m.litLen[d64][s] = (s << kValueShift) | kLiteral;
     m.litLen[d64][kEndOfBlockSymbol] = kEndOfBlock;
     for (int i = 0; i < 29; ++i)
-      m.litLen[d64][257 + i] = (uint32_t{kLengthBase[i]} << kValueShift) | (uint32_t{kLengthExtra[i]} << kExtraShift);
+      m.litLen[d64][257 + i] =
+          (uint32_t{kLengthBase[i]} << kValueShift) | (uint32_t{kLengthExtra[i]} << kExtraShift);
     m.litLen[d64][286] = kInvalid;
     m.litLen[d64][287] = kInvalid;
   }
@@ -170,7 +179,8 @@ int BuildTable(const uint8_t* lengths, int numSymbols, int tableBits, const uint
     for (int i = 0; i < numCodes; ++i) {
       const int len = lengths[sorted[i]];
       const uint32_t c = code[len]++;
-      if (len > tableBits) subLength[ReverseBits(c >> (len - tableBits), tableBits)] = static_cast<uint8_t>(len);
+      if (len > tableBits)
+        subLength[ReverseBits(c >> (len - tableBits), tableBits)] = static_cast<uint8_t>(len);
     }
   }
 
@@ -190,7 +200,8 @@ int BuildTable(const uint8_t* lengths, int numSymbols, int tableBits, const uint
     uint32_t& head = table[prefix];
     if (!(head & kSubtable)) {
       const uint32_t width = subLength[prefix] - tableBits;
-      head = (used << kValueShift) | (width << kExtraShift) | kSubtable | static_cast<uint32_t>(tableBits);
+      head = (used << kValueShift) | (width << kExtraShift) | kSubtable |
+             static_cast<uint32_t>(tableBits);
       std::fill(table + used, table + used + (1u << width), kInvalid);
       used += 1u << width;
     }
@@ -198,32 +209,33 @@ int BuildTable(const uint8_t* lengths, int numSymbols, int tableBits, const uint
     uint32_t* sub = table + EntryValue(head);
     const int rest = len - tableBits;
     const uint32_t entry = meaning | static_cast<uint32_t>(rest);
-    for (uint32_t k = ReverseBits(c & ((1u << rest) - 1), rest); k < (1u << width); k += 1u << rest) sub[k] = entry;
+    for (uint32_t k = ReverseBits(c & ((1u << rest) - 1), rest); k < (1u << width); k += 1u << rest)
+      sub[k] = entry;
   }
   return left;
 }
 
 // The fixed codes of block type 1, built once per process (immutable afterwards).
 struct FixedTables {
-  std::array<uint32_t, kLitLenTableSize> litLen[2];  // [deflate64]
-  std::array<uint32_t, kDistTableSize> dist;
-};
-
-const FixedTables& GetFixedTables() {
-  static const FixedTables* tables = [] {
-    auto* t = new FixedTables;
+  FixedTables() {
     uint8_t lengths[kNumLitLenSymbols];
     std::fill(lengths, lengths + 144, 8);
     std::fill(lengths + 144, lengths + 256, 9);
     std::fill(lengths + 256, lengths + 280, 7);
     std::fill(lengths + 280, lengths + 288, 8);
     for (int d64 = 0; d64 < 2; ++d64)
-      BuildTable(lengths, kNumLitLenSymbols, kLitLenTableBits, kMeanings.litLen[d64].data(), t->litLen[d64].data());
+      BuildTable(lengths, kNumLitLenSymbols, kLitLenTableBits, kMeanings.litLen[d64].data(),
+                 litLen[d64].data());
     std::fill(lengths, lengths + kNumDistSymbols, 5);
-    BuildTable(lengths, kNumDistSymbols, kDistTableBits, kMeanings.dist.data(), t->dist.data());
-    return t;
-  }();
-  return *tables;
+    BuildTable(lengths, kNumDistSymbols, kDistTableBits, kMeanings.dist.data(), dist.data());
+  }
+  std::array<uint32_t, kLitLenTableSize> litLen[2];  // [deflate64]
+  std::array<uint32_t, kDistTableSize> dist;
+};
+
+const FixedTables& GetFixedTables() {
+  static const FixedTables tables;
+  return tables;
 }
 
 // ---- The decoder ---------------------------------------------------------------------
@@ -237,20 +249,29 @@ constexpr size_t kFastInputRoom = 16;
 constexpr size_t kFastOutputRoom = kMaxMatchLength + 8;
 // Bits that one distance needs: code plus extra bits.
 constexpr unsigned kDistanceBits = kMaxCodeLength + 14;
+// Most output a standard stream can make per input byte: a 258-byte match can take as
+// little as two bits (one-bit literal/length and distance codes). Caps the first
+// allocation when the caller's size hint is larger than the stream could ever fill.
+constexpr size_t kMaxExpansionPerByte = 4 * kMaxMatchLength;
 
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;  // little-endian host
 }
-inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-constexpr uint64_t Mask(unsigned n) { return (uint64_t{1} << n) - 1; }
+inline void Store64(uint8_t* p, uint64_t v) {
+  std::memcpy(p, &v, 8);
+}
+constexpr uint64_t Mask(unsigned n) {
+  return (uint64_t{1} << n) - 1;
+}
 
 enum class Step { Continue, EndOfBlock, Fail };
 
 class Inflater {
  public:
-  Inflater(const uint8_t* in, size_t size, bool deflate64, size_t maxOutput, std::vector<uint8_t>& out)
+  Inflater(const uint8_t* in, size_t size, bool deflate64, size_t maxOutput,
+           std::vector<uint8_t>& out)
       : in_(in), inEnd_(in + size), deflate64_(deflate64), maxOutput_(maxOutput), buffer_(out) {}
 
   int32_t Run(size_t initialCapacity);
@@ -337,7 +358,8 @@ bool Inflater::Reserve(size_t need) {
   // Double the capacity, or more when one write needs it; bytes the buffer already holds
   // (from an earlier use of the caller's vector) are reused without clearing them.
   size_t capacity = std::min(maxOutput_, std::max(count + need, 2 * (count + Room())));
-  if (buffer_.size() >= kCopySlack) capacity = std::max(capacity, std::min(maxOutput_, buffer_.size() - kCopySlack));
+  if (buffer_.size() >= kCopySlack)
+    capacity = std::max(capacity, std::min(maxOutput_, buffer_.size() - kCopySlack));
   try {
     if (buffer_.size() < capacity + kCopySlack) buffer_.resize(capacity + kCopySlack);
   } catch (const std::bad_alloc&) {
@@ -413,7 +435,8 @@ bool Inflater::ReadDynamicTables() {
   const unsigned numDist = GetBits(5) + 1;
   const unsigned numPrecode = GetBits(4) + 4;
   uint8_t precodeLengths[kNumPrecodeSymbols] = {};
-  for (unsigned i = 0; i < numPrecode; ++i) precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(GetBits(3));
+  for (unsigned i = 0; i < numPrecode; ++i)
+    precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(GetBits(3));
   if (Overrun()) return false;
   if (BuildTable(precodeLengths, kNumPrecodeSymbols, kPrecodeTableBits, kMeanings.precode.data(),
                  precodeTable_) != 0)
@@ -450,9 +473,11 @@ bool Inflater::ReadDynamicTables() {
   // The literal/length code must be complete and able to end the block; the distance
   // code may be incomplete (even empty: then no match may occur).
   if (lengths[kEndOfBlockSymbol] == 0) return false;
-  if (BuildTable(lengths, numLitLen, kLitLenTableBits, kMeanings.litLen[deflate64_].data(), litLenTable_) != 0)
+  if (BuildTable(lengths, numLitLen, kLitLenTableBits, kMeanings.litLen[deflate64_].data(),
+                 litLenTable_) != 0)
     return false;
-  if (BuildTable(lengths + numLitLen, numDist, kDistTableBits, kMeanings.dist.data(), distTable_) < 0)
+  if (BuildTable(lengths + numLitLen, numDist, kDistTableBits, kMeanings.dist.data(), distTable_) <
+      0)
     return false;
   litLen_ = litLenTable_;
   dist_ = distTable_;
@@ -559,6 +584,7 @@ int32_t InflateInto(std::span<const uint8_t> stream, std::vector<uint8_t>& out, 
   // The tables make the decoder too large for the stack.
   std::unique_ptr<Inflater> inflater(
       new (std::nothrow) Inflater(stream.data(), stream.size(), deflate64, maxOutput, out));
+  initialSize = std::min(initialSize, stream.size() * kMaxExpansionPerByte + 1);
   const int32_t result = inflater ? inflater->Run(initialSize) : kInflateFailed;
   if (result == kInflateFailed) out.clear();
   return result;

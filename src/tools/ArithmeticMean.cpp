@@ -26,22 +26,14 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// A text's leading number rounded to a whole number (halves to even) and clamped to
-// -2147483647..2147483647; 0 when there is none or it cannot be read.
-int64_t WholeNumberOf(std::string_view text) {
-  constexpr double kLimit = 2147483647;
-  std::optional<double> v = vb::LeadingNumber(text);
-  if (!v) return 0;
-  if (*v > kLimit) return static_cast<int64_t>(kLimit);
-  if (*v < -kLimit) return -static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(std::nearbyint(*v));
-}
-
 std::string GeneratingLine(const MeanTexts& texts, int count) {
   std::string line = texts.generating;
   size_t at = line.find(kCountMarker);
-  if (at != std::string::npos)
-    line.replace(at, kCountMarker.size(), " " + std::to_string(count) + " ");
+  if (at != std::string::npos) {
+    std::string value(1, ' ');
+    value.append(std::to_string(count)).append(1, ' ');
+    line.replace(at, kCountMarker.size(), value);
+  }
   return line;
 }
 
@@ -63,7 +55,7 @@ std::optional<int> RandomNumbersCommand(std::string_view input) {
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view inner = rest.substr(0, close);
   if (inner.find(',') != std::string_view::npos) return std::nullopt;
-  int64_t n = std::llabs(WholeNumberOf(inner));
+  int64_t n = std::llabs(vb::LeadingWholeNumber(inner));
   return static_cast<int>(std::min<int64_t>(n, kMaxRandomNumbers));
 }
 
@@ -109,7 +101,7 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
   std::string_view trimmed = TrimBlanks(input);
   if (trimmed.empty()) {
     out.status = MeanStatus::Empty;
-    out.result = "0";
+    out.result.assign(1, '0');
     return out;
   }
   if (trimmed.back() == ';') {
@@ -134,7 +126,8 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
     }
     std::string_view t = TrimBlanks(item);
     if (t.empty()) {
-      std::string pattern = ";" + std::string(item) + ";";
+      std::string pattern(1, ';');
+      pattern.append(item).append(1, ';');
       size_t at = FindFirstIgnoringCase(input, pattern);
       out.status = MeanStatus::UndefinedNumber;
       out.selectionStart = at == std::string_view::npos ? 0 : at + 1;
@@ -154,7 +147,7 @@ MeanOutcome ComputeMean(std::string_view input, const std::function<bool()>& abo
     ++count;
     if (s.failed()) {
       out.status = MeanStatus::Failed;
-      out.result = "0";
+      out.result.assign(1, '0');
       return out;
     }
     if (end == std::string_view::npos) break;

@@ -25,7 +25,8 @@ class CExpressionEvaluator {
   CExpressionEvaluator() = default;
 
   const std::string& Expression() const { return expression_; }
-  // Stores the text and builds Postfix from it.
+  // Stores the text and appends its postfix form to Postfix, which starts empty only in
+  // a new object (and the value stack with it): one object serves one expression.
   void SetExpression(std::string_view text);
   const std::string& Postfix() const { return postfix_; }
 

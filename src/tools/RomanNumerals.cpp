@@ -11,16 +11,6 @@ namespace {
 
 constexpr int32_t kLongMax = 2147483647;
 
-// A text's leading number rounded to a whole number (halves to even) and clamped to
-// -2147483647..2147483647; 0 when there is none or it cannot be read.
-int32_t WholeNumberOf(std::string_view text) {
-  std::optional<double> v = vb::LeadingNumber(text);
-  if (!v) return 0;
-  if (*v > kLongMax) return kLongMax;
-  if (*v < -kLongMax) return -kLongMax;
-  return static_cast<int32_t>(std::nearbyint(*v));
-}
-
 int LetterValue(char c) {
   switch (c) {
     case 'M':
@@ -76,7 +66,8 @@ std::string ToRoman(int n) {
     if (digit == 9) {
       part = {u, kOnes[k + 1]};
     } else if (digit >= 5) {
-      part = std::string(1, kFives[k]) + std::string(digit - 5, u);
+      part.assign(1, kFives[k]);
+      part.append(digit - 5, u);
     } else if (digit == 4) {
       part = {u, kFives[k]};
     } else {
@@ -93,7 +84,7 @@ std::string ToRomanLong(int n) {
   if (r >= 900)
     out += "CM";
   else if (r >= 500)
-    out += "D" + std::string((r - 500) / 100, 'C');
+    out.append(1, 'D').append((r - 500) / 100, 'C');
   else if (r < 400)
     out += std::string(r / 100, 'C');
   else
@@ -102,7 +93,7 @@ std::string ToRomanLong(int n) {
   if (e >= 90)
     out += "XC";
   else if (e >= 50)
-    out += "L" + std::string((e - 50) / 10, 'X');
+    out.append(1, 'L').append((e - 50) / 10, 'X');
   else if (e < 40)
     out += std::string(e / 10, 'X');
   else
@@ -111,7 +102,7 @@ std::string ToRomanLong(int n) {
   if (g == 9)
     out += "IX";
   else if (g >= 5)
-    out += "V" + std::string(g - 5, 'I');
+    out.append(1, 'V').append(g - 5, 'I');
   else if (g == 4)
     out += "IV";
   else
@@ -159,7 +150,7 @@ std::string_view RomanRuleBroken(std::string_view s) {
 
 RomanOutcome DecimalToRoman(std::string_view input, bool longMode, const RomanTexts& texts) {
   RomanOutcome out;
-  int32_t n = WholeNumberOf(input);
+  int32_t n = vb::LeadingWholeNumber(input);
   out.input = std::to_string(n);
   if (n < 1 || n > (longMode ? kRomanLongMax : kRomanMax)) {
     out.result = texts.outOfRange;

@@ -721,4 +721,9 @@ ConverterOutput ConvertInput(std::string_view input, std::string_view category, 
   return {vb::DoubleToText(result), false};
 }
 
+std::string InitialInput(std::string_view displayText) {
+  if (!vb::TextToDouble(displayText) || displayText == "0") return std::string(1, '1');
+  return std::string(displayText);
+}
+
 }  // namespace mUnitConverter

@@ -65,4 +65,8 @@ struct ConverterOutput {
 ConverterOutput ConvertInput(std::string_view input, std::string_view category, int32_t fromIndex,
                              int32_t toIndex, int roundDigits);
 
+// The input the converter starts with, from the calculator's display text: the text when
+// it reads as a number by the user's rules and is not exactly "0", else "1".
+std::string InitialInput(std::string_view displayText);
+
 }  // namespace mUnitConverter

@@ -38,28 +38,23 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{10, true, "en", "1234567.", "1,234,567."},
         ShownCase{10, true, "en", "1234567", "1,234,567"},
         ShownCase{10, true, "en", "-1234.5", "-1,234.5"},
-        ShownCase{10, true, "en", "0.000", "0.000"},
-        ShownCase{10, true, "en", "123", "123"},
+        ShownCase{10, true, "en", "0.000", "0.000"}, ShownCase{10, true, "en", "123", "123"},
         // Texts beyond a Double's digits keep every digit.
-        ShownCase{10, true, "en", "1234567890123456789012345678", "1,234,567,890,123,456,789,012,345,678"},
-        ShownCase{10, true, "en", "0.3333333333333333333333333333", "0.3333333333333333333333333333"},
-        ShownCase{10, false, "en", "12.", "12."},
-        ShownCase{10, false, "en", "1234567", "1234567"},
+        ShownCase{10, true, "en", "1234567890123456789012345678",
+                  "1,234,567,890,123,456,789,012,345,678"},
+        ShownCase{10, true, "en", "0.3333333333333333333333333333",
+                  "0.3333333333333333333333333333"},
+        ShownCase{10, false, "en", "12.", "12."}, ShownCase{10, false, "en", "1234567", "1234567"},
         ShownCase{10, true, "en", "1E+20", "1e+20"},
-        ShownCase{10, false, "en", "1.5E-07", "1.5e-07"},
-        ShownCase{10, true, "en", "-", "-"},
-        ShownCase{10, true, "en", "", ""},
-        ShownCase{10, true, "de", "1234567,5", "1.234.567,5"},
+        ShownCase{10, false, "en", "1.5E-07", "1.5e-07"}, ShownCase{10, true, "en", "-", "-"},
+        ShownCase{10, true, "en", "", ""}, ShownCase{10, true, "de", "1234567,5", "1.234.567,5"},
         ShownCase{10, true, "de", "1234567,", "1.234.567,"},
         ShownCase{10, true, "de", "1E+20", "1e+20"},
-        ShownCase{8, true, "en", "1234567", "1,234,567"},
-        ShownCase{8, true, "en", "0017", "17"},
-        ShownCase{8, false, "en", "0017", "0017"},
-        ShownCase{16, true, "en", "FFFFF", "F FFFF"},
+        ShownCase{8, true, "en", "1234567", "1,234,567"}, ShownCase{8, true, "en", "0017", "17"},
+        ShownCase{8, false, "en", "0017", "0017"}, ShownCase{16, true, "en", "FFFFF", "F FFFF"},
         ShownCase{16, true, "en", "FFFF", "FFFF"},
         ShownCase{16, true, "en", "FFFFFFFFFFFFFFFF", "FFFF FFFF FFFF FFFF"},
-        ShownCase{16, true, "en", "1E", "1E"},
-        ShownCase{2, true, "en", "101", "101"},
+        ShownCase{16, true, "en", "1E", "1E"}, ShownCase{2, true, "en", "101", "101"},
         ShownCase{2, true, "en", "11111", "1 1111"},
         ShownCase{2, true, "en", "110011001100", "1100 1100 1100"},
         ShownCase{2, false, "en", "11111", "11111"}));
@@ -91,10 +86,9 @@ TEST_F(CalcFixture, OtherNumberFormsOfTheLocale) {
     const char* stored;
     const char* shown;
   };
-  for (const Form& f : {Form{0, true, {3}, "-1234.5", "(1,234.5)"},
-                        Form{3, true, {3}, "-12", "12-"},
-                        Form{1, false, {3}, "-0.25", "-.25"},
-                        Form{1, true, {3, 2}, "123456789", "12,34,56,789"}}) {
+  for (const Form& f :
+       {Form{0, true, {3}, "-1234.5", "(1,234.5)"}, Form{3, true, {3}, "-12", "12-"},
+        Form{1, false, {3}, "-0.25", "-.25"}, Form{1, true, {3, 2}, "123456789", "12,34,56,789"}}) {
     win::NumberFormat nf;
     nf.negativeNumberFormat = f.negative;
     nf.leadingZero = f.leadingZero;

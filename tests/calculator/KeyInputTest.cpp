@@ -48,17 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"5 + 3 * 2 =", "16", {"5+3=8", "8*2=16"}, {}},
         KeyCase{"5 + - 2 =", "3", {"5-2=3"}, {}},
         KeyCase{"0.1 + 0.2 =", "0.3", {"0.1+0.2=0.3"}, {}},
-        KeyCase{"10 / 4 =", "2.5", {"10/4=2.5"}, {}},
-        KeyCase{"5 + 3 +/- =", "2", {"5+(-3)=2"}, {}},
+        KeyCase{"10 / 4 =", "2.5", {"10/4=2.5"}, {}}, KeyCase{"5 + 3 +/- =", "2", {"5+(-3)=2"}, {}},
         KeyCase{"2 ^ 1 +/- =", "0.5", {"2^(-1)=0.5"}, {}},
         KeyCase{"2 ^ 10 =", "1024", {"2^10=1024"}, {}},
         KeyCase{"2 ^ 3 = = =", "134217728", {"2^3=8", "8^3=512", "512^3=134217728"}, {}},
         KeyCase{"2 ^ 0.5 =", "1.4142135623731", {"2^0.5=1.4142135623731"}, {}},
         KeyCase{"8 +/- ^ 0.5 =", "Calculation error.", {}, {}},
-        KeyCase{"0 ^ 0 =", "1", {"0^0=1"}, {}},
-        KeyCase{"8 LogN 2 =", "3", {"8 LogN 2 = 3"}, {}},
+        KeyCase{"0 ^ 0 =", "1", {"0^0=1"}, {}}, KeyCase{"8 LogN 2 =", "3", {"8 LogN 2 = 3"}, {}},
         KeyCase{"8 LogN 2 + 1 =", "4", {"8 LogN 2 = 3", "3+1=4"}, {}},
-        KeyCase{"8 LogN 2 = =", "1.58496250072116", {"8 LogN 2 = 3", "3 LogN 2 = 1.58496250072116"}, {}},
+        KeyCase{"8 LogN 2 = =",
+                "1.58496250072116",
+                {"8 LogN 2 = 3", "3 LogN 2 = 1.58496250072116"},
+                {}},
         KeyCase{"8 LogN 1 =", "Calculation error.", {"8 LogN 1 = Calculation error."}, {}},
         KeyCase{"8 +/- LogN 2 =", "Calculation error.", {"-8 LogN 2 = Calculation error."}, {}},
         KeyCase{"27 nRoot 3 =", "3", {"27 nRoot 3 = 3"}, {}},
@@ -72,28 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"200 + 10 % =", "220", {"200*(10/100)=20", "200+20=220"}, {}},
         KeyCase{"50 %", "0", {}, {}},
         // Sign and backspace.
-        KeyCase{"5 + 3 = +/-", "8", {"5+3=8"}, {kDing}},
-        KeyCase{"0 . +/-", "0", {}, {}}, KeyCase{"1.50 +/-", "-1.5", {}, {}},
-        KeyCase{"5 Bksp", "0", {}, {}}, KeyCase{"5 +/- Bksp", "0", {}, {}},
-        KeyCase{"Bksp", "0", {}, {kDing}}, KeyCase{"12.5 Bksp Bksp", "12", {}, {}},
-        KeyCase{"0 . Bksp", "0", {}, {}}, KeyCase{"5 + 3 = Bksp", "8", {"5+3=8"}, {kDing}},
+        KeyCase{"5 + 3 = +/-", "8", {"5+3=8"}, {kDing}}, KeyCase{"0 . +/-", "0", {}, {}},
+        KeyCase{"1.50 +/-", "-1.5", {}, {}}, KeyCase{"5 Bksp", "0", {}, {}},
+        KeyCase{"5 +/- Bksp", "0", {}, {}}, KeyCase{"Bksp", "0", {}, {kDing}},
+        KeyCase{"12.5 Bksp Bksp", "12", {}, {}}, KeyCase{"0 . Bksp", "0", {}, {}},
+        KeyCase{"5 + 3 = Bksp", "8", {"5+3=8"}, {kDing}},
         // One-operand keys.
-        KeyCase{"12 x^2", "144", {"12^2=144"}, {}},
-        KeyCase{"2 x^3", "8", {"2^3=8"}, {}},
-        KeyCase{"2 x^3 5", "5", {"2^3=8"}, {}},
-        KeyCase{"4 1/x", "0.25", {"1/4=0.25"}, {}},
+        KeyCase{"12 x^2", "144", {"12^2=144"}, {}}, KeyCase{"2 x^3", "8", {"2^3=8"}, {}},
+        KeyCase{"2 x^3 5", "5", {"2^3=8"}, {}}, KeyCase{"4 1/x", "0.25", {"1/4=0.25"}, {}},
         KeyCase{"3 1/x", "0.333333333333333", {"1/3=0.333333333333333"}, {}},
         KeyCase{"0 1/x", "Division by zero.", {"1/0=Division by zero."}, {}},
         KeyCase{"16 Sqrt", "4", {"Sqrt(16)=4"}, {}},
         KeyCase{"2 Sqrt", "1.4142135623731", {"Sqrt(2)=1.4142135623731"}, {}},
-        KeyCase{"27 Cbrt", "3", {"Cbrt(27)=3"}, {}},
-        KeyCase{"8 Cbrt", "2", {"Cbrt(8)=2"}, {}},
+        KeyCase{"27 Cbrt", "3", {"Cbrt(27)=3"}, {}}, KeyCase{"8 Cbrt", "2", {"Cbrt(8)=2"}, {}},
         KeyCase{"4 +/- Sqrt", "Calculation error.", {"Sqrt(-4)=Calculation error."}, {}},
         KeyCase{"8 +/- Cbrt", "Calculation error.", {"Cbrt(-8)=Calculation error."}, {}},
         KeyCase{"4 +/- Sqrt CE", "0", {"Sqrt(-4)=Calculation error."}, {}},
         KeyCase{"16 Sqrt + 1 =", "5", {"Sqrt(16)=4", "4+1=5"}, {}},
         // Every calculator key is refused while an error stands.
-        KeyCase{"0 1/x 5 . +/- Bksp + = % x^2 1/x Sqrt", "Division by zero.",
+        KeyCase{"0 1/x 5 . +/- Bksp + = % x^2 1/x Sqrt",
+                "Division by zero.",
                 {"1/0=Division by zero."},
                 {kDing, kDing, kDing, kDing, kDing, kDing, kDing, kDing, kDing, kDing}}));
 
@@ -117,22 +116,32 @@ INSTANTIATE_TEST_SUITE_P(
     Calculator, DecimalKeys,
     ::testing::Values(
         KeyCase{"0.1 + 0.2 =", "0.3", {"0.1+0.2=0.3"}, {}},
-        KeyCase{"1 / 3 =", "0.3333333333333333333333333333", {"1/3=0.3333333333333333333333333333"}, {}},
+        KeyCase{"1 / 3 =",
+                "0.3333333333333333333333333333",
+                {"1/3=0.3333333333333333333333333333"},
+                {}},
         // The Decimal result is the next first operand, with all its digits, in a chain
         // and on a repeated "="; an operation key after "=" reads the display as a Double.
-        KeyCase{"1 / 3 * 3 =", "0.9999999999999999999999999999",
+        KeyCase{"1 / 3 * 3 =",
+                "0.9999999999999999999999999999",
                 {"1/3=0.3333333333333333333333333333",
                  "0.3333333333333333333333333333*3=0.9999999999999999999999999999"},
                 {}},
-        KeyCase{"1 / 3 = =", "0.1111111111111111111111111111",
+        KeyCase{"1 / 3 = =",
+                "0.1111111111111111111111111111",
                 {"1/3=0.3333333333333333333333333333",
                  "0.3333333333333333333333333333/3=0.1111111111111111111111111111"},
                 {}},
-        KeyCase{"1 / 3 = * 3 =", "0.999999999999999",
+        KeyCase{"1 / 3 = * 3 =",
+                "0.999999999999999",
                 {"1/3=0.3333333333333333333333333333", "0.333333333333333*3=0.999999999999999"},
                 {}},
-        KeyCase{"2 / 3 =", "0.6666666666666666666666666667", {"2/3=0.6666666666666666666666666667"}, {}},
-        KeyCase{"3 1/x", "0.3333333333333333333333333333", {"1/3=0.3333333333333333333333333333"}, {}},
+        KeyCase{"2 / 3 =",
+                "0.6666666666666666666666666667",
+                {"2/3=0.6666666666666666666666666667"},
+                {}},
+        KeyCase{
+            "3 1/x", "0.3333333333333333333333333333", {"1/3=0.3333333333333333333333333333"}, {}},
         KeyCase{"1.50 +/-", "-1.5", {}, {}}, KeyCase{"5. +/-", "-5", {}, {}},
         KeyCase{"0 +/-", "0", {}, {}},
         // Powers and logarithms stay Doubles.
@@ -143,8 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "-10000000000000000000000000000",
                 {"-5E+27+(-5E+27)=-10000000000000000000000000000"},
                 {}},
-        KeyCase{"123456789012345 * 1000000000000 =", "123456789012345000000000000",
-                {"123456789012345*1000000000000=123456789012345000000000000"}, {}},
+        KeyCase{"123456789012345 * 1000000000000 =",
+                "123456789012345000000000000",
+                {"123456789012345*1000000000000=123456789012345000000000000"},
+                {}},
         KeyCase{"7 / 0 =", "Division by zero.", {"7/0=Division by zero."}, {}},
         KeyCase{"200 + 10 % =", "220", {"200*(10/100)=20", "200+20=220"}, {}}));
 
@@ -152,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OverflowCase {
   bool decimal;
-  const char* keys;           // keys before the last one; "Paste" takes `clip`
-  const char* clip;           // clipboard text for Paste
-  const char* lastKey;        // the key that asks
-  const char* shownAfterNo;   // the display after No
-  const char* logAfterYes;    // the line after Yes
+  const char* keys;          // keys before the last one; "Paste" takes `clip`
+  const char* clip;          // clipboard text for Paste
+  const char* lastKey;       // the key that asks
+  const char* shownAfterNo;  // the display after No
+  const char* logAfterYes;   // the line after Yes
 };
 
 void PrintTo(const OverflowCase& c, std::ostream* os) {

@@ -37,17 +37,22 @@ INSTANTIATE_TEST_SUITE_P(
     Calculator, Memory,
     ::testing::Values(
         MemoryCase{false, "5 M+", "5", "5", {}}, MemoryCase{false, "5 M+ C MR", "5", "5", {}},
-        MemoryCase{false, "5 M+ C 2 M-", "3", "2", {}},
-        MemoryCase{false, "5 M+ MC", "0", "5", {}},
+        MemoryCase{false, "5 M+ C 2 M-", "3", "2", {}}, MemoryCase{false, "5 M+ MC", "0", "5", {}},
         // MR while typing: the next digit is appended to the recalled number.
         MemoryCase{false, "5 M+ C MR 7", "5", "57", {}},
         // MR after an operation key does not replace the second operand.
         MemoryCase{false, "2 M+ C 5 + MR =", "2", "10", {}},
         MemoryCase{false, "1 / 3 = M+ M+", "0.666666666666666", "0.333333333333333", {}},
-        MemoryCase{true, "1 / 3 = M+ M+", "0.6666666666666666666666666666",
-                   "0.3333333333333333333333333333", {}},
-        MemoryCase{true, "1 / 3 = M+ C MR", "0.3333333333333333333333333333",
-                   "0.3333333333333333333333333333", {}},
+        MemoryCase{true,
+                   "1 / 3 = M+ M+",
+                   "0.6666666666666666666666666666",
+                   "0.3333333333333333333333333333",
+                   {}},
+        MemoryCase{true,
+                   "1 / 3 = M+ C MR",
+                   "0.3333333333333333333333333333",
+                   "0.3333333333333333333333333333",
+                   {}},
         MemoryCase{false, "0.1 M+ C 0.2 M+ C MR", "0.3", "0.3", {}},
         // Decimal limits: a sum above 28 nines, or an operand above them, is refused.
         MemoryCase{true, k28Nines + " M+ C 1 M+", k28Nines, "1", {kDing}},
@@ -55,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The difference is not held to the limit.
         MemoryCase{true, k28Nines + " M- C 1 M-", "-10000000000000000000000000000", "1", {}},
         // Errors refuse every memory key.
-        MemoryCase{false, "5 M+ C 0 1/x MC MR M+ M-", "5", "Division by zero.",
+        MemoryCase{false,
+                   "5 M+ C 0 1/x MC MR M+ M-",
+                   "5",
+                   "Division by zero.",
                    {kDing, kDing, kDing, kDing}}));
 
 TEST_F(CalcFixture, MemoryKeysWriteNoLogLine) {
@@ -131,7 +139,8 @@ TEST_P(Paste, ShownStoredAndFailure) {
   Keys("Paste");
   EXPECT_EQ(main.view.displayText, c.shown);
   EXPECT_EQ(main.pDisplayText(), c.stored);
-  EXPECT_EQ(Sounds(), c.failed ? std::vector<std::string>{kExclamation} : std::vector<std::string>{});
+  EXPECT_EQ(Sounds(),
+            c.failed ? std::vector<std::string>{kExclamation} : std::vector<std::string>{});
   EXPECT_EQ(events, c.failed ? std::vector<std::string>{"viewer"} : std::vector<std::string>{});
 }
 
@@ -142,8 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PasteCase{10, false, "  12 345  ", "12345", "12345", false},
         PasteCase{10, false, "0.1000", "0.1", "0.1", false},
-        PasteCase{10, false, "12345678901234567890", "1.23456789012346e+19", "1.23456789012346E+19", false},
-        PasteCase{10, true, "12345678901234567890", "12345678901234567890", "12345678901234567890", false},
+        PasteCase{10, false, "12345678901234567890", "1.23456789012346e+19", "1.23456789012346E+19",
+                  false},
+        PasteCase{10, true, "12345678901234567890", "12345678901234567890", "12345678901234567890",
+                  false},
         PasteCase{10, true, "0.1000", "0.1", "0.1", false},
         PasteCase{10, true, "9999999999999999999999999999", "9999999999999999999999999999",
                   "9999999999999999999999999999", false},
@@ -157,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{16, false, std::string(17, 'F'), "Overflow.", "1", true},
         PasteCase{16, false, "G", kInvalid, "1", true},
         PasteCase{2, false, "12", kInvalid, "1", true},
-        PasteCase{2, false, std::string(64, '1'), std::string(64, '1'), std::string(64, '1'), false},
+        PasteCase{2, false, std::string(64, '1'), std::string(64, '1'), std::string(64, '1'),
+                  false},
         PasteCase{2, false, std::string(65, '1'), "Overflow.", "1", true},
         PasteCase{8, false, "1777777777777777777777", "1777777777777777777777",
                   "1777777777777777777777", false},

@@ -46,14 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{5, 10, "1", "-1"}, ConvertCase{10, 3, "1", "-1"},
         ConvertCase{2, 10, "12", "-1"}, ConvertCase{8, 10, "8", "-1"},
         ConvertCase{16, 10, "1G", "-1"}, ConvertCase{16, 10, "-1", "-1"},
-        ConvertCase{10, 16, "", "-1"}, ConvertCase{16, 10, "", "0"},
-        ConvertCase{2, 10, "", "0"},
+        ConvertCase{10, 16, "", "-1"}, ConvertCase{16, 10, "", "0"}, ConvertCase{2, 10, "", "0"},
         // The limits of each base.
         ConvertCase{10, 16, kMax, "FFFFFFFFFFFFFFFF"},
         ConvertCase{10, 16, "18446744073709551616", "Overflow"},
-        ConvertCase{10, 8, kMax, "1777777777777777777777"},
-        ConvertCase{10, 2, kMax, k64Ones}, ConvertCase{2, 10, k64Ones, kMax},
-        ConvertCase{2, 16, k64Ones, "FFFFFFFFFFFFFFFF"},
+        ConvertCase{10, 8, kMax, "1777777777777777777777"}, ConvertCase{10, 2, kMax, k64Ones},
+        ConvertCase{2, 10, k64Ones, kMax}, ConvertCase{2, 16, k64Ones, "FFFFFFFFFFFFFFFF"},
         ConvertCase{2, 10, "1" + k64Ones, "Overflow"},
         ConvertCase{2, 10, "0" + k64Ones, "Overflow"},
         ConvertCase{8, 10, "1777777777777777777777", kMax},
@@ -63,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{16, 10, "FFFFFFFFFFFFFFFF", kMax},
         ConvertCase{16, 10, "10000000000000000", "Overflow"},
         ConvertCase{10, 16, "000000000000000000001", "Overflow"},
-        ConvertCase{10, 16, "1E+30", "Overflow"},
-        ConvertCase{10, 16, "1E+400", "-1"}));
+        ConvertCase{10, 16, "1E+30", "Overflow"}, ConvertCase{10, 16, "1E+400", "-1"}));
 
 TEST(ConvertHelpers, ValidityAndDigits) {
   EXPECT_TRUE(mConvertNumSys::IsValidInBase("", 2));
@@ -123,18 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
         BaseChange{"12.", {2}, "1100", {"Bin(12)=1100b"}, {}},
         BaseChange{"3 +/-", {8}, "0", {"Oct(-3)=0q (Invalid number)"}, {kExclamation}},
         BaseChange{"0", {2}, "0", {"Bin(0)=0b"}, {}},
-        BaseChange{"paste:1E+20", {16}, "FFFFFFFFFFFFFFFF",
-                   {"Hex(18446744073709551615)=FFFFFFFFFFFFFFFFh"}, {kExclamation}},
-        BaseChange{"18446744073709551615", {16}, "FFFFFFFFFFFFFFFF",
-                   {"Hex(18446744073709551615)=FFFFFFFFFFFFFFFFh"}, {}},
-        BaseChange{"18446744073709551616", {8}, "1777777777777777777777",
-                   {"Oct(18446744073709551615)=1777777777777777777777q"}, {kExclamation}},
+        BaseChange{"paste:1E+20",
+                   {16},
+                   "FFFFFFFFFFFFFFFF",
+                   {"Hex(18446744073709551615)=FFFFFFFFFFFFFFFFh"},
+                   {kExclamation}},
+        BaseChange{"18446744073709551615",
+                   {16},
+                   "FFFFFFFFFFFFFFFF",
+                   {"Hex(18446744073709551615)=FFFFFFFFFFFFFFFFh"},
+                   {}},
+        BaseChange{"18446744073709551616",
+                   {8},
+                   "1777777777777777777777",
+                   {"Oct(18446744073709551615)=1777777777777777777777q"},
+                   {kExclamation}},
         // From the overflow limit up the text goes to the converter as it stands.
-        BaseChange{"paste:1E+30", {2}, "1111111111111111111111111111111111111111111111111111111111111111",
+        BaseChange{"paste:1E+30",
+                   {2},
+                   "1111111111111111111111111111111111111111111111111111111111111111",
                    {"Bin(1E+30)=1111111111111111111111111111111111111111111111111111111111111111b"},
                    {kExclamation}},
-        BaseChange{"9999999999999999999999999999", {16}, "FFFFFFFFFFFFFFFF",
-                   {"Hex(9999999999999999999999999999)=FFFFFFFFFFFFFFFFh"}, {kExclamation}},
+        BaseChange{"9999999999999999999999999999",
+                   {16},
+                   "FFFFFFFFFFFFFFFF",
+                   {"Hex(9999999999999999999999999999)=FFFFFFFFFFFFFFFFh"},
+                   {kExclamation}},
         // The same base again does nothing.
         BaseChange{"255", {10}, "255", {}, {}},
         BaseChange{"255", {16, 16}, "FF", {"Hex(255)=FFh"}, {}},
@@ -146,7 +157,8 @@ TEST_F(CalcFixture, BaseEightTextsBeyondSixtyFourBitsClampOnTheWayBack) {
   Keys("Paste");
   main.ChangeNumSys(16);
   EXPECT_EQ(main.view.displayText, "FFFFFFFFFFFFFFFF");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Oct(0)=0q", "Hex(1777777777777777777777q)=FFFFFFFFFFFFFFFFh"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Oct(0)=0q",
+                                             "Hex(1777777777777777777777q)=FFFFFFFFFFFFFFFFh"}));
 }
 
 TEST_F(CalcFixture, BaseChangeUpdatesMenuKeysAndKeypad) {
@@ -238,6 +250,26 @@ TEST_F(CalcFixture, AngleUnit) {
   EXPECT_TRUE(main.view.sciRadioGrad);
   EXPECT_EQ(main.logText, "");
   EXPECT_TRUE(Sounds().empty());
+}
+
+}  // namespace
+}  // namespace calc_test
+
+namespace calc_test {
+namespace {
+
+TEST_F(CalcFixture, BaseChangesInTheCommaLocale) {
+  UseFormat(CommaFormat());
+  main.m_DigitGrouping = true;
+  Keys("1 . 5");
+  main.ChangeNumSys(16);
+  main.ChangeNumSys(10);
+  Keys("C 1234567 . 0");
+  main.ChangeNumSys(16);
+  main.ChangeNumSys(8);
+  EXPECT_EQ(main.view.displayText, "4.553.207");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Hex(1,5)=0h (Invalid number)", "Dec(0h)=0",
+                                             "Hex(1234567)=12D687h", "Oct(12D687h)=4553207q"}));
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"deg", "0.5", "HATg", "0.549306144334055", "HATg(0.5)=0.549306144334055"},
         FunctionCase{"deg", "2", "HACtg", "0.549306144334055", "HACtg(2)=0.549306144334055"},
         FunctionCase{"deg", "0.5", "HASec", "1.31695789692482", "HASec(0.5)=1.31695789692482"},
-        FunctionCase{"deg", "-1", "HACosec", "-0.881373587019543", "HACosec(-1)=-0.881373587019543"},
+        FunctionCase{"deg", "-1", "HACosec", "-0.881373587019543",
+                     "HACosec(-1)=-0.881373587019543"},
         FunctionCase{"deg", "1000", "Log", "3", "Log(1000)=3"},
         FunctionCase{"deg", "1", "Ln", "0", "Ln(1)=0"},
         // The factorial through the gamma function.
@@ -120,8 +121,8 @@ TEST_F(ScientificFixture, FactorialOfOneHundredSeventy) {
 TEST(GammaFunction, AgreesWithTheLibraryGammaAcrossItsBranches) {
   // Below 2, between 2 and 3, the reduction from above, Stirling's formula with and
   // without the split power, and the reflection for large negative arguments.
-  for (double x : {0.001, 0.3, 1.5, 2.5, 7.25, 20.0, 32.9, 33.5, 100.5, 143.5, 160.25, -0.5,
-                   -2.5, -20.25, -33.5, -40.25, -100.5}) {
+  for (double x : {0.001, 0.3, 1.5, 2.5, 7.25, 20.0, 32.9, 33.5, 100.5, 143.5, 160.25, -0.5, -2.5,
+                   -20.25, -33.5, -40.25, -100.5}) {
     vb::MathResult r = frmScientific::Gamma(x);
     ASSERT_TRUE(r.ok()) << x;
     double expected = std::tgamma(x);

@@ -33,6 +33,14 @@ TEST(AlphaSurfaces, SizesOutsideTheLimitsGiveNoPixelsOrNoSurface) {
   ASSERT_TRUE(empty) << "a surface without pixels";
   EXPECT_EQ(GetDCBitmapSize(empty.get()), (BitmapSize{0, 0}));
   EXPECT_EQ(Create32BitDC(win::kMaxSurfaceSide + 1, 1), 0u);
+  // Drawing into one surface without pixels is not seen through another.
+  ScopedDC other(Create32BitDC(5, 0));
+  ScopedDC opaque = Make32(1, 1, {Px(1, 2, 3, 255)});
+  ScopedDC target = Make32(1, 1);
+  DrawTiled(opaque.get(), empty.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, 0, 0}, 255);
+  FillTiled(opaque.get(), empty.get(), 1, 1);
+  DrawTiled(other.get(), target.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, 0, 0}, 255);
+  EXPECT_EQ(At(target.get(), 0, 0), 0u);
   EXPECT_EQ(GetDCBitmapSize(0), (BitmapSize{0, 0}));
 }
 
@@ -236,6 +244,14 @@ TEST(AlphaSurfaces, FillTiledPlacesWholeCopiesAndFlipReversesRows) {
   FillTiled(src.get(), dest.get(), 25, 12);
   for (int x : {0, 9, 10, 19, 20, 24})
     for (int y : {0, 9, 10, 11}) EXPECT_EQ(At(dest.get(), x, y), Px(x % 10, y % 10, 7, 255));
+  // Width 5 and height 10: one copy across (x = 0 only), two down (y = 0 and 10); a
+  // 24-bit source copies as opaque.
+  ScopedDC src24 = Make24(10, 10, tile);
+  ScopedDC small = Make32(25, 25);
+  FillTiled(src24.get(), small.get(), 5, 10);
+  EXPECT_EQ(At(small.get(), 9, 19), Px(9, 9, 7, 255));
+  EXPECT_EQ(At(small.get(), 10, 0), 0u);
+  EXPECT_EQ(At(small.get(), 0, 20), 0u);
 
   ScopedDC flip = Make32(2, 3, {1, 2, 3, 4, 5, 6});
   FlipVertically(flip.get());

@@ -181,6 +181,26 @@ TEST(NineSlice, ConstantAlphaAppliesOnceToEveryPiece) {
                             10, 10, rightMargin, 10, kCenterStretch, false, 128, true, true);
     EXPECT_EQ(At(dest.get(), 0, 0), expected) << "right margin " << rightMargin;
   }
+  // The tiled centre, tiled drawing (one copy and several) and a glyph alike.
+  ScopedDC tiledCentre = Make32(50, 50, {}, white);
+  DrawWithPaintingMargins(src.get(), tiledCentre.get(), SkinRect{0, 0, 29, 29},
+                          win::RECT{0, 0, 49, 49}, 10, 10, 10, 10, kCenterTile, true, 128, true,
+                          true);
+  // Target (30, 30) shows source (10, 10), blue and green 11: 11 * 128 / 255 rounds to
+  // 6, plus 127 of the white.
+  EXPECT_EQ(At(tiledCentre.get(), 30, 30), Px(133, 133, 227, 255));
+  ScopedDC corner = Make32(1, 1, {Px(1, 1, 200, 255)});
+  for (int size : {1, 3}) {
+    ScopedDC tiled = Make32(3, 3, {}, white);
+    DrawTiled(corner.get(), tiled.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, size - 1, size - 1},
+              128);
+    EXPECT_EQ(At(tiled.get(), 0, 0), expected) << size << " x " << size;
+  }
+  ScopedDC glyph = Make32(3, 3, {}, white);
+  DrawAlignedGlyph(corner.get(), glyph.get(), SkinRect{0, 0, 0, 0}, win::RECT{0, 0, 2, 2},
+                   kAlignCenter, 128);
+  EXPECT_EQ(At(glyph.get(), 1, 1), expected);
+  EXPECT_EQ(At(glyph.get(), 0, 0), white);
 }
 
 TEST(NineSlice, CopyingVariantReplacesTheWholeTarget) {

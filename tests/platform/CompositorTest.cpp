@@ -2,6 +2,7 @@
 // window, PrintWindow, PNG screenshots and the redraw bookkeeping.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -77,6 +78,12 @@ TEST_F(Compositor, LayeredPictureOverWindowsAndDesktopWithExactRounding) {
   EXPECT_EQ(at(50, 12), refOver(kGlass, kDesktop, 255));
   EXPECT_EQ(at(70, 12), kDesktop);
   EXPECT_EQ(at(1, 60), 0xFF1E2630u) << "taskbar strip, left of the buttons";
+  // A child reaching past its parent's edge is cut there.
+  HWND edge = child(a, 35, 25, 10, 10);
+  fill(edge, kGreen);
+  EXPECT_EQ(at(39, 29), kGreen);
+  EXPECT_EQ(at(41, 29), kDesktop);
+  EXPECT_EQ(at(39, 31), kDesktop);
   // Under the layered window: what the glass effects read.
   Surface under;
   ComposeScreen(under, l);
@@ -146,8 +153,17 @@ TEST_F(Compositor, PrintWindowAndTheRedrawBookkeeping) {
   MoveWindow(a, 1, 0, 40, 30, TRUE);
   EXPECT_EQ(at(0, 5), kDesktop);
   EXPECT_NE(GetScreenGeneration(), gen);
-  // A window that grows keeps what was drawn.
+  // A window that grows keeps what was drawn; only the new part is to be painted.
+  ValidateRect(a, nullptr);
   MoveWindow(a, 1, 0, 60, 30, TRUE);
+  EXPECT_EQ(at(2, 2), kWindow);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(a, &update, FALSE));
+  EXPECT_EQ(update, (RECT{40, 0, 60, 30}));
+  // Minimised and restored, the window still shows what it showed.
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_EQ(at(2, 2), kDesktop);
+  ShowWindow(a, SW_RESTORE);
   EXPECT_EQ(at(2, 2), kWindow);
 }
 
@@ -210,8 +226,8 @@ TEST_F(Compositor, ScreenshotsAreWrittenAsStraightAlphaPng) {
 }
 
 TEST(BlendRow, MatchesTheReferenceForEveryAlphaAndConstantAlpha) {
-  // Every source alpha against a few destinations, through the span paths (runs of equal
-  // alpha) and single pixels, with several constant alphas.
+  // Every source alpha against a few destinations, in runs of three equal pixels, with
+  // several constant alphas.
   const uint32_t dsts[] = {0xFFFFFFFFu, 0xFF000000u, 0x80402010u, 0x00000000u, 0xFF7F80FEu};
   for (int ca : {255, 254, 128, 1}) {
     for (uint32_t d : dsts) {
@@ -221,8 +237,12 @@ TEST(BlendRow, MatchesTheReferenceForEveryAlphaAndConstantAlpha) {
         uint32_t p = (a << 24) | (c << 16) | ((a / 2) << 8) | (a == 0 ? 0 : a - 1);
         src.insert(src.end(), {p, p, p});
       }
-      BlendRowOver(reinterpret_cast<uint8_t*>(dst.data()),
-                   reinterpret_cast<const uint8_t*>(src.data()), int(src.size()), BYTE(ca));
+      // Pieces of 1 to 13 pixels, so that the eight-, four- and one-pixel paths all run.
+      for (size_t at = 0, len = 1; at < src.size(); at += len, len = len % 13 + 1) {
+        size_t n = std::min(len, src.size() - at);
+        BlendRowOver(reinterpret_cast<uint8_t*>(dst.data() + at),
+                     reinterpret_cast<const uint8_t*>(src.data() + at), int(n), BYTE(ca));
+      }
       for (size_t i = 0; i < src.size(); ++i)
         ASSERT_EQ(dst[i], refOver(src[i], d, ca))
             << "ca " << ca << " src " << std::hex << src[i] << " dst " << d;

@@ -187,6 +187,30 @@ TEST_F(ShowActivate, ActivationFallsBackToTheOwnerThenToTheNextUsableWindow) {
   EXPECT_EQ(GetFocus(), other);
 }
 
+TEST_F(ShowActivate, HidingAFocusedChildGivesTheFocusToItsParent) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND c = child(a, 0, 0, 50, 50);
+  HWND inner = child(c, 0, 0, 10, 10);
+  SetFocus(inner);
+  log().setFilter({WM_SETFOCUS, WM_KILLFOCUS});
+  log().clear();
+  ShowWindow(c, SW_HIDE);
+  expectLog({a, c, inner}, {MW(2, WM_KILLFOCUS, a), MW(0, WM_SETFOCUS, inner)}, "hide child");
+  EXPECT_EQ(GetFocus(), a);
+  // The focus given back on activation is a window that can still take it.
+  SetFocus(a);
+  ShowWindow(c, SW_SHOW);
+  SetFocus(inner);
+  HWND b = top(200, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(GetFocus(), b);
+  SetActiveWindow(a);
+  EXPECT_EQ(GetFocus(), inner) << "the focus comes back where it was";
+  SetActiveWindow(b);
+  EnableWindow(inner, FALSE);
+  SetActiveWindow(a);
+  EXPECT_EQ(GetFocus(), a) << "not to a disabled window";
+}
+
 TEST_F(ShowActivate, AnotherProgramInTheForeground) {
   HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = top(200, 0, 100, 100, WS_POPUP);
@@ -208,9 +232,17 @@ TEST_F(ShowActivate, AnotherProgramInTheForeground) {
   EXPECT_TRUE(log().has(a, WM_ACTIVATEAPP) && log().has(b, WM_ACTIVATEAPP));
   // A click on a window of the program brings it back from the other program.
   SetOtherProgramForeground(true);
+  log().setFilter({WM_ACTIVATE, WM_ACTIVATEAPP});
+  log().clear();
   headless::Click(50, 50, VK_LBUTTON);
   headless::Pump();
   EXPECT_EQ(GetActiveWindow(), a);
+  expectLog({a, b},
+            // a was brought up first, so it hears of the program's activation first
+            {MW(0, WM_ACTIVATEAPP, TRUE), MW(1, WM_ACTIVATEAPP, TRUE),
+             MWL(0, WM_ACTIVATE, WA_CLICKACTIVE, 0)},
+            "click from another program: straight to the clicked window");
+  log().setFilter({});
   // A click on the desktop hands the foreground away.
   headless::Click(700, 500, VK_LBUTTON);
   headless::Pump();

@@ -13,10 +13,10 @@ namespace {
 // Installs a number format for one test and removes it afterwards.
 class LocaleScope {
  public:
-  LocaleScope(const char* point, const char* group) {
+  LocaleScope(std::string point, std::string group) {
     win::NumberFormat f;
-    f.decimalSeparator = point;
-    f.groupSeparator = group;
+    f.decimalSeparator = std::move(point);
+    f.groupSeparator = std::move(group);
     win::SetNumberFormatOverride(&f);
   }
   ~LocaleScope() { win::SetNumberFormatOverride(nullptr); }
@@ -201,6 +201,28 @@ TEST(NumberText, LeadingNumberReadsLeniently) {
       EXPECT_EQ(*v, *c.expected) << c.text;
     }
   }
+}
+
+TEST(NumberText, LeadingWholeNumberRoundsAndLimits) {
+  struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"0.5", 0},
+      {"1.5", 2},
+      {"2.5", 2},
+      {"-2.5", -2},
+      {"12px", 12},
+      {"", 0},
+      {"x", 0},
+      {"1E999", 0},
+      {"3E9", 2147483647},
+      {"-3E9", -2147483647},
+      {"-2147483648", -2147483647},
+      {"&HFFFF", -1},
+      {"1 2.7", 13},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadingWholeNumber(c.text), c.expected) << c.text;
 }
 
 TEST(NumberText, TextOfEveryDoubleReadsBackWithinFifteenDigits) {

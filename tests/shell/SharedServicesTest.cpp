@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Compositor.h"
 #include "platform/Locale.h"
+#include "platform/Messages.h"
 #include "platform/Sound.h"
+#include "platform/Window.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/headless/HeadlessPresenter.h"
 #include "shell/mSkinModuleServices.h"
 
 namespace {
@@ -46,13 +51,13 @@ class ProgramFolder {
     wav += "RIFF";
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16);       // format chunk size
-    u16(1);        // PCM
-    u16(1);        // channels
-    u32(8000);     // samples per second
-    u32(16000);    // bytes per second
-    u16(2);        // block align
-    u16(16);       // bits per sample
+    u32(16);     // format chunk size
+    u16(1);      // PCM
+    u16(1);      // channels
+    u32(8000);   // samples per second
+    u32(16000);  // bytes per second
+    u16(2);      // block align
+    u16(16);     // bits per sample
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
@@ -88,20 +93,22 @@ TEST_P(InterfaceSound, PlaysItsFileOrBeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, InterfaceSound,
-    ::testing::Values(
-        SoundCase{"DING", "Default.wav", {"PlaySound <app>/Sounds/Default.wav"}},
-        SoundCase{"Ding", nullptr, {"MessageBeep MB_OK"}},
-        SoundCase{"Ding", "MsgExclamation.wav", {"MessageBeep MB_OK"}},
-        SoundCase{"Exclamation", "MsgExclamation.wav", {"PlaySound <app>/Sounds/MsgExclamation.wav"}},
-        SoundCase{"exclamation", nullptr, {"MessageBeep MB_ICONEXCLAMATION"}},
-        SoundCase{"Information", "MsgInformation.wav", {"PlaySound <app>/Sounds/MsgInformation.wav"}},
-        SoundCase{"Information", nullptr, {"MessageBeep MB_ICONASTERISK"}},
-        SoundCase{"Question", "Default.wav", {"MessageBeep MB_ICONQUESTION"}},
-        SoundCase{"Critical", nullptr, {"MessageBeep MB_ICONHAND"}},
-        SoundCase{"Menu", "MenuClick.wav", {"PlaySound <app>/Sounds/MenuClick.wav"}},
-        SoundCase{"Menu", nullptr, {}},
-        SoundCase{"Beep", "Default.wav", {}},
-        SoundCase{"", nullptr, {}}));
+    ::testing::Values(SoundCase{"DING", "Default.wav", {"PlaySound <app>/Sounds/Default.wav"}},
+                      SoundCase{"Ding", nullptr, {"MessageBeep MB_OK"}},
+                      SoundCase{"Ding", "MsgExclamation.wav", {"MessageBeep MB_OK"}},
+                      SoundCase{"Exclamation",
+                                "MsgExclamation.wav",
+                                {"PlaySound <app>/Sounds/MsgExclamation.wav"}},
+                      SoundCase{"exclamation", nullptr, {"MessageBeep MB_ICONEXCLAMATION"}},
+                      SoundCase{"Information",
+                                "MsgInformation.wav",
+                                {"PlaySound <app>/Sounds/MsgInformation.wav"}},
+                      SoundCase{"Information", nullptr, {"MessageBeep MB_ICONASTERISK"}},
+                      SoundCase{"Question", "Default.wav", {"MessageBeep MB_ICONQUESTION"}},
+                      SoundCase{"Critical", nullptr, {"MessageBeep MB_ICONHAND"}},
+                      SoundCase{"Menu", "MenuClick.wav", {"PlaySound <app>/Sounds/MenuClick.wav"}},
+                      SoundCase{"Menu", nullptr, {}}, SoundCase{"Beep", "Default.wav", {}},
+                      SoundCase{"", nullptr, {}}));
 
 TEST(Services, DecimalSeparatorFollowsTheNumberFormat) {
   win::NumberFormat comma;
@@ -146,6 +153,54 @@ TEST(Services, DocumentsFolder) {
     unsetenv("XDG_CONFIG_HOME");
   else
     setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+}
+
+// A window system with one plain top-level window.
+class WindowServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::ResetWindowSystemForTests();
+    win::headless::Start();
+    win::WNDCLASS wc;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.lpszClassName = "Plain";
+    ASSERT_NE(win::RegisterClass(wc), 0);
+    hwnd = win::CreateWindowEx(0, "Plain", "w", win::WS_POPUP, 10, 10, 50, 40, 0);
+    ASSERT_NE(hwnd, 0u);
+  }
+  void TearDown() override { win::ResetWindowSystemForTests(); }
+
+  bool Layered() const {
+    return (win::GetWindowLong(hwnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0;
+  }
+  bool Topmost() const {
+    return (win::GetWindowLong(hwnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+  }
+
+  win::HWND hwnd = 0;
+};
+
+TEST_F(WindowServices, WindowAlphaLeavesAnOpaqueWindowUnlayered) {
+  mSkinModule::SetWindowAlpha(hwnd, 254);
+  EXPECT_TRUE(Layered());
+  win::BYTE alpha = 0;
+  win::DWORD flags = 0;
+  ASSERT_TRUE(win::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 254);
+  EXPECT_EQ(flags, win::LWA_ALPHA);
+  mSkinModule::SetWindowAlpha(hwnd, 255);
+  EXPECT_FALSE(Layered());
+}
+
+TEST_F(WindowServices, TopmostTakesOnlyTheTwoBooleanValues) {
+  mSkinModule::SetWindowTopmost(hwnd, 1);
+  EXPECT_FALSE(Topmost());
+  EXPECT_FALSE(win::IsWindowVisible(hwnd));
+  mSkinModule::SetWindowTopmost(hwnd, mSkinModule::kTrue);
+  EXPECT_TRUE(Topmost());
+  EXPECT_TRUE(win::IsWindowVisible(hwnd));
+  mSkinModule::SetWindowTopmost(hwnd, mSkinModule::kFalse);
+  EXPECT_FALSE(Topmost());
 }
 
 TEST(Services, CutAtNul) {

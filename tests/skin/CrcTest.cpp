@@ -27,13 +27,19 @@ TEST(CrcTest, MatchesZlibOnEveryLengthAndAlignment) {
   for (size_t offset = 0; offset < 9; ++offset) {
     for (size_t len = 0; len < 400; ++len) {
       const std::span<const uint8_t> s(data.data() + offset, len);
-      ASSERT_EQ(skincrc::Crc32(s), crc32(0, s.data(), static_cast<uInt>(len))) << offset << " " << len;
+      const uint32_t expected = crc32(0, s.data(), static_cast<uInt>(len));
+      ASSERT_EQ(skincrc::Crc32(s), expected) << offset << " " << len;
+      ASSERT_EQ(~skincrc::Crc32RegisterTables(~0u, s.data(), len), expected)
+          << offset << " " << len;
     }
   }
   EXPECT_EQ(skincrc::Crc32(data), crc32(0, data.data(), static_cast<uInt>(data.size())));
+  EXPECT_EQ(~skincrc::Crc32RegisterTables(~0u, data.data(), data.size()),
+            crc32(0, data.data(), static_cast<uInt>(data.size())));
   // Chained calls continue the checksum.
   const uint32_t first = skincrc::Crc32(std::span<const uint8_t>(data).first(1000));
-  EXPECT_EQ(skincrc::Crc32(std::span<const uint8_t>(data).subspan(1000), first), skincrc::Crc32(data));
+  EXPECT_EQ(skincrc::Crc32(std::span<const uint8_t>(data).subspan(1000), first),
+            skincrc::Crc32(data));
 }
 
 TEST(CrcTest, CheckValuesOfBothAlgorithms) {
@@ -92,7 +98,8 @@ TEST(CrcTest, StringsAreHashedAsAnsiBytes) {
 }
 
 TEST(CrcTest, FilesWholeEmptyAndMissing) {
-  const auto dir = std::filesystem::temp_directory_path() / ("orvel-crc-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("orvel-crc-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto full = (dir / "digits").string(), empty = (dir / "empty").string();
   std::ofstream(full, std::ios::binary) << "123456789";

@@ -64,7 +64,8 @@ inline void BlockHeader(BitWriter& w, bool final, int type) {
 }
 
 // A whole stored block; `complement` is what goes into NLEN.
-inline void StoredBlock(BitWriter& w, bool final, std::span<const uint8_t> data, int complement = -1) {
+inline void StoredBlock(BitWriter& w, bool final, std::span<const uint8_t> data,
+                        int complement = -1) {
   BlockHeader(w, final, 0);
   w.AlignToByte();
   const auto len = static_cast<uint32_t>(data.size());
@@ -84,10 +85,13 @@ inline void FixedLitLen(BitWriter& w, int sym) {
   else
     w.Code(0xC0 + (sym - 280), 8);
 }
-inline void FixedDistance(BitWriter& w, int sym) { w.Code(static_cast<uint32_t>(sym), 5); }
+inline void FixedDistance(BitWriter& w, int sym) {
+  w.Code(static_cast<uint32_t>(sym), 5);
+}
 
 // Order in which the code-length code's lengths are sent.
-constexpr std::array<int, 19> kPrecodeOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr std::array<int, 19> kPrecodeOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // A code-length symbol with the value of its extra bits (16: 2 bits, 17: 3, 18: 7).
 struct LengthSymbol {
@@ -99,10 +103,12 @@ struct LengthSymbol {
 // length symbol 0..15 a 4-bit code and 16..18 none, and `sequence` defaults to the
 // lengths themselves one by one.
 struct DynamicHeader {
-  DynamicHeader(std::vector<int> l, std::vector<int> d) : litLen(std::move(l)), dist(std::move(d)) {}
+  DynamicHeader(std::vector<int> l, std::vector<int> d)
+      : litLen(std::move(l)), dist(std::move(d)) {}
   std::vector<int> litLen;  // HLIT = size
   std::vector<int> dist;    // HDIST = size
-  std::vector<int> precode = std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0, 0};
+  std::vector<int> precode =
+      std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0, 0};
   std::vector<LengthSymbol> sequence;  // empty: the lengths one by one
 
   void Write(BitWriter& w, bool final) const {
@@ -134,7 +140,8 @@ inline std::vector<int> Lengths(size_t count, std::initializer_list<std::pair<in
 }
 
 // zlib's raw DEFLATE of `data`.
-inline std::vector<uint8_t> ZlibDeflate(std::span<const uint8_t> data, int level, int strategy = Z_DEFAULT_STRATEGY) {
+inline std::vector<uint8_t> ZlibDeflate(std::span<const uint8_t> data, int level,
+                                        int strategy = Z_DEFAULT_STRATEGY) {
   z_stream z{};
   deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy);
   std::vector<uint8_t> out(deflateBound(&z, data.size()) + 16);
@@ -149,7 +156,8 @@ inline std::vector<uint8_t> ZlibDeflate(std::span<const uint8_t> data, int level
 }
 
 // zlib's decoding of a raw stream: Z_STREAM_END on success, else its error.
-inline int ZlibInflate(std::span<const uint8_t> stream, std::vector<uint8_t>& out, size_t limit = 1 << 24) {
+inline int ZlibInflate(std::span<const uint8_t> stream, std::vector<uint8_t>& out,
+                       size_t limit = 1 << 20) {
   z_stream z{};
   inflateInit2(&z, -15);
   out.assign(limit, 0);

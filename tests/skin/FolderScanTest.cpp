@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <tuple>
 
-#include "skin/clsFolderScan.h"
 #include "skin/TempFolder.h"
+#include "skin/clsFolderScan.h"
 
 using skin_test::TempFolder;
 using Strings = std::vector<std::string>;
@@ -15,12 +15,21 @@ TEST(FolderScanTest, WildcardsMatchAsTheSystemSearchDoes) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "Skin.ini", true},   {"*.*", "README", true},       {"*.ini", "SKIN.INI", true},
-      {"*.ini", "skin.inix", false}, {"*.ini", "ini", false},     {"s?in.*", "Skin.ini", true},
-      {"s?in.*", "Sin.ini", false},  {"*a*b*", "xxaxxbxx", true}, {"*a*b", "xxaxxbxxc", false},
-      {"*", "", true},               {"a*", "", false},           {"*.ovskin", "Aqua.OVSKIN", true},
+      {"*.*", "Skin.ini", true},
+      {"*.*", "README", true},
+      {"*.ini", "SKIN.INI", true},
+      {"*.ini", "skin.inix", false},
+      {"*.ini", "ini", false},
+      {"s?in.*", "Skin.ini", true},
+      {"s?in.*", "Sin.ini", false},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "xxaxxbxxc", false},
+      {"*", "", true},
+      {"a*", "", false},
+      {"*.ovskin", "Aqua.OVSKIN", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 TEST(FolderScanTest, FilterTextsAndLists) {
@@ -41,8 +50,8 @@ TEST(FolderScanTest, FilterTextsAndLists) {
   // A file matched by two patterns is listed twice; a one-character pattern matches all.
   scan.SetFilter("*.cur|xtwice.cur|*");  // the first character of a pattern is not compared
   scan.ScanFolder(dir.str());
-  EXPECT_EQ(scan.Files(), (Strings{root + "A.CUR", root + "A.CUR", root + "b.ani", root + "c.bmp", root + "twice.cur",
-                                   root + "twice.cur", root + "twice.cur"}));
+  EXPECT_EQ(scan.Files(), (Strings{root + "A.CUR", root + "A.CUR", root + "b.ani", root + "c.bmp",
+                                   root + "twice.cur", root + "twice.cur", root + "twice.cur"}));
 }
 
 TEST(FolderScanTest, FoldersComeBeforeTheirSubfoldersAndMatchTheFilterToo) {
@@ -56,7 +65,8 @@ TEST(FolderScanTest, FoldersComeBeforeTheirSubfoldersAndMatchTheFilterToo) {
   clsFolderScan scan;
   scan.ScanFolder(dir.str());
   EXPECT_EQ(scan.Folders(), (Strings{"A", "A/B", "Temp"}));
-  EXPECT_EQ(scan.Files(), (Strings{root + "A/a.bmp", root + "A/B/deep.ini", root + "Skin.ini", root + "Temp/sub.ini"}));
+  EXPECT_EQ(scan.Files(), (Strings{root + "A/a.bmp", root + "A/B/deep.ini", root + "Skin.ini",
+                                   root + "Temp/sub.ini"}));
   EXPECT_EQ(scan.FolderCount(), 3);
   EXPECT_EQ(scan.FileCount(), 4);
 
@@ -81,8 +91,10 @@ TEST(FolderScanTest, EventsAbortAndMissingFolders) {
   clsFolderScan scan;
   scan.SetEvents(true);
   std::vector<std::tuple<std::string, std::string, std::string, bool, int, int>> events;
-  scan.EntryFound = [&](const std::string& name, const std::string& rel, const std::string& full, bool isFolder,
-                        int32_t files, int32_t folders) { events.emplace_back(name, rel, full, isFolder, files, folders); };
+  scan.EntryFound = [&](const std::string& name, const std::string& rel, const std::string& full,
+                        bool isFolder, int32_t files, int32_t folders) {
+    events.emplace_back(name, rel, full, isFolder, files, folders);
+  };
   int pumps = 0;
   scan.PumpMessages = [&] { ++pumps; };
   scan.ScanFolder(dir.str());
@@ -97,7 +109,8 @@ TEST(FolderScanTest, EventsAbortAndMissingFolders) {
 
   // Abort from a handler stops this folder and each enclosing one after its entry.
   events.clear();
-  scan.EntryFound = [&](const std::string& name, const std::string&, const std::string&, bool, int32_t, int32_t) {
+  scan.EntryFound = [&](const std::string& name, const std::string&, const std::string&, bool,
+                        int32_t, int32_t) {
     events.emplace_back(name, "", "", false, 0, 0);
     scan.Abort();
   };

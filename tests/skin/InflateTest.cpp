@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "skin/mUncompress.h"
 #include "skin/DeflateStreams.h"
+#include "skin/mUncompress.h"
 
 using namespace deflate_test;
 using mUncompress::Inflate;
@@ -12,7 +12,9 @@ using mUncompress::kInflateFailed;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 // Data of several kinds: noise, text, a 24-bit picture with flat areas and gradients,
 // long runs, and a mix, so that zlib produces stored, fixed and dynamic blocks with short
@@ -20,26 +22,37 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 std::vector<uint8_t> Sample(int kind, size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
   std::vector<uint8_t> d(size);
-  static const char* words[] = {"display ", "memory ", "=", "Skin.ini", "\r\n", "0.5", "[Button]", "Alpha=255 "};
+  static const char* words[] = {"display ", "memory ", "=",        "Skin.ini",
+                                "\r\n",     "0.5",     "[Button]", "Alpha=255 "};
   for (size_t i = 0; i < size; ++i) {
     switch (kind) {
-      case 0: d[i] = static_cast<uint8_t>(rng()); break;
+      case 0:
+        d[i] = static_cast<uint8_t>(rng());
+        break;
       case 1: {
         const char* w = words[rng() % 8];
         while (*w && i < size) d[i++] = static_cast<uint8_t>(*w++);
         --i;
         break;
       }
-      case 2: d[i] = static_cast<uint8_t>((i % 300 < 150) ? (i / 3) % 256 : 200 + rng() % 4); break;
-      case 3: d[i] = static_cast<uint8_t>((i / 1000) % 7); break;
-      default: d[i] = (i > 40000 && rng() % 3) ? d[i - 1 - rng() % 40000] : static_cast<uint8_t>(rng() % 16); break;
+      case 2:
+        d[i] = static_cast<uint8_t>((i % 300 < 150) ? (i / 3) % 256 : 200 + rng() % 4);
+        break;
+      case 3:
+        d[i] = static_cast<uint8_t>((i / 1000) % 7);
+        break;
+      default:
+        d[i] =
+            (i > 40000 && rng() % 3) ? d[i - 1 - rng() % 40000] : static_cast<uint8_t>(rng() % 16);
+        break;
     }
   }
   return d;
 }
 
 // Decoding `stream` must give `expected` with result 0, whatever the initial size hint.
-void ExpectDecodes(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& expected, const std::string& what) {
+void ExpectDecodes(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& expected,
+                   const std::string& what) {
   for (int32_t initial : {-5, 0, 1000, static_cast<int32_t>(expected.size())}) {
     std::vector<uint8_t> data = stream;
     ASSERT_EQ(Inflate(data, initial, false), 0) << what << " initial " << initial;
@@ -55,12 +68,13 @@ TEST(InflateTest, DecodesWhatZlibCompressesAtEveryLevelAndStrategy) {
     for (size_t size : sizes) {
       const auto plain = Sample(kind, size, static_cast<uint32_t>(kind * 1000 + size));
       for (int level = 0; level <= 9; ++level) {
-        const std::string what = "kind " + std::to_string(kind) + " size " + std::to_string(size) + " level " +
-                                 std::to_string(level);
+        const std::string what = "kind " + std::to_string(kind) + " size " + std::to_string(size) +
+                                 " level " + std::to_string(level);
         ExpectDecodes(ZlibDeflate(plain, level), plain, what);
       }
       for (int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
-        ExpectDecodes(ZlibDeflate(plain, 9, strategy), plain, "strategy " + std::to_string(strategy));
+        ExpectDecodes(ZlibDeflate(plain, 9, strategy), plain,
+                      "strategy " + std::to_string(strategy));
     }
   }
 }
@@ -68,7 +82,8 @@ TEST(InflateTest, DecodesWhatZlibCompressesAtEveryLevelAndStrategy) {
 TEST(InflateTest, DecodesEveryOneByteFile) {
   for (int b = 0; b < 256; ++b) {
     const std::vector<uint8_t> plain{static_cast<uint8_t>(b)};
-    for (int level : {0, 1, 9}) ExpectDecodes(ZlibDeflate(plain, level), plain, "byte " + std::to_string(b));
+    for (int level : {0, 1, 9})
+      ExpectDecodes(ZlibDeflate(plain, level), plain, "byte " + std::to_string(b));
   }
 }
 
@@ -82,7 +97,7 @@ TEST(InflateTest, AgreesWithZlibOnRandomStreams) {
     std::vector<uint8_t> stream(1 + rng() % 64);
     for (auto& b : stream) b = static_cast<uint8_t>(rng());
     std::vector<uint8_t> expected;
-    const int z = ZlibInflate(stream, expected);
+    const int z = ZlibInflate(stream, expected, 1 << 16);  // far more than 64 bytes can encode
     std::vector<uint8_t> data = stream;
     const int32_t r = Inflate(data, 0, false);
     if (z == Z_STREAM_END && !expected.empty() && r == 0) {
@@ -103,12 +118,14 @@ TEST(InflateTest, AgreesWithZlibOnRandomStreams) {
 TEST(InflateTest, TruncationAtEveryByteFailsAndKeepsTheData) {
   const auto text = Sample(1, 3000, 1);
   const std::vector<std::vector<uint8_t>> streams = {ZlibDeflate(text, 0), ZlibDeflate(text, 9),
-                                                     ZlibDeflate(text, 9, Z_FIXED), ZlibDeflate(Sample(0, 100, 2), 6)};
+                                                     ZlibDeflate(text, 9, Z_FIXED),
+                                                     ZlibDeflate(Sample(0, 100, 2), 6)};
   for (const auto& full : streams) {
     for (size_t cut = 0; cut < full.size(); ++cut) {
       std::vector<uint8_t> data(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
       const auto before = data;
-      ASSERT_EQ(Inflate(data, 1000, false), kInflateFailed) << "cut at " << cut << " of " << full.size();
+      ASSERT_EQ(Inflate(data, 1000, false), kInflateFailed)
+          << "cut at " << cut << " of " << full.size();
       ASSERT_EQ(data, before);
     }
   }
@@ -138,7 +155,8 @@ std::vector<HandCase> HandCases() {
     BitWriter w;  // zlib: "invalid block type"
     StoredBlock(w, false, abc);
     BlockHeader(w, true, 3);
-    cases.push_back({"reserved type after a stored block: -1 with its bytes", w.Finish(), -1, "abc"});
+    cases.push_back(
+        {"reserved type after a stored block: -1 with its bytes", w.Finish(), -1, "abc"});
     cases.back().zlibDiffers = true;
   }
   {
@@ -184,7 +202,8 @@ std::vector<HandCase> HandCases() {
     FixedLitLen(w, 257);      // length 3
     FixedDistance(w, 0);      // distance 1
     FixedLitLen(w, 256);
-    cases.push_back({"overlapping matches: distance 2 and distance 1", w.Finish(), 0, "xyxyxyxyxxxx"});
+    cases.push_back(
+        {"overlapping matches: distance 2 and distance 1", w.Finish(), 0, "xyxyxyxyxxxx"});
   }
   {
     BitWriter w;
@@ -288,11 +307,13 @@ std::vector<HandCase> HandCases() {
     DynamicHeader h{Lengths(258, {{'a', 1}, {256, 1}, {257, 1}}), Lengths(1, {{0, 1}})};
     h.Write(w, true);
     w.Bits(0, 8);
-    cases.push_back({"an over-subscribed literal/length code fails", w.Finish(), kInflateFailed, ""});
+    cases.push_back(
+        {"an over-subscribed literal/length code fails", w.Finish(), kInflateFailed, ""});
   }
   {
     BitWriter w;
-    DynamicHeader h{Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}), Lengths(3, {{0, 1}, {1, 1}, {2, 1}})};
+    DynamicHeader h{Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}),
+                    Lengths(3, {{0, 1}, {1, 1}, {2, 1}})};
     h.Write(w, true);
     w.Bits(0, 8);
     cases.push_back({"an over-subscribed distance code fails", w.Finish(), kInflateFailed, ""});
@@ -302,7 +323,8 @@ std::vector<HandCase> HandCases() {
     DynamicHeader h{Lengths(257, {{'a', 1}, {'b', 1}}), Lengths(1, {{0, 1}})};
     h.Write(w, true);
     w.Bits(0, 8);
-    cases.push_back({"a literal/length code without end of block fails", w.Finish(), kInflateFailed, ""});
+    cases.push_back(
+        {"a literal/length code without end of block fails", w.Finish(), kInflateFailed, ""});
   }
   {
     BitWriter w;
@@ -346,9 +368,10 @@ TEST(InflateTest, HandBuiltStreamsGiveTheirResults) {
   for (const HandCase& c : HandCases()) {
     // zlib serves as a check of the hand-built bits where its rules are the same.
     std::vector<uint8_t> zout;
-    const bool zlibSame = c.result == kInflateFailed ? ZlibInflate(c.stream, zout) != Z_STREAM_END
-                                                     : ZlibInflate(c.stream, zout) == Z_STREAM_END &&
-                                                           std::string(zout.begin(), zout.end()) == c.output;
+    const bool zlibSame = c.result == kInflateFailed
+                              ? ZlibInflate(c.stream, zout) != Z_STREAM_END
+                              : ZlibInflate(c.stream, zout) == Z_STREAM_END &&
+                                    std::string(zout.begin(), zout.end()) == c.output;
     EXPECT_EQ(zlibSame, !c.zlibDiffers) << c.name << ": zlib's verdict";
 
     std::vector<uint8_t> data = c.stream;
@@ -378,6 +401,22 @@ TEST(InflateTest, LengthSymbol285DependsOnTheFlag) {
   std::vector<uint8_t> extended = stream;
   ASSERT_EQ(Inflate(extended, 0, true), 0);
   EXPECT_EQ(extended, std::vector<uint8_t>(4, 'z'));
+
+  // Long extended matches in a stream long enough for the decoder's fast path, with an
+  // output that has to grow past each of them.
+  BitWriter longer;
+  BlockHeader(longer, true, 1);
+  FixedLitLen(longer, 'q');
+  for (uint32_t extra : {1000u, 65535u, 0u, 300u, 40000u, 7u, 255u, 20000u}) {
+    FixedLitLen(longer, 285);
+    longer.Bits(extra, 16);
+    FixedDistance(longer, 0);
+    FixedLitLen(longer, 'q');
+  }
+  FixedLitLen(longer, 256);
+  std::vector<uint8_t> data = longer.Finish();
+  ASSERT_EQ(Inflate(data, 0, true), 0);
+  EXPECT_EQ(data, std::vector<uint8_t>(1 + (1000 + 65535 + 0 + 300 + 40000 + 7 + 255 + 20000) + 8 * 4, 'q'));
 }
 
 TEST(InflateTest, OutputIsCappedBeforeMemoryIsSpent) {

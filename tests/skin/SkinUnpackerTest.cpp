@@ -10,13 +10,15 @@
 #include "skin/mSkinUnpacker.h"
 
 namespace fs = std::filesystem;
-using SkinPacker::RawEntry;
 using skin_test::ReadFile;
 using skin_test::TempFolder;
+using SkinPacker::RawEntry;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 // An entry as a correct packer writes it.
 RawEntry Entry(const std::string& name, const std::vector<uint8_t>& plain) {
@@ -27,7 +29,9 @@ RawEntry Entry(const std::string& name, const std::vector<uint8_t>& plain) {
   e.crc = skincrc::Crc32(plain);
   return e;
 }
-RawEntry Entry(const std::string& name, const std::string& plain) { return Entry(name, Bytes(plain)); }
+RawEntry Entry(const std::string& name, const std::string& plain) {
+  return Entry(name, Bytes(plain));
+}
 
 std::vector<uint8_t> Picture(size_t size) {
   std::mt19937 rng(11);
@@ -67,15 +71,18 @@ class SkinUnpackerTest : public ::testing::Test {
 
 TEST_F(SkinUnpackerTest, UnpacksEveryEntryAndReplacesTheOldSkin) {
   const auto picture = Picture(60000);
-  WriteSkin("Aqua", SkinPacker::BuildArchive({Entry("Bitmap.bmp", picture), Entry("Skin.ini", "[GlobalInfo]\r\nName=Aqua\r\n"),
-                                              Entry("Sub.INI", "[Display]\r\n"), Entry("Caf\xE9.cur", "cursor")}));
+  WriteSkin("Aqua",
+            SkinPacker::BuildArchive(
+                {Entry("Bitmap.bmp", picture), Entry("Skin.ini", "[GlobalInfo]\r\nName=Aqua\r\n"),
+                 Entry("Sub.INI", "[Display]\r\n"), Entry("Caf\xE9.cur", "cursor")}));
   app_.Write("Temp/old.bmp", "previous skin");
   app_.Write("Temp/Temp/keep.ini", "preview");
 
   EXPECT_TRUE(mSkinUnpacker::CheckSkinFile("Aqua"));
   ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Aqua", false));
   // Names are stored in the ANSI code page: byte E9 is e acute.
-  EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"Bitmap.bmp", "Caf\xC3\xA9.cur", "Skin.ini", "Sub.INI"}));
+  EXPECT_EQ(FileNames(Temp()),
+            (std::vector<std::string>{"Bitmap.bmp", "Caf\xC3\xA9.cur", "Skin.ini", "Sub.INI"}));
   EXPECT_EQ(ReadFile(Temp() / "Bitmap.bmp"), std::string(picture.begin(), picture.end()));
   EXPECT_EQ(ReadFile(Temp() / "Skin.ini"), "[GlobalInfo]\r\nName=Aqua\r\n");
   EXPECT_EQ(FileNames(Preview()), (std::vector<std::string>{"keep.ini"}));
@@ -86,7 +93,8 @@ TEST_F(SkinUnpackerTest, IniOnlyDecodesOnlyTheIniEntries) {
   undecodable.stream = {0xFF, 0xFF};
   RawEntry wrongCrc = Entry("wrong.cur", "data");
   wrongCrc.crc ^= 1;
-  WriteSkin("Styles", SkinPacker::BuildArchive({undecodable, Entry("Skin.ini", "main"), wrongCrc, Entry("Blue.INI", "blue")}));
+  WriteSkin("Styles", SkinPacker::BuildArchive({undecodable, Entry("Skin.ini", "main"), wrongCrc,
+                                                Entry("Blue.INI", "blue")}));
   app_.Write("Temp/current.bmp", "current skin");
   app_.Write("Temp/Temp/stale.ini", "other skin");
 
@@ -99,7 +107,8 @@ TEST_F(SkinUnpackerTest, IniOnlyDecodesOnlyTheIniEntries) {
 }
 
 TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
-  const std::vector<RawEntry> good = {Entry("Skin.ini", "[GlobalInfo]"), Entry("b.bmp", Picture(3000))};
+  const std::vector<RawEntry> good = {Entry("Skin.ini", "[GlobalInfo]"),
+                                      Entry("b.bmp", Picture(3000))};
   const auto valid = SkinPacker::BuildArchive(good);
   auto rechecked = [](std::vector<uint8_t> a) {
     SkinPacker::UpdateHeaderCheck(a);
@@ -112,7 +121,8 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
   };
   auto named = [&](const std::string& name) { return withEntry(Entry(name, "evil")); };
 
-  const auto secondEntry = static_cast<std::ptrdiff_t>(10 + 20 + good[0].name.size() + good[0].stream.size());
+  const auto secondEntry =
+      static_cast<std::ptrdiff_t>(10 + 20 + good[0].name.size() + good[0].stream.size());
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -120,19 +130,70 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
   };
   std::vector<Case> cases = {
       {"empty file", {}, false},
-      {"bad magic", [&] { auto a = valid; a[0] = 'X'; return a; }(), false},
+      {"bad magic",
+       [&] {
+         auto a = valid;
+         a[0] = 'X';
+         return a;
+       }(),
+       false},
       {"shorter than the header", std::vector<uint8_t>(valid.begin(), valid.begin() + 7), false},
-      {"header check of other bytes", [&] { auto a = valid; a.back() ^= 1; return a; }(), false},
+      {"header check of other bytes",
+       [&] {
+         auto a = valid;
+         a.back() ^= 1;
+         return a;
+       }(),
+       false},
       {"header only", rechecked(std::vector<uint8_t>(valid.begin(), valid.begin() + 10)), true},
-      {"entry count 0", [&] { auto a = valid; a[9] = 0; return rechecked(a); }(), true},
-      {"a trailing byte", [&] { auto a = valid; a.push_back(0); return rechecked(a); }(), true},
-      {"one byte short", [&] { auto a = valid; a.pop_back(); return rechecked(a); }(), true},
-      {"fixed bytes cut short", rechecked(std::vector<uint8_t>(valid.begin(), valid.begin() + secondEntry + 9)), true},
-      {"zero-length name", withEntry([] { RawEntry e = Entry("x", "data"); e.name.clear(); return e; }()), true},
-      {"compressed size 0", withEntry([] { RawEntry e = Entry("x.ini", "data"); e.stream.clear(); return e; }()), true},
+      {"entry count 0",
+       [&] {
+         auto a = valid;
+         a[9] = 0;
+         return rechecked(a);
+       }(),
+       true},
+      {"a trailing byte",
+       [&] {
+         auto a = valid;
+         a.push_back(0);
+         return rechecked(a);
+       }(),
+       true},
+      {"one byte short",
+       [&] {
+         auto a = valid;
+         a.pop_back();
+         return rechecked(a);
+       }(),
+       true},
+      {"fixed bytes cut short",
+       rechecked(std::vector<uint8_t>(valid.begin(), valid.begin() + secondEntry + 9)), true},
+      {"zero-length name", withEntry([] {
+         RawEntry e = Entry("x", "data");
+         e.name.clear();
+         return e;
+       }()),
+       true},
+      {"compressed size 0", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.stream.clear();
+         return e;
+       }()),
+       true},
       {"an empty file", withEntry(Entry("empty.ini", "")), true},
-      {"a stream that does not decode", withEntry([] { RawEntry e = Entry("x.ini", "data"); e.stream.resize(e.stream.size() / 2); return e; }()), true},
-      {"wrong CRC of an entry", withEntry([] { RawEntry e = Entry("x.ini", "data"); e.crc ^= 0x80000000u; return e; }()), true},
+      {"a stream that does not decode", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.stream.resize(e.stream.size() / 2);
+         return e;
+       }()),
+       true},
+      {"wrong CRC of an entry", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.crc ^= 0x80000000u;
+         return e;
+       }()),
+       true},
       {"parent folder", named("../evil.ini"), true},
       {"absolute name", named((fs::temp_directory_path() / "evil.ini").string()), true},
       {"folder part", named("sub/evil.ini"), true},
@@ -155,8 +216,8 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
     EXPECT_EQ(mSkinUnpacker::CheckSkinFile("Damaged"), c.headerMatches) << c.what;
   }
   // Nothing escaped the target folder.
-  for (const fs::path& p : {app_.path() / "evil.ini", app_.path() / "Skins" / "evil.ini", Temp() / "sub",
-                            fs::temp_directory_path() / "evil.ini"})
+  for (const fs::path& p : {app_.path() / "evil.ini", app_.path() / "Skins" / "evil.ini",
+                            Temp() / "sub", fs::temp_directory_path() / "evil.ini"})
     EXPECT_FALSE(fs::exists(p)) << p;
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Missing", false));
   EXPECT_FALSE(mSkinUnpacker::CheckSkinFile("Missing"));
@@ -165,7 +226,8 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
 TEST_F(SkinUnpackerTest, ADamagedArchiveStillEmptiesTheTargetAndKeepsEarlierEntries) {
   RawEntry bad = Entry("bad.bmp", "data");
   bad.crc = 0;
-  WriteSkin("Half", SkinPacker::BuildArchive({Entry("first.ini", "one"), bad, Entry("never.ini", "two")}));
+  WriteSkin("Half",
+            SkinPacker::BuildArchive({Entry("first.ini", "one"), bad, Entry("never.ini", "two")}));
   app_.Write("Temp/old.bmp", "old");
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Half", false));
   EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"first.ini"}));
@@ -202,12 +264,13 @@ TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
   static_assert(6 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
   static_assert(5 * (size_t{48} << 20) < mSkinUnpacker::kMaxUnpackedTotal);
   int written = 0;
-  EXPECT_FALSE(mSkinUnpacker::ReadArchive(SkinPacker::BuildArchive(parts), false,
-                                          [&](const std::string&, const std::vector<uint8_t>& data) {
-                                            EXPECT_EQ(data.size(), 1 + 258 * matches);
-                                            ++written;
-                                            return true;
-                                          }));
+  EXPECT_FALSE(
+      mSkinUnpacker::ReadArchive(SkinPacker::BuildArchive(parts), false,
+                                 [&](const std::string&, const std::vector<uint8_t>& data) {
+                                   EXPECT_EQ(data.size(), 1 + 258 * matches);
+                                   ++written;
+                                   return true;
+                                 }));
   EXPECT_EQ(written, 5);
 }
 
@@ -244,7 +307,8 @@ TEST_F(SkinUnpackerTest, ClearFolderDeletesFilesFoldersAndLinksButNoTargets) {
 TEST_F(SkinUnpackerTest, PackedFoldersUnpackToTheSameFiles) {
   TempFolder source;
   source.Write("Skin.ini", "[GlobalInfo]\r\n");
-  for (int i = 0; i < 48; ++i) source.Write("pic" + std::to_string(i) + ".bmp", Picture(500 + 300 * i));
+  for (int i = 0; i < 48; ++i)
+    source.Write("pic" + std::to_string(i) + ".bmp", Picture(500 + 300 * i));
   source.Write("subfolder/ignored.bmp", "not packed");
   std::vector<uint8_t> archive;
   std::string error;
@@ -254,7 +318,8 @@ TEST_F(SkinUnpackerTest, PackedFoldersUnpackToTheSameFiles) {
   ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Packed", false));
   const auto names = FileNames(Temp());
   ASSERT_EQ(names.size(), 49u);
-  for (const auto& name : names) EXPECT_EQ(ReadFile(Temp() / name), ReadFile(source.path() / name)) << name;
+  for (const auto& name : names)
+    EXPECT_EQ(ReadFile(Temp() / name), ReadFile(source.path() / name)) << name;
 }
 
 TEST(SkinPackerTest, RefusesWhatTheUnpackerWouldRefuse) {

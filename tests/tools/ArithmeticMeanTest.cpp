@@ -76,8 +76,8 @@ TEST_F(ArithmeticMean, HintAndCommaLocale) {
   EXPECT_EQ(MeanHint(texts, 4, "2.5", 12),
             "Numbers count: 4\r\nArithmetic mean: 2.5\r\nTime spent: 12 milliseconds");
   win::NumberFormat f;
-  f.decimalSeparator = ",";
-  f.groupSeparator = ".";
+  f.decimalSeparator = std::string(1, ',');
+  f.groupSeparator = std::string(1, '.');
   win::SetNumberFormatOverride(&f);
   EXPECT_EQ(Mean("1,5;2,5").result, "2");
   EXPECT_EQ(Mean("1;2").result, "1,5");

@@ -109,8 +109,8 @@ TEST_F(EquationSolver, BlanksAreRemovedAndTheLocaleWritesNumbers) {
   EXPECT_EQ(out.report, "Type: linear equation\r\n12x + -24 = 0\r\n" + kRule + "x=2");
 
   win::NumberFormat f;
-  f.decimalSeparator = ",";
-  f.groupSeparator = ".";
+  f.decimalSeparator = std::string(1, ',');
+  f.groupSeparator = std::string(1, '.');
   win::SetNumberFormatOverride(&f);
   SolverTexts texts;
   texts.typeLinear = "Typ: lineare Gleichung";

@@ -275,8 +275,8 @@ TEST_F(ExpressionEvaluator, RndUsesTheInjectedGenerator) {
 
 TEST_F(ExpressionEvaluator, CommaLocaleReadsItsOwnNumbers) {
   win::NumberFormat f;
-  f.decimalSeparator = ",";
-  f.groupSeparator = ".";
+  f.decimalSeparator = std::string(1, ',');
+  f.groupSeparator = std::string(1, '.');
   win::SetNumberFormatOverride(&f);
   EXPECT_EQ(Shown("1,5*2"), "3");
   EXPECT_EQ(Shown("7,5\\2"), "4");

@@ -15,10 +15,10 @@ class GrapherEvaluator : public ::testing::Test {
  protected:
   void SetUp() override { UseFormat(".", ","); }
   void TearDown() override { win::SetNumberFormatOverride(nullptr); }
-  static void UseFormat(const char* point, const char* group) {
+  static void UseFormat(std::string point, std::string group) {
     win::NumberFormat f;
-    f.decimalSeparator = point;
-    f.groupSeparator = group;
+    f.decimalSeparator = std::move(point);
+    f.groupSeparator = std::move(group);
     win::SetNumberFormatOverride(&f);
   }
 };

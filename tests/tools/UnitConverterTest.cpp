@@ -290,9 +290,14 @@ TEST_F(UnitConverter, WindowOutputText) {
     EXPECT_EQ(out.text, c.text) << '"' << c.input << '"';
     EXPECT_EQ(out.failed, c.failed) << '"' << c.input << '"';
   }
+  EXPECT_EQ(InitialInput("0"), "1");
+  EXPECT_EQ(InitialInput("1F"), "1") << "a hexadecimal display";
+  EXPECT_EQ(InitialInput("101"), "101") << "a binary display reads as decimal digits";
+  EXPECT_EQ(InitialInput("-2.5"), "-2.5");
+  EXPECT_EQ(InitialInput(""), "1");
   win::NumberFormat f;
-  f.decimalSeparator = ",";
-  f.groupSeparator = ".";
+  f.decimalSeparator = std::string(1, ',');
+  f.groupSeparator = std::string(1, '.');
   win::SetNumberFormatOverride(&f);
   EXPECT_EQ(ConvertInput("1,5", "Distance", metres, metres, 0).text, "1,5");
 }
