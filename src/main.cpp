@@ -88,6 +88,9 @@ win::LRESULT StandInProc(win::HWND hwnd, win::UINT msg, win::WPARAM wp, win::LPA
     case WM_CHAR:
       logInput("WM_CHAR", long(wp), 0);
       return 0;
+    case WM_DISPLAYCHANGE:
+      logInput("WM_DISPLAYCHANGE", GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

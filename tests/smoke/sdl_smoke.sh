@@ -3,6 +3,7 @@
 # and a click and a key sent through the X server reach its window.
 # Usage: sdl_smoke.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
 set -uo pipefail
+start=$SECONDS; mark() { echo "[$((SECONDS - start))s] $*" >&2; }
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
@@ -49,13 +50,14 @@ for _ in $(seq 100); do
 done
 [ -s "$shot" ] || fail "no frame presented"
 
-win=$(xdotool search --sync --name "Orvel Calculator" | head -1)
+mark frame; win=$(xdotool search --sync --name "Orvel Calculator" | head -1)
 [ -n "$win" ] || fail "no window titled Orvel Calculator"
-read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | paste -sd' ')
+mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | paste -sd' ')
 [ "$w" = 800 ] && [ "$h" = 600 ] || fail "window is ${w}x$h, not the virtual screen's 800x600"
 
 # The presented frame is the virtual screen: 800 x 600, and the stand-in window's caption
 # colour at its middle (the window is centred in the work area above the taskbar strip).
+command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
 python3 - "$shot" <<'PY' || fail "the presented frame is not the expected screen"
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
@@ -72,31 +74,37 @@ while pos < len(data):
 assert (width, height) == (800, 600), (width, height)
 raw = zlib.decompress(idat)
 stride = width * 4 + 1
+work_h = 600 - 40
+top = (work_h - 160) // 2
+# Rows are decoded only down to the last one looked at (each row depends on the one above).
 rows, prev = [], bytearray(width * 4)
-for y in range(height):
+from itertools import accumulate
+for y in range(top + 6):
     f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-    for i in range(len(line)):
-        a = line[i - 4] if i >= 4 else 0
-        b = prev[i]
-        c = prev[i - 4] if i >= 4 else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    if f == 1:
+        for c in range(4):
+            line[c::4] = bytes(accumulate(line[c::4], lambda a, b: (a + b) & 255))
+    elif f == 2:
+        line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+    elif f in (3, 4):
+        for i in range(len(line)):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            else:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
     rows.append(line)
     prev = line
 def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-work_h = 600 - 40
-top = (work_h - 160) // 2
 assert px(400, top + 5) == (0x2F, 0x5D, 0x8A), px(400, top + 5)
 assert px(5, 5) == (0x3A, 0x4A, 0x5C), px(5, 5)
 PY
 
 # A click on the stand-in window's body and a key.
-top=$(( (600 - 40 - 160) / 2 ))
+mark pngchecked; top=$(( (600 - 40 - 160) / 2 ))
 xdotool mousemove --window "$win" 400 $((top + 100)) click 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" 7
@@ -104,8 +112,22 @@ for _ in $(seq 50); do
   grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break
   sleep 0.1
 done
-grep -q "^WM_LBUTTONDOWN 180 100$" "$work/input.log" || fail "the click did not reach the window"
+mark inputwait; grep -q "^WM_LBUTTONDOWN 180 100$" "$work/input.log" || fail "the click did not reach the window"
 grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
 grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not arrive"
 [ "$(grep -c '^WM_CHAR' "$work/input.log")" = 1 ] || fail "the character arrived more than once"
+
+# Resizing the real window resizes the virtual screen and tells the windows.
+mark resize; xdotool windowsize "$win" 700 500
+for _ in $(seq 50); do
+  grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" || fail "no WM_DISPLAYCHANGE for the new size"
+for _ in $(seq 50); do
+  [ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] && break
+  sleep 0.1
+done
+[ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] ||
+  fail "the presented frame did not take the new size"
 echo "PASS"
