@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev
   libpixman-1-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core
+  xvfb xauth xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,17 +9,11 @@
 // constant alpha. Blending is premultiplied source-over with exact integer rounding.
 #pragma once
 
+#include "platform/BlendFunction.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
 
 namespace win {
-
-struct BLENDFUNCTION {
-  BYTE BlendOp = AC_SRC_OVER;
-  BYTE BlendFlags = 0;
-  BYTE SourceConstantAlpha = 255;
-  BYTE AlphaFormat = AC_SRC_ALPHA;
-};
 
 // Gives a layered window its picture: the rectangle of `source` at pptSrc (default 0,0) of
 // size psize (default: the window's size) becomes the window's content, and the window
@@ -28,6 +22,11 @@ struct BLENDFUNCTION {
 // Fails for a window without WS_EX_LAYERED or a source rectangle outside the surface.
 BOOL UpdateLayeredWindow(HWND hwnd, const POINT* pptDst, const SIZE* psize, const Surface& source,
                          const POINT* pptSrc, const BLENDFUNCTION* blend, DWORD flags);
+// The same with the source given as a device context (its selected bitmap); the target
+// DC and the colour key are not used.
+BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, const POINT* pptDst, const SIZE* psize, HDC hdcSrc,
+                         const POINT* pptSrc, COLORREF key, const BLENDFUNCTION* blend,
+                         DWORD flags);
 // LWA_ALPHA: the window is shown with constant alpha `alpha`.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "platform/Messages.h"
+#include "platform/BlendFunction.h"
 #include "platform/Surface.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
@@ -131,16 +131,6 @@ struct DIBSECTION {
   DWORD dsBitfields[3] = {0, 0, 0};
   HANDLE dshSection = 0;
   DWORD dsOffset = 0;
-};
-
-// ---- Alpha blending ----
-// AC_SRC_OVER and AC_SRC_ALPHA come from Messages.h.
-
-struct BLENDFUNCTION {
-  BYTE BlendOp = AC_SRC_OVER;
-  BYTE BlendFlags = 0;
-  BYTE SourceConstantAlpha = 255;
-  BYTE AlphaFormat = 0;  // AC_SRC_ALPHA: the source carries premultiplied alpha
 };
 
 // ---- Gradients ----

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/HotKey.h"
 #include "platform/Metrics.h"
 #include "platform/WindowQueue.h"
@@ -550,16 +551,13 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
+// One cursor is current for the whole program: the one Cursor.h keeps.
 HCURSOR SetCurrentCursor(HCURSOR cursor) {
-  ensureInit();
-  HCURSOR old = wm().currentCursor;
-  wm().currentCursor = cursor;
-  return old;
+  return SetCursor(cursor);
 }
 
 HCURSOR GetCurrentCursor() {
-  ensureInit();
-  return wm().currentCursor;
+  return GetCursor();
 }
 
 UINT GetDoubleClickTime() {

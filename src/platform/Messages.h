@@ -312,8 +312,7 @@ constexpr DWORD LWA_ALPHA = 0x00000002;
 constexpr DWORD ULW_COLORKEY = 0x00000001;
 constexpr DWORD ULW_ALPHA = 0x00000002;
 constexpr DWORD ULW_OPAQUE = 0x00000004;
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
+// AC_SRC_OVER and AC_SRC_ALPHA: BlendFunction.h.
 
 // ---- PeekMessage -------------------------------------------------------------------------
 constexpr UINT PM_NOREMOVE = 0x0000;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Input.h"
+#include "platform/PlatformWiring.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSystem.h"
@@ -141,6 +142,7 @@ void freeWindow(HWND hwnd) {
   });
   s.windows.remove(hwnd);
   s.screenValid = false;
+  windowDestroyed(hwnd);
 }
 
 int clampSide(int v) {

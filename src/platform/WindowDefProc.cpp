@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Metrics.h"
 #include "platform/Window.h"
@@ -96,11 +97,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       LRESULT hit = static_cast<int16_t>(LOWORD(lParam));
       if (hit == HTCLIENT) {
-        if (w->cls && w->cls->cursor) SetCurrentCursor(w->cls->cursor);
+        if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
         return w->cls && w->cls->cursor ? TRUE : FALSE;
       }
       if (hit == HTERROR) return FALSE;
-      SetCurrentCursor(0);  // the standard arrow
+      SetCursor(LoadCursor(0, IDC_ARROW));
       return FALSE;
     }
     case WM_MOUSEWHEEL:

@@ -183,7 +183,6 @@ struct WmState {
   uint8_t asyncPressed[256] = {};
   POINT cursor{kDefaultCursorX, kDefaultCursorY};
   HWND capture = 0;
-  HCURSOR currentCursor = 0;
   ClickRec lastClick;
   HWND mouseOver = 0;  // the window the last mouse message went to
   HWND trackLeave = 0;

@@ -1,5 +1,6 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/PlatformWiring.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSurfaces.h"
 
@@ -32,6 +33,7 @@ void ensureInit() {
   if (g_initialised) return;
   g_initialised = true;
   SetWindowSurfaceProvider(&g_surfaces);
+  wirePlatform();
 }
 }  // namespace detail
 
@@ -48,6 +50,7 @@ void ResetWindowSystemForTests() {
   s.eventSource = source;
   resetCompositor();
   SetWindowSurfaceProvider(&g_surfaces);
+  wirePlatform();
 }
 
 }  // namespace win

@@ -77,7 +77,7 @@ TEST_F(Compositor, LayeredPictureOverWindowsAndDesktopWithExactRounding) {
   EXPECT_EQ(at(25, 12), 0xFF481018u);
   EXPECT_EQ(at(50, 12), refOver(kGlass, kDesktop, 255));
   EXPECT_EQ(at(70, 12), kDesktop);
-  EXPECT_EQ(at(50, 60), 0xFF1E2630u) << "taskbar strip";
+  EXPECT_EQ(at(1, 60), 0xFF1E2630u) << "taskbar strip, left of the buttons";
   // A child reaching past its parent's edge is cut there.
   HWND edge = child(a, 35, 25, 10, 10);
   fill(edge, kGreen);

@@ -9,9 +9,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Compositor.h"
+#include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
+#include "platform/TaskbarStrip.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSystem.h"
@@ -76,11 +78,12 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
 void Start(int width, int height) {
   InitWindowSystem();
   SetClockMode(ClockMode::Virtual);
-  SetScreenSize(width, height);
+  ResizeScreen(width, height);
 }
 
 void ResizeScreen(int width, int height) {
   SetScreenSize(width, height);
+  SetScreenSizeForDrawing(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 void MouseMove(int x, int y) {
@@ -156,6 +159,7 @@ void Advance(DWORD ms) {
 }
 
 const Surface& Screen() {
+  SyncTaskbar();
   return GetComposedScreen();
 }
 
@@ -206,7 +210,7 @@ bool WritePng(const Surface& surface, const std::string& path) {
 }
 
 bool SaveScreenshot(const std::string& path) {
-  return WritePng(GetComposedScreen(), path);
+  return WritePng(Screen(), path);
 }
 
 bool SaveWindowScreenshot(HWND hwnd, const std::string& path) {

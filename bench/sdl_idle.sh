@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The running program on a virtual X display: time from start to the first presented
+# frame, and the processor time it uses over 10 idle seconds.
+# Usage: bench/sdl_idle.sh [PROGRAM] (default build/src/orvelcalc).
+set -euo pipefail
+program=${1:-build/src/orvelcalc}
+idle_seconds=10
+display=:97
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; [ -n "${prog:-}" ] && kill $prog 2>/dev/null; rm -f "$err"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+err=$(mktemp)
+DISPLAY=$display ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err" &
+prog=$!
+for _ in $(seq 100); do grep -q "first frame" "$err" && break; sleep 0.1; done
+grep "first frame" "$err" || { echo "no frame presented"; cat "$err"; exit 1; }
+sleep 1  # let start-up work settle
+ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$idle_seconds"
+after=$(ticks)
+awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
+  'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
