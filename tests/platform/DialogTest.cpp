@@ -41,8 +41,10 @@ std::vector<std::string> rows(HWND list) {
 struct SaveCall {
   char file[260] = {};
   char title[64] = {};
+  std::string initialDir;  // owned here: the dialog reads it during the call
   OPENFILENAME ofn;
-  SaveCall(HWND owner, const std::string& folder, const char* initial, DWORD flags) {
+  SaveCall(HWND owner, const std::string& folder, const char* initial, DWORD flags)
+      : initialDir(folder) {
     std::snprintf(file, sizeof file, "%s", initial);
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = "Text files\0*.txt\0All files\0*.*\0";
@@ -51,7 +53,7 @@ struct SaveCall {
     ofn.nMaxFile = sizeof file;
     ofn.lpstrFileTitle = title;
     ofn.nMaxFileTitle = sizeof title;
-    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrInitialDir = initialDir.c_str();
     ofn.lpstrDefExt = "txt";
     ofn.Flags = flags;
   }
