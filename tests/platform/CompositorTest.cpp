@@ -8,6 +8,7 @@
 #include <string>
 
 #include "WmTestSupport.h"
+#include "platform/Cursor.h"
 #include "platform/WindowSurfaces.h"
 
 namespace win::test {
@@ -223,6 +224,19 @@ TEST_F(Compositor, ScreenshotsAreWrittenAsStraightAlphaPng) {
   EXPECT_FALSE(headless::SaveScreenshot(dir + "/no/such/dir/x.png"));
   std::remove(screen.c_str());
   std::remove(window.c_str());
+}
+
+TEST_F(Compositor, ScreenshotsShowTheCursorOnlyWhenAsked) {
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  SetCursorPos(60, 50);
+  Surface plain = headless::Screen();
+  Surface shot = headless::ScreenWithCursor();
+  int changedNearPointer = 0;
+  for (int y = 50; y < 60; ++y)
+    for (int x = 60; x < 66; ++x) changedNearPointer += plain.pixel(x, y) != shot.pixel(x, y);
+  EXPECT_GT(changedNearPointer, 0) << "the arrow is drawn with its tip at the pointer";
+  EXPECT_EQ(plain.pixel(54, 44), shot.pixel(54, 44)) << "nothing well above and left of the tip";
+  EXPECT_EQ(plain.pixel(5, 5), shot.pixel(5, 5));
 }
 
 TEST(BlendRow, MatchesTheReferenceForEveryAlphaAndConstantAlpha) {

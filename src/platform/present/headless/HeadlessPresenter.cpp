@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Compositor.h"
+#include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -209,8 +210,17 @@ bool WritePng(const Surface& surface, const std::string& path) {
   return true;
 }
 
-bool SaveScreenshot(const std::string& path) {
-  return WritePng(Screen(), path);
+Surface ScreenWithCursor() {
+  Surface shot = Screen();
+  POINT pointer;
+  GetCursorPos(&pointer);
+  DrawCursor(shot, GetCursor(), pointer, 0);
+  return shot;
+}
+
+bool SaveScreenshot(const std::string& path, bool withCursor) {
+  if (!withCursor) return WritePng(Screen(), path);
+  return WritePng(ScreenWithCursor(), path);
 }
 
 bool SaveWindowScreenshot(HWND hwnd, const std::string& path) {

@@ -46,7 +46,10 @@ void Advance(DWORD ms);
 const Surface& Screen();
 // 32-bit premultiplied surface to PNG (RGBA, straight alpha). False on a write failure.
 bool WritePng(const Surface& surface, const std::string& path);
-bool SaveScreenshot(const std::string& path);
+// The composed screen with the current cursor drawn at the pointer, as a user sees it.
+Surface ScreenWithCursor();
+// With withCursor the current cursor is drawn at the pointer.
+bool SaveScreenshot(const std::string& path, bool withCursor = false);
 // One window with its children, as PrintWindow gives it.
 bool SaveWindowScreenshot(HWND hwnd, const std::string& path);
 
