@@ -8,7 +8,7 @@
 // ends the run with a message on standard error and exit status 2.
 //
 // Until the program's start-up exists, `start` loads the main window directly and keeps
-// its arguments for it; `answer save|font|colour` keeps answers for dialogs still to come.
+// its arguments for it; `answer save|font|colour` queues answers for the system dialogs.
 //
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine.
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "platform/CommonDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/Compositor.h"
 #include "platform/Locale.h"
@@ -475,9 +476,11 @@ class Driver {
       messageBoxAnswers_.push_back(ToInt(args[1], "VALUE"));
       return;
     }
-    if (dialog == "save" || dialog == "font" || dialog == "colour" || dialog == "color") {
-      dialogAnswers_[dialog].push_back(args[1]);
-      std::cerr << "note: the " << dialog << " dialog does not exist yet; answer kept\n";
+    // The system's save, font and colour dialogs take the next queued answer instead of
+    // showing themselves.
+    if (std::optional<win::DialogKind> kind = win::DialogKindFromName(dialog);
+        kind && *kind != win::DialogKind::MessageBox) {
+      win::QueueDialogAnswer(*kind, args[1]);
       return;
     }
     throw ScriptError{"unknown dialog \"" + args[0] + "\" (save, font, colour or messagebox)"};
@@ -485,7 +488,6 @@ class Driver {
 
   win::NumberFormat format_;
   std::deque<int> messageBoxAnswers_;
-  std::map<std::string, std::deque<std::string>> dialogAnswers_;
   std::vector<std::string> commandLine_;
   bool quit_ = false;
 };
