@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
+#include "runtime/WindowBinding.h"
 
 namespace vb {
 
@@ -164,13 +165,9 @@ void Control::Refresh() {
 // ---- Window procedure ----------------------------------------------------------------
 
 LRESULT Control::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == win::WM_NCCREATE) {
-    auto* cs = reinterpret_cast<const win::CREATESTRUCT*>(lParam);
-    win::SetWindowContext(hwnd, cs->lpCreateParams);
-  }
-  auto* control = static_cast<Control*>(win::GetWindowContext(hwnd));
-  if (!control) return win::DefWindowProc(hwnd, msg, wParam, lParam);
-  return control->WindowProc(hwnd, msg, wParam, lParam);
+  if (auto* control = BoundObject<Control>(hwnd, msg, lParam))
+    return control->WindowProc(hwnd, msg, wParam, lParam);
+  return win::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 #include "runtime/Control.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Screen.h"
+#include "runtime/WindowBinding.h"
 
 namespace vb {
 
@@ -461,13 +462,9 @@ int Form::PreviewKeyPress(int KeyAscii) {
 // ---- Window procedure ------------------------------------------------------------------
 
 LRESULT Form::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == win::WM_NCCREATE) {
-    auto* cs = reinterpret_cast<const win::CREATESTRUCT*>(lParam);
-    win::SetWindowContext(hwnd, cs->lpCreateParams);
-  }
-  auto* form = static_cast<Form*>(win::GetWindowContext(hwnd));
-  if (!form) return win::DefWindowProc(hwnd, msg, wParam, lParam);
-  return form->WindowProc(hwnd, msg, wParam, lParam);
+  if (auto* form = BoundObject<Form>(hwnd, msg, lParam))
+    return form->WindowProc(hwnd, msg, wParam, lParam);
+  return win::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
