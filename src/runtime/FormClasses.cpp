@@ -1,0 +1,59 @@
+#include "runtime/FormClasses.h"
+
+#include <utility>
+
+#include "runtime/Form.h"
+#include "runtime/MemberTable.h"
+
+namespace vb::FormClasses {
+namespace {
+
+struct Entry {
+  std::string name;
+  Factory make;
+};
+
+std::vector<Entry>& Registry() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+
+Entry* FindEntry(std::string_view className) {
+  for (Entry& entry : Registry())
+    if (NamesEqual(entry.name, className)) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+void Register(std::string_view className, Factory make) {
+  if (Entry* entry = FindEntry(className)) {
+    entry->make = std::move(make);
+    return;
+  }
+  Registry().push_back({std::string(className), std::move(make)});
+}
+
+bool IsRegistered(std::string_view className) {
+  return FindEntry(className) != nullptr;
+}
+
+Form* New(std::string_view className) {
+  Entry* entry = FindEntry(className);
+  if (!entry || !entry->make) return nullptr;
+  std::unique_ptr<Form> form = entry->make();
+  if (!form) return nullptr;
+  return &Forms::Keep(std::move(form));
+}
+
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const Entry& entry : Registry()) names.push_back(entry.name);
+  return names;
+}
+
+void ResetForTests() {
+  Registry().clear();
+}
+
+}  // namespace vb::FormClasses

@@ -1,0 +1,13 @@
+#include "shell/ProgramForms.h"
+
+#include "calculator/frmMain.h"
+#include "runtime/FormClasses.h"
+
+namespace ProgramForms {
+
+void RegisterProgramForms() {
+  // One line per form class.
+  vb::FormClasses::Register<frmMain>("frmMain");
+}
+
+}  // namespace ProgramForms
