@@ -3,6 +3,7 @@
 // glow window, the custom faces from the keypad pictures and the background effects.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,65 @@ TEST_F(ButtonSurfacesTest, AHalfFadedOverLayerBlendsOverTheNormalOne) {
     const double from = channel(kStandardFrames[0], shift), to = channel(kStandardFrames[1], shift);
     EXPECT_NEAR(channel(p, shift), from + (to - from) * 136 / 255, 1.5) << shift;
   }
+}
+
+// ---- Glyphs ----------------------------------------------------------------------------
+
+TEST_F(ButtonSurfacesTest, GlyphPlacementsAreReadInTwoPassesAsAbsoluteValues) {
+  struct Case {
+    std::string g1, g2, g3, g4;
+    std::vector<std::array<int, 5>> expected;  // per glyph: left, top, right, bottom, alignment
+  } cases[] = {
+      // File form first: every glyph of that form, then (Glyph4 being the rectangle form)
+      // every glyph of the rectangle form too.
+      {"file:a;1;-2;3;4;5;0", "file:b;6;7;8;9;1;0", "", "0;0;1;1;10;11;12;13;2;0",
+       {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 1}, {0, 0, 0, 0, 0}, {10, 11, 12, 13, 2}}},
+      // The first pass runs, but Glyph4 has the file form: no rectangle pass.
+      {"file:a;1;1;1;1;1;0", "0;0;1;1;5;5;5;5;5;0", "", "file:d;2;2;2;2;2;0",
+       {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}}},
+      // Glyph1 in the rectangle form: only the rectangle pass.
+      {"0;0;1;1;3;3;3;3;8;0", "file:b;6;7;8;9;1;0", "0;0;1;1;4;4;4;4;7;0", "",
+       {{3, 3, 3, 3, 8}, {0, 0, 0, 0, 0}, {4, 4, 4, 4, 7}, {0, 0, 0, 0, 0}}},
+  };
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.g1);
+    const std::string* values[4] = {&c.g1, &c.g2, &c.g3, &c.g4};
+    for (int g = 0; g < 4; ++g)
+      *mSkinModule::g_SkinValues.Find("StandardButton", "Glyph" + std::to_string(g + 1)) = *values[g];
+    key.UpdateControlStyle();
+    for (int g = 1; g <= 4; ++g)
+      for (int f = 1; f <= 5; ++f)
+        EXPECT_EQ(key.GlyphPlacement(f, g), c.expected[static_cast<size_t>(g - 1)][static_cast<size_t>(f - 1)])
+            << "glyph " << g << " field " << f;
+  }
+}
+
+TEST_F(ButtonSurfacesTest, GlyphFramesArePaintedAtTheirPlacementByState) {
+  PlainFaces();
+  SetAnimation("0", "0");
+  const uint32_t glyphFrames[4] = {Px(255, 255, 255, 255), Px(0, 0, 0, 255), Px(0, 255, 255, 255),
+                                   Px(255, 0, 255, 255)};
+  WriteTempFile("Glyph.BMP", FrameStrip(3, 3, glyphFrames));
+  // Inset 2 from the left and 4 from the top, top-left aligned.
+  SetPictureValue("StandardButton", "Glyph1", "file:Glyph.BMP;2;4;0;0;0;3");
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
+  ShowForm();
+  hl::Advance(50);
+  hl::Pump();
+  EXPECT_EQ(KeyPixel(key, 2, 4), glyphFrames[0]);
+  EXPECT_EQ(KeyPixel(key, 4, 6), glyphFrames[0]);
+  EXPECT_EQ(KeyPixel(key, 5, 4), kStandardFrames[0]);  // beside the glyph: the face
+  EXPECT_EQ(KeyPixel(key, 1, 4), kStandardFrames[0]);
+  key.set_Enabled(false);
+  hl::Pump();
+  EXPECT_EQ(KeyPixel(key, 3, 5), glyphFrames[3]);
+  // Without a Glyph1 picture no glyph is drawn, whatever the others hold.
+  SetPictureValue("StandardButton", "Glyph2", "file:Glyph.BMP;2;4;0;0;0;3");
+  SetPictureValue("StandardButton", "Glyph1", "");
+  key.UpdateControlStyle();
+  hl::Pump();
+  EXPECT_EQ(KeyPixel(key, 3, 5), kStandardFrames[3]);
 }
 
 // ---- Glow ------------------------------------------------------------------------------
@@ -488,6 +548,21 @@ TEST_F(EffectsTest, BackgroundControlsShowCutAtTheKeyWithTheFirstOnTop) {
   EXPECT_EQ(p5, firstColour);   // first only
   EXPECT_EQ(p17, firstColour);  // both: the first lies over the second
   EXPECT_EQ(p30, secondColour);  // second only
+}
+
+TEST_F(EffectsTest, SizingRebuildsAtOnceAndAgainOneTickLater) {
+  Effects("GreyScale", "0");
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 40, 30);
+  ShowForm();
+  const vb::HDC before = key.EffectDC(1);
+  key.set_Width(50);
+  EXPECT_EQ(key.EffectDC(1), before);  // a resize alone keeps the old effect surfaces
+  key.ParentFormIsSizing();
+  ASSERT_NE(key.EffectDC(1), 0);
+  EXPECT_EQ(mBuildCopy24to32::GetDCBitmapSize(key.EffectDC(1)).Width, 50);
+  EXPECT_TRUE(key.TimerUpdateTransparencyEffect2.Running());
+  hl::Advance(20);
+  EXPECT_FALSE(key.TimerUpdateTransparencyEffect2.Running());
 }
 
 }  // namespace
