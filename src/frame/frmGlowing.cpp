@@ -19,8 +19,9 @@ void frmGlowing::Form_Load() {
   // UpdateLayeredWindow; as a tool window it stays out of the taskbar and the task
   // switcher; transparent, it lets the mouse through to what lies below.
   const vb::HWND hwnd = hWnd();
-  win::SetWindowLong(hwnd, win::GWL_STYLE,
-                     win::GetWindowLong(hwnd, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));
+  win::SetWindowLong(
+      hwnd, win::GWL_STYLE,
+      win::GetWindowLong(hwnd, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));
   win::SetWindowLong(hwnd, win::GWL_EXSTYLE,
                      win::GetWindowLong(hwnd, win::GWL_EXSTYLE) |
                          static_cast<win::LONG>(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW |

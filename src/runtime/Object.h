@@ -83,8 +83,8 @@ class Object {
   // corner, frmWidth x frmHeight pixels, at frmLeft, frmTop twips on the screen, with the
   // constant alpha Transparency on top of the picture's own.
   virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
-                                int32_t /*frmLeft*/, int32_t /*frmTop*/,
-                                uint8_t /*Transparency*/) {}
+                                int32_t /*frmLeft*/, int32_t /*frmTop*/, uint8_t /*Transparency*/) {
+  }
   // The object whose activation look a glow or hint window keeps (null: none).
   virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
   // A frame's owner form, and the frame's activation look; what glow windows forward

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/ScopedDC.h"
+#include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Messages.h"
 #include "platform/Surface.h"
@@ -18,7 +19,6 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/FormClasses.h"
 #include "shell/ProgramForms.h"
-#include "graphics/SurfaceAccess.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST_F(GlowWindowTest, RenderPlacesInTwipsAndBlendsWithConstantAlpha) {
   // At constant alpha 128 the white shows at half strength over the blue backdrop.
   glow.RenderButtonGlow(picture.get(), 10, 10, 20 * 15, 30 * 15, 128);
   const uint32_t half = hl::Screen().pixel(21, 31);
-  EXPECT_NEAR(static_cast<int>(half >> 16 & 0xFF), 128, 1);      // red
+  EXPECT_NEAR(static_cast<int>(half >> 16 & 0xFF), 128, 1);              // red
   EXPECT_NEAR(static_cast<int>(half & 0xFF), 128 + 200 * 127 / 255, 2);  // blue
   // Alpha 0 keeps the window where it is but shows nothing of it.
   glow.RenderButtonGlow(picture.get(), 10, 10, 20 * 15, 30 * 15, 0);
@@ -148,8 +148,8 @@ TEST_F(GlowWindowTest, ActivationIsForwardedByTheOwnerFormsState) {
     std::vector<bool> expected;
   };
   const Case cases[] = {
-      {true, 0, {true}},  {true, 1, {false}},  {false, 0, {false}},
-      {false, 1, {true}}, {true, 2, {}},       {false, 7, {}},
+      {true, 0, {true}},  {true, 1, {false}}, {false, 0, {false}},
+      {false, 1, {true}}, {true, 2, {}},      {false, 7, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.ownerActive) + " " + std::to_string(c.wParam));

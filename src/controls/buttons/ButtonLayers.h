@@ -23,7 +23,7 @@ inline constexpr int kLayerOpaque = 255;
 
 // The animation parameters as read from the skin for one tick.
 struct AnimationParams {
-  int Type = -1;  // 0, 1, 2; -1 for any other text
+  int Type = -1;       // 0, 1, 2; -1 for any other text
   int MouseDown = -1;  // 0, 1; -1 for any other text
   static AnimationParams FromText(std::string_view animationType,
                                   std::string_view animateMouseDownEvent);
@@ -44,7 +44,7 @@ struct ButtonLayers {
   uint8_t PressedAlpha() const { return LayerAlpha[2]; }
 
   struct TickResult {
-    int Repaints = 0;  // repaint requests: one per layer that had not settled
+    int Repaints = 0;   // repaint requests: one per layer that had not settled
     bool Stop = false;  // every layer settled and the button is not hovered
   };
   // One tick of the states timer. leftButtonIdle: the asynchronous state of the left

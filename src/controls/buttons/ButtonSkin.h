@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 #include "controls/buttons/ButtonLayers.h"
 #include "graphics/SkinTypes.h"

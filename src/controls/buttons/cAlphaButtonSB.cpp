@@ -173,15 +173,13 @@ void cAlphaButtonSB::ParentFormActivate(bool /*IsActive*/) {
 
 void cAlphaButtonSB::UserControl_MouseDown(int Button, int Shift, float X, float Y) {
   hideHint(true);
-  if (MouseDown)
-    MouseDown(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
+  if (MouseDown) MouseDown(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
   if (Button == 1) layers_.Pressed = true;
   Restart(TimerShowHint);
 }
 
 void cAlphaButtonSB::UserControl_MouseMove(int Button, int Shift, float X, float Y) {
-  if (MouseMove)
-    MouseMove(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
+  if (MouseMove) MouseMove(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
   TimerGetCursorPos.set_Enabled(true);
   TimerUserControlStates.set_Enabled(true);
   // Each move restarts the count, so the hint shows once the pointer has rested.
@@ -239,8 +237,7 @@ void cAlphaButtonSB::onCursorPosTick() {
 void cAlphaButtonSB::onStatesTick() {
   if (!Ambient().UserMode) return;
   const int16_t left = win::GetAsyncKeyState(win::VK_LBUTTON);
-  const buttons::ButtonLayers::TickResult r =
-      layers_.Tick(buttons::CurrentAnimation(), left == 0);
+  const buttons::ButtonLayers::TickResult r = layers_.Tick(buttons::CurrentAnimation(), left == 0);
   if (r.Repaints > 0) ClearSurface();
   if (r.Stop) TimerUserControlStates.set_Enabled(false);
 }
@@ -338,9 +335,9 @@ void cAlphaButtonSB::ClearSurface() {
 
 void cAlphaButtonSB::UserControl_Terminate() {
   running_ = false;
-  for (vb::Timer* t : {&TimerUserControlStates, &TimerGetCursorPos, &TimerShowHint,
-                       &TimerForceNormalControlState, &TimerUpdateTransparencyEffect,
-                       &TimerUpdateTransparencyEffect2})
+  for (vb::Timer* t :
+       {&TimerUserControlStates, &TimerGetCursorPos, &TimerShowHint, &TimerForceNormalControlState,
+        &TimerUpdateTransparencyEffect, &TimerUpdateTransparencyEffect2})
     t->set_Enabled(false);
   freeAll();
 }

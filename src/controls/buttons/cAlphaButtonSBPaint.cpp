@@ -65,8 +65,7 @@ void cAlphaButtonSB::paintOutlinePreview(vb::HDC dc, vb::COLORREF color) {
                 static_cast<int>(caption_.size()));
   // The outline from (0, 0) to (w, h), right and bottom exclusive.
   win::HBRUSH brush = win::CreateSolidBrush(color);
-  const win::RECT edges[4] = {
-      {0, 0, w, 1}, {0, h - 1, w, h}, {0, 0, 1, h}, {w - 1, 0, w, h}};
+  const win::RECT edges[4] = {{0, 0, w, 1}, {0, h - 1, w, h}, {0, 0, 1, h}, {w - 1, 0, w, h}};
   for (const win::RECT& r : edges) win::FillRect(dc, &r, brush);
   win::DeleteObject(brush);
 }
@@ -78,10 +77,11 @@ void cAlphaButtonSB::paintGlyphs(vb::HDC dc, int k, uint8_t alpha) {
     const mSkinModule::SkinPictureColumn& glyph =
         buttons::SizePicture(h, "Glyph" + std::to_string(g)).Column[0];
     if (!glyph.DC) continue;
-    const win::RECT target{GlyphPlacement(1, g), GlyphPlacement(2, g),
-                           w - GlyphPlacement(3, g) - 1, h - GlyphPlacement(4, g) - 1};
-    mBuildCopy24to32::DrawAlignedGlyph(glyph.DC, dc, buttons::StripFrame(glyph.Width, glyph.Height, k),
-                                       target, GlyphPlacement(5, g), alpha);
+    const win::RECT target{GlyphPlacement(1, g), GlyphPlacement(2, g), w - GlyphPlacement(3, g) - 1,
+                           h - GlyphPlacement(4, g) - 1};
+    mBuildCopy24to32::DrawAlignedGlyph(glyph.DC, dc,
+                                       buttons::StripFrame(glyph.Width, glyph.Height, k), target,
+                                       GlyphPlacement(5, g), alpha);
   }
 }
 
@@ -135,7 +135,8 @@ void cAlphaButtonSB::UserControl_Paint() {
 
   bool previewed = false;
   if (Enabled()) {
-    for (int k = 1; k <= 3 && !previewed; ++k) paintLayer(canvas.get(), k, LayerAlpha(k), previewed);
+    for (int k = 1; k <= 3 && !previewed; ++k)
+      paintLayer(canvas.get(), k, LayerAlpha(k), previewed);
   } else {
     paintLayer(canvas.get(), 4, 255, previewed);
   }

@@ -28,7 +28,7 @@ using mSkinModule::StringToLong;
 constexpr int kShiftTextWhenPressedRow = 0;
 // Rows and columns of the glyph picture of the seven keys that show a picture caption.
 constexpr int kGlyphCaptionRows = 7;
-constexpr std::string_view kGlyphCaptionKeys[kGlyphCaptionRows] = {"Sqrt", "Cbrt", "x^2", "x^3",
+constexpr std::string_view kGlyphCaptionKeys[kGlyphCaptionRows] = {"Sqrt", "Cbrt", "x^2",  "x^3",
                                                                    "x^y",  "LogN", "nRoot"};
 // Fields of a glyph value: picture file first, or a master-bitmap rectangle first.
 constexpr size_t kGlyphFileFields = 7;
@@ -83,21 +83,21 @@ void cAlphaButtonSB::CreateButtonFaces() {
   const mSkinModule::SkinPictureColumn& image = buttons::SizePicture(h, "Image").Column[0];
   for (int k = 1; k <= buttons::kStateFrames; ++k)
     if (image.DC)
-      mBuildCopy24to32::DrawWithPaintingMargins(
-          image.DC, faceDC_[static_cast<size_t>(k - 1)],
-          buttons::StripFrame(image.Width, image.Height, k), target, m.Left, m.Top, m.Right,
-          m.Bottom, m.CenterMode, m.TileEdges, 255, true, true);
+      mBuildCopy24to32::DrawWithPaintingMargins(image.DC, faceDC_[static_cast<size_t>(k - 1)],
+                                                buttons::StripFrame(image.Width, image.Height, k),
+                                                target, m.Left, m.Top, m.Right, m.Bottom,
+                                                m.CenterMode, m.TileEdges, 255, true, true);
 
   const mSkinModule::SkinPicture& texture = buttons::SizePicture(h, "Texture");
   const mSkinModule::SkinPictureColumn& pattern = texture.Column[0];
   const mSkinModule::SkinPictureColumn& mask = texture.Column[1];
   if (!pattern.DC || !mask.DC) return;
   for (int k = 1; k <= buttons::kStateFrames; ++k)
-    mBuildCopy24to32::DrawMaskedTexture(
-        pattern.DC, mask.DC, faceDC_[static_cast<size_t>(k - 1)],
-        buttons::StripFrame(mask.Width, mask.Height, k),
-        buttons::StripFrame(pattern.Width, pattern.Height, k), target, m.Left, m.Top, m.Right,
-        m.Bottom, m.CenterMode, m.TileEdges);
+    mBuildCopy24to32::DrawMaskedTexture(pattern.DC, mask.DC, faceDC_[static_cast<size_t>(k - 1)],
+                                        buttons::StripFrame(mask.Width, mask.Height, k),
+                                        buttons::StripFrame(pattern.Width, pattern.Height, k),
+                                        target, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
+                                        m.TileEdges);
 }
 
 // ---- Captions ------------------------------------------------------------------------
@@ -129,21 +129,20 @@ void cAlphaButtonSB::CreateCaptions() {
     const double x1[4] = {0, W / 4, W / 2, W - W / 4};
     const double x2[4] = {W / 4 - 1, W / 2 - 1, W - W / 4 - 1, W - 1};
     const double y1 = glyphRow * H / kGlyphCaptionRows;
-    const double y2 = glyphRow == kGlyphCaptionRows - 1 ? H - 1
-                                                        : (glyphRow + 1) * H / kGlyphCaptionRows - 1;
+    const double y2 =
+        glyphRow == kGlyphCaptionRows - 1 ? H - 1 : (glyphRow + 1) * H / kGlyphCaptionRows - 1;
     for (int c = 0; c < buttons::kStateFrames; ++c)
       glyphCommand[c] = std::string(mDrawText::kCustomTextPrefix) +
-                        std::to_string(static_cast<int64_t>(glyphs.DC)) + ";" +
-                        DecimalText(x1[c]) + ";" + DecimalText(y1) + ";" + DecimalText(x2[c]) +
-                        ";" + DecimalText(y2);
+                        std::to_string(static_cast<int64_t>(glyphs.DC)) + ";" + DecimalText(x1[c]) +
+                        ";" + DecimalText(y1) + ";" + DecimalText(x2[c]) + ";" + DecimalText(y2);
   }
 
   for (int s = 0; s < buttons::kStateFrames; ++s) {
     const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(group, s));
     if (!fields) continue;
     const std::string& text = glyphCommand[s].empty() ? caption_ : glyphCommand[s];
-    caption_dc_[static_cast<size_t>(s)] = mDrawText::CreateTextDC(
-        text, *fields, mSkinModule::g_TextPatternDCs(group, s), 0, 0);
+    caption_dc_[static_cast<size_t>(s)] =
+        mDrawText::CreateTextDC(text, *fields, mSkinModule::g_TextPatternDCs(group, s), 0, 0);
     int32_t dx = StringToLong((*fields)[8]);
     int32_t dy = StringToLong((*fields)[9]);
     if (s == 2 && mSkinModule::g_StandardButtonParams.Long(kShiftTextWhenPressedRow) != 0) {
@@ -217,8 +216,7 @@ void cAlphaButtonSB::ReadGlyphPlacements() {
     values[g] = buttons::SplitFields(buttons::SizeValue(h, "Glyph" + std::to_string(g + 1)));
   auto read = [&](int g, size_t first) {
     for (size_t i = 0; i < 5; ++i)
-      glyphPlacement_[static_cast<size_t>(g)][i] =
-          std::abs(StringToLong(values[g][first + i]));
+      glyphPlacement_[static_cast<size_t>(g)][i] = std::abs(StringToLong(values[g][first + i]));
   };
   // First pass: the picture-file form, when Glyph1 has it; then the rectangle form, when
   // the value split last (Glyph4 after a first pass, else Glyph1) has it.
@@ -253,7 +251,8 @@ void cAlphaButtonSB::CreateCustomFace() {
   const mSkinModule::SkinPictureColumn* picture;
   int rows;
   if (!key.Scientific) {
-    picture = &mSkinModule::g_SkinPictures("CustomButtons", "CustomCalculatorButtonsImage").Column[0];
+    picture =
+        &mSkinModule::g_SkinPictures("CustomButtons", "CustomCalculatorButtonsImage").Column[0];
     options = &mSkinModule::g_CalculatorButtonsOptions;
     table = &mSkinModule::g_CalculatorButtonsTable;
     rows = buttons::kCalculatorKeyRows;
@@ -261,7 +260,8 @@ void cAlphaButtonSB::CreateCustomFace() {
     constexpr int kPointRow = 21;
     if (caption_ == "," && key.Row <= kPointRow) key.Row = kPointRow;
   } else {
-    picture = &mSkinModule::g_SkinPictures("CustomButtons", "CustomScientificButtonsImage").Column[0];
+    picture =
+        &mSkinModule::g_SkinPictures("CustomButtons", "CustomScientificButtonsImage").Column[0];
     options = &mSkinModule::g_ScientificButtonsOptions;
     table = &mSkinModule::g_ScientificButtonsTable;
     rows = buttons::kScientificKeyRows;
@@ -295,11 +295,10 @@ void cAlphaButtonSB::CreateCustomFace() {
     sh = buttons::RoundEven(rowHeight);
   }
   const auto fits = [](int64_t v) { return v >= 0 && v <= std::numeric_limits<int>::max(); };
-  customFaceDrawn_ =
-      fits(sx) && fits(sy) && fits(sw) && fits(sh) &&
-      win::AlphaBlend(customFace_.DC, 0, 0, customFace_.Width, customFace_.Height, picture->DC,
-                      static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
-                      static_cast<int>(sh), Blend(255)) != 0;
+  customFaceDrawn_ = fits(sx) && fits(sy) && fits(sw) && fits(sh) &&
+                     win::AlphaBlend(customFace_.DC, 0, 0, customFace_.Width, customFace_.Height,
+                                     picture->DC, static_cast<int>(sx), static_cast<int>(sy),
+                                     static_cast<int>(sw), static_cast<int>(sh), Blend(255)) != 0;
 }
 
 // ---- Background effects ----------------------------------------------------------------
@@ -346,10 +345,10 @@ void cAlphaButtonSB::UpdateTransparencyEffect() {
   for (int k = 1; k <= buttons::kStateFrames; ++k) {
     vb::HDC target = effectDC_[static_cast<size_t>(k - 1)];
     if (!target || !mask.DC) continue;
-    mBuildCopy24to32::DrawEffectsThroughMask(
-        background.get(), mask.DC, 0, target, buttons::StripFrame(mask.Width, mask.Height, k),
-        win::POINT{0, 0}, effectsList_, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
-        m.TileEdges);
+    mBuildCopy24to32::DrawEffectsThroughMask(background.get(), mask.DC, 0, target,
+                                             buttons::StripFrame(mask.Width, mask.Height, k),
+                                             win::POINT{0, 0}, effectsList_, m.Left, m.Top, m.Right,
+                                             m.Bottom, m.CenterMode, m.TileEdges);
   }
   for (vb::HDC dc : effectDC_)
     if (dc) BlendBackgroundControls(dc);

@@ -77,7 +77,8 @@ class ButtonFixture : public ::testing::Test {
   }
   static void WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(mSkinUnpacker::TempFolder() + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // StandardButton's AnimationType and AnimateMouseDownEvent.
   static void SetAnimation(const char* type, const char* mouseDown) {

@@ -21,7 +21,8 @@ ButtonLayers Idle() {
   return l;
 }
 
-std::vector<Alphas> Ticks(ButtonLayers& l, const AnimationParams& p, int ticks, bool leftIdle = false) {
+std::vector<Alphas> Ticks(ButtonLayers& l, const AnimationParams& p, int ticks,
+                          bool leftIdle = false) {
   std::vector<Alphas> out;
   for (int i = 0; i < ticks; ++i) {
     l.Tick(p, leftIdle);

@@ -24,8 +24,8 @@ constexpr uint32_t kStandardFrames[4] = {Px(40, 200, 10, 255), Px(200, 40, 10, 2
                                          Px(10, 40, 200, 255), Px(90, 90, 90, 255)};
 // Where a glow window waits, -1024 twips, as the whole pixels a window takes.
 constexpr int kParkedTwips = -68 * 15;
-constexpr uint32_t kMiniFrames[4] = {Px(0, 100, 0, 255), Px(0, 0, 100, 255),
-                                     Px(100, 0, 0, 255), Px(50, 50, 0, 255)};
+constexpr uint32_t kMiniFrames[4] = {Px(0, 100, 0, 255), Px(0, 0, 100, 255), Px(100, 0, 0, 255),
+                                     Px(50, 50, 0, 255)};
 
 // A 32-bit picture with its own alpha: four frames of `frameWidth`, each one colour.
 std::vector<uint8_t> FrameStrip(int frameWidth, int height, const uint32_t (&colours)[4]) {
@@ -77,7 +77,8 @@ TEST_F(ButtonSurfacesTest, MarginsWithoutSixFieldsLeaveTransparentFaces) {
   for (const char* margins : {"0;0;0;0;0", "0;0;0;0;0;0;0"}) {
     SCOPED_TRACE(margins);
     *mSkinModule::g_SkinValues.Find("StandardButton", "PaintingMargins") = margins;
-    cAlphaButtonSB& key = AddKey(std::string("cmd") + std::to_string(strlen(margins)), 10, 10, 40, 30);
+    cAlphaButtonSB& key =
+        AddKey(std::string("cmd") + std::to_string(strlen(margins)), 10, 10, 40, 30);
     key.UpdateControlStyle();
     for (int k = 1; k <= 4; ++k) {
       ASSERT_NE(key.FaceDC(k), 0);
@@ -119,7 +120,8 @@ TEST_F(ButtonSurfacesTest, AnEmptyCaptionStillGivesFourMarginOnlyImages) {
 
 TEST_F(ButtonSurfacesTest, OffsetsComeFromTheStylesAndThePressedOneMayShift) {
   auto setOffsets = [](int index, const char* x, const char* y) {
-    std::string* style = mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::StandardButton, index);
+    std::string* style =
+        mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::StandardButton, index);
     auto f = *mDrawText::SplitTextStyle(*style);
     f[8] = x;
     f[9] = y;
@@ -250,13 +252,22 @@ TEST_F(ButtonSurfacesTest, GlyphPlacementsAreReadInTwoPassesAsAbsoluteValues) {
   } cases[] = {
       // File form first: every glyph of that form, then (Glyph4 being the rectangle form)
       // every glyph of the rectangle form too.
-      {"file:a;1;-2;3;4;5;0", "file:b;6;7;8;9;1;0", "", "0;0;1;1;10;11;12;13;2;0",
+      {"file:a;1;-2;3;4;5;0",
+       "file:b;6;7;8;9;1;0",
+       "",
+       "0;0;1;1;10;11;12;13;2;0",
        {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 1}, {0, 0, 0, 0, 0}, {10, 11, 12, 13, 2}}},
       // The first pass runs, but Glyph4 has the file form: no rectangle pass.
-      {"file:a;1;1;1;1;1;0", "0;0;1;1;5;5;5;5;5;0", "", "file:d;2;2;2;2;2;0",
+      {"file:a;1;1;1;1;1;0",
+       "0;0;1;1;5;5;5;5;5;0",
+       "",
+       "file:d;2;2;2;2;2;0",
        {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}}},
       // Glyph1 in the rectangle form: only the rectangle pass.
-      {"0;0;1;1;3;3;3;3;8;0", "file:b;6;7;8;9;1;0", "0;0;1;1;4;4;4;4;7;0", "",
+      {"0;0;1;1;3;3;3;3;8;0",
+       "file:b;6;7;8;9;1;0",
+       "0;0;1;1;4;4;4;4;7;0",
+       "",
        {{3, 3, 3, 3, 8}, {0, 0, 0, 0, 0}, {4, 4, 4, 4, 7}, {0, 0, 0, 0, 0}}},
   };
   cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
@@ -264,11 +275,13 @@ TEST_F(ButtonSurfacesTest, GlyphPlacementsAreReadInTwoPassesAsAbsoluteValues) {
     SCOPED_TRACE(c.g1);
     const std::string* values[4] = {&c.g1, &c.g2, &c.g3, &c.g4};
     for (int g = 0; g < 4; ++g)
-      *mSkinModule::g_SkinValues.Find("StandardButton", "Glyph" + std::to_string(g + 1)) = *values[g];
+      *mSkinModule::g_SkinValues.Find("StandardButton", "Glyph" + std::to_string(g + 1)) =
+          *values[g];
     key.UpdateControlStyle();
     for (int g = 1; g <= 4; ++g)
       for (int f = 1; f <= 5; ++f)
-        EXPECT_EQ(key.GlyphPlacement(f, g), c.expected[static_cast<size_t>(g - 1)][static_cast<size_t>(f - 1)])
+        EXPECT_EQ(key.GlyphPlacement(f, g),
+                  c.expected[static_cast<size_t>(g - 1)][static_cast<size_t>(f - 1)])
             << "glyph " << g << " field " << f;
   }
 }
@@ -534,7 +547,7 @@ TEST_F(EffectsTest, BackgroundControlsShowCutAtTheKeyWithTheFirstOnTop) {
   const uint32_t red = win::RGB(255, 0, 0), green = win::RGB(0, 255, 0);
   FakeGroupBox* first = form->AddControl<FakeGroupBox>("cAlphaGroupBox1", red);
   FakeGroupBox* second = form->AddControl<FakeGroupBox>("cAlphaGroupBox2", green);
-  first->Move(0, 0, 30, 200);    // covers the key's left 20 pixels
+  first->Move(0, 0, 30, 200);     // covers the key's left 20 pixels
   second->Move(25, 0, 100, 200);  // covers from the key's x 15 onwards
   cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 40, 30);
   key.BackgroundControl1(first);
@@ -545,8 +558,8 @@ TEST_F(EffectsTest, BackgroundControlsShowCutAtTheKeyWithTheFirstOnTop) {
   const uint32_t p30 = PixelOf(key.EffectDC(1), 30, 5);
   const uint32_t firstColour = PixelOf(first->UserControlDC(), 0, 0);
   const uint32_t secondColour = PixelOf(second->UserControlDC(), 0, 0);
-  EXPECT_EQ(p5, firstColour);   // first only
-  EXPECT_EQ(p17, firstColour);  // both: the first lies over the second
+  EXPECT_EQ(p5, firstColour);    // first only
+  EXPECT_EQ(p17, firstColour);   // both: the first lies over the second
   EXPECT_EQ(p30, secondColour);  // second only
 }
 

@@ -151,8 +151,8 @@ TEST_F(KeyButtonTest, PressReleaseAndClicksReportTheButton) {
   events.clear();
   hl::DoubleClick(Centre(key).x, Centre(key).y, win::VK_LBUTTON);
   hl::Pump();
-  EXPECT_EQ(events, (std::vector<std::string>{"Down 1", "Up 1", "Click 1", "DblClick 1",
-                                              "Click 1", "Up 1"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"Down 1", "Up 1", "Click 1", "DblClick 1", "Click 1",
+                                              "Up 1"}));
 }
 
 TEST_F(KeyButtonTest, APressWhoseReleaseNeverArrivesEndsAtTheNextTickWithTheButtonUp) {
@@ -293,8 +293,10 @@ TEST_F(KeyButtonTest, TheHoverRectangleIncludesTheRightAndBottomEdges) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{left, top, true},          {left + 60, top + 30, true},
-               {left + 61, top + 15, false}, {left + 30, top + 31, false},
+  } cases[] = {{left, top, true},
+               {left + 60, top + 30, true},
+               {left + 61, top + 15, false},
+               {left + 30, top + 31, false},
                {left - 1, top, false}};
   for (const Case& c : cases) {
     win::SetCursorPos(c.x, c.y);

@@ -12,9 +12,9 @@ TEST(KeyNames, AcceptExactNamesAfterTrimmingOnly) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{" Copy ", "Copy"}, {"copy", ""},        {"Deg", ""},       {"Bin", ""},
-               {"E(hex)", "E(hex)"}, {"e", "e"},        {"", ""},          {"x^y", "x^y"},
-               {"X^Y", ""},        {"F(hex) ", "F(hex)"}};
+  } cases[] = {{" Copy ", "Copy"},   {"copy", ""},         {"Deg", ""}, {"Bin", ""},
+               {"E(hex)", "E(hex)"}, {"e", "e"},           {"", ""},    {"x^y", "x^y"},
+               {"X^Y", ""},          {"F(hex) ", "F(hex)"}};
   for (const Case& c : cases) EXPECT_EQ(buttons::CanonicalKeyName(c.in), c.out) << c.in;
 }
 
@@ -23,7 +23,7 @@ TEST(KeyNames, RowsFollowTheTwoKeypadTables) {
     const char* name;
     bool scientific;
     int row;
-  } cases[] = {{"Paste", false, 0}, {"=", false, 29},    {"x^y", false, 33}, {"Sin", true, 0},
+  } cases[] = {{"Paste", false, 0}, {"=", false, 29},     {"x^y", false, 33},   {"Sin", true, 0},
                {"e", true, 27},     {"E(hex)", true, 33}, {"F(hex)", true, 34}, {"LogN", true, 23}};
   for (const Case& c : cases) {
     const buttons::KeyRow r = buttons::FindKeyRow(c.name);
@@ -39,11 +39,14 @@ TEST(HotKeys, CanonicalSpellingAndVirtualKeyCode) {
     const char* in;
     const char* name;
     int code;
-  } cases[] = {{"  CTRL  ", "Ctrl", 17}, {"F10", "", 0},          {"f12", "F12", 123},
-               {"page up", "Page Up", 33}, {"num *", "Num *", 106}, {"Num 0", "Num 0", 96},
-               {"`", "`", 192},           {"\\", "\\", 220},       {"'", "'", 222},
-               {"z", "Z", 90},            {"0", "0", 48},          {"", "", 0},
-               {"Num", "", 0},            {"Esc", "Esc", 27},      {"Num -", "Num -", 109}};
+  } cases[] = {{"  CTRL  ", "Ctrl", 17}, {"F10", "", 0},
+               {"f12", "F12", 123},      {"page up", "Page Up", 33},
+               {"num *", "Num *", 106},  {"Num 0", "Num 0", 96},
+               {"`", "`", 192},          {"\\", "\\", 220},
+               {"'", "'", 222},          {"z", "Z", 90},
+               {"0", "0", 48},           {"", "", 0},
+               {"Num", "", 0},           {"Esc", "Esc", 27},
+               {"Num -", "Num -", 109}};
   for (const Case& c : cases) {
     const buttons::HotKeyName k = buttons::CanonicalHotKey(c.in);
     EXPECT_EQ(k.Name, c.name) << c.in;
