@@ -63,6 +63,7 @@ cAlphaButtonSB::cAlphaButtonSB(vb::Form& form, std::string name)
 
 cAlphaButtonSB::~cAlphaButtonSB() {
   freeAll();
+  glowWindow_.reset();
 }
 
 // ---- Properties ----------------------------------------------------------------------
@@ -351,10 +352,9 @@ void cAlphaButtonSB::freeAll() {
   hintDC_ = 0;
   if (customFace_.DC) win::DeleteDC(customFace_.DC);
   customFace_ = PictureRecord{};
-  if (glowWindow_) {
-    if (glowWindow_->IsLoaded()) glowWindow_->Unload();
-    glowWindow_.reset();
-  }
+  // The glow window is unloaded here and released with the key: the key may end while
+  // its form is torn down, when others may still hold the window in a list of forms.
+  if (glowWindow_ && glowWindow_->IsLoaded()) glowWindow_->Unload();
   background_ = {nullptr, nullptr};
   freeEffects();
 }

@@ -73,10 +73,10 @@ class cAlphaButtonSB : public vb::UserControl {
   // ---- Read-only members ----
   vb::HWND GethWnd() const { return hWnd(); }
   vb::HDC GlowDC() const { return glowDC_; }
-  vb::HDC InactiveCaptionDC() const { return caption_dc_[0]; }
-  vb::HDC ActiveCaptionDC() const { return caption_dc_[1]; }
-  vb::HDC PressedCaptionDC() const { return caption_dc_[2]; }
-  vb::HDC DisabledCaptionDC() const { return caption_dc_[3]; }
+  vb::HDC InactiveCaptionDC() const { return captionDC_[0]; }
+  vb::HDC ActiveCaptionDC() const { return captionDC_[1]; }
+  vb::HDC PressedCaptionDC() const { return captionDC_[2]; }
+  vb::HDC DisabledCaptionDC() const { return captionDC_[3]; }
   int32_t GetInactiveCaptionWidth() const { return captionSize_[0][0]; }
   int32_t GetInactiveCaptionHeight() const { return captionSize_[0][1]; }
   int32_t GetActiveCaptionWidth() const { return captionSize_[1][0]; }
@@ -88,7 +88,7 @@ class cAlphaButtonSB : public vb::UserControl {
   int32_t GetGlowWidth() const { return glowSize_[0]; }
   int32_t GetGlowHeight() const { return glowSize_[1]; }
 
-  // State the skin's tests and the host's diagnostics read: layer alpha k (1 normal,
+  // The key's inner state, read-only, for diagnostics: layer alpha k (1 normal,
   // 2 mouse-over, 3 pressed), the press, the faces (k 1..4), the caption offsets (row 1
   // x, row 2 y; column 1..4), the custom face and the effect surfaces (k 1..4).
   uint8_t LayerAlpha(int k) const { return layers_.LayerAlpha[static_cast<size_t>(k - 1)]; }
@@ -196,7 +196,7 @@ class cAlphaButtonSB : public vb::UserControl {
   std::array<vb::HDC, 4> faceDC_{0, 0, 0, 0};
   PictureRecord customFace_;
   bool customFaceDrawn_ = false;
-  std::array<vb::HDC, 4> caption_dc_{0, 0, 0, 0};
+  std::array<vb::HDC, 4> captionDC_{0, 0, 0, 0};
   std::array<std::array<int32_t, 2>, 4> captionSize_{};
   std::array<std::array<int32_t, 4>, 2> captionOffset_{};
   vb::HDC glowDC_ = 0;

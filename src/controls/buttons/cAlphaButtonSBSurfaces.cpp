@@ -103,7 +103,7 @@ void cAlphaButtonSB::CreateButtonFaces() {
 // ---- Captions ------------------------------------------------------------------------
 
 void cAlphaButtonSB::freeCaptions() {
-  for (vb::HDC& dc : caption_dc_) {
+  for (vb::HDC& dc : captionDC_) {
     if (dc) win::DeleteDC(dc);
     dc = 0;
   }
@@ -141,7 +141,7 @@ void cAlphaButtonSB::CreateCaptions() {
     const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(group, s));
     if (!fields) continue;
     const std::string& text = glyphCommand[s].empty() ? caption_ : glyphCommand[s];
-    caption_dc_[static_cast<size_t>(s)] =
+    captionDC_[static_cast<size_t>(s)] =
         mDrawText::CreateTextDC(text, *fields, mSkinModule::g_TextPatternDCs(group, s), 0, 0);
     int32_t dx = StringToLong((*fields)[8]);
     int32_t dy = StringToLong((*fields)[9]);
@@ -152,8 +152,8 @@ void cAlphaButtonSB::CreateCaptions() {
     captionOffset_[0][static_cast<size_t>(s)] = dx;
     captionOffset_[1][static_cast<size_t>(s)] = dy;
   }
-  for (size_t s = 0; s < caption_dc_.size(); ++s) {
-    const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(caption_dc_[s]);
+  for (size_t s = 0; s < captionDC_.size(); ++s) {
+    const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(captionDC_[s]);
     captionSize_[s] = {size.Width, size.Height};
   }
 }
