@@ -578,4 +578,24 @@ TEST_F(EffectsTest, SizingRebuildsAtOnceAndAgainOneTickLater) {
   EXPECT_FALSE(key.TimerUpdateTransparencyEffect2.Running());
 }
 
+TEST_F(EffectsTest, LiveEffectIsRetakenEveryTenthSecondOnlyWhileHovered) {
+  Effects("Blur", "1");
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 40, 30);
+  ShowForm();
+  const vb::HDC resting = key.EffectDC(2);
+  hl::Advance(150);
+  EXPECT_EQ(key.EffectDC(2), resting);  // not hovered: no refresh
+  key.set_MouseOver(true);
+  const vb::HDC hovered = key.EffectDC(2);
+  EXPECT_NE(hovered, resting);  // hovering rebuilds at once
+  std::vector<vb::HDC> seen;
+  for (int i = 0; i < 3; ++i) {
+    hl::Advance(100);
+    seen.push_back(key.EffectDC(2));
+  }
+  EXPECT_NE(seen[0], hovered);
+  EXPECT_NE(seen[1], seen[0]);
+  EXPECT_NE(seen[2], seen[1]);
+}
+
 }  // namespace

@@ -342,4 +342,17 @@ TEST_F(KeyButtonTest, HotKeysKeepTheirCanonicalNamesAndCodes) {
   EXPECT_EQ(key.ButtonName(), "");
 }
 
+TEST_F(KeyButtonTest, AKeyOnAFormWithoutSkinnerWorksWithoutHints) {
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
+  key.set_HintText("Clears the display");
+  key.set_HintDelay(100);
+  ShowForm();
+  MoveTo(Centre(key));
+  hl::Advance(30);
+  MoveTo(win::POINT{Centre(key).x + 1, Centre(key).y});
+  hl::Advance(200);
+  EXPECT_FALSE(key.TimerShowHint.Running());  // fired once, showed nothing, stopped
+  EXPECT_EQ(key.MouseOver(), true);
+}
+
 }  // namespace
