@@ -72,6 +72,23 @@ TEST_F(ButtonSurfacesTest, FacesTakeFrameKOfTheSizeClassStrip) {
   }
 }
 
+TEST_F(ButtonSurfacesTest, TextureFrameKLiesOverFaceKOnlyWithItsMask) {
+  PlainFaces();
+  const uint32_t textures[4] = {Px(1, 2, 3, 255), Px(4, 5, 6, 255), Px(7, 8, 9, 255),
+                                Px(10, 11, 12, 255)};
+  WriteTempFile("Tex.BMP", FrameStrip(4, 4, textures));
+  WriteTempFile("TexMask.BMP", skin_test::SolidBmp(16, 4, 24, Px(255, 255, 255)));
+  SetPictureValue("StandardButton", "Texture", "file:Tex.BMP;3;file:TexMask.BMP");
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 40, 30);
+  key.UpdateControlStyle();
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(PixelOf(key.FaceDC(k), 20, 15), textures[k - 1]) << k;
+
+  SetPictureValue("StandardButton", "Texture", "file:Tex.BMP;3;");
+  key.UpdateControlStyle();
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(PixelOf(key.FaceDC(k), 20, 15), kStandardFrames[k - 1]) << k;
+}
+
 TEST_F(ButtonSurfacesTest, MarginsWithoutSixFieldsLeaveTransparentFaces) {
   PlainFaces();
   for (const char* margins : {"0;0;0;0;0", "0;0;0;0;0;0;0"}) {
