@@ -78,6 +78,23 @@ class Object {
   virtual std::optional<bool> IsWindowHidden() { return std::nullopt; }
   virtual std::optional<bool> WindowCanBeClosed() { return std::nullopt; }
 
+  // ---- buttons and glow ----
+  // The glow window (frmGlowing): shows the premultiplied picture in lhDC at its top-left
+  // corner, frmWidth x frmHeight pixels, at frmLeft, frmTop twips on the screen, with the
+  // constant alpha Transparency on top of the picture's own.
+  virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
+                                int32_t /*frmLeft*/, int32_t /*frmTop*/, uint8_t /*Transparency*/) {
+  }
+  // The object whose activation look a glow or hint window keeps (null: none).
+  virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
+  // A frame's owner form, and the frame's activation look; what glow windows forward
+  // their own activation to.
+  virtual Form* OwnerForm() { return nullptr; }
+  virtual void IsWindowActivated(bool /*bActive*/) {}
+  // The composed 32-bit premultiplied picture of a group box or tab strip at its size,
+  // which buttons lying on it blend under their faces; 0 when the object has none.
+  virtual HDC UserControlDC() { return 0; }
+
  protected:
   MemberTable members_;
 
