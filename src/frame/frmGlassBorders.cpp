@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
+#include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Clock.h"
 #include "platform/CursorFile.h"
@@ -120,24 +123,54 @@ void frmGlassBorders::Form_Unload(int& /*Cancel*/) {
   }
 }
 
+namespace {
+
+// The 14-pixel image of an icon file, as an icon file of its own (the icon parser reads
+// the largest image of a file); empty when the file has none. The directory is a 6-byte
+// header (reserved, type, count) and 16-byte entries (width, height, colours, reserved,
+// planes, bit count, byte size, offset); every size is checked against the file.
+std::vector<uint8_t> IconImageOfSize(std::span<const uint8_t> file, int size) {
+  constexpr size_t kHeader = 6, kEntry = 16;
+  auto u16 = [&](size_t at) { return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (file.size() < kHeader) return {};
+  const size_t count = u16(4);
+  if (file.size() < kHeader + count * kEntry) return {};
+  for (size_t i = 0; i < count; ++i) {
+    const size_t e = kHeader + i * kEntry;
+    if (file[e] != size || file[e + 1] != size) continue;
+    const size_t bytes = u32(e + 8), offset = u32(e + 12);
+    if (offset > file.size() || bytes > file.size() - offset) return {};
+    std::vector<uint8_t> out(file.begin(), file.begin() + kHeader);
+    out[4] = 1;
+    out[5] = 0;
+    out.insert(out.end(), file.begin() + e, file.begin() + e + kEntry);
+    const uint32_t newOffset = kHeader + kEntry;
+    for (int b = 0; b < 4; ++b) out[kHeader + 12 + b] = uint8_t(newOffset >> (8 * b));
+    out.insert(out.end(), file.begin() + offset, file.begin() + offset + bytes);
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
 // The title icon: the 14-pixel image of the built-in title icon, its transparent
 // corners kept transparent.
 void frmGlassBorders::LoadTitleIcon() {
   if (titleIconDC_) win::DeleteDC(titleIconDC_);
   titleIconDC_ = mBuildCopy24to32::Create32BitDC(kTitleIconSize, kTitleIconSize);
-  auto bytes = resources::FindResource("ICON", "TITLE");
+  const std::vector<uint8_t> file =
+      IconImageOfSize(resources::FindResource("ICON", "TITLE"), kTitleIconSize);
   win::CursorData icon;
-  if (!titleIconDC_ || bytes.empty() || !win::ParseCursorFile(bytes.data(), bytes.size(), icon))
+  if (!titleIconDC_ || file.empty() || !win::ParseCursorFile(file.data(), file.size(), icon) ||
+      icon.frames.empty())
     return;
-  const win::Surface* best = nullptr;
-  for (const auto& frame : icon.frames)
-    if (frame.image.width == kTitleIconSize && frame.image.height == kTitleIconSize)
-      best = &frame.image;
-  if (!best) return;
-  win::Surface* target = win::SurfaceFromBitmap(win::GetCurrentObject(titleIconDC_, win::OBJ_BITMAP));
-  if (!target) return;
+  const win::Surface& image = icon.frames.front().image;
+  win::Surface* target = surfaceaccess::Surface32(titleIconDC_);
+  if (!target || image.width != kTitleIconSize || image.height != kTitleIconSize) return;
   for (int y = 0; y < kTitleIconSize; ++y)
-    for (int x = 0; x < kTitleIconSize; ++x) target->setPixel(x, y, best->pixel(x, y));
+    for (int x = 0; x < kTitleIconSize; ++x) target->setPixel(x, y, image.pixel(x, y));
 }
 
 // ---- Binding and styles -----------------------------------------------------------------

@@ -68,6 +68,7 @@ ucAlphaSkinner::~ucAlphaSkinner() {
 }
 
 void ucAlphaSkinner::UserControl_Initialize() {
+  set_Visible(false);  // invisible at run time
   wndMinX_ = wndMinY_ = wndMaxX_ = wndMaxY_ = -1;
 }
 

@@ -212,6 +212,7 @@ void ucSubclasser::UserControl_Resize() {
 }
 
 void ucSubclasser::UserControl_ReadProperties() {
+  set_Visible(false);  // invisible at run time
   // The engine needs the system's mouse-leave tracking; without it the control stays
   // inactive. The window system here always offers it: ask it with a query.
   win::TRACKMOUSEEVENT probe{};
