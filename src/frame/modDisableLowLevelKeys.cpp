@@ -16,6 +16,12 @@ namespace {
 constexpr win::DWORD kVkTab = 9;
 constexpr win::DWORD kVkF4 = 115;
 constexpr win::DWORD kVkF10 = 121;
+constexpr win::DWORD kVkMenu = 18, kVkLMenu = 164, kVkRMenu = 165;
+
+// The Alt keys themselves pass: swallowing them would leave the window system believing
+// Alt is up, and the keys pressed with it would then arrive as plain keys (Alt+X typing
+// "x") while Alt+F4 would no longer close the window.
+bool IsAltKey(win::DWORD vk) { return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu; }
 }  // namespace
 
 win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam) {
@@ -27,7 +33,8 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
       if (entry != active) continue;
       const auto key = *reinterpret_cast<const win::KBDLLHOOKSTRUCT*>(lParam);
       if (key.vkCode == kVkF10) return 1;
-      if ((key.flags & win::LLKHF_ALTDOWN) != 0 && key.vkCode != kVkF4 && key.vkCode != kVkTab)
+      if ((key.flags & win::LLKHF_ALTDOWN) != 0 && key.vkCode != kVkF4 && key.vkCode != kVkTab &&
+          !IsAltKey(key.vkCode))
         return 1;
       if (g_KeyToSwallowOnce != 0 && static_cast<win::DWORD>(g_KeyToSwallowOnce) == key.vkCode) {
         g_KeyToSwallowOnce = 0;
