@@ -14,6 +14,7 @@
 #include "graphics/SurfaceAccess.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
