@@ -95,8 +95,12 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
       RepaintBackgroundIfStretched();
       NotifyControlsParentSizing();
       return passOn(hWnd, uMsg, wParam, lParam);
+    // The frame is placed around the form as the form is at that moment; once a move has
+    // happened (WM_WINDOWPOSCHANGED) it is placed again, so that it never stays around
+    // the form's old place.
     case win::WM_ACTIVATE:
     case win::WM_WINDOWPOSCHANGING:
+    case win::WM_WINDOWPOSCHANGED:
       if (frameWindow_ && frameWindow_->AllowToPositionWindowFrame) {
         frameWindow_->AllowToPositionOwnerForm = false;
         frameWindow_->PositionWindowFrame();
