@@ -25,9 +25,13 @@
 
 namespace {
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+int Clamp(int v, int lo, int hi) {
+  return std::min(std::max(v, lo), hi);
+}
 
 const mSkinModule::SkinPicture& Pic(std::string_view section, std::string_view key) {
   return mSkinModule::g_SkinPictures(section, key);
@@ -43,8 +47,12 @@ int HalfHeight(std::string_view section, std::string_view key) {
 
 }  // namespace
 
-int frmGlassBorders::FirstHalfEnd(int n) { return RoundHalfEven(n / 2.0 - 1.0); }
-int frmGlassBorders::SecondHalfStart(int n) { return RoundHalfEven(n / 2.0); }
+int frmGlassBorders::FirstHalfEnd(int n) {
+  return RoundHalfEven(n / 2.0 - 1.0);
+}
+int frmGlassBorders::SecondHalfStart(int n) {
+  return RoundHalfEven(n / 2.0);
+}
 
 frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
   set_BorderStyle(0);
@@ -55,31 +63,36 @@ frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
 frmGlassBorders::~frmGlassBorders() {
   FreeFramePictures();
   FreeCaptionPictures();
-  for (win::HDC* dc : {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_,
-                       &inactiveTextureSheetDC_, &activeGlassDC_, &inactiveGlassDC_,
-                       &frozenWindowDC_}) {
+  for (win::HDC* dc :
+       {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_, &inactiveTextureSheetDC_,
+        &activeGlassDC_, &inactiveGlassDC_, &frozenWindowDC_}) {
     if (*dc) win::DeleteDC(*dc);
     *dc = 0;
   }
 }
 
-int frmGlassBorders::ClientWidthPixels() const { return ScaleWidth(); }
-int frmGlassBorders::ClientHeightPixels() const { return ScaleHeight(); }
+int frmGlassBorders::ClientWidthPixels() const {
+  return ScaleWidth();
+}
+int frmGlassBorders::ClientHeightPixels() const {
+  return ScaleHeight();
+}
 
 // ---- Load, resize, unload ------------------------------------------------------------
 
 void frmGlassBorders::Form_Load() {
   const vb::HWND hwnd = hWnd();
-  win::SetWindowLong(hwnd, win::GWL_STYLE,
-                     win::GetWindowLong(hwnd, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));
+  win::SetWindowLong(
+      hwnd, win::GWL_STYLE,
+      win::GetWindowLong(hwnd, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));
   win::SetWindowLong(hwnd, win::GWL_EXSTYLE,
                      win::GetWindowLong(hwnd, win::GWL_EXSTYLE) |
                          static_cast<win::LONG>(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW));
   LoadTitleIcon();
   // The four system-button windows; they come with the glow window class and are
   // skipped while it is not there.
-  for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
-                          &frmHelpButtonGlow}) {
+  for (vb::Form** glow :
+       {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow, &frmHelpButtonGlow}) {
     *glow = vb::FormClasses::New("frmGlowing");
     if (*glow && !(*glow)->Load()) *glow = nullptr;
   }
@@ -109,15 +122,15 @@ void frmGlassBorders::Form_Unload(int& /*Cancel*/) {
   TimerFadeUnload.set_Enabled(false);
   FreeFramePictures();
   FreeCaptionPictures();
-  for (win::HDC* dc : {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_,
-                       &inactiveTextureSheetDC_, &activeGlassDC_, &inactiveGlassDC_,
-                       &frozenWindowDC_}) {
+  for (win::HDC* dc :
+       {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_, &inactiveTextureSheetDC_,
+        &activeGlassDC_, &inactiveGlassDC_, &frozenWindowDC_}) {
     if (*dc) win::DeleteDC(*dc);
     *dc = 0;
   }
   // The button windows are owned by the frame and must not outlive it.
-  for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
-                          &frmHelpButtonGlow}) {
+  for (vb::Form** glow :
+       {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow, &frmHelpButtonGlow}) {
     if (*glow && (*glow)->IsLoaded()) (*glow)->Unload(vb::vbFormOwner);
     *glow = nullptr;
   }
@@ -254,10 +267,9 @@ void frmGlassBorders::CalculateSystemButtonsAreaWidth() {
                                          g_StandardWindowMinimizeButtonParams.Long(0)});
       break;
     case 2:
-      SystemButtonsAreaWidth = TitleButtonHelp
-                                   ? std::max(g_StandardWindowCloseButtonParams.Long(0),
-                                              g_StandardWindowHelpButtonParams.Long(0))
-                                   : g_StandardWindowCloseSingleButtonParams.Long(0);
+      SystemButtonsAreaWidth = TitleButtonHelp ? std::max(g_StandardWindowCloseButtonParams.Long(0),
+                                                          g_StandardWindowHelpButtonParams.Long(0))
+                                               : g_StandardWindowCloseSingleButtonParams.Long(0);
       break;
     case 4:
       SystemButtonsAreaWidth = g_MiniWindowCloseButtonParams.Long(0);
@@ -340,8 +352,8 @@ void frmGlassBorders::PositionOwnerWindow() {
 
 void frmGlassBorders::SetTopmost(bool bOnTop) {
   const int flag = bOnTop ? mSkinModule::kTrue : mSkinModule::kFalse;
-  for (vb::Form* f : {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow,
-                      frmHelpButtonGlow})
+  for (vb::Form* f :
+       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
     if (f && f->IsLoaded()) mSkinModule::SetWindowTopmost(f->hWnd(), flag);
 }
 
@@ -378,8 +390,8 @@ void frmGlassBorders::HideSystemButtonHints(bool force) {
 // ---- System buttons (their windows come with the glow window class) --------------------
 
 void frmGlassBorders::ShowGlowingForms() {
-  for (vb::Form* f : {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow,
-                      frmHelpButtonGlow})
+  for (vb::Form* f :
+       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
     if (f && f->IsLoaded() && IsLoaded()) f->Show(vb::vbModeless, this);
 }
 
@@ -401,8 +413,8 @@ void frmGlassBorders::CreateSystemButtonsHintsDC() {
 }
 
 void frmGlassBorders::EnableForms(int32_t IsEnabled) {
-  for (vb::Form* f : {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow,
-                      frmHelpButtonGlow})
+  for (vb::Form* f :
+       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
     if (f && f->IsLoaded()) win::EnableWindow(f->hWnd(), IsEnabled != 0);
 }
 
@@ -414,7 +426,9 @@ void frmGlassBorders::FreezeWindow(bool IsFreezed) {
 
 // ---- The closing fade --------------------------------------------------------------------
 
-void frmGlassBorders::StartFadeUnload() { TimerFadeUnload.set_Enabled(true); }
+void frmGlassBorders::StartFadeUnload() {
+  TimerFadeUnload.set_Enabled(true);
+}
 
 void frmGlassBorders::TimerFadeUnload_Timer() {
   TimerFadeUnload.set_Enabled(false);

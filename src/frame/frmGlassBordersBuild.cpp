@@ -44,11 +44,11 @@ SkinRect Half(int w, int h, bool splitRows, bool second) {
 // One element of the frame: where it lies and which skin values draw it.
 struct Element {
   const char* section;
-  const char* prefix;         // "Caption", "LeftBorder", ...
-  const char* maskSection;    // where its texture mask comes from
-  bool splitRows;             // caption and bottom border: upper / lower halves
-  win::RECT rect;             // inclusive
-  bool maximizedPair = false; // drawn on the maximized caption surfaces
+  const char* prefix;          // "Caption", "LeftBorder", ...
+  const char* maskSection;     // where its texture mask comes from
+  bool splitRows;              // caption and bottom border: upper / lower halves
+  win::RECT rect;              // inclusive
+  bool maximizedPair = false;  // drawn on the maximized caption surfaces
 };
 
 struct Margins {
@@ -59,8 +59,8 @@ struct Margins {
 
 Margins ReadMargins(const Element& e) {
   Margins m;
-  auto f = SplitFields(
-      mSkinModule::g_SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
+  auto f =
+      SplitFields(mSkinModule::g_SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
   if (f.size() != 6) return m;
   m.valid = true;
   m.left = mSkinModule::StringToLong(f[0]);
@@ -75,22 +75,22 @@ Margins ReadMargins(const Element& e) {
 void DrawImage(const Element& e, std::array<win::HDC, 2> targets) {
   const Margins m = ReadMargins(e);
   if (!m.valid) return;
-  const auto& pic = mSkinModule::g_SkinPictures(e.section, std::string(e.prefix) + "Image").Column[0];
+  const auto& pic =
+      mSkinModule::g_SkinPictures(e.section, std::string(e.prefix) + "Image").Column[0];
   if (!pic.DC) return;
   for (int look = 0; look < 2; ++look) {
     if (!targets[look]) continue;
     mBuildCopy24to32::DrawWithPaintingMargins(
-        pic.DC, targets[look], Half(pic.Width, pic.Height, e.splitRows, look == 1),
-        e.rect, m.left, m.top, m.right, m.bottom, m.centerMode, m.tileEdges, 255,
-        true, true);
+        pic.DC, targets[look], Half(pic.Width, pic.Height, e.splitRows, look == 1), e.rect, m.left,
+        m.top, m.right, m.bottom, m.centerMode, m.tileEdges, 255, true, true);
   }
 }
 
 // The texture of one element: for frame elements the sheets (already cut into looks and
 // anchored at the frame's corner) give the element's own rectangle; for the maximized
 // caption the texture picture's halves are tiled from the band's corner.
-void DrawTexture(const Element& e, std::array<win::HDC, 2> targets,
-                 std::array<win::HDC, 2> sheets, const SkinPicture* ownTexture) {
+void DrawTexture(const Element& e, std::array<win::HDC, 2> targets, std::array<win::HDC, 2> sheets,
+                 const SkinPicture* ownTexture) {
   const Margins m = ReadMargins(e);
   if (!m.valid) return;
   const auto& mask =
@@ -112,10 +112,9 @@ void DrawTexture(const Element& e, std::array<win::HDC, 2> targets,
       if (e.rect.right >= sheet.Width || e.rect.bottom >= sheet.Height) continue;
     }
     if (!source) continue;
-    mBuildCopy24to32::DrawMaskedTexture(source, mask.DC, targets[look],
-                                        Half(mask.Width, mask.Height, e.splitRows, look == 1),
-                                        textureRect, e.rect, m.left, m.top, m.right,
-                                        m.bottom, m.centerMode, m.tileEdges);
+    mBuildCopy24to32::DrawMaskedTexture(
+        source, mask.DC, targets[look], Half(mask.Width, mask.Height, e.splitRows, look == 1),
+        textureRect, e.rect, m.left, m.top, m.right, m.bottom, m.centerMode, m.tileEdges);
   }
 }
 
@@ -224,8 +223,8 @@ void frmGlassBorders::CreateWindowFrame() {
     for (const Element& e : elements) DrawGlyphs(e, frame);
   }
   if (WindowStyle == SkinnedWindowStyle::Sizable) {
-    const Element band{"StandardWindow", "MaximizedCaption", "StandardWindow", true,
-                       {0, 0, W - 1, MCH - 1}, true};
+    const Element band{
+        "StandardWindow", "MaximizedCaption", "StandardWindow", true, {0, 0, W - 1, MCH - 1}, true};
     DrawImage(band, maxPair);
     const auto& texture = mSkinModule::g_SkinPictures("StandardWindow", "MaximizedCaptionTexture");
     if (texture.Column[0].DC && texture.Column[1].DC) DrawTexture(band, maxPair, {0, 0}, &texture);

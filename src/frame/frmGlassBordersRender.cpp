@@ -81,8 +81,8 @@ void frmGlassBorders::SetWindowText(const std::string& sText) {
     if (fields.size() != kTextStyleFields) return;
     out.DC = mDrawText::CreateTextDC(captionText_, fields,
                                      mSkinModule::g_TextPatternDCs(group, patternIndex), 0, 0);
-    offsets[index] = win::POINT{mSkinModule::StringToLong(fields[8]),
-                                mSkinModule::StringToLong(fields[9])};
+    offsets[index] =
+        win::POINT{mSkinModule::StringToLong(fields[8]), mSkinModule::StringToLong(fields[9])};
     alignments[index] = mSkinModule::StringToLong(fields[7]);
   };
   // The picture shown while active is rendered from the style whose key ends in
@@ -131,13 +131,12 @@ void frmGlassBorders::DrawCaptionText(win::HDC target) {
       alignment != 0 && W - offset.x - SystemButtonsAreaWidth - 5 >= pic.Width - 30;
   int left = (standard && DoNotPaintTitleIcon) ? leftBorderSize_ + 5 : offset.x;
   if (!centred) left -= 15;  // the text itself starts inside its 15-pixel margin
-  const int right =
-      WindowStyle == SkinnedWindowStyle::ToolWindow ? W - offset.x - 1 : W - SystemButtonsAreaWidth - 6;
+  const int right = WindowStyle == SkinnedWindowStyle::ToolWindow ? W - offset.x - 1
+                                                                  : W - SystemButtonsAreaWidth - 6;
   const win::RECT rect{left, offset.y - 15, right, bottom};
-  mBuildCopy24to32::DrawAlignedGlyph(pic.DC, target, SkinRect{0, 0, pic.Width - 1, pic.Height - 1},
-                                     rect, centred ? mBuildCopy24to32::kAlignTopCenter
-                                                   : mBuildCopy24to32::kAlignTopLeft,
-                                     255);
+  mBuildCopy24to32::DrawAlignedGlyph(
+      pic.DC, target, SkinRect{0, 0, pic.Width - 1, pic.Height - 1}, rect,
+      centred ? mBuildCopy24to32::kAlignTopCenter : mBuildCopy24to32::kAlignTopLeft, 255);
 }
 
 // ---- System buttons drawn into the frame -----------------------------------------------------
@@ -214,8 +213,8 @@ void frmGlassBorders::RenderWindowFrame() {
     DrawStaticSystemButtons(composedFrameDC_);
   }
   win::BLENDFUNCTION blend;
-  blend.SourceConstantAlpha = static_cast<uint8_t>(
-      std::nearbyint(WindowTransparency / 255.0 * FadeOutAlpha));
+  blend.SourceConstantAlpha =
+      static_cast<uint8_t>(std::nearbyint(WindowTransparency / 255.0 * FadeOutAlpha));
   win::SIZE size{W, H};
   win::POINT src{0, 0};
   if (win::UpdateLayeredWindow(hWnd(), 0, nullptr, &size, composedFrameDC_, &src, 0, &blend,
@@ -235,8 +234,7 @@ void frmGlassBorders::SetWindowTransparency(int32_t Value) {
 void frmGlassBorders::IsWindowActivated(bool bValue) {
   IsActive = bValue;
   if (OwnerForm) {
-    SystemButtonsAlpha =
-        OwnerForm->IsLoaded() && win::IsWindowEnabled(OwnerForm->hWnd()) ? 255 : 0;
+    SystemButtonsAlpha = OwnerForm->IsLoaded() && win::IsWindowEnabled(OwnerForm->hWnd()) ? 255 : 0;
   }
   RenderWindowFrame();
   RenderAllSystemButtons();

@@ -21,7 +21,9 @@ constexpr win::DWORD kVkMenu = 18, kVkLMenu = 164, kVkRMenu = 165;
 // The Alt keys themselves pass: swallowing them would leave the window system believing
 // Alt is up, and the keys pressed with it would then arrive as plain keys (Alt+X typing
 // "x") while Alt+F4 would no longer close the window.
-bool IsAltKey(win::DWORD vk) { return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu; }
+bool IsAltKey(win::DWORD vk) {
+  return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu;
+}
 }  // namespace
 
 win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam) {
@@ -45,7 +47,9 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
   return win::CallNextHookEx(g_KeyboardHookHandle, nCode, wParam, lParam);
 }
 
-void AddWindowHandle(win::HWND hWnd) { g_SkinnedWindowHandles.push_back(std::to_string(hWnd)); }
+void AddWindowHandle(win::HWND hWnd) {
+  g_SkinnedWindowHandles.push_back(std::to_string(hWnd));
+}
 
 void RemoveWindowHandle(win::HWND hWnd) {
   const std::string text = std::to_string(hWnd);

@@ -34,7 +34,6 @@ std::unordered_map<vb::HWND, ucAlphaSkinner*>& Bound() {
   return map;
 }
 
-
 // The background group of a frame style: 0 for styles 2, 3, 5; 1 for style 1; 2 for
 // style 4; -1 for none.
 int BackgroundGroup(int style) {
@@ -184,13 +183,13 @@ void ucAlphaSkinner::InitializeMode() {
   form.set_BorderStyle(0);
   constexpr win::UINT kFrameChanged = win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE |
                                       win::SWP_NOZORDER | win::SWP_NOACTIVATE;
-  win::SetWindowLong(formHWnd_, win::GWL_STYLE,
-                     win::GetWindowLong(formHWnd_, win::GWL_STYLE) &
-                         ~static_cast<win::LONG>(win::WS_THICKFRAME));
+  win::SetWindowLong(
+      formHWnd_, win::GWL_STYLE,
+      win::GetWindowLong(formHWnd_, win::GWL_STYLE) & ~static_cast<win::LONG>(win::WS_THICKFRAME));
   win::SetWindowPos(formHWnd_, 0, 0, 0, 0, 0, kFrameChanged);
-  win::SetWindowLong(formHWnd_, win::GWL_STYLE,
-                     win::GetWindowLong(formHWnd_, win::GWL_STYLE) &
-                         ~static_cast<win::LONG>(win::WS_CAPTION));
+  win::SetWindowLong(
+      formHWnd_, win::GWL_STYLE,
+      win::GetWindowLong(formHWnd_, win::GWL_STYLE) & ~static_cast<win::LONG>(win::WS_CAPTION));
   win::SetWindowPos(formHWnd_, 0, 0, 0, 0, 0, kFrameChanged);
 
   frmGlassBorders& frame = Frame();
@@ -213,16 +212,17 @@ void ucAlphaSkinner::InitializeMode() {
   frame.Show(vb::vbModeless, &form);
   frame.ZOrder(vb::vbBringToFront);
   skinner_binding::FormProcs()[formHWnd_] = this;
-  oldWindowProc_ = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
-      formHWnd_, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(&ucAlphaSkinner::StaticFormProc)));
+  oldWindowProc_ = reinterpret_cast<win::WNDPROC>(
+      win::SetWindowLongPtr(formHWnd_, win::GWL_WNDPROC,
+                            reinterpret_cast<win::LONG_PTR>(&ucAlphaSkinner::StaticFormProc)));
   modDisableLowLevelKeys::AddWindowHandle(formHWnd_);
   initialized_ = true;
   UpdateVisualStyle();
   frame.IsWindowActivated(true);
   if (isWindowFloating_)
-    win::SetWindowLong(formHWnd_, win::GWL_STYLE,
-                       win::GetWindowLong(formHWnd_, win::GWL_STYLE) |
-                           static_cast<win::LONG>(win::WS_CHILD));
+    win::SetWindowLong(
+        formHWnd_, win::GWL_STYLE,
+        win::GetWindowLong(formHWnd_, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));
   frame.IsWindowFloating = isWindowFloating_;
   loadFadeRunning_ = true;
   startTimer(kTimerFadeLoad, 1);
@@ -243,8 +243,8 @@ void ucAlphaSkinner::SetWindowResizers(bool LeftResizer, bool TopLeftResizer, bo
                                        bool TopRightResizer, bool RightResizer,
                                        bool BottomRightResizer, bool BottomResizer,
                                        bool BottomLeftResizer) {
-  Frame().SetWindowResizers(LeftResizer, TopLeftResizer, TopResizer, TopRightResizer,
-                            RightResizer, BottomRightResizer, BottomResizer, BottomLeftResizer);
+  Frame().SetWindowResizers(LeftResizer, TopLeftResizer, TopResizer, TopRightResizer, RightResizer,
+                            BottomRightResizer, BottomResizer, BottomLeftResizer);
 }
 
 // ---- Properties -----------------------------------------------------------------------------
@@ -266,10 +266,16 @@ void ucAlphaSkinner::set_WindowCaptionText(const std::string& value) {
   Parent().set_Caption(value);
 }
 
-bool ucAlphaSkinner::WindowCanBeMoved() { return !Frame().WindowCanNotBeMoved; }
-void ucAlphaSkinner::set_WindowCanBeMoved(bool value) { Frame().WindowCanNotBeMoved = !value; }
+bool ucAlphaSkinner::WindowCanBeMoved() {
+  return !Frame().WindowCanNotBeMoved;
+}
+void ucAlphaSkinner::set_WindowCanBeMoved(bool value) {
+  Frame().WindowCanNotBeMoved = !value;
+}
 
-bool ucAlphaSkinner::DoNotPaintTitleIcon() { return Frame().DoNotPaintTitleIcon; }
+bool ucAlphaSkinner::DoNotPaintTitleIcon() {
+  return Frame().DoNotPaintTitleIcon;
+}
 void ucAlphaSkinner::set_DoNotPaintTitleIcon(bool value) {
   frmGlassBorders& frame = Frame();
   frame.DoNotPaintTitleIcon = value;
@@ -283,7 +289,9 @@ void ucAlphaSkinner::set_DoNotSetActivate(bool value) {
     frameWindow_->IsWindowActivated(win::GetActiveWindow() == formHWnd_);
 }
 
-bool ucAlphaSkinner::MinimizeButton() { return !Frame().IsMinimizeButtonDisabled; }
+bool ucAlphaSkinner::MinimizeButton() {
+  return !Frame().IsMinimizeButtonDisabled;
+}
 void ucAlphaSkinner::set_MinimizeButton(bool value) {
   frmGlassBorders& frame = Frame();
   frame.IsMinimizeButtonDisabled = !value;
@@ -291,7 +299,9 @@ void ucAlphaSkinner::set_MinimizeButton(bool value) {
   frame.RenderWindowFrame();
 }
 
-bool ucAlphaSkinner::HelpButton() { return Frame().TitleButtonHelp; }
+bool ucAlphaSkinner::HelpButton() {
+  return Frame().TitleButtonHelp;
+}
 void ucAlphaSkinner::set_HelpButton(bool value) {
   frmGlassBorders& frame = Frame();
   frame.TitleButtonHelp = value;
@@ -300,14 +310,20 @@ void ucAlphaSkinner::set_HelpButton(bool value) {
   frame.GetSystemButtonsGlowOffset();
 }
 
-bool ucAlphaSkinner::IsWindowMaximized() { return Frame().IsWndMaximized(); }
+bool ucAlphaSkinner::IsWindowMaximized() {
+  return Frame().IsWndMaximized();
+}
 void ucAlphaSkinner::set_IsWindowMaximized(bool value) {
   // Maximising belongs to the frame's mouse handling; the state only changes there.
   (void)value;
 }
 
-int32_t ucAlphaSkinner::WindowFrameX() { return Frame().Left(); }
-int32_t ucAlphaSkinner::WindowFrameY() { return Frame().Top(); }
+int32_t ucAlphaSkinner::WindowFrameX() {
+  return Frame().Left();
+}
+int32_t ucAlphaSkinner::WindowFrameY() {
+  return Frame().Top();
+}
 
 int32_t ucAlphaSkinner::GetWindowFrameBorderSize(int32_t eBorderName) {
   return Frame().GetWindowFrameBorderSize(eBorderName);
@@ -365,14 +381,15 @@ void ucAlphaSkinner::UpdateVisualStyle() {
 
 void ucAlphaSkinner::PaintFormBackground() {
   vb::Form& form = Parent();
-  form.set_BackColor(static_cast<vb::COLORREF>(mSkinModule::StringToLong(mSkinModule::g_BackgroundColor)));
+  form.set_BackColor(
+      static_cast<vb::COLORREF>(mSkinModule::StringToLong(mSkinModule::g_BackgroundColor)));
   const int group = BackgroundGroup(frameWindow_ ? frameWindow_->WindowStyle : 0);
   if (group < 0 || !form.IsLoaded()) return;
   using mSkinModule::SkinPictureKind;
   const auto& image = mSkinModule::g_SkinPictures("Window", kBackgroundKey[group]).Column[0];
-  const auto& texture =
-      mSkinModule::g_SkinPictures("Window", kBackgroundKey[group], SkinPictureKind::BackgroundTexture)
-          .Column[0];
+  const auto& texture = mSkinModule::g_SkinPictures("Window", kBackgroundKey[group],
+                                                    SkinPictureKind::BackgroundTexture)
+                            .Column[0];
   background_ = mBuildCopy24to32::CreateFormBackgroundPicture(
       image.DC, texture.DC, form.BackColor(), form.ScaleWidth(), form.ScaleHeight(),
       backgroundTiled_[group]);

@@ -84,7 +84,8 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
   switch (uMsg) {
     case win::WM_DESTROY: {
       win::WNDPROC previous = oldWindowProc_;
-      if (previous) win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
+      if (previous)
+        win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
       modDisableLowLevelKeys::RemoveWindowHandle(formHWnd_);
       vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
       skinner_binding::FormProcs().erase(hWnd);
@@ -146,6 +147,12 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
       }
       if (wParam == kScMove) {
         // The system menu's "no item" selection: nothing moves.
+        if (frameWindow_) {
+          std::string event = "SelectedItemIndex";
+          int16_t button = 1, item = -1;
+          float x = 0, y = 0;
+          frameWindow_->MenuEvents(event, button, x, y, item);
+        }
         return 0;
       }
       if (wParam == kScMaximize || wParam == kScSizeLeft || wParam == kScSize) return 0;
@@ -216,9 +223,12 @@ void ucAlphaSkinner::NotifyControlsParentSizing() {
   if (vb::Control* bar = MenuBar()) bar->ParentFormIsSizing();
 }
 
-vb::Control* ucAlphaSkinner::MenuBar() const { return Parent().Controls()["ucAlphaMenuBar1"]; }
+vb::Control* ucAlphaSkinner::MenuBar() const {
+  return Parent().Controls()["ucAlphaMenuBar1"];
+}
 
-// ---- Frame callbacks ------------------------------------------------------------------------------
+// ---- Frame callbacks
+// ------------------------------------------------------------------------------
 
 void ucAlphaSkinner::WindowFrameEvents(std::string_view EventName, int32_t X, int32_t Y) {
   auto menuHide = [this] {
@@ -255,7 +265,8 @@ void ucAlphaSkinner::IsWindowActivated(bool bValue) {
   NotifyControlsParentActivate(bValue);
 }
 
-// ---- Menu bar ---------------------------------------------------------------------------------------
+// ---- Menu bar
+// ---------------------------------------------------------------------------------------
 
 void ucAlphaSkinner::ShowMenuBar(bool Show) {
   vb::Control* bar = MenuBar();

@@ -214,9 +214,9 @@ vb::HWND ucAlphaSkinner::GetModelessFormHWnd(int32_t Index) const {
 
 // ---- The message box ----------------------------------------------------------------------------
 
-int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyle,
-                                       int32_t eButtons, int32_t eDefaultButton,
-                                       std::optional<std::string> sTitle, bool CustomSounds) {
+int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyle, int32_t eButtons,
+                                       int32_t eDefaultButton, std::optional<std::string> sTitle,
+                                       bool CustomSounds) {
   // The program has one message box window; without its class there is no box to show,
   // and the answer is "closed without a button".
   constexpr int32_t kClosedWithoutButton = 0;

@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "platform/Messages.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
 #include "platform/Metrics.h"
-#include "runtime/Form.h"
 #include "platform/Window.h"
+#include "runtime/Form.h"
 
 namespace {
 
@@ -92,7 +92,9 @@ ucSubclasser::ucSubclasser(vb::Form& form, std::string name) : UserControl(form,
   set_CanGetFocus(false);
 }
 
-ucSubclasser::~ucSubclasser() { unsubclassAll(); }
+ucSubclasser::~ucSubclasser() {
+  unsubclassAll();
+}
 
 ucSubclasser::Record* ucSubclasser::find(vb::HWND hWnd) {
   if (hWnd == 0) return nullptr;
@@ -136,7 +138,8 @@ void ucSubclasser::UnSubclass(vb::HWND hWnd) {
       const auto current =
           reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hWnd, win::GWL_WNDPROC));
       if (win::IsWindow(hWnd) && SlotOf(current) == static_cast<int>(&s - g_slots.data()))
-        win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(rec->previous));
+        win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC,
+                              reinterpret_cast<win::LONG_PTR>(rec->previous));
       s = Slot{};
     }
   *rec = Record{};
@@ -225,19 +228,21 @@ void ucSubclasser::UserControl_ReadProperties() {
   if (!Subclass(host)) return;
   // The fixed subscriptions, in this order; WM_SYSCOMMAND is heard before the window.
   static constexpr vb::UINT kAfter[] = {
-      win::WM_KEYDOWN,      win::WM_MOVE,          win::WM_MOVING,         win::WM_SIZE,
-      win::WM_SIZING,       win::WM_ENTERSIZEMOVE, win::WM_EXITSIZEMOVE,   win::WM_WINDOWPOSCHANGED,
-      win::WM_DISPLAYCHANGE, win::WM_CTLCOLOREDIT, win::WM_SETFOCUS,       win::WM_NCACTIVATE,
+      win::WM_KEYDOWN,       win::WM_MOVE,          win::WM_MOVING,       win::WM_SIZE,
+      win::WM_SIZING,        win::WM_ENTERSIZEMOVE, win::WM_EXITSIZEMOVE, win::WM_WINDOWPOSCHANGED,
+      win::WM_DISPLAYCHANGE, win::WM_CTLCOLOREDIT,  win::WM_SETFOCUS,     win::WM_NCACTIVATE,
       win::WM_MOUSEWHEEL};
   for (vb::UINT m : kAfter) AddMessage(host, m, kMsgAfter);
   AddMessage(host, win::WM_SYSCOMMAND, kMsgBefore);
-  static constexpr vb::UINT kAfterMouse[] = {win::WM_LBUTTONDOWN, win::WM_LBUTTONUP,
+  static constexpr vb::UINT kAfterMouse[] = {win::WM_LBUTTONDOWN,   win::WM_LBUTTONUP,
                                              win::WM_LBUTTONDBLCLK, win::WM_MOUSEMOVE,
                                              win::WM_GETMINMAXINFO, win::WM_SHOWWINDOW};
   for (vb::UINT m : kAfterMouse) AddMessage(host, m, kMsgAfter);
 }
 
-void ucSubclasser::UserControl_Terminate() { unsubclassAll(); }
+void ucSubclasser::UserControl_Terminate() {
+  unsubclassAll();
+}
 
 void ucSubclasser::zSubclass_Proc(bool bBefore, bool& bHandled, vb::LRESULT& lReturn,
                                   vb::HWND& /*lng_hWnd*/, vb::UINT& uMsg, vb::WPARAM& wParam,

@@ -50,8 +50,7 @@ class ucSubclasser : public vb::UserControl {
 
   // The tracking limits in pixels; a value larger than the screen is stored as -1, and
   // only values above 0 are applied.
-  void SetWndMinMaxInfo(int32_t WndMinX, int32_t WndMinY, int32_t WndMaxX = 0,
-                        int32_t WndMaxY = 0);
+  void SetWndMinMaxInfo(int32_t WndMinX, int32_t WndMinY, int32_t WndMaxX = 0, int32_t WndMaxY = 0);
   int32_t WndMinX() const { return minX_; }
   int32_t WndMinY() const { return minY_; }
   int32_t WndMaxX() const { return maxX_; }
@@ -75,8 +74,7 @@ class ucSubclasser : public vb::UserControl {
 
   // A hook for callers that own the control: called on every message reaching
   // zSubclass_Proc, before the events (tests and hosts may set bHandled here).
-  std::function<void(bool bBefore, bool& bHandled, vb::LRESULT& lReturn, vb::UINT uMsg)>
-      OnMessage;
+  std::function<void(bool bBefore, bool& bHandled, vb::LRESULT& lReturn, vb::UINT uMsg)> OnMessage;
 
  protected:
   void UserControl_ReadProperties() override;

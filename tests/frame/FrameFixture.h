@@ -61,8 +61,7 @@ class RecordingControl : public vb::UserControl {
 // every skinned window of the program does. Every skinner event is logged.
 class SkinnedForm : public vb::Form {
  public:
-  explicit SkinnedForm(std::string name = "frmSkinned", int style = 2,
-                       std::string caption = "Test")
+  explicit SkinnedForm(std::string name = "frmSkinned", int style = 2, std::string caption = "Test")
       : vb::Form(std::move(name)), style_(style), caption_(std::move(caption)) {
     set_BorderStyle(2);
     Move(3000, 3000, 4500, 3000);  // 200, 200, 300 x 200 pixels
@@ -86,7 +85,9 @@ class SkinnedForm : public vb::Form {
     ucAlphaSkinner1.MouseMove = [this](int16_t b, int16_t, float, float) {
       events.push_back("MouseMove " + std::to_string(b));
     };
-    ucAlphaSkinner1.DblClick = [this](int16_t b) { events.push_back("DblClick " + std::to_string(b)); };
+    ucAlphaSkinner1.DblClick = [this](int16_t b) {
+      events.push_back("DblClick " + std::to_string(b));
+    };
   }
 
   ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};

@@ -16,7 +16,9 @@ class OwnerRecorder : public vb::Object {
     events.push_back(std::string(name) + " " + std::to_string(frame ? frame->FadeOutAlpha : -1));
   }
   void UnloadParentForm() override { events.push_back("UnloadParentForm"); }
-  void ShowMenuBar(bool show) override { events.push_back(show ? "ShowMenuBar 1" : "ShowMenuBar 0"); }
+  void ShowMenuBar(bool show) override {
+    events.push_back(show ? "ShowMenuBar 1" : "ShowMenuBar 0");
+  }
   frmGlassBorders* frame = nullptr;
   Events events;
 };
@@ -26,7 +28,8 @@ class FrameGeometry : public FrameFixture {};
 TEST_F(FrameGeometry, HalvesOfPicturesRoundWithHalvesToEven) {
   struct Case {
     int n, firstEnd, secondStart;
-  } cases[] = {{41, 20, 20}, {43, 20, 22}, {82, 40, 41}, {7, 2, 4}, {5, 2, 2}, {1, 0, 0}, {0, -1, 0}};
+  } cases[] = {{41, 20, 20}, {43, 20, 22}, {82, 40, 41}, {7, 2, 4},
+               {5, 2, 2},    {1, 0, 0},    {0, -1, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(frmGlassBorders::FirstHalfEnd(c.n), c.firstEnd) << c.n;
     EXPECT_EQ(frmGlassBorders::SecondHalfStart(c.n), c.secondStart) << c.n;
@@ -44,8 +47,11 @@ TEST_F(FrameGeometry, BorderSizesPerStyleFromTheBuiltinSkin) {
   struct Case {
     int style;
     int left, caption, right, bottom, maximized;
-  } cases[] = {{1, 20, 41, 20, 20, 27}, {2, 20, 41, 20, 20, 27}, {3, 20, 41, 20, 20, 27},
-               {4, 18, 30, 18, 18, 27}, {5, 18, 30, 18, 18, 27}};
+  } cases[] = {{1, 20, 41, 20, 20, 27},
+               {2, 20, 41, 20, 20, 27},
+               {3, 20, 41, 20, 20, 27},
+               {4, 18, 30, 18, 18, 27},
+               {5, 18, 30, 18, 18, 27}};
   for (const Case& c : cases) {
     frame.SetWindowStyle(c.style);
     EXPECT_EQ(frame.GetWindowStyle(), c.style);

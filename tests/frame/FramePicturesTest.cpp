@@ -67,7 +67,7 @@ TEST_F(FramePictures, FramePairHoldsTheActiveAndInactiveHalvesOfEachElement) {
 TEST_F(FramePictures, TitleIconStandsAtItsOffsetsUnlessSwitchedOffOrMaximized) {
   Open(3);
   const uint32_t iconCentre = Pixel(frame->TitleIconDC(), 7, 7);
-  ASSERT_EQ(iconCentre >> 24, 0xFFu);              // an opaque pixel of the icon
+  ASSERT_EQ(iconCentre >> 24, 0xFFu);                // an opaque pixel of the icon
   EXPECT_EQ(Pixel(frame->TitleIconDC(), 0, 0), 0u);  // its key-coloured corner is clear
   // Built-in offsets: 22, 20 in both looks; 7, 6 while maximized.
   EXPECT_EQ(Pixel(frame->ActiveFrameDC(), 29, 27), iconCentre);
@@ -128,7 +128,8 @@ TEST_F(FramePictures, StaticSystemButtonsUseTheirLooksFrames) {
   // Inactive: frame 4 of the strip blended over the inactive frame picture.
   frame->IsWindowActivated(false);
   win::HDC expected = mBuildCopy24to32::Create32BitDC(1, 1);
-  surfaceaccess::Surface32(expected)->setPixel(0, 0, Pixel(frame->InactiveFrameDC(), bx + cx, by + cy));
+  surfaceaccess::Surface32(expected)->setPixel(0, 0,
+                                               Pixel(frame->InactiveFrameDC(), bx + cx, by + cy));
   win::AlphaBlend(expected, 0, 0, 1, 1, strip.DC, 4 * fw + cx, cy, 1, 1, win::BLENDFUNCTION{});
   EXPECT_EQ(Pixel(frame->ComposedFrameDC(), bx + cx, by + cy), Pixel(expected, 0, 0));
   EXPECT_NE(Pixel(expected, 0, 0), SkinPixel("StandardWindow", "CloseSingleButtonImage", cx, cy));
@@ -141,8 +142,9 @@ TEST_F(FramePictures, StaticSystemButtonsUseTheirLooksFrames) {
   const int W1 = frame->ScaleWidth();
   const auto& mstrip = g_SkinPictures("StandardWindow", "MinimizeButtonImage").Column[0];
   const int mfw = mstrip.Width / 8;
-  EXPECT_EQ(Pixel(frame->ComposedFrameDC(), W1 - m.Long(0) + mfw / 2, m.Long(1) + mstrip.Height / 2),
-            SkinPixel("StandardWindow", "MinimizeButtonImage", 3 * mfw + mfw / 2, mstrip.Height / 2));
+  EXPECT_EQ(
+      Pixel(frame->ComposedFrameDC(), W1 - m.Long(0) + mfw / 2, m.Long(1) + mstrip.Height / 2),
+      SkinPixel("StandardWindow", "MinimizeButtonImage", 3 * mfw + mfw / 2, mstrip.Height / 2));
 }
 
 TEST_F(FramePictures, CaptionTextIsPlacedAndClippedShortOfTheButtons) {
@@ -153,7 +155,8 @@ TEST_F(FramePictures, CaptionTextIsPlacedAndClippedShortOfTheButtons) {
   auto differsInRange = [&](int x0, int x1) {
     for (int y = 0; y < 41; ++y)
       for (int x = x0; x <= x1; ++x)
-        if (Pixel(frame->ComposedFrameDC(), x, y) != Pixel(frame->ActiveFrameDC(), x, y)) return true;
+        if (Pixel(frame->ComposedFrameDC(), x, y) != Pixel(frame->ActiveFrameDC(), x, y))
+          return true;
     return false;
   };
   const int area = frame->SystemButtonsAreaWidth;

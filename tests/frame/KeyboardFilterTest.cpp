@@ -91,7 +91,8 @@ TEST_F(KeyboardFilter, KeepsF10AndAltLettersFromASkinnedWindowThroughTheInputStr
   SkinnedForm skinned;
   ShowAndSettle(skinned);
   ASSERT_EQ(win::GetActiveWindow(), skinned.hWnd());
-  keys::g_KeyboardHookHandle = win::SetWindowsHookEx(win::WH_KEYBOARD_LL, &keys::KeyboardHookProc, 0, 0);
+  keys::g_KeyboardHookHandle =
+      win::SetWindowsHookEx(win::WH_KEYBOARD_LL, &keys::KeyboardHookProc, 0, 0);
   ASSERT_NE(keys::g_KeyboardHookHandle, 0u);
   skinned.events.clear();
   hl::KeyPress(win::VK_F10);
@@ -107,7 +108,8 @@ TEST_F(KeyboardFilter, KeepsF10AndAltLettersFromASkinnedWindowThroughTheInputStr
   EXPECT_EQ(skinned.events, (Events{"Form_KeyDown 18", "Form_KeyDown 66"}));
   // Alt+F4 passes and closes the window through the system close command.
   skinned.events.clear();
-  keys::g_KeyboardHookHandle = win::SetWindowsHookEx(win::WH_KEYBOARD_LL, &keys::KeyboardHookProc, 0, 0);
+  keys::g_KeyboardHookHandle =
+      win::SetWindowsHookEx(win::WH_KEYBOARD_LL, &keys::KeyboardHookProc, 0, 0);
   hl::KeyDown(win::VK_MENU);
   hl::KeyPress(win::VK_F4);
   hl::KeyUp(win::VK_MENU);
@@ -116,7 +118,8 @@ TEST_F(KeyboardFilter, KeepsF10AndAltLettersFromASkinnedWindowThroughTheInputStr
   win::UnhookWindowsHookEx(keys::g_KeyboardHookHandle);
   keys::g_KeyboardHookHandle = 0;
   EXPECT_FALSE(skinned.IsLoaded());
-  EXPECT_EQ(skinned.events, (Events{"Form_KeyDown 18", "Form_KeyDown 115", "FormQueryUnload", "Form_Unload"}));
+  EXPECT_EQ(skinned.events,
+            (Events{"Form_KeyDown 18", "Form_KeyDown 115", "FormQueryUnload", "Form_Unload"}));
 }
 
 }  // namespace

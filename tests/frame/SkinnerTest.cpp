@@ -2,6 +2,7 @@
 // the window procedure's message map, modality and the modeless lists, the change
 // trackers and the message box.
 #include "FrameFixture.h"
+#include "graphics/mBuildCopy24to32.h"
 #include "shell/mLanguage.h"
 
 namespace frame_test {
@@ -73,12 +74,16 @@ TEST_F(Skinner, BindingReplacesTheNativeFrameWithTheSkinnedOne) {
   EXPECT_TRUE(frame.IsLoaded());
   EXPECT_TRUE(win::IsWindowVisible(frame.hWnd()));
   EXPECT_EQ(static_cast<vb::HWND>(win::GetWindowLongPtr(frame.hWnd(), win::GWL_HWNDPARENT)), h);
-  EXPECT_NE(win::GetWindowLong(frame.hWnd(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_CHILD), 0);
-  EXPECT_NE(win::GetWindowLong(frame.hWnd(), win::GWL_EXSTYLE) & static_cast<win::LONG>(win::WS_EX_LAYERED), 0);
+  EXPECT_NE(
+      win::GetWindowLong(frame.hWnd(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_CHILD), 0);
+  EXPECT_NE(win::GetWindowLong(frame.hWnd(), win::GWL_EXSTYLE) &
+                static_cast<win::LONG>(win::WS_EX_LAYERED),
+            0);
   EXPECT_EQ(frame.OwnerControl(), &s);
   EXPECT_EQ(frame.CaptionText(), "Test");
   EXPECT_EQ(form.Caption(), "Test");
-  EXPECT_EQ(modDisableLowLevelKeys::g_SkinnedWindowHandles, (std::vector<std::string>{std::to_string(h)}));
+  EXPECT_EQ(modDisableLowLevelKeys::g_SkinnedWindowHandles,
+            (std::vector<std::string>{std::to_string(h)}));
   // The hint window: shown owned by the form, bound to the frame.
   auto* hints = dynamic_cast<FakeHints*>(s.GetHintFormObj());
   ASSERT_NE(hints, nullptr);
@@ -135,7 +140,9 @@ TEST_F(Skinner, ShowingFadesInAndAHiddenShowStaysInvisible) {
                                  "WindowAlreadyShowed"}));
   EXPECT_EQ(form.ucAlphaSkinner1.WindowAlpha(), 255);
   EXPECT_EQ(form.Frame().ShownAlpha(), 255);
-  EXPECT_EQ(win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) & static_cast<win::LONG>(win::WS_EX_LAYERED), 0);
+  EXPECT_EQ(win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) &
+                static_cast<win::LONG>(win::WS_EX_LAYERED),
+            0);
 
   SkinnedForm hidden("frmHidden");
   hidden.Load();
@@ -315,8 +322,8 @@ TEST_F(Skinner, SkinAndLanguageChangesAreSeenOncePerChange) {
   hl::Advance(50);
   mSkinModule::g_CurrentSkinStyle = skin;  // a change back is a change too
   hl::Advance(50);
-  EXPECT_EQ(form.events, (Events{"UpdatingWindowStyle", "UpdatingWindowStyle", "UpdatingWindowStyle",
-                                 "UpdatingWindowStyle"}));
+  EXPECT_EQ(form.events, (Events{"UpdatingWindowStyle", "UpdatingWindowStyle",
+                                 "UpdatingWindowStyle", "UpdatingWindowStyle"}));
   EXPECT_EQ(controlEvents, (Events{"ctlKey.UpdateControlStyle", "ctlKey.UpdateControlStyle"}));
   form.events.clear();
   const std::string language = mLanguage::g_CurrentLanguage;
@@ -338,9 +345,34 @@ TEST_F(Skinner, MessageBoxWaitsForItsAnswerAndFailsSafelyWithoutTheBox) {
   FakeMessageBox::calls.clear();
   FakeMessageBox::ownerWasEnabledMeanwhile = false;
   EXPECT_EQ(form.ucAlphaSkinner1.ShowMessageBox("Sure?", 0, 4), 6);
-  EXPECT_EQ(FakeMessageBox::calls, (std::vector<std::string>{"Prompt Sure?", "Buttons 4", "Title <missing>"}));
+  EXPECT_EQ(FakeMessageBox::calls,
+            (std::vector<std::string>{"Prompt Sure?", "Buttons 4", "Title <missing>"}));
   EXPECT_FALSE(FakeMessageBox::ownerWasEnabledMeanwhile);
   EXPECT_TRUE(win::IsWindowEnabled(form.hWnd()));
+}
+
+TEST_F(Skinner, StyleChangeWhileShownRebuildsAndReshowsTheFrame) {
+  SkinnedForm form("frmStyle", 2);
+  ShowAndSettle(form);
+  form.ucAlphaSkinner1.set_WindowStyle(4);
+  frmGlassBorders& frame = form.Frame();
+  EXPECT_EQ(frame.GetWindowStyle(), 4);
+  EXPECT_TRUE(win::IsWindowVisible(frame.hWnd()));
+  EXPECT_EQ(WindowRect(frame.hWnd()).top, WindowRect(form.hWnd()).top - 30);
+  EXPECT_EQ(mBuildCopy24to32::GetDCBitmapSize(frame.ActiveFrameDC()).Width, frame.ScaleWidth());
+}
+
+TEST_F(Skinner, FrameFollowsItsOwnersMinimisedState) {
+  SkinnedForm owner("frmOwner");
+  ShowAndSettle(owner);
+  SkinnedForm tool("frmTool");
+  ShowAndSettle(tool, &owner);
+  owner.set_WindowState(vb::vbMinimized);
+  hl::Advance(50);
+  EXPECT_EQ(tool.Frame().WindowTransparency, 0);
+  owner.set_WindowState(vb::vbNormal);
+  hl::Advance(50);
+  EXPECT_EQ(tool.Frame().WindowTransparency, 255);
 }
 
 }  // namespace

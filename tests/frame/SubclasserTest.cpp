@@ -135,11 +135,11 @@ TEST_F(Subclasser, FixedSubscriptionsRaiseTheirEvents) {
   win::SendMessage(h, win::WM_LBUTTONUP, 0, win::MAKELPARAM(3, 4));
   win::SendMessage(h, win::WM_NCACTIVATE, 0, 0);
   win::SendMessage(h, win::WM_MOUSEWHEEL, 0x00780000, 0);
-  EXPECT_EQ(events, (Events{"Status Start sizing.", "Status Form is moving...",
-                            "Status Finished moving.", "Status Start moving.",
-                            "Status Form is sizing...", "Status Finished sizing.",
-                            "LeftBtnMouseDown 1 65535,5", "LeftBtnMouseDown 0 3,4",
-                            "SubclassedFormActivated 0", "FormMouseWheel 7864320"}));
+  EXPECT_EQ(events,
+            (Events{"Status Start sizing.", "Status Form is moving...", "Status Finished moving.",
+                    "Status Start moving.", "Status Form is sizing...", "Status Finished sizing.",
+                    "LeftBtnMouseDown 1 65535,5", "LeftBtnMouseDown 0 3,4",
+                    "SubclassedFormActivated 0", "FormMouseWheel 7864320"}));
 }
 
 TEST_F(Subclasser, TrackingLimitsOverwriteOnlyWhatTheyLimit) {
