@@ -6,6 +6,7 @@
 #include "frame/frmGlassBorders.h"
 #include "frame/modDisableLowLevelKeys.h"
 #include "graphics/FormBackground.h"
+#include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "platform/Picture.h"
@@ -14,6 +15,7 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
+#include "shell/BuiltinResources.h"
 #include "shell/mLanguage.h"
 #include "shell/mSkinModule.h"
 #include "shell/mSkinModuleServices.h"
@@ -78,6 +80,7 @@ void ucAlphaSkinner::UserControl_ReadProperties() {
   startTimer(kTimerLangTracker, 1);
   startTimer(kTimerSkinTracker, 1);
   startTimer(kTimerOwnerState, 1);
+  startTimer(kTimerCursorTracker, kCursorTrackerMs);
 }
 
 void ucAlphaSkinner::UserControl_Resize() {
@@ -87,7 +90,7 @@ void ucAlphaSkinner::UserControl_Resize() {
 
 void ucAlphaSkinner::UserControl_Terminate() {
   windowCanBeClosed_ = true;
-  for (int id = kTimerLangTracker; id <= kTimerMenuBarShower; ++id) stopTimer(id);
+  for (int id = kTimerLangTracker; id <= kTimerCursorTracker; ++id) stopTimer(id);
   if (Name() == kSkinnerName && initialized_) {
     if (frameWindow_ && frameWindow_->IsLoaded()) frameWindow_->Unload(vb::vbFormOwner);
     if (hintWindow_ && hintWindow_->IsLoaded()) hintWindow_->Unload(vb::vbFormOwner);
@@ -135,6 +138,12 @@ void ucAlphaSkinner::onTimer(int id) {
       break;
     case kTimerShowHide:
       TimerShowHideWindow();
+      break;
+    case kTimerCursorTracker:
+      if (mSkinModule::g_CurrentCursor != lastCursor_) {
+        UpdateCursor(false);
+        lastCursor_ = mSkinModule::g_CurrentCursor;
+      }
       break;
     case kTimerMenuBarShower:
       stopTimer(kTimerMenuBarShower);
@@ -401,7 +410,89 @@ void ucAlphaSkinner::RepaintBackgroundIfStretched() {
   if (group >= 0 && repaintBackgroundOnSize_[group]) PaintFormBackground();
 }
 
-void ucAlphaSkinner::UpdateCursor(bool /*RestoreSystemCursor*/) {
-  // The custom cursor setting arrives with the shell's cursor broadcast; until it exists
-  // every window keeps the class cursors it has.
+// ---- Cursors --------------------------------------------------------------------------------
+
+namespace {
+
+// The setting's prefix naming one of the program's cursor resources.
+constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
+
+// The program's resource cursors, made once and shared for the rest of the run.
+win::HCURSOR ResourceCursor(int id) {
+  static std::unordered_map<int, win::HCURSOR> made;
+  win::POINT hotspot{};
+  if (auto it = made.find(id);
+      it != made.end() && win::GetCursorFrame(it->second, 0, &hotspot) != nullptr)
+    return it->second;
+  const auto bytes = resources::FindCursorResource(id);
+  if (bytes.empty()) return 0;
+  win::HCURSOR cursor = win::CreateCursorFromBytes(bytes.data(), bytes.size());
+  if (cursor) made[id] = cursor;
+  return cursor;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  const size_t b = text.find_last_not_of(" \t");
+  return text.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+// Window classes are shared by all forms and by all controls of one kind, so only the
+// main window's skinner sets class cursors.
+void ucAlphaSkinner::setClassCursors(win::HCURSOR cursor) {
+  vb::Form& form = Parent();
+  const win::LONG_PTR value = static_cast<win::LONG_PTR>(cursor);
+  if (formHWnd_) win::SetClassLongPtr(formHWnd_, win::GCL_HCURSOR, value);
+  for (vb::Control* c : form.Controls()) {
+    if (!c || c == this) continue;
+    if (c->hWnd()) win::SetClassLongPtr(c->hWnd(), win::GCL_HCURSOR, value);
+    if (vb::HWND list = c->ListHWnd()) win::SetClassLongPtr(list, win::GCL_HCURSOR, value);
+  }
+}
+
+void ucAlphaSkinner::UpdateCursor(bool RestoreSystemCursor) {
+  const bool isMain = Parent().Name() == "frmMain";
+  const std::string setting = Trimmed(mSkinModule::g_CurrentCursor);
+  const win::HCURSOR previous = loadedCursor_;
+  const bool previousShared = loadedCursorShared_;
+  auto releasePrevious = [&] {
+    if (previous && !previousShared) win::DestroyCursor(previous);
+  };
+  if (setting.empty() || RestoreSystemCursor) {
+    if (isMain && savedClassCursor_) setClassCursors(savedClassCursor_);
+    releasePrevious();
+    loadedCursor_ = 0;
+    loadedCursorShared_ = false;
+    return;
+  }
+  win::HCURSOR cursor = 0;
+  bool shared = false;
+  if (setting.compare(0, kResourceCursorPrefix.size(), kResourceCursorPrefix) == 0) {
+    if (setting.size() > kResourceCursorPrefix.size()) {
+      cursor =
+          ResourceCursor(mSkinModule::StringToLong(setting.substr(kResourceCursorPrefix.size())));
+      shared = true;
+    }
+  } else {
+    cursor = win::LoadCursorFromFileA(setting);
+  }
+  if (isMain && savedClassCursor_) setClassCursors(savedClassCursor_);
+  if (isMain && cursor && formHWnd_) {
+    const auto replaced =
+        static_cast<win::HCURSOR>(win::GetClassLongPtr(formHWnd_, win::GCL_HCURSOR));
+    if (!savedClassCursor_) savedClassCursor_ = replaced;
+    setClassCursors(cursor);
+  }
+  // The previous cursor is set on no window any more.
+  releasePrevious();
+  if (cursor && !isMain && !shared) {
+    // Only the main window keeps a loaded cursor alive; elsewhere it is not used.
+    win::DestroyCursor(cursor);
+    cursor = 0;
+  }
+  loadedCursor_ = cursor;
+  loadedCursorShared_ = shared;
 }

@@ -46,6 +46,8 @@ class ucAlphaSkinner : public vb::UserControl {
   static constexpr int kTimerFadeLoad = 4;       // 1 ms: the load fade, one tick
   static constexpr int kTimerShowHide = 5;       // 1 ms: the show and hide fade
   static constexpr int kTimerMenuBarShower = 6;  // 200 ms: the menu bar comes back
+  static constexpr int kTimerCursorTracker = 7;  // the cursor broadcast
+  static constexpr int kCursorTrackerMs = 100;
 
   ucAlphaSkinner(vb::Form& form, std::string name);
   ~ucAlphaSkinner() override;
@@ -114,7 +116,12 @@ class ucAlphaSkinner : public vb::UserControl {
   vb::Form* GetHintFormObj() override { return hintWindow_; }
   void UpdateVisualStyle();
   void UpdateWindowFrame();
+  // Sets the cursor setting as the class cursor of the main window's classes, or puts
+  // the saved class cursor back (empty setting, or RestoreSystemCursor).
   void UpdateCursor(bool RestoreSystemCursor = false);
+  // The cursor the main window's classes show now (0: the system's).
+  win::HCURSOR LoadedCursor() const { return loadedCursor_; }
+  win::HCURSOR SavedClassCursor() const { return savedClassCursor_; }
   int32_t GetWindowFrameBorderSize(int32_t eBorderName);
   void SetAllowToPositionWindowFrame(bool bValue);
   void MoveWindowFrame(int32_t X, int32_t Y);
@@ -184,6 +191,7 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerFadeLoad();
   void TimerShowHideWindow();
   void waitStep(win::DWORD& lastTick);
+  void setClassCursors(win::HCURSOR cursor);
 
   static void TimerProc(vb::HWND hwnd, vb::UINT msg, vb::UINT_PTR id, win::DWORD time);
   std::unique_ptr<frmGlassBorders> frameWindow_;
@@ -212,7 +220,10 @@ class ucAlphaSkinner : public vb::UserControl {
   std::vector<vb::Form*> modelessForms_;
   std::vector<vb::HWND> modelessHandles_;
   int32_t messageBoxResult_ = 0;
-  std::string lastLanguage_, lastSkinStyle_;
+  std::string lastLanguage_, lastSkinStyle_, lastCursor_;
+  win::HCURSOR loadedCursor_ = 0;
+  bool loadedCursorShared_ = false;  // a resource cursor, never destroyed
+  win::HCURSOR savedClassCursor_ = 0;
   // Per background group (1: styles 2, 3, 5; 2: style 1; 3: style 4).
   bool backgroundTiled_[3] = {false, false, false};
   bool repaintBackgroundOnSize_[3] = {false, false, false};
