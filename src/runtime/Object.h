@@ -94,6 +94,41 @@ class Object {
   // The composed 32-bit premultiplied picture of a group box or tab strip at its size,
   // which buttons lying on it blend under their faces; 0 when the object has none.
   virtual HDC UserControlDC() { return 0; }
+  // ---- form skinner and frame ----
+  // A frame, glow or hint window bound to its owner control (a skinner or a frame) and
+  // owner form.
+  virtual void SetOwnerWindowHandle(Object* /*ctrlOwner*/, Form* /*frmOwner*/) {}
+  // A frame's active or inactive look (the glow and hint windows call it on the frame,
+  // forms call it on a skinner to make its frame follow their own activation).
+  virtual void IsWindowActivated(bool /*bValue*/) {}
+  // What a frame asks of its skinner.
+  virtual void UnloadParentForm() {}
+  virtual void MinimizeProc() {}
+  virtual void MinimizeToTrayProc() {}
+  virtual void HelpButtonProc() {}
+  virtual void ShowMenuBar(bool /*Show*/) {}
+  virtual std::optional<bool> IsOwnerWindowExists() { return std::nullopt; }
+  // What skinners ask of each other.
+  virtual void ShowWindow(int32_t /*IsModal*/, Form* /*OwnerForm*/, bool /*IsHidden*/) {}
+  virtual void AddModelessFormObj(Form* /*objFrm*/, HWND /*FrmHWnd*/) {}
+  virtual void RemoveModelessFormObj(HWND /*FrmHWnd*/) {}
+  virtual void SetWindowFrameTransparency(int32_t /*transp*/) {}
+  virtual void SetMenuBarTransparency(int32_t /*transp*/) {}
+  // The menu bar's look follows its window's activation.
+  virtual void set_IsParentWindowActive(bool /*value*/) {}
+  // A control's inner list window (the list box's), 0 when it has none.
+  virtual HWND ListHWnd() const { return 0; }
+  // The message box window as a skinner drives it.
+  virtual void SetMsgBoxPrompt(const std::string& /*sPrompt*/) {}
+  virtual void SetMsgBoxStyle(int32_t /*eStyle*/) {}
+  virtual void SetMsgBoxButtons(int32_t /*eButtons*/) {}
+  virtual void SetMsgBoxDefaultButton(int32_t /*eDefaultButton*/) {}
+  // An empty optional is a title left out.
+  virtual void SetMsgBoxTitle(const std::optional<std::string>& /*sTitle*/) {}
+  virtual void IsMsgBoxCustomSounds(bool /*value*/) {}
+  virtual void set_OwnerControlObj(Object* /*owner*/) {}
+  // Whether the message box still waits for an answer; empty when it cannot be asked.
+  virtual std::optional<bool> IsStillModal() { return std::nullopt; }
 
  protected:
   MemberTable members_;

@@ -2,6 +2,7 @@
 
 #include "calculator/frmMain.h"
 #include "frame/frmGlowing.h"
+#include "frame/frmGlassBorders.h"
 #include "runtime/FormClasses.h"
 
 namespace ProgramForms {
@@ -10,6 +11,7 @@ void RegisterProgramForms() {
   // One line per form class.
   vb::FormClasses::Register<frmMain>("frmMain");
   vb::FormClasses::Register<frmGlowing>("frmGlowing");
+  vb::FormClasses::Register<frmGlassBorders>("frmGlassBorders");
 }
 
 }  // namespace ProgramForms

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mSkinModule {
@@ -30,5 +31,10 @@ std::optional<double> ReadLeadingNumber(std::string_view text);
 // -kLongLimit..kLongLimit, then rounded to the nearest integer with halves to the even
 // neighbour. An unreadable or overflowing text gives 0. Never fails.
 int32_t StringToLong(std::string_view text);
+
+// The cursor setting every form skinner watches: empty for the system cursors,
+// "ResourceCursor:" and the number of one of the program's cursors (101 to 109), or the
+// path of a cursor file.
+extern std::string g_CurrentCursor;
 
 }  // namespace mSkinModule

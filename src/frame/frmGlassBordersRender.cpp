@@ -1,0 +1,270 @@
+// Frame composition: one picture of the whole frame composed from the prepared layers
+// (frozen snapshot, glass, frame picture, caption text, static system buttons) and shown
+// with one UpdateLayeredWindow; and the operations that change what it shows (caption
+// text, transparency, active look, re-skin).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/frmGlassBorders.h"
+#include "graphics/mBuildCopy24to32.h"
+#include "graphics/mDrawText.h"
+#include "platform/Compositor.h"
+#include "platform/Gdi.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "shell/mSkinModule.h"
+#include "skin/mSkinPictures.h"
+#include "skin/mSkinStore.h"
+
+namespace {
+
+using mSkinModule::TextStyleGroup;
+
+// A caption style is used only whole: 31 fields.
+constexpr size_t kTextStyleFields = 31;
+
+std::vector<std::string> SplitStyle(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t pos = text.find(';', start);
+    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
+    if (pos == std::string_view::npos) break;
+    start = pos + 1;
+  }
+  return out;
+}
+
+void Blend(win::HDC target, int x, int y, win::HDC source, int w, int h) {
+  if (!target || !source || w < 1 || h < 1) return;
+  win::BLENDFUNCTION blend;
+  win::AlphaBlend(target, x, y, w, h, source, 0, 0, w, h, blend);
+}
+
+void BlendWhole(win::HDC target, int x, int y, win::HDC source) {
+  const BitmapSize s = mBuildCopy24to32::GetDCBitmapSize(source);
+  Blend(target, x, y, source, s.Width, s.Height);
+}
+
+// Frame k of a strip of n equal frames, blended at (x, y).
+void BlendStripFrame(win::HDC target, const mSkinModule::SkinPictureColumn& strip, int n, int k,
+                     int x, int y) {
+  if (!target || !strip.DC || strip.Width < n) return;
+  const int fw = static_cast<int>(std::nearbyint(static_cast<double>(strip.Width) / n));
+  const int fx = static_cast<int>(std::nearbyint(static_cast<double>(strip.Width) * k / n));
+  win::BLENDFUNCTION blend;
+  win::AlphaBlend(target, x, y, fw, strip.Height, strip.DC, fx, 0, fw, strip.Height, blend);
+}
+
+}  // namespace
+
+void frmGlassBorders::FreeCaptionPictures() {
+  for (FramePicture* p : {&activeCaptionText_, &inactiveCaptionText_, &activeMaxCaptionText_,
+                          &inactiveMaxCaptionText_}) {
+    if (p->DC) win::DeleteDC(p->DC);
+    *p = FramePicture{};
+  }
+}
+
+// ---- Caption text -------------------------------------------------------------------------
+
+void frmGlassBorders::SetWindowText(const std::string& sText) {
+  captionText_ = sText;
+  FreeCaptionPictures();
+  // One picture: the text in the fields of `styleKey` with the text pattern of
+  // `patternKey`, its offset and alignment stored at `index`.
+  auto render = [&](const char* section, TextStyleGroup group, const char* styleKey,
+                    int patternIndex, FramePicture& out, std::array<win::POINT, 2>& offsets,
+                    std::array<int32_t, 2>& alignments, int index) {
+    auto fields = SplitStyle(mSkinModule::g_TextStyles(section, styleKey));
+    if (fields.size() != kTextStyleFields) return;
+    out.DC = mDrawText::CreateTextDC(captionText_, fields,
+                                     mSkinModule::g_TextPatternDCs(group, patternIndex), 0, 0);
+    offsets[index] =
+        win::POINT{mSkinModule::StringToLong(fields[8]), mSkinModule::StringToLong(fields[9])};
+    alignments[index] = mSkinModule::StringToLong(fields[7]);
+  };
+  // The picture shown while active is rendered from the style whose key ends in
+  // "Inactive" (with the other style's pattern), and the reverse: the skins are drawn so.
+  if (WindowStyle >= 1 && WindowStyle <= 3) {
+    render("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextActive", 0,
+           inactiveCaptionText_, captionTextOffset_, captionTextAlignment_, 1);
+    render("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextInactive", 1,
+           activeCaptionText_, captionTextOffset_, captionTextAlignment_, 0);
+    if (WindowStyle == SkinnedWindowStyle::Sizable) {
+      render("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
+             "MaximizedCaptionTextActive", 0, inactiveMaxCaptionText_, maxCaptionTextOffset_,
+             maxCaptionTextAlignment_, 1);
+      render("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
+             "MaximizedCaptionTextInactive", 1, activeMaxCaptionText_, maxCaptionTextOffset_,
+             maxCaptionTextAlignment_, 0);
+    }
+  } else if (WindowStyle == 4 || WindowStyle == 5) {
+    render("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextActive", 0,
+           inactiveCaptionText_, captionTextOffset_, captionTextAlignment_, 1);
+    render("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextInactive", 1,
+           activeCaptionText_, captionTextOffset_, captionTextAlignment_, 0);
+  }
+  for (FramePicture* p : {&activeCaptionText_, &inactiveCaptionText_, &activeMaxCaptionText_,
+                          &inactiveMaxCaptionText_}) {
+    const BitmapSize s = mBuildCopy24to32::GetDCBitmapSize(p->DC);
+    p->Width = s.Width;
+    p->Height = s.Height;
+  }
+  RenderWindowFrame();
+}
+
+void frmGlassBorders::DrawCaptionText(win::HDC target) {
+  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
+  if (!standard && WindowStyle != 4 && WindowStyle != 5) return;
+  const bool maximized = standard && IsMaximized;
+  const int index = IsActive ? 0 : 1;
+  const FramePicture& pic = maximized ? (IsActive ? activeMaxCaptionText_ : inactiveMaxCaptionText_)
+                                      : (IsActive ? activeCaptionText_ : inactiveCaptionText_);
+  if (!pic.DC) return;
+  const win::POINT offset = maximized ? maxCaptionTextOffset_[index] : captionTextOffset_[index];
+  const int alignment = maximized ? maxCaptionTextAlignment_[index] : captionTextAlignment_[index];
+  const int bottom = (maximized ? maximizedCaptionHeight_ : captionHeight_) - 1;
+  const int W = ClientWidthPixels();
+  const bool centred =
+      alignment != 0 && W - offset.x - SystemButtonsAreaWidth - 5 >= pic.Width - 30;
+  int left = (standard && DoNotPaintTitleIcon) ? leftBorderSize_ + 5 : offset.x;
+  if (!centred) left -= 15;  // the text itself starts inside its 15-pixel margin
+  const int right = WindowStyle == SkinnedWindowStyle::ToolWindow ? W - offset.x - 1
+                                                                  : W - SystemButtonsAreaWidth - 6;
+  const win::RECT rect{left, offset.y - 15, right, bottom};
+  mBuildCopy24to32::DrawAlignedGlyph(
+      pic.DC, target, SkinRect{0, 0, pic.Width - 1, pic.Height - 1}, rect,
+      centred ? mBuildCopy24to32::kAlignTopCenter : mBuildCopy24to32::kAlignTopLeft, 255);
+}
+
+// ---- System buttons drawn into the frame -----------------------------------------------------
+
+void frmGlassBorders::DrawStaticSystemButtons(win::HDC target) {
+  using namespace mSkinModule;
+  const int W = ClientWidthPixels();
+  const bool max = IsMaximized;
+  auto standard = [&](const char* key, const SkinParamTable& t, int row, int frame) {
+    BlendStripFrame(target, g_SkinPictures("StandardWindow", key).Column[0], 8, frame,
+                    W - t.Long(row), t.Long(row + 1));
+  };
+  const bool minimizeShown = (WindowStyle == 1 || WindowStyle == 3);
+  // The buttons are part of the frame picture while their windows are hidden, and
+  // always while the program has no button windows.
+  if (SystemButtonsAlpha == 0 || !frmCloseButtonGlow) {
+    const int normal = IsActive ? 0 : 4;
+    const bool help = WindowStyle == 2 && TitleButtonHelp;
+    if (WindowStyle == 1 || WindowStyle == 3 || help)
+      standard("CloseButtonImage", g_StandardWindowCloseButtonParams,
+               (WindowStyle == 3 && max) ? 2 : 0, normal);
+    if (WindowStyle == 2 && !TitleButtonHelp)
+      standard("CloseSingleButtonImage", g_StandardWindowCloseSingleButtonParams, 0, normal);
+    if (WindowStyle == 4) {
+      const auto& p = g_MiniWindowCloseButtonParams;
+      BlendStripFrame(target, g_SkinPictures("MiniWindow", "CloseButtonImage").Column[0], 6,
+                      IsActive ? 0 : 3, W - p.Long(0), p.Long(1));
+    }
+    if (WindowStyle == 3 && !max)
+      standard("MaximizeButtonImage", g_StandardWindowMaximizeButtonParams, 0, normal);
+    if (WindowStyle == 3 && max)
+      standard("RestoreButtonImage", g_StandardWindowRestoreButtonParams, 0, normal);
+    if (WindowStyle == 1)
+      standard("MinimizeToTrayButtonImage", g_StandardWindowMinimizeToTrayButtonParams, 0, normal);
+    if (help) standard("HelpButtonImage", g_StandardWindowHelpButtonParams, 0, normal);
+    if (minimizeShown && !IsMinimizeButtonDisabled)
+      standard("MinimizeButtonImage", g_StandardWindowMinimizeButtonParams,
+               (WindowStyle == 3 && max) ? 2 : 0, normal);
+  }
+  // A disabled Minimize button is always part of the frame picture.
+  if (minimizeShown && IsMinimizeButtonDisabled)
+    standard("MinimizeButtonImage", g_StandardWindowMinimizeButtonParams,
+             (WindowStyle == 3 && max) ? 2 : 0, IsActive ? 3 : 7);
+}
+
+// ---- Composition -----------------------------------------------------------------------------
+
+void frmGlassBorders::RenderWindowFrame() {
+  if (composedFrameDC_) win::DeleteDC(composedFrameDC_);
+  composedFrameDC_ = 0;
+  if (!IsLoaded()) return;
+  const int W = ClientWidthPixels(), H = ClientHeightPixels();
+  composedFrameDC_ = mBuildCopy24to32::Create32BitDC(W, H);
+  if (!composedFrameDC_) return;
+  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
+  if (!IsMaximizing) {
+    if (bIsWindowFreezed && frozenWindowDC_ && OwnerForm && OwnerForm->IsLoaded()) {
+      const int y = (standard && IsMaximized) ? maximizedCaptionHeight_ : captionHeight_;
+      const int x = (standard && IsMaximized) ? 0 : leftBorderSize_;
+      Blend(composedFrameDC_, x, y, frozenWindowDC_, OwnerForm->ScaleWidth(),
+            OwnerForm->ScaleHeight());
+    }
+    win::HDC glass = IsActive ? activeGlassDC_ : inactiveGlassDC_;
+    if (IsMaximized)
+      Blend(composedFrameDC_, 0, 0, glass, W, maximizedCaptionHeight_);
+    else
+      BlendWhole(composedFrameDC_, 0, 0, glass);
+    if (IsMaximized)
+      Blend(composedFrameDC_, 0, 0, IsActive ? activeMaxCaptionDC_ : inactiveMaxCaptionDC_, W,
+            maximizedCaptionHeight_);
+    else
+      BlendWhole(composedFrameDC_, 0, 0, IsActive ? activeFrameDC_ : inactiveFrameDC_);
+    DrawCaptionText(composedFrameDC_);
+    DrawStaticSystemButtons(composedFrameDC_);
+  }
+  win::BLENDFUNCTION blend;
+  blend.SourceConstantAlpha =
+      static_cast<uint8_t>(std::nearbyint(WindowTransparency / 255.0 * FadeOutAlpha));
+  win::SIZE size{W, H};
+  win::POINT src{0, 0};
+  if (win::UpdateLayeredWindow(hWnd(), 0, nullptr, &size, composedFrameDC_, &src, 0, &blend,
+                               win::ULW_ALPHA)) {
+    shownAlpha_ = blend.SourceConstantAlpha;
+    ++renderCount_;
+  }
+}
+
+void frmGlassBorders::SetWindowTransparency(int32_t Value) {
+  if (Value < 0 || Value > 255) return;
+  WindowTransparency = static_cast<uint8_t>(Value);
+  RenderWindowFrame();
+  RenderAllSystemButtons();
+}
+
+void frmGlassBorders::IsWindowActivated(bool bValue) {
+  IsActive = bValue;
+  if (OwnerForm) {
+    SystemButtonsAlpha = OwnerForm->IsLoaded() && win::IsWindowEnabled(OwnerForm->hWnd()) ? 255 : 0;
+  }
+  RenderWindowFrame();
+  RenderAllSystemButtons();
+  NotifyOwnerControl(bValue ? "WM_NCACTIVATE_1" : "WM_NCACTIVATE_0", -1, -1);
+  if (!bValue) {
+    IsLeftButtonDown = false;
+    AllowToPositionWindowFrame = false;
+    PositionOwnerWindow();
+    AllowToPositionWindowFrame = true;
+  }
+}
+
+void frmGlassBorders::UpdateWindowFrame() {
+  CalculateBorderSizes();
+  GetSystemButtonsGlowOffset();
+  CalculateSystemButtonsAreaWidth();
+  for (win::HDC* dc : {&activeGlassDC_, &inactiveGlassDC_}) {
+    if (*dc) win::DeleteDC(*dc);
+    *dc = 0;
+  }
+  SetWindowText(captionText_);
+  CreateSystemButtonsHintsDC();
+  AllowToPositionOwnerForm = false;
+  PositionWindowFrame();
+  AllowToPositionOwnerForm = true;
+  CreateWindowFrame();
+  SystemButtonsAlpha = 0;
+  RenderAllSystemButtons();
+  RenderWindowFrame();
+  SystemButtonsAlpha = 255;
+  RenderAllSystemButtons();
+  ApplyMinMaxInfo();
+}
