@@ -37,6 +37,10 @@ class SkinnedStatic : public vb::UserControl {
   bool IsMouseOverTheControl() const { return hint_.IsMouseOverTheControl(); }
   void CreateToolTip() { hint_.CreateToolTip(); }
   void ShowHint() { hint_.ShowHint(); }
+  // The hint picture (0 when there is none) and the hint timers' state.
+  vb::HDC HintPicture() const { return hint_.HintPicture(); }
+  bool DelayRunning() const { return hint_.DelayRunning(); }
+  bool PollRunning() const { return hint_.PollRunning(); }
 
   // Enabled chooses the picture; a disabled control lets the mouse through.
   void set_Enabled(bool enabled) override;
