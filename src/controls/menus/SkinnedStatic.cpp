@@ -1,10 +1,14 @@
 #include "controls/menus/SkinnedStatic.h"
 
+#include "graphics/DrawPieces.h"
 #include "graphics/ScopedDC.h"
+#include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowSurfaces.h"
+#include "runtime/Form.h"
 
 SkinnedStatic::SkinnedStatic(vb::Form& form, std::string name)
     : vb::UserControl(form, std::move(name)) {
@@ -34,12 +38,38 @@ void SkinnedStatic::applyMousePassThrough() {
 void SkinnedStatic::UserControl_Paint() {
   const vb::HDC dc = hDC();
   if (!dc || Width() <= 0 || Height() <= 0) return;
-  // What the screen shows under the control (its window DC reads exactly that), kept in
-  // a surface first, then the control's picture blended over it.
   ScopedDC back(mBuildCopy24to32::Create32BitDC(Width(), Height()));
-  win::BitBlt(back.get(), 0, 0, Width(), Height(), dc, 0, 0, win::SRCCOPY);
+  CopyBackground(back.get());
   DrawContent(back.get());
   win::BitBlt(dc, 0, 0, Width(), Height(), back.get(), 0, 0, win::SRCCOPY);
+}
+
+void SkinnedStatic::CopyBackground(vb::HDC dc) const {
+  win::Surface* out = surfaceaccess::Surface32(dc);
+  if (!out) return;
+  // The container window's own pixels under the control...
+  win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
+  const win::Surface* parent =
+      provider && hWnd() ? provider->backingSurface(win::GetParent(hWnd())) : nullptr;
+  if (parent && parent->bitsPerPixel == 32) {
+    for (int y = 0; y < Height(); ++y) {
+      const int py = Top() + y;
+      if (py < 0 || py >= parent->height) continue;
+      for (int x = 0; x < Width(); ++x) {
+        const int px = Left() + x;
+        if (px >= 0 && px < parent->width) out->setPixel(x, y, parent->pixel(px, py));
+      }
+    }
+  }
+  // ...and the composed pictures of the container controls beneath it (group boxes, tab
+  // strips made before it on the same container), as the controls on them show them.
+  for (vb::Control* c : Parent().Controls()) {
+    if (c == this) break;
+    const vb::HDC picture = c->UserControlDC();
+    if (!picture || !c->Visible() || &c->Container() != &Container()) continue;
+    drawpieces::Blend(dc, c->Left() - Left(), c->Top() - Top(), c->Width(), c->Height(), picture, 0,
+                      0, c->Width(), c->Height(), 255);
+  }
 }
 
 void SkinnedStatic::UserControl_Resize() {

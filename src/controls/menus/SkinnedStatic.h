@@ -48,6 +48,9 @@ class SkinnedStatic : public vb::UserControl {
  protected:
   // Draws the control's picture over the copied background of the control's DC.
   virtual void DrawContent(vb::HDC dc) = 0;
+  // What lies beneath the control into the 32-bit surface of its size: the container
+  // window's own pixels and the composed pictures of container controls beneath it.
+  void CopyBackground(vb::HDC dc) const;
   // Runs after the new enabled state is stored.
   virtual void EnabledChanged() { Refresh(); }
 
