@@ -69,6 +69,8 @@ class HintClient {
   // A mouse move over the control: starts the poll and the delay (neither restarts
   // when it already runs).
   void MouseMoved();
+  // Starts the poll alone.
+  void StartPoll() { TimerGetCursorPos.Enabled = true; }
   // Starts or stops the delay alone (the tab strip runs it only over its tabs).
   void StartDelay() { TimerShowHint.Enabled = true; }
   void StopDelay() { TimerShowHint.Enabled = false; }

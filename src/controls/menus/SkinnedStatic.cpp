@@ -32,7 +32,8 @@ void SkinnedStatic::applyMousePassThrough() {
   if (!hwnd) return;
   const auto ex = win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE);
   const auto through = win::LONG_PTR{win::WS_EX_TRANSPARENT};
-  win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, Enabled() ? (ex & ~through) : (ex | through));
+  const bool pass = !Enabled() && PassesMouseWhenDisabled();
+  win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, pass ? (ex | through) : (ex & ~through));
 }
 
 void SkinnedStatic::UserControl_Paint() {

@@ -53,6 +53,8 @@ class SkinnedStatic : public vb::UserControl {
   void CopyBackground(vb::HDC dc) const;
   // Runs after the new enabled state is stored.
   virtual void EnabledChanged() { Refresh(); }
+  // Whether a disabled control lets the mouse through to what lies beneath.
+  virtual bool PassesMouseWhenDisabled() const { return true; }
 
   void UserControl_Paint() override;
   void UserControl_Resize() override;
