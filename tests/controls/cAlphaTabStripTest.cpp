@@ -309,3 +309,21 @@ TEST_F(TabStripTest, OwnHintOnlyOverThePane) {
 
 }  // namespace
 }  // namespace hints_test
+
+namespace hints_test {
+namespace {
+
+TEST_F(TabStripTest, PublicMembersByName) {
+  AddEqualTabs(3);
+  const vb::MemberTable& m = strip().Members();
+  EXPECT_EQ(m.get("TabCount").value, std::optional<std::string>("3"));
+  EXPECT_TRUE(m.set("SelectedTab", "2").ok);
+  EXPECT_EQ(strip().SelectedTab(), 2);
+  EXPECT_EQ(m.call("TabKeyByIndex", {"1"}).value, std::optional<std::string>("k1"));
+  EXPECT_TRUE(m.set("HintText", "  By name ").ok);
+  EXPECT_EQ(strip().HintText(), "By name");
+  EXPECT_EQ(hints.Members().get("IsHintShowed").ok, true);
+}
+
+}  // namespace
+}  // namespace hints_test

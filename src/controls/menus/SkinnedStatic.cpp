@@ -14,6 +14,15 @@ SkinnedStatic::SkinnedStatic(vb::Form& form, std::string name)
     : vb::UserControl(form, std::move(name)) {
   set_CanGetFocus(false);
   set_TabStop(false);
+  // The public members the driver reaches by name.
+  members_.add(
+      "HintText", [this] { return HintText(); },
+      [this](std::string_view text) {
+        set_HintText(text);
+        return true;
+      });
+  members_.property(this, "HintDelay", &SkinnedStatic::HintDelay, &SkinnedStatic::set_HintDelay);
+  members_.add("MouseOver", [this] { return vb::ToText(hint_.MouseOver()); });
 }
 
 void SkinnedStatic::Start() {

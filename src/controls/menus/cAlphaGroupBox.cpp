@@ -64,7 +64,14 @@ void ClearRect(win::HDC dc, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 cAlphaGroupBox::cAlphaGroupBox(vb::Form& form, std::string name)
-    : SkinnedStatic(form, name), caption_(name) {}
+    : SkinnedStatic(form, name), caption_(name) {
+  members_.add(
+      "Caption", [this] { return caption_; },
+      [this](std::string_view text) {
+        set_Caption(text);
+        return true;
+      });
+}
 
 cAlphaGroupBox::~cAlphaGroupBox() {
   if (userControlDC_) win::DeleteDC(userControlDC_);

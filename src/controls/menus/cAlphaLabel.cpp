@@ -15,7 +15,17 @@ constexpr int kStyleDisabled = 1;
 }  // namespace
 
 cAlphaLabel::cAlphaLabel(vb::Form& form, std::string name)
-    : SkinnedStatic(form, name), caption_(name) {}
+    : SkinnedStatic(form, name), caption_(name) {
+  members_.add(
+      "Caption", [this] { return caption_; },
+      [this](std::string_view text) {
+        set_Caption(text);
+        return true;
+      });
+  members_.property(this, "Alignment", &cAlphaLabel::Alignment, &cAlphaLabel::set_Alignment);
+  members_.property(this, "AutoSize", &cAlphaLabel::AutoSize, &cAlphaLabel::set_AutoSize);
+  members_.property(this, "WordWrap", &cAlphaLabel::WordWrap, &cAlphaLabel::set_WordWrap);
+}
 
 cAlphaLabel::~cAlphaLabel() {
   FreePictures();

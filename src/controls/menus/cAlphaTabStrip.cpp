@@ -114,6 +114,13 @@ cAlphaTabStrip::cAlphaTabStrip(vb::Form& form, std::string name)
       TimerShowTabHint(form, name + ".TimerShowTabHint", kDefaultTabHintDelay, false) {
   TimerNoApplyChanges.OnTimer = [this] { Revert(); };
   TimerShowTabHint.OnTimer = [this] { TimerShowTabHint_Timer(); };
+  members_.property(this, "SelectedTab", &cAlphaTabStrip::SelectedTab,
+                    &cAlphaTabStrip::set_SelectedTab);
+  members_.property(this, "TabCount", &cAlphaTabStrip::TabCount);
+  members_.property(this, "HotTab", &cAlphaTabStrip::HotTab);
+  members_.method(this, "ApplyChanges", &cAlphaTabStrip::ApplyChanges);
+  members_.method(this, "RemoveTab", &cAlphaTabStrip::RemoveTab);
+  members_.method(this, "TabKeyByIndex", &cAlphaTabStrip::TabKeyByIndex);
   hint_.MouseOverChanged = [this](bool over) {
     if (over) return;
     hotTab_ = -1;

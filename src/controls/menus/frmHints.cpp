@@ -52,6 +52,8 @@ frmHints::frmHints() : vb::Form("frmHints") {
   TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };
   TimerHideHint.OnTimer = [this] { TimerHideHint_Timer(); };
   TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+  members_.add("IsHintShowed", [this] { return vb::ToText(isHintShowed_); });
+  members_.add("Alpha", [this] { return vb::ToText(static_cast<int>(alpha_)); });
 }
 
 frmHints::~frmHints() {
