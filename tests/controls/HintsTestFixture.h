@@ -56,6 +56,10 @@ class FakeFrame : public vb::Object {
 class TestWindow : public vb::Form {
  public:
   TestWindow() : vb::Form("frmTest") { set_BorderStyle(0); }
+  int mouseDowns = 0;  // presses that reached the window itself
+
+ protected:
+  void Form_MouseDown(int, int, float, float) override { ++mouseDowns; }
 };
 
 // The built-in skin, unpacked once for the test program.

@@ -327,3 +327,33 @@ TEST_F(TabStripTest, PublicMembersByName) {
 
 }  // namespace
 }  // namespace hints_test
+
+namespace hints_test {
+namespace {
+
+TEST_F(TabStripTest, DisabledStripLetsPressesThroughItsEmptyParts) {
+  AddEqualTabs(2);
+  int downs = 0;
+  strip().MouseDown = [&](int16_t, int16_t, float, float) { ++downs; };
+  const win::RECT r1 = strip().TabRect(1);
+  const int emptyX = r1.left + r1.right + 20;  // beside the last tab, above the pane
+  hl::Pump();
+  ASSERT_EQ(PixelOf(strip().UserControlDC(), emptyX, 5) >> 24, 0u);
+  MoveTo(emptyX, 5);
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Pump();
+  EXPECT_EQ(downs, 1);  // enabled: the whole strip takes the mouse
+  EXPECT_EQ(window.mouseDowns, 0);
+  strip().set_Enabled(false);
+  hl::Pump();
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(window.mouseDowns, 1);
+  EXPECT_EQ(strip().MouseOver(), std::optional<bool>(false));
+}
+
+}  // namespace
+}  // namespace hints_test

@@ -11,6 +11,7 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Gdi.h"
+#include "platform/Messages.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "shell/mSkinModule.h"
@@ -728,6 +729,20 @@ void cAlphaTabStrip::UserControl_MouseDown(int Button, int Shift, float X, float
     Refresh();
   }
   if (MouseDown) MouseDown(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
+}
+
+vb::LRESULT cAlphaTabStrip::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                                       vb::LPARAM lParam) {
+  if (msg == win::WM_NCHITTEST && !Enabled()) {
+    win::POINT pt{static_cast<int16_t>(lParam & 0xFFFF),
+                  static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+    win::ScreenToClient(hwnd, &pt);
+    const win::Surface* s = surfaceaccess::Surface32(userControlDC_);
+    if (!s || pt.x < 0 || pt.y < 0 || pt.x >= s->width || pt.y >= s->height ||
+        (s->pixel(pt.x, pt.y) >> 24) == 0)
+      return win::HTTRANSPARENT;
+  }
+  return SkinnedStatic::WindowProc(hwnd, msg, wParam, lParam);
 }
 
 void cAlphaTabStrip::TimerShowTabHint_Timer() {

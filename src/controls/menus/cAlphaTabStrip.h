@@ -129,6 +129,9 @@ class cAlphaTabStrip : public SkinnedStatic {
   void UserControl_Resize() override;
   void UserControl_MouseDown(int Button, int Shift, float X, float Y) override;
   void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
+  // A disabled strip lets the mouse through where its composed picture is empty.
+  vb::LRESULT WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                         vb::LPARAM lParam) override;
 
  private:
   void Commit();
