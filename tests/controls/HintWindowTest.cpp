@@ -1,7 +1,9 @@
 // The hint window: the fade steps on the virtual clock, its place near the cursor kept on
 // the screen, one hint at a time, the click-through edges and the activation look it
 // forwards to its frame.
+#include <fstream>
 #include "HintsTestFixture.h"
+
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "platform/Metrics.h"
@@ -240,6 +242,50 @@ TEST_F(HintWindowTest, ForwardsItsActivationToTheFrameByTheFormsState) {
   frame.looks.clear();
   hints.SubclassedFormActivated(1);
   EXPECT_TRUE(frame.looks.empty());
+}
+
+}  // namespace
+}  // namespace hints_test
+
+#include "skin/SkinPictureFixture.h"
+
+namespace hints_test {
+namespace {
+
+// With an effects mask in the skin, the hint stands on a copy of the screen beneath it,
+// run through the skin's effects, with the hint picture over it.
+TEST_F(HintWindowTest, GlassBackdropFromTheScreenBeneathThroughTheEffects) {
+  const std::string temp = BuiltinSkinIni().substr(0, BuiltinSkinIni().rfind('/'));
+  {
+    std::ofstream mask(temp + "/HintGlassMask.bmp", std::ios::binary);
+    const auto bytes = skin_test::SolidBmp(40, 40, 24, skin_test::Px(255, 255, 255));
+    mask.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  *mSkinModule::g_SkinValues.Find("Hints", "Effects") = "file:HintGlassMask.bmp;GreyScale;0";
+  mSkinModule::CreateSkinGraphics();
+  ASSERT_NE(mSkinModule::g_SkinPictures("Hints", "Effects").Column[0].DC, 0u);
+
+  // A picture transparent but for an opaque red square at its top-left corner, shown over
+  // the bluish desktop (right of the test window).
+  ScopedDC pic(mBuildCopy24to32::Create32BitDC(40, 30));
+  win::Surface* s = surfaceaccess::Surface32(pic.get());
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) s->setPixel(x, y, 0xFF0000FFu);
+  MoveCursor(900, 500);
+  const uint32_t desktop = hl::Screen().pixel(900, 520);
+  hints.ShowHint(pic.get());
+  ASSERT_NE(hints.ShownDC(), 0u);
+  EXPECT_NE(hints.ShownDC(), pic.get());
+  const uint32_t glass = PixelOf(hints.ShownDC(), 30, 20);
+  const uint32_t b = glass & 0xFF, g = (glass >> 8) & 0xFF, r = (glass >> 16) & 0xFF;
+  EXPECT_EQ(glass >> 24, 255u);
+  EXPECT_TRUE(b == g && g == r) << std::hex << glass;  // grey: the effect ran
+  EXPECT_NE(glass & 0xFFFFFF, desktop & 0xFFFFFF) << std::hex << desktop;
+  EXPECT_EQ(PixelOf(hints.ShownDC(), 5, 5), 0xFF0000FFu);  // the picture over it
+  // The composition is freed when the hint has faded out.
+  hints.HideHint(false);
+  hl::Advance(20 * kTick);
+  EXPECT_EQ(hints.ShownDC(), 0u);
 }
 
 }  // namespace
