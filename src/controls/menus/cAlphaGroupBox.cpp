@@ -1,5 +1,7 @@
 #include "controls/menus/cAlphaGroupBox.h"
 
+#include "controls/menus/SkinFields.h"
+
 #include <optional>
 #include <vector>
 
@@ -25,32 +27,15 @@ constexpr int kRowTextRight = 2;
 constexpr int kRowTextBottom = 3;
 constexpr int kRowOffsetX = 4;
 constexpr int kRowTopWideHeader = 5;
-// Fields of a painting-margins value: left; top; right; bottom; centre mode; tile edges.
-constexpr size_t kMarginFields = 6;
-
-std::optional<std::vector<int>> ReadMargins(const std::string& value) {
-  std::vector<int> m;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = value.find(';', start);
-    m.push_back(mSkinModule::StringToLong(
-        std::string_view(value).substr(start, end == std::string::npos ? end : end - start)));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  if (m.size() != kMarginFields) return std::nullopt;
-  return m;
-}
-
 // Draws the whole skin picture nine-slice into the inclusive rectangle.
 void DrawSliced(const mSkinModule::SkinPicture& picture, const std::string& marginsValue,
                 win::HDC dest, const win::RECT& rect) {
-  const auto m = ReadMargins(marginsValue);
+  const auto m = ReadPaintingMargins(marginsValue);
   const auto& p = picture.Column[0];
   if (!m || !p.DC) return;
   mBuildCopy24to32::DrawWithPaintingMargins(p.DC, dest, SkinRect{0, 0, p.Width - 1, p.Height - 1},
-                                            rect, (*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4],
-                                            (*m)[5] != 0, 255, true, true);
+                                            rect, m->Left, m->Top, m->Right, m->Bottom,
+                                            m->CenterMode, m->TileEdges, 255, true, true);
 }
 
 // Sets the inclusive rectangle of a 32-bit surface to transparent black.

@@ -1,5 +1,7 @@
 #include "controls/menus/cAlphaTabStrip.h"
 
+#include "controls/menus/SkinFields.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -32,8 +34,6 @@ constexpr int kTabPadding = 2 * cAlphaTabStrip::kCaptionSpace;
 constexpr int kSelectedHeight = cAlphaTabStrip::kRowHeight + cAlphaTabStrip::kSelectedGrowth;
 // Font size of the captions when they are measured, in points.
 constexpr const char* kMeasureSize = "8";
-// Fields of a painting-margins value.
-constexpr size_t kMarginFields = 6;
 // Fields of a parsed glyph placement.
 constexpr size_t kGlyphFields = 5;
 
@@ -56,21 +56,6 @@ std::string FirstChars(std::string_view s, int count) {
 
 std::string CaptionOf(std::string_view text) {
   return FirstChars(TrimSpaces(text), cAlphaTabStrip::kMaxCaptionChars);
-}
-
-std::optional<std::array<int, kMarginFields>> ReadMargins(std::string_view value) {
-  std::array<int, kMarginFields> m{};
-  size_t n = 0, start = 0;
-  for (;;) {
-    const size_t end = value.find(';', start);
-    if (n == kMarginFields) return std::nullopt;
-    m[n++] = mSkinModule::StringToLong(
-        value.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  if (n != kMarginFields) return std::nullopt;
-  return m;
 }
 
 // A glyph value's insets and alignment; empty when it does not parse to five fields.
@@ -473,7 +458,7 @@ void cAlphaTabStrip::CreateTabImages() {
       set = "RightMostTab";
       offsetRow = 1;
     }
-    const auto margins = ReadMargins(Value(set + "PaintingMargins"));
+    const auto margins = ReadPaintingMargins(Value(set + "PaintingMargins"));
     const SkinPictureColumn& image = Picture(set + "Image");
     // A left- or right-most set takes its texture only with its own image; the middle
     // set serves those tabs whose own set has no texture at all.
@@ -484,7 +469,7 @@ void cAlphaTabStrip::CreateTabImages() {
     }
     const SkinPictureColumn& texture = Picture(textureSet + "Texture");
     const SkinPictureColumn& mask = Picture(textureSet + "Texture", 1);
-    const auto textureMargins = ReadMargins(Value(textureSet + "PaintingMargins"));
+    const auto textureMargins = ReadPaintingMargins(Value(textureSet + "PaintingMargins"));
     const auto glyph1 = GlyphPlacement(Value(set + "Glyph1"));
 
     for (int s = 0; s < 3; ++s) {
@@ -497,15 +482,15 @@ void cAlphaTabStrip::CreateTabImages() {
       if (margins && image.DC) {
         const auto& m = *margins;
         mBuildCopy24to32::DrawWithPaintingMargins(image.DC, dc, Third(image.Width, image.Height, s),
-                                                  target, m[0], m[1], m[2], m[3], m[4], m[5] != 0,
-                                                  255, true, true);
+                                                  target, m.Left, m.Top, m.Right, m.Bottom,
+                                                  m.CenterMode, m.TileEdges, 255, true, true);
       }
       if (!textureSet.empty() && texture.DC && mask.DC && textureMargins) {
         const auto& m = *textureMargins;
         mBuildCopy24to32::DrawMaskedTexture(texture.DC, mask.DC, dc,
                                             Third(mask.Width, mask.Height, s),
-                                            Third(texture.Width, texture.Height, s), target, m[0],
-                                            m[1], m[2], m[3], m[4], m[5] != 0);
+                                            Third(texture.Width, texture.Height, s), target, m.Left,
+                                            m.Top, m.Right, m.Bottom, m.CenterMode, m.TileEdges);
       }
       if (glyph1 && Picture(set + "Glyph1").DC) {
         const auto& g = *glyph1;
@@ -550,22 +535,22 @@ void cAlphaTabStrip::CreatePaneImage() {
   if (h <= 0 || W <= 0) return;
   paneDC_ = mBuildCopy24to32::Create32BitDC(W, h);
   const win::RECT target{0, 0, W - 1, h - 1};
-  const auto margins = ReadMargins(Value("TabStripBackgroundPaintingMargins"));
+  const auto margins = ReadPaintingMargins(Value("TabStripBackgroundPaintingMargins"));
   const SkinPictureColumn& image = Picture("TabStripBackgroundImage");
   if (margins && image.DC) {
     const auto& m = *margins;
     mBuildCopy24to32::DrawWithPaintingMargins(
-        image.DC, paneDC_, SkinRect{0, 0, image.Width - 1, image.Height - 1}, target, m[0], m[1],
-        m[2], m[3], m[4], m[5] != 0, 255, true, true);
+        image.DC, paneDC_, SkinRect{0, 0, image.Width - 1, image.Height - 1}, target, m.Left, m.Top,
+        m.Right, m.Bottom, m.CenterMode, m.TileEdges, 255, true, true);
   }
   const SkinPictureColumn& texture = Picture("TabStripBackgroundTexture");
   const SkinPictureColumn& mask = Picture("TabStripBackgroundTexture", 1);
   if (margins && texture.DC && mask.DC) {
     const auto& m = *margins;
-    mBuildCopy24to32::DrawMaskedTexture(texture.DC, mask.DC, paneDC_,
-                                        SkinRect{0, 0, mask.Width - 1, mask.Height - 1},
-                                        SkinRect{0, 0, texture.Width - 1, texture.Height - 1},
-                                        target, m[0], m[1], m[2], m[3], m[4], m[5] != 0);
+    mBuildCopy24to32::DrawMaskedTexture(
+        texture.DC, mask.DC, paneDC_, SkinRect{0, 0, mask.Width - 1, mask.Height - 1},
+        SkinRect{0, 0, texture.Width - 1, texture.Height - 1}, target, m.Left, m.Top, m.Right,
+        m.Bottom, m.CenterMode, m.TileEdges);
   }
   const auto glyph1 = GlyphPlacement(Value("TabStripBackgroundGlyph1"));
   if (glyph1 && Picture("TabStripBackgroundGlyph1").DC) {

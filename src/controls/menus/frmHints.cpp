@@ -1,5 +1,7 @@
 #include "controls/menus/frmHints.h"
 
+#include "controls/menus/SkinFields.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,19 +27,6 @@ constexpr int kRowClickThroughEdgeTop = 6;
 constexpr int kRowClickThroughEdgeLeft = 7;
 constexpr int kRowClickThroughEdgeRight = 8;
 constexpr int kRowClickThroughEdgeBottom = 9;
-
-// Fields of a value separated by ";".
-std::vector<std::string> SplitFields(const std::string& value) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = value.find(';', start);
-    fields.push_back(value.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return fields;
-}
 
 // The surface of the Hints effects mask; 0 when the skin names none.
 win::HDC EffectsMaskDC() {
@@ -168,17 +157,17 @@ void frmHints::ComposeGlassBackdrop(vb::HDC lhDC) {
 
   // Effects value: mask; effects list; a third field. The list counts only with all three.
   const std::vector<std::string> effects =
-      SplitFields(mSkinModule::g_SkinValues("Hints", "Effects"));
+      SplitSkinFields(mSkinModule::g_SkinValues("Hints", "Effects"));
   const std::string list = effects.size() == 3 ? effects[1] : std::string();
-  // Painting margins: left; top; right; bottom; centre mode; tile edges.
-  std::vector<std::string> m = SplitFields(mSkinModule::g_SkinValues("Hints", "PaintingMargins"));
-  m.resize(6);
-  const auto field = [&](int i) { return mSkinModule::StringToLong(m[static_cast<size_t>(i)]); };
+  // The skin reader guarantees six fields; anything else draws without margins.
+  const PaintingMargins m =
+      ReadPaintingMargins(mSkinModule::g_SkinValues("Hints", "PaintingMargins"))
+          .value_or(PaintingMargins{});
   const win::HDC mask = EffectsMaskDC();
   const BitmapSize maskSize = mBuildCopy24to32::GetDCBitmapSize(mask);
   mBuildCopy24to32::DrawEffectsThroughMask(
       capture.get(), mask, 0, glassDC_, SkinRect{0, 0, maskSize.Width - 1, maskSize.Height - 1},
-      win::POINT{0, 0}, list, field(0), field(1), field(2), field(3), field(4), field(5) != 0);
+      win::POINT{0, 0}, list, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode, m.TileEdges);
 
   win::BLENDFUNCTION blend;
   blend.SourceConstantAlpha = 255;
