@@ -129,6 +129,16 @@ class Object {
   virtual void set_OwnerControlObj(Object* /*owner*/) {}
   // Whether the message box still waits for an answer; empty when it cannot be asked.
   virtual std::optional<bool> IsStillModal() { return std::nullopt; }
+  // ---- hints, labels, group box, tab strip ----
+  // The hint window keeps the object whose look follows its activation (the frame).
+  virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
+  // A frame window's framed form; null when the object has none.
+  virtual Form* OwnerForm() { return nullptr; }
+  // A frame window shows its active (True) or inactive (False) look.
+  virtual void IsWindowActivated(bool /*bValue*/) {}
+  // The last composed picture of a container control (group box, tab strip) that the
+  // controls on it blend under themselves; 0 when the object has none.
+  virtual HDC UserControlDC() const { return 0; }
 
  protected:
   MemberTable members_;

@@ -3,6 +3,7 @@
 #include "calculator/frmMain.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
+#include "controls/menus/frmHints.h"
 #include "runtime/FormClasses.h"
 
 namespace ProgramForms {
@@ -12,6 +13,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmMain>("frmMain");
   vb::FormClasses::Register<frmGlowing>("frmGlowing");
   vb::FormClasses::Register<frmGlassBorders>("frmGlassBorders");
+  vb::FormClasses::Register<frmHints>("frmHints");
 }
 
 }  // namespace ProgramForms
