@@ -495,20 +495,23 @@ void ucAlphaMenuBar::ShowGlow(int alpha) {
 
 void ucAlphaMenuBar::TimerRenderMenuItemFading_Timer() {
   if (glowCounter_ < 255 && glow_ && glow_->Visible()) {
-    if (glowCounter_ == kPopupAlphaStep) glow_->ZOrder(vb::vbBringToFront);
+    if (glowCounter_ == kPopupAlphaStep)
+      win::SetWindowPos(glow_->hWnd(), win::HWND_TOP, 0, 0, 0, 0,
+                        win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     ShowGlow(255 - glowCounter_);
     glowCounter_ += kPopupAlphaStep;
     return;
   }
   glowCounter_ = 0;
   ShowGlow(0);
-  if (glow_) glow_->set_Visible(true);
+  // Shown again without taking the activation from the form.
+  if (glow_ && glow_->IsLoaded()) win::ShowWindow(glow_->hWnd(), win::SW_SHOWNA);
   StopTimer(TimerRenderMenuItemFading);
 }
 
 void ucAlphaMenuBar::StopRowFadeOut() {
   StopTimer(TimerRenderMenuItemFading);
-  if (glow_) glow_->Hide();
+  if (glow_ && glow_->IsLoaded()) win::ShowWindow(glow_->hWnd(), win::SW_HIDE);
   ShowGlow(0);
   glowCounter_ = 0;
 }
