@@ -163,4 +163,23 @@ TEST_F(MenuImages, APopupPictureHasTheSectionSizeAndTheGlowTheRowSize) {
       }());
 }
 
+TEST_F(MenuImages, RowsCommittedWithoutPicturesAreLeftOutOfThePopup) {
+  bar_->AddMenu("Edit");
+  bar_->AddMenuItem(0, "Copy", "Ctrl+C");
+  bar_->ApplyChanges();
+  const BitmapSize before = bar_->PopupSize(0);
+  // EnableMenuItem commits pending rows without rendering their pictures.
+  bar_->AddMenuItem(0, "Paste", "Ctrl+V");
+  bar_->AddMenuItem(0, "Cut", "Ctrl+X");
+  bar_->EnableMenuItem(0, 0, false);
+  bar_->AddMenu("View");
+  bar_->EnableMenuItem(0, 0, true);
+  ASSERT_EQ(bar_->ItemCount(0), 2);
+  ASSERT_EQ(bar_->MenuCount(), 2);
+  ScopedDC pic = Popup(0, 2);
+  EXPECT_EQ(mBuildCopy24to32::GetDCBitmapSize(pic.get()), before);
+  bar_->RenderPopupMenu(1, 255, 0);  // a section without pictures draws nothing
+  EXPECT_EQ(bar_->PopupSize(1), (BitmapSize{0, 0}));
+}
+
 }  // namespace

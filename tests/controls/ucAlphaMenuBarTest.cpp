@@ -2,14 +2,17 @@
 // items, the fade-in on the virtual clock, choosing rows with the mouse and the keys,
 // the ways a menu closes, popups opened anywhere on screen, and the chosen row's
 // fade-out in the glow window.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "MenuFixture.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "controls/menus/ucAlphaMenuBar.h"
+#include "platform/Compositor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Surface.h"
 #include "platform/Window.h"
 #include "runtime/FormClasses.h"
 #include "shell/mSkinModuleServices.h"
@@ -410,6 +413,62 @@ TEST_F(MenuBar, ABarUnderAnotherNameKeepsItsModelButNeverDraws) {
   hl::Advance(50);
   EXPECT_EQ(form.Controls()["tempMenuBarDrawer"], nullptr);
   EXPECT_TRUE(win::GetWindowLong(other->hWnd(), win::GWL_STYLE) & win::WS_CHILD);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBar, HoverFadesTheItemInBy30PerStepAndEndsWhenThePointerLeaves) {
+  const win::POINT view = ItemPoint(1);
+  hl::MouseMove(view.x, view.y);
+  hl::Pump();
+  EXPECT_EQ(bar().HotSection(), 1);
+  std::vector<int> hover;
+  for (int i = 0; i < 10; ++i) {
+    hl::Advance(10);
+    hover.push_back(bar().BarItemAlphas()[1].Hover);
+  }
+  // 30, 60, ..., 240, then 255 (above 224); the normal layer goes the other way.
+  const auto first = std::find(hover.begin(), hover.end(), 30);
+  ASSERT_NE(first, hover.end());
+  const std::vector<int> want = {30, 60, 90, 120, 150, 180, 210, 240, 255};
+  ASSERT_GE(hover.end() - first, 9);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), first));
+  EXPECT_EQ(bar().BarItemAlphas()[1].Normal, 0);
+  EXPECT_EQ(bar().BarItemAlphas()[0].Hover, 0);
+  // Off the bar: the hover poll ends the hover state.
+  hl::MouseMove(kFormX + 200, kFormY + 200);
+  hl::Advance(300);
+  EXPECT_EQ(bar().HotSection(), -1);
+  EXPECT_EQ(bar().BarItemAlphas()[1].Hover, 0);
+  EXPECT_EQ(bar().BarItemAlphas()[1].Normal, 255);
+  EXPECT_FALSE(bar().IsTimerRunning(ucAlphaMenuBar::TimerGetCursorPos));
+}
+
+TEST_F(MenuBar, TheFormsPictureBoxShowsTheComposedBarAndHeightIsClamped) {
+  win::Surface barPicture, drawerPicture;
+  ASSERT_TRUE(win::PrintWindow(bar().hWnd(), barPicture));
+  auto* drawer = host_->Controls()["tempMenuBarDrawer"];
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_TRUE(win::PrintWindow(drawer->hWnd(), drawerPicture));
+  ASSERT_EQ(barPicture.width, drawerPicture.width);
+  for (int x = 0; x < barPicture.width; x += 7)
+    EXPECT_EQ(barPicture.pixel(x, 9), drawerPicture.pixel(x, 9)) << x;
+  // The inactive look is another picture.
+  bar().set_IsParentWindowActive(false);
+  bar().UserControl_Paint();
+  win::Surface inactive;
+  ASSERT_TRUE(win::PrintWindow(bar().hWnd(), inactive));
+  bool differs = false;
+  for (int x = 0; x < inactive.width; ++x)
+    differs = differs || inactive.pixel(x, 9) != barPicture.pixel(x, 9);
+  EXPECT_TRUE(differs);
+
+  bar().set_Height(60);
+  EXPECT_EQ(bar().Height(), 40);
+  bar().set_Height(3);
+  EXPECT_EQ(bar().Height(), 15);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
+#include "runtime/PictureBox.h"
 
 namespace {
 // The transparent picture shown when the popup window is blanked.
@@ -219,6 +220,11 @@ void ucAlphaMenuBar::UserControl_Terminate() {
   blank_.reset();
   parentBackground_.reset();
   lastPopup_.reset();
+  barPicture_.reset();
+  // The picture box may go before or after the bar: it is found by name, if still there.
+  if (auto* drawer = dynamic_cast<vb::PictureBox*>(Parent().Controls()["tempMenuBarDrawer"]))
+    if (drawer == drawer_) drawer->Paint = nullptr;
+  drawer_ = nullptr;
   initialized_ = false;
 }
 

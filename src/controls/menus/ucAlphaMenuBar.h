@@ -175,6 +175,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   void BuildPopupPieces(int32_t section);
   void CopyParentBackground();
   void ShowPopupPicture(win::HDC picture, int width, int height, int alpha);
+  void DrawerPaint();
 
   // Interaction (ucAlphaMenuBarInput.cpp).
   void OnTimer(int id);
@@ -217,6 +218,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   BitmapSize parentBackgroundSize_;
   ScopedDC blank_;
   ScopedDC lastPopup_;
+  ScopedDC barPicture_;  // the bar as last composed, for the form's picture box
   std::string effectsList_;
 
   // Windows.

@@ -362,12 +362,26 @@ void ucAlphaMenuBar::UserControl_Paint() {
     x += img.BarItemSize.Width;
   }
   win::BitBlt(hDC(), 0, 0, w, h, bar.get(), 0, 0, win::SRCCOPY);
-  if (drawer_ && drawer_->hDC()) {
-    drawer_->Cls();
-    win::BitBlt(drawer_->hDC(), 0, 0, w, h, bar.get(), 0, 0, win::SRCCOPY);
+  barPicture_ = std::move(bar);
+  if (drawer_ && drawer_->hWnd()) {
+    // The picture box repaints from the kept picture (cleared first) whenever it paints.
     drawer_->Refresh();
     drawer_->ZOrder(vb::vbBringToFront);
   }
+}
+
+void ucAlphaMenuBar::DrawerPaint() {
+  if (!drawer_ || !drawer_->hWnd() || !barPicture_) return;
+  // The picture box was added to a loaded form, so its own device context may be
+  // missing; its window's context serves.
+  const win::HDC dc = win::GetDC(drawer_->hWnd());
+  if (!dc) return;
+  win::RECT r{};
+  win::GetClientRect(drawer_->hWnd(), &r);
+  mDrawText::FillRectWithColor(dc, r, win::RGB(255, 255, 255));
+  const BitmapSize s = SizeOf(barPicture_.get());
+  win::BitBlt(dc, 0, 0, s.Width, s.Height, barPicture_.get(), 0, 0, win::SRCCOPY);
+  win::ReleaseDC(drawer_->hWnd(), dc);
 }
 
 // ---- The popup -----------------------------------------------------------------------------
@@ -438,6 +452,8 @@ void ucAlphaMenuBar::RenderPopupMenu(int32_t Section, int Alpha, int ActiveRow) 
       Blend(surface.get(), SeparatorParam(row::SeparatorMarginLeft), y, img.Separator.get(), 255);
       continue;
     }
+    // Rows committed by EnableMenuItem after the last full rebuild have no pictures yet.
+    if (r >= img.Rows.size()) continue;
     const bool active = static_cast<int>(r) == ActiveRow;
     if (active) {
       Blend(surface.get(), ml, y, img.Highlight.get(), 255);

@@ -162,6 +162,7 @@ void ucAlphaMenuBar::TimerSetMenuBar_Timer() {
     drawer_->Move(0, 0, w, ht);
     drawer_->set_Visible(true);
     drawer_->set_Enabled(false);
+    drawer_->Paint = [this] { DrawerPaint(); };
   }
   UserControl_Paint();
 }
