@@ -471,4 +471,17 @@ TEST_F(MenuBar, TheFormsPictureBoxShowsTheComposedBarAndHeightIsClamped) {
   EXPECT_EQ(bar().Height(), 15);
 }
 
+TEST_F(MenuBar, ARightClickOnThePopupKeepsItOpenAndItsCapture) {
+  OpenByPress(0);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Advance(200);
+  PointAt(RowPoint(0, kEditRows));
+  hl::MouseDown(win::VK_RBUTTON);
+  hl::MouseUp(win::VK_RBUTTON);
+  hl::Advance(100);
+  EXPECT_TRUE(bar().IsMenuOpen());
+  EXPECT_EQ(win::GetCapture(), popup().hWnd());
+  EXPECT_EQ(host_->events, (Events{"MenuBarItemClick 0"}));
+}
+
 }  // namespace
