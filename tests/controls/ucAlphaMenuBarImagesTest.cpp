@@ -11,9 +11,12 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/BlendFunction.h"
 #include "platform/Gdi.h"
+#include "platform/Profile.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
 #include "skin/mSkinPictures.h"
+#include "skin/mSkinStore.h"
+#include "skin/mSkinUnpacker.h"
 
 namespace {
 
@@ -180,6 +183,49 @@ TEST_F(MenuImages, RowsCommittedWithoutPicturesAreLeftOutOfThePopup) {
   EXPECT_EQ(mBuildCopy24to32::GetDCBitmapSize(pic.get()), before);
   bar_->RenderPopupMenu(1, 255, 0);  // a section without pictures draws nothing
   EXPECT_EQ(bar_->PopupSize(1), (BitmapSize{0, 0}));
+}
+
+// Reads the built-in skin again with some Menu values replaced, and back at the end.
+class SkinOverride {
+ public:
+  explicit SkinOverride(std::vector<std::pair<std::string, std::string>> values) {
+    Load(std::move(values));
+  }
+  ~SkinOverride() { Load({}); }
+
+ private:
+  static void Load(std::vector<std::pair<std::string, std::string>> values) {
+    const std::string ini = mSkinUnpacker::TempFolder() + "/Skin.ini";
+    mSkinModule::ReadSkinConfiguration([&](std::string_view section, std::string_view key) {
+      if (section == "Menu")
+        for (const auto& [k, v] : values)
+          if (k == key) return v;
+      return win::GetPrivateProfileString(section, key, "", 1024, ini);
+    });
+    mSkinModule::CreateSkinGraphics();
+  }
+};
+
+TEST_F(MenuImages, GlyphsOfTheRowHighlightNeedTheFirstGlyph) {
+  bar_->AddMenu("Edit");
+  bar_->AddMenuItem(0, "Copy", "");
+  const std::string glyph = "file:MenuVertLineGlyph.BMP;0;0;0;0;8;3";  // centred
+  auto highlight = [&] {
+    bar_->ApplyChanges();
+    ScopedDC pic = Popup(0, 0);
+    return Region(pic.get(), 17, 17, bar_->PopupSize(0).Width - 34, 21);
+  };
+  const std::vector<uint32_t> plain = highlight();
+  {
+    SkinOverride second({{"MenuItemGlyph2", glyph}});
+    ASSERT_NE(mSkinModule::g_SkinPictures("Menu", "MenuItemGlyph2").Column[0].DC, 0u);
+    EXPECT_EQ(highlight(), plain);  // Glyph2 alone is ignored
+  }
+  {
+    SkinOverride first({{"MenuItemGlyph1", glyph}});
+    EXPECT_NE(highlight(), plain);
+  }
+  EXPECT_EQ(highlight(), plain);
 }
 
 }  // namespace
