@@ -484,4 +484,17 @@ TEST_F(MenuBar, ARightClickOnThePopupKeepsItOpenAndItsCapture) {
   EXPECT_EQ(host_->events, (Events{"MenuBarItemClick 0"}));
 }
 
+TEST_F(MenuBar, AChoiceRaisesNothingWhileTheFormIsDisabledByThen) {
+  OpenByPress(0);
+  hl::Advance(200);
+  ReleaseAt(RowPoint(0, kEditRows));
+  ASSERT_FALSE(bar().IsMenuOpen());
+  host_->set_Enabled(false);  // a modal window opened before the event's tick
+  hl::Advance(50);
+  EXPECT_EQ(host_->events, (Events{"MenuBarItemClick 0"}));
+  EXPECT_FALSE(bar().IsTimerRunning(ucAlphaMenuBar::TimerRaiseEvent));
+  // The late check of the press's release closes nothing and leaves the form disabled.
+  EXPECT_FALSE(host_->Enabled());
+}
+
 }  // namespace

@@ -199,6 +199,8 @@ class ucAlphaMenuBar : public vb::UserControl {
   void CloseMenu(bool restartHoverPoll);
   void ChooseMenuItem(int ItemIndex);
   void ResetBarItemStates();
+  void DisableFormForMenu();
+  void EnableFormAfterMenu();
   void StopRowFadeOut();
   void ShowGlow(int alpha);
   bool IsPopupVisible() const;
@@ -243,4 +245,5 @@ class ucAlphaMenuBar : public vb::UserControl {
   int32_t pendingItem_ = -1;
   int glowCounter_ = 0;
   bool settled_ = false;
+  bool formDisabledByMenu_ = false;
 };

@@ -265,7 +265,7 @@ void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float /*X*
     popup_->SetMenuItems(RowTable(hot_));
     StartTimer(TimerIsOwnerWindowActive);
     StartTimer(TimerShowMenu);
-    Parent().set_Enabled(false);
+    DisableFormForMenu();
     if (MenuBarItemClick) MenuBarItemClick(hot_);
   }
   mouseDown_ = true;
@@ -316,7 +316,7 @@ void ucAlphaMenuBar::ShowMenu(int32_t MenuIndex, int32_t X, int32_t Y) {
   win::SetCapture(popup_->hWnd());
   StartTimer(TimerIsOwnerWindowActive);
   StartTimer(TimerShowMenu);
-  Parent().set_Enabled(false);
+  DisableFormForMenu();
 }
 
 void ucAlphaMenuBar::TimerShowMenu_Timer() {
@@ -396,6 +396,22 @@ void ucAlphaMenuBar::TimerIsOwnerWindowActive_Timer() {
   StopTimer(TimerIsOwnerWindowActive);
 }
 
+// The form is disabled while a menu is open. Only the menu's own disabling is undone:
+// a close that comes later (the missed-release check runs after a choice) must not
+// enable a form that a modal window has disabled in the meantime.
+void ucAlphaMenuBar::DisableFormForMenu() {
+  if (Parent().Enabled()) {
+    Parent().set_Enabled(false);
+    formDisabledByMenu_ = true;
+  }
+}
+
+void ucAlphaMenuBar::EnableFormAfterMenu() {
+  if (!formDisabledByMenu_) return;
+  formDisabledByMenu_ = false;
+  if (!Parent().Enabled()) Parent().set_Enabled(true);
+}
+
 void ucAlphaMenuBar::ResetBarItemStates() {
   for (LayerAlphas& a : layers_) a = {255, 0, 0};
   hot_ = -1;
@@ -410,7 +426,7 @@ void ucAlphaMenuBar::CloseMenu(bool restartHoverPoll) {
   BlankPopupMenu();
   fadeAlpha_ = 0;
   RenderPopupMenu(hot_, 0, -1);  // the popup is hidden: the menu mode ends
-  if (!Parent().Enabled()) Parent().set_Enabled(true);
+  EnableFormAfterMenu();
   StopTimer(TimerIsOwnerWindowActive);
   if (restartHoverPoll) StartTimer(TimerGetCursorPos);
   ResetBarItemStates();
@@ -464,7 +480,7 @@ void ucAlphaMenuBar::ChooseMenuItem(int ItemIndex) {
   StopTimer(TimerIsOwnerWindowActive);
   BlankPopupMenu();
   fadeAlpha_ = 0;
-  if (!Parent().Enabled()) Parent().set_Enabled(true);
+  EnableFormAfterMenu();
   mSkinModule::PlayInterfaceSound("Menu");
   // The chosen row fades out in the glow window while the host acts on it.
   glowCounter_ = 0;
