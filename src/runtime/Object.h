@@ -139,6 +139,19 @@ class Object {
   // The last composed picture of a container control (group box, tab strip) that the
   // controls on it blend under themselves; 0 when the object has none.
   virtual HDC UserControlDC() const { return 0; }
+  // ---- menus ----
+  // The menu bar composes itself and copies the picture to its form (its form skinner
+  // calls it after placing the bar or changing its active look).
+  virtual void UserControl_Paint() {}
+  // The menu bar's active (True) or inactive look, set by its form skinner.
+  virtual void set_IsParentWindowActive(bool /*value*/) {}
+  // The object a popup or glow window reports to.
+  virtual void SetOwnerWindowHandle(Object* /*objOwner*/) {}
+  // A glow window shows the premultiplied picture selected in lhDC, frmWidth x
+  // frmHeight pixels at frmLeft, frmTop (twips), with the constant alpha Transparency.
+  virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
+                                int32_t /*frmLeft*/, int32_t /*frmTop*/,
+                                int32_t /*Transparency*/) {}
 
  protected:
   MemberTable members_;

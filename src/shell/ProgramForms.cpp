@@ -4,6 +4,7 @@
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
+#include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
 
 namespace ProgramForms {
@@ -14,6 +15,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmGlowing>("frmGlowing");
   vb::FormClasses::Register<frmGlassBorders>("frmGlassBorders");
   vb::FormClasses::Register<frmHints>("frmHints");
+  vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
 }
 
 }  // namespace ProgramForms
