@@ -92,6 +92,11 @@ SkinRect Cell(int k, int n, int width, int height) {
   return r;
 }
 
+void FaceHalves(int width, int height, SkinRect& normal, SkinRect& hot) {
+  normal = SkinRect{0, 0, Nearest(width / 2.0 - 1), height - 1};
+  hot = SkinRect{Nearest(width / 2.0), 0, width - 1, height - 1};
+}
+
 int ClampAreaMargin(int32_t v) {
   if (v < kMinAreaMargin) return kMinAreaMargin;
   if (v > kMaxAreaMargin) return kMaxAreaMargin;
@@ -159,11 +164,8 @@ void InputControlFrame::BuildFacePictures(int width, int height) {
   if (!m.valid) return;
   const mSkinModule::SkinPictureColumn& image =
       mSkinModule::g_SkinPictures(section_, "Image").Column[0];
-  const int w = image.Width, h = image.Height;
-  // The left half is the normal look, the right half the hot one; an odd width gives
-  // the middle column to both.
-  const SkinRect normal{0, 0, Nearest(w / 2.0 - 1), h - 1};
-  const SkinRect hot{Nearest(w / 2.0), 0, w - 1, h - 1};
+  SkinRect normal, hot;
+  FaceHalves(image.Width, image.Height, normal, hot);
   const win::RECT target{0, 0, width - 1, height - 1};
   mBuildCopy24to32::DrawWithPaintingMargins(image.DC, normalFace_, normal, target, m.Left, m.Top,
                                             m.Right, m.Bottom, m.CenterMode, m.TileEdges, 255,
@@ -208,21 +210,29 @@ void InputControlFrame::CaptureParentBackground(const vb::Form& form) {
   background_ = 0;
   backgroundWidth_ = backgroundHeight_ = 0;
   const win::HBITMAP picture = form.Picture();
-  if (!picture) return;
-  win::BITMAP bm;
-  if (!win::GetObject(picture, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
-  const int w = bm.bmWidth, h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+  // The bitmap is read where it lives: it may be selected into a device context of its
+  // owner, so it is not selected anywhere else.
+  const win::Surface* source = picture ? win::SurfaceFromBitmap(picture) : nullptr;
+  if (!source || source->empty()) return;
+  const int w = source->width, h = source->height;
   win::HDC copy = mBuildCopy24to32::Create32BitDC(w, h);
-  if (!copy) return;
-  win::HDC source = win::CreateCompatibleDC(0);
-  const win::HGDIOBJ old = win::SelectObject(source, picture);
-  win::BitBlt(copy, 0, 0, w, h, source, 0, 0, win::SRCCOPY);
-  win::SelectObject(source, old);
-  win::DeleteDC(source);
+  win::Surface* target = copy ? win::SurfaceFromDC(copy) : nullptr;
+  if (!target) {
+    if (copy) win::DeleteDC(copy);
+    return;
+  }
   // The copy is opaque everywhere, as the form shows its picture.
-  if (win::Surface* s = win::SurfaceFromDC(copy))
-    for (int y = 0; y < s->height; ++y)
-      for (int x = 0; x < s->width; ++x) s->row(y)[x * 4 + 3] = 255;
+  const int bytes = source->bitsPerPixel / 8;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = source->row(y);
+    uint8_t* out = target->row(y);
+    for (int x = 0; x < w; ++x) {
+      out[x * 4 + 0] = in[x * bytes + 0];
+      out[x * 4 + 1] = in[x * bytes + 1];
+      out[x * 4 + 2] = in[x * bytes + 2];
+      out[x * 4 + 3] = 255;
+    }
+  }
   background_ = copy;
   backgroundWidth_ = w;
   backgroundHeight_ = h;

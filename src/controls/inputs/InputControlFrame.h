@@ -47,6 +47,11 @@ PaintingMargins ParseMargins(std::string_view value);
 // x from nearest(k*width/n) to nearest((k+1)*width/n - 1).
 SkinRect Cell(int k, int n, int width, int height);
 
+// The two halves of a face picture width x height: the normal look on the left, the hot
+// look on the right; halved values are taken to the nearest whole number, halves to
+// even, so an odd width gives its middle column to both.
+void FaceHalves(int width, int height, SkinRect& normal, SkinRect& hot);
+
 // An area margin of the skin clamped to 1..5.
 int ClampAreaMargin(int32_t v);
 
