@@ -1,17 +1,31 @@
 #include "controls/inputs/ScrollBarModel.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/GdiText.h"
 
 namespace inputs {
 
 int32_t Nearest(double x) {
-  // The default rounding mode rounds halves to the even neighbour.
-  return static_cast<int32_t>(std::nearbyint(x));
+  // The default rounding mode rounds halves to the even neighbour; values beyond the
+  // 32-bit range are held at its ends.
+  const double r = std::nearbyint(x);
+  if (!(r == r)) return 0;
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(r);
 }
 
 namespace {
+// Sums of stored numbers are taken in 64 bits and brought back into the 32-bit range, so
+// that absurd properties (a range from the most negative to the most positive value)
+// give a usable bar instead of an overflow.
+int32_t Clamp32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 bool Contains(const win::RECT& r, win::POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -21,22 +35,22 @@ bool Contains(const win::RECT& r, win::POINT p) {
 
 void ScrollBarModel::SetMin(int32_t v) {
   min_ = v > max_ ? max_ : v;
-  valueRange_ = max_ - min_ + 1;
+  valueRange_ = Clamp32(int64_t{max_} - min_ + 1);
   if (value_ < min_) value_ = min_;
   renew();
 }
 
 void ScrollBarModel::SetMax(int32_t v) {
   max_ = v < min_ ? min_ : v;
-  valueRange_ = max_ - min_ + 1;
-  const int32_t top = max_ - largeChange_ + 1;
+  valueRange_ = Clamp32(int64_t{max_} - min_ + 1);
+  const int32_t top = topValue();
   if (value_ > top) value_ = top;
   renew();
 }
 
 bool ScrollBarModel::SetValue(int32_t v) {
   const int32_t old = value_;
-  const int32_t top = max_ - largeChange_ + 1;
+  const int32_t top = topValue();
   if (v < min_)
     v = min_;
   else if (v > top)
@@ -63,8 +77,12 @@ void ScrollBarModel::LoadStored(int32_t min, int32_t max, int32_t value, int32_t
   value_ = value;
   smallChange_ = smallChange;
   largeChange_ = largeChange;
-  valueRange_ = max_ - min_ + 1;
+  valueRange_ = Clamp32(int64_t{max_} - min_ + 1);
   renew();
+}
+
+int32_t ScrollBarModel::topValue() const {
+  return Clamp32(int64_t{max_} - largeChange_ + 1);
 }
 
 void ScrollBarModel::renew() {
@@ -107,8 +125,9 @@ void ScrollBarModel::calculateThumbSize() {
 int32_t ScrollBarModel::ThumbPositionFromValue() const {
   int32_t pos = arrow1_.bottom;
   if (largeChange_ <= max_)
-    pos = arrow1_.bottom + win::MulDiv(value_ - min_, TrackLength() - thumbSize_,
-                                       valueRange_ - largeChange_);
+    pos = arrow1_.bottom + win::MulDiv(Clamp32(int64_t{value_} - min_),
+                                       TrackLength() - thumbSize_,
+                                       Clamp32(int64_t{valueRange_} - largeChange_));
   // MulDiv's -1 for a zero divisor lands here too.
   return pos < arrow1_.bottom ? arrow1_.bottom : pos;
 }
@@ -117,7 +136,7 @@ int32_t ScrollBarModel::ValueFromThumbPosition() const {
   const int32_t room = TrackLength() - thumbSize_;
   if (room == 0) return 0;
   return Nearest(min_ + static_cast<double>(thumbPos_ - arrow1_.bottom) / room *
-                            (valueRange_ - largeChange_));
+                            (static_cast<double>(valueRange_) - largeChange_));
 }
 
 void ScrollBarModel::setThumbRects() {
@@ -156,7 +175,7 @@ bool ScrollBarModel::Decrease(int32_t step) {
 bool ScrollBarModel::Increase(int32_t step) {
   const int32_t old = value_;
   int64_t v = int64_t{value_} + step;
-  const int32_t top = max_ - largeChange_ + 1;
+  const int32_t top = topValue();
   if (v > top) v = top;
   if (v < min_) v = min_;
   value_ = static_cast<int32_t>(v);

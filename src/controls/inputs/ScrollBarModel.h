@@ -105,6 +105,8 @@ class ScrollBarModel {
   void DragTo(win::POINT pt, int32_t grabOffset, int32_t startValue);
 
  private:
+  // Max - LargeChange + 1: the largest value the position takes.
+  int32_t topValue() const;
   void calculateThumbSize();
   void setThumbRects();
   void renew();

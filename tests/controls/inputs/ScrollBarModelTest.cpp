@@ -151,4 +151,24 @@ TEST(ScrollBarModel, DragFollowsTheCursorAndSnapsBackOutsideTheLimit) {
   EXPECT_EQ(m.Value(), 0);
 }
 
+TEST(ScrollBarModel, AbsurdRangesStayUsable) {
+  // Stored properties are not clamped: the widest range and extreme steps must neither
+  // overflow nor leave the bar unusable.
+  ScrollBarModel m;
+  m.Layout(17, 134, kArrow);
+  m.LoadStored(INT32_MIN, INT32_MAX, 0, INT32_MAX, 1);
+  EXPECT_EQ(m.ValueRange(), INT32_MAX);
+  EXPECT_GE(m.ThumbPos(), 17);
+  EXPECT_LE(m.ThumbPos() + m.ThumbSize(), 117);
+  EXPECT_TRUE(m.Increase(INT32_MAX));
+  EXPECT_EQ(m.Value(), INT32_MAX);
+  EXPECT_FALSE(m.Increase(INT32_MAX));
+  EXPECT_TRUE(m.Decrease(INT32_MAX));
+  m.DragTo({8, 60}, 0, 0);
+  EXPECT_GT(m.Value(), INT32_MIN);
+  m.SetLargeChange(INT32_MAX);
+  m.SetValue(INT32_MIN);
+  EXPECT_EQ(m.Value(), INT32_MIN);
+}
+
 }  // namespace
