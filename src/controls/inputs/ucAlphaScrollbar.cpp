@@ -40,6 +40,7 @@ ucAlphaScrollbar::ucAlphaScrollbar(vb::Form& form, std::string name)
 }
 
 ucAlphaScrollbar::~ucAlphaScrollbar() {
+  if (running_) UserControl_Terminate();
   freePictures();
   if (hintDC_) win::DeleteDC(hintDC_);
 }

@@ -55,8 +55,10 @@ ucListBox::ucListBox(vb::Form& form, std::string name) : InputControlBase(form, 
 }
 
 ucListBox::~ucListBox() {
-  // The scroll bar goes first: its window is a child of this control's.
+  // The scroll bar goes first: its window is a child of this control's. The end of the
+  // control runs here, while this class's members still live.
   scrollBar_.reset();
+  if (running_) UserControl_Terminate();
 }
 
 // ---- Life -----------------------------------------------------------------------------

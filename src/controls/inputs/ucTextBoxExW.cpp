@@ -64,7 +64,10 @@ ucTextBoxExW::ucTextBoxExW(vb::Form& form, std::string name)
 }
 
 ucTextBoxExW::~ucTextBoxExW() {
+  // The scroll bar goes first: its window is a child of this control's. The end of the
+  // control runs here, while this class's members still live.
   scrollBar_.reset();
+  if (running_) UserControl_Terminate();
   if (brush_) win::DeleteObject(brush_);
   if (font_) win::DeleteObject(font_);
 }

@@ -3,6 +3,7 @@
 // painted in the skin's colours.
 #include "InputsFixture.h"
 #include "controls/inputs/ucAlphaScrollbar.h"
+#include "controls/inputs/ucListBox.h"
 #include "controls/inputs/ucTextBoxExW.h"
 #include "platform/Edit.h"
 #include "platform/WindowQueue.h"
@@ -129,6 +130,42 @@ TEST_F(TextBoxFrameTest, EditIsPaintedInTheSkinColours) {
   win::RECT client{};
   win::GetClientRect(box->EditHWnd(), &client);
   EXPECT_EQ(WindowPixel(box->EditHWnd(), client.right - 2, client.bottom - 2), 0xFFFAF0C8u);
+}
+
+}  // namespace
+}  // namespace inputs_test
+
+namespace inputs_test {
+namespace {
+
+// A tool window as the program declares one: the controls are members of the form.
+class ToolForm : public TestForm {
+ public:
+  inputs::ucTextBoxExW txtInput{*this, "txtInput"};
+  inputs::ucListBox lstUnits{*this, "lstUnits"};
+};
+
+TEST_F(InputsFixture, ControlsEndWithTheirFormWhetherUnloadedOrDestroyed) {
+  ToolForm form;
+  form.txtInput.Move(10, 10, 150, 60);
+  form.txtInput.set_MultiLine(true);
+  form.lstUnits.Move(10, 80, 150, 100);
+  form.Show();
+  form.txtInput.set_Text("kept?");
+  form.lstUnits.AddItem("Metre", 1);
+  hl::Advance(50);
+  ASSERT_TRUE(form.Unload());
+  hl::Pump();
+  EXPECT_EQ(form.txtInput.EditHWnd(), 0u);
+  EXPECT_EQ(form.lstUnits.ListHWnd(), 0u);
+  // Loaded again, the controls make new inner windows.
+  form.Show();
+  hl::Advance(50);
+  EXPECT_NE(form.txtInput.EditHWnd(), 0u);
+  EXPECT_EQ(form.lstUnits.Count(), 0);
+  form.lstUnits.AddItem("Foot", 2);
+  EXPECT_EQ(form.lstUnits.ItemData(0), 2);
+  // The form goes while loaded: the controls end with it.
 }
 
 }  // namespace
