@@ -231,3 +231,41 @@ TEST_F(ScrollBarTest, TracksShowTheColumnOfTheirState) {
 
 }  // namespace
 }  // namespace inputs_test
+
+namespace inputs_test {
+namespace {
+
+// A pixel of the skin's arrows picture (17-pixel columns: normal, hot, pressed, disabled
+// of the first arrow first).
+uint32_t ArrowsPicturePixel(int column, int x, int y) {
+  const auto& picture = mSkinModule::g_SkinPictures("ScrollBar", "VertScrollBarArrowsImage").Column[0];
+  return win::SurfaceFromDC(picture.DC)->pixel(column * 17 + x, y);
+}
+
+TEST_F(ScrollBarTest, ArrowShowsTheCellOfItsStateOnceTheLayersSwitch) {
+  mSkinModule::g_ScrollBarParams.Set(2, 0, "0");  // layers switch at once
+  Make();
+  win::KillTimer(bar->hWnd(), ucAlphaScrollbar::kTimerStates);
+  // A point of the arrow's face outside its glyph: the 17 x 17 arrow is its picture
+  // cell at 1:1.
+  constexpr int x = 8, y = 3;
+  ASSERT_NE(ArrowsPicturePixel(0, x, y), ArrowsPicturePixel(1, x, y));
+  bar->FadeTick();
+  EXPECT_EQ(WindowPixel(bar->hWnd(), x, y), ArrowsPicturePixel(0, x, y));
+  MoveTo(8, 8);
+  // The tick that leaves layers at rest only moves the alphas; drawing follows.
+  bar->FadeTick();
+  EXPECT_EQ(WindowPixel(bar->hWnd(), x, y), ArrowsPicturePixel(0, x, y));
+  bar->FadeTick();
+  EXPECT_EQ(WindowPixel(bar->hWnd(), x, y), ArrowsPicturePixel(1, x, y));
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::Pump();
+  bar->FadeTick();
+  EXPECT_EQ(WindowPixel(bar->hWnd(), x, y), ArrowsPicturePixel(2, x, y));
+  Release();
+  bar->set_Enabled(false);  // the disabled cell at full opacity, whatever the layers
+  EXPECT_EQ(WindowPixel(bar->hWnd(), x, y), ArrowsPicturePixel(3, x, y));
+}
+
+}  // namespace
+}  // namespace inputs_test
