@@ -87,8 +87,8 @@ class Object {
   // frmHeight pixels, placed at frmLeft, frmTop (twips), with the constant alpha
   // Transparency.
   virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
-                                int32_t /*frmLeft*/, int32_t /*frmTop*/,
-                                int32_t /*Transparency*/) {}
+                                int32_t /*frmLeft*/, int32_t /*frmTop*/, int32_t /*Transparency*/) {
+  }
 
  protected:
   MemberTable members_;

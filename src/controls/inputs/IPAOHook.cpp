@@ -65,7 +65,6 @@ bool IPAOHook::PreTranslate(win::HWND inner, win::UINT msg, win::WPARAM wParam,
   return false;
 }
 
-
 namespace {
 // Page Up, Page Down, End, Home, Left, Up, Right, Down.
 bool IsNavigationKey(win::WPARAM key) {

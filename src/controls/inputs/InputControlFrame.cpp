@@ -22,7 +22,8 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
   size_t start = 0;
   for (;;) {
     const size_t at = s.find(sep, start);
-    out.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    out.push_back(
+        s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
@@ -168,11 +169,10 @@ void InputControlFrame::BuildFacePictures(int width, int height) {
   FaceHalves(image.Width, image.Height, normal, hot);
   const win::RECT target{0, 0, width - 1, height - 1};
   mBuildCopy24to32::DrawWithPaintingMargins(image.DC, normalFace_, normal, target, m.Left, m.Top,
-                                            m.Right, m.Bottom, m.CenterMode, m.TileEdges, 255,
-                                            true, true);
-  mBuildCopy24to32::DrawWithPaintingMargins(image.DC, hotFace_, hot, target, m.Left, m.Top,
-                                            m.Right, m.Bottom, m.CenterMode, m.TileEdges, 255,
-                                            true, true);
+                                            m.Right, m.Bottom, m.CenterMode, m.TileEdges, 255, true,
+                                            true);
+  mBuildCopy24to32::DrawWithPaintingMargins(image.DC, hotFace_, hot, target, m.Left, m.Top, m.Right,
+                                            m.Bottom, m.CenterMode, m.TileEdges, 255, true, true);
 }
 
 bool InputControlFrame::HasGlowPicture() const {
@@ -197,8 +197,8 @@ void InputControlFrame::BuildGlowPicture(int width, int height) {
   if (!glow_) return;
   mBuildCopy24to32::DrawWithPaintingMargins(
       picture.DC, glow_, SkinRect{0, 0, picture.Width - 1, picture.Height - 1},
-      win::RECT{0, 0, static_cast<int>(w) - 1, static_cast<int>(h) - 1}, g.MarginLeft,
-      g.MarginTop, g.MarginRight, g.MarginBottom, 0, false, 255, true, true);
+      win::RECT{0, 0, static_cast<int>(w) - 1, static_cast<int>(h) - 1}, g.MarginLeft, g.MarginTop,
+      g.MarginRight, g.MarginBottom, 0, false, 255, true, true);
   glowOffsetX_ = g.ExtentLeft;
   glowOffsetY_ = g.ExtentTop;
   glowWidth_ = static_cast<int>(w);
@@ -246,8 +246,7 @@ void InputControlFrame::Compose(win::HDC dc, int width, int height, const vb::Fo
                                 int top) const {
   const win::RECT all{0, 0, width, height};
   mDrawText::FillRectWithColor(dc, all, form.BackColor());
-  if (background_)
-    win::BitBlt(dc, 0, 0, width, height, background_, left, top, win::SRCCOPY);
+  if (background_) win::BitBlt(dc, 0, 0, width, height, background_, left, top, win::SRCCOPY);
   win::BLENDFUNCTION blend;
   for (vb::Control* bg : {background2_, background1_}) {
     if (!bg) continue;
@@ -256,7 +255,8 @@ void InputControlFrame::Compose(win::HDC dc, int width, int height, const vb::Fo
     win::AlphaBlend(dc, bg->Left() - left, bg->Top() - top, bg->Width(), bg->Height(), picture, 0,
                     0, bg->Width(), bg->Height(), blend);
   }
-  if (normalFace_) win::AlphaBlend(dc, 0, 0, width, height, normalFace_, 0, 0, width, height, blend);
+  if (normalFace_)
+    win::AlphaBlend(dc, 0, 0, width, height, normalFace_, 0, 0, width, height, blend);
   if (hotFace_ && hotAlpha_ > 0) {
     blend.SourceConstantAlpha = static_cast<win::BYTE>(hotAlpha_);
     win::AlphaBlend(dc, 0, 0, width, height, hotFace_, 0, 0, width, height, blend);

@@ -125,8 +125,7 @@ void ScrollBarModel::calculateThumbSize() {
 int32_t ScrollBarModel::ThumbPositionFromValue() const {
   int32_t pos = arrow1_.bottom;
   if (largeChange_ <= max_)
-    pos = arrow1_.bottom + win::MulDiv(Clamp32(int64_t{value_} - min_),
-                                       TrackLength() - thumbSize_,
+    pos = arrow1_.bottom + win::MulDiv(Clamp32(int64_t{value_} - min_), TrackLength() - thumbSize_,
                                        Clamp32(int64_t{valueRange_} - largeChange_));
   // MulDiv's -1 for a zero divisor lands here too.
   return pos < arrow1_.bottom ? arrow1_.bottom : pos;

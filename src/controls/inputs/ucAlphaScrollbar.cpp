@@ -132,8 +132,8 @@ void ucAlphaScrollbar::UserControl_Resize() {
 
 void ucAlphaScrollbar::UserControl_Terminate() {
   if (HWND h = hWnd())
-    for (UINT_PTR id : {kTimerHoverPart, kTimerDelay, kTimerRepeat, kTimerStates, kTimerCursor,
-                        kTimerHint})
+    for (UINT_PTR id :
+         {kTimerHoverPart, kTimerDelay, kTimerRepeat, kTimerStates, kTimerCursor, kTimerHint})
       win::KillTimer(h, id);
   running_ = false;
   freePictures();

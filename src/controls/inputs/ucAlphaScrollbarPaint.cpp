@@ -142,11 +142,11 @@ void ucAlphaScrollbar::BuildPartPictures() {
   const auto& mask = Pic("VertScrollBarSliderTexture", 1);
   if (texture.DC && mask.DC && sm.valid && Wt > 0)
     for (int k = 0; k < kStateColumns; ++k)
-      mBuildCopy24to32::DrawMaskedTexture(
-          texture.DC, mask.DC, slider_, Cell(k, kStateColumns, mask.Width, mask.Height),
-          Cell(k, kStateColumns, texture.Width, texture.Height),
-          win::RECT{k * Wt, 0, k * Wt + Wt - 1, thumb - 1}, sm.Left, sm.Top, sm.Right, sm.Bottom,
-          sm.CenterMode, sm.TileEdges);
+      mBuildCopy24to32::DrawMaskedTexture(texture.DC, mask.DC, slider_,
+                                          Cell(k, kStateColumns, mask.Width, mask.Height),
+                                          Cell(k, kStateColumns, texture.Width, texture.Height),
+                                          win::RECT{k * Wt, 0, k * Wt + Wt - 1, thumb - 1}, sm.Left,
+                                          sm.Top, sm.Right, sm.Bottom, sm.CenterMode, sm.TileEdges);
   DrawScrollBar();
 }
 

@@ -46,7 +46,8 @@ ucListBox::ucListBox(vb::Form& form, std::string name) : InputControlBase(form, 
   scrollBar_->set_Container(this);
   scrollBar_->set_Visible(false);
   scrollBar_->Change = [this] {
-    if (list_) win::SendMessage(list_, win::LB_SETTOPINDEX, static_cast<WPARAM>(scrollBar_->Value()), 0);
+    if (list_)
+      win::SendMessage(list_, win::LB_SETTOPINDEX, static_cast<WPARAM>(scrollBar_->Value()), 0);
   };
   scrollBar_->MouseDown = [this](int, int, float, float) { HideFormHint(true); };
   scrollBar_->MouseMove = [this](int, int, float, float) { StartHoverPoll(false); };
@@ -97,10 +98,10 @@ void ucListBox::createListWindow() {
   win::RegisterSystemClasses();
   const win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::LBS_NOTIFY |
                            win::LBS_OWNERDRAWFIXED | win::LBS_HASSTRINGS;
-  list_ = win::CreateWindowEx(0, "ListBox", "ucListBox", style, frame_.AreaLeft(), frame_.AreaTop(),
-                              Width() - frame_.AreaLeft() - frame_.AreaRight(),
-                              Height() - frame_.AreaTop() - frame_.AreaBottom(), hWnd(), 0, 0,
-                              nullptr);
+  list_ =
+      win::CreateWindowEx(0, "ListBox", "ucListBox", style, frame_.AreaLeft(), frame_.AreaTop(),
+                          Width() - frame_.AreaLeft() - frame_.AreaRight(),
+                          Height() - frame_.AreaTop() - frame_.AreaBottom(), hWnd(), 0, 0, nullptr);
   if (!list_) return;
   win::SendMessage(list_, win::LB_SETITEMHEIGHT, 0, kRowHeight);
   const LRESULT font = win::SendMessage(hWnd(), win::WM_GETFONT, 0, 0);
@@ -206,7 +207,8 @@ void ucListBox::placeScrollBar() {
   if (!list_) return;
   win::RECT client{};
   win::GetClientRect(list_, &client);
-  const bool left = (win::GetWindowLongPtr(list_, win::GWL_EXSTYLE) & win::WS_EX_LEFTSCROLLBAR) != 0;
+  const bool left =
+      (win::GetWindowLongPtr(list_, win::GWL_EXSTYLE) & win::WS_EX_LEFTSCROLLBAR) != 0;
   // The system list draws its scroll bar inside its client area, along the right edge.
   const int x = (left ? 0 : client.right - win::kSystemScrollBarWidth) + frame_.AreaLeft();
   scrollBar_->Move(x, frame_.AreaTop(), scrollBar_->Width(),
@@ -236,7 +238,8 @@ bool ucListBox::OnControlTimer(UINT_PTR id) {
 
 void ucListBox::AddItem(const std::string& sItem, int32_t lImage) {
   if (!list_) return;
-  const LRESULT at = win::SendMessage(list_, win::LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sItem.c_str()));
+  const LRESULT at =
+      win::SendMessage(list_, win::LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sItem.c_str()));
   if (at >= 0) win::SendMessage(list_, win::LB_SETITEMDATA, static_cast<WPARAM>(at), lImage);
   StartTimer(kTimerGetScrollInfo, kFastTimerMs);
 }
@@ -277,7 +280,8 @@ std::string ucListBox::List(int32_t nIndex) const {
 
 void ucListBox::set_List(int32_t nIndex, const std::string& inText) {
   if (!list_) return;
-  const LRESULT value = win::SendMessage(list_, win::LB_GETITEMDATA, static_cast<WPARAM>(nIndex), 0);
+  const LRESULT value =
+      win::SendMessage(list_, win::LB_GETITEMDATA, static_cast<WPARAM>(nIndex), 0);
   if (win::SendMessage(list_, win::LB_DELETESTRING, static_cast<WPARAM>(nIndex), 0) < 0) return;
   const LRESULT at = win::SendMessage(list_, win::LB_INSERTSTRING, static_cast<WPARAM>(nIndex),
                                       reinterpret_cast<LPARAM>(inText.c_str()));
@@ -357,7 +361,8 @@ void ucListBox::SetTabStops(const std::vector<int32_t>& inArray) {
   if (!list_) return;
   win::SendMessage(list_, win::LB_SETTABSTOPS, 0, 0);
   std::vector<int> stops(inArray.begin(), inArray.end());
-  win::SendMessage(list_, win::LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+  win::SendMessage(list_, win::LB_SETTABSTOPS, stops.size(),
+                   reinterpret_cast<LPARAM>(stops.data()));
 }
 
 // ---- Keys -----------------------------------------------------------------------------

@@ -40,7 +40,7 @@ class ucListBox : public InputControlBase {
   std::function<void(int16_t Button, int16_t Shift, int32_t X, int32_t Y)> MouseMove, MouseDown,
       MouseUp;
   std::function<void(int32_t& KeyAscii)> KeyPress;
-  std::function<void(int32_t& KeyCode, int16_t Shift)> KeyDown, KeyUp;
+  std::function<void(int32_t&KeyCode, int16_t Shift)> KeyDown, KeyUp;
 
   // ---- Rows ---------------------------------------------------------------------------
   void AddItem(const std::string& sItem, int32_t lImage = 0);

@@ -139,11 +139,10 @@ void ucTextBoxExW::createEditWindow() {
   if (!hideSelection_) style |= win::ES_NOHIDESEL;
   style |= multiLine_ ? (win::ES_MULTILINE | win::WS_VSCROLL) : win::ES_AUTOHSCROLL;
   const bool framed = borderStyle_ == 1;
-  edit_ = win::CreateWindowEx(0, "Edit", "", style, framed ? kDefaultInset : 0,
-                              framed ? kDefaultInset : 0,
-                              framed ? Width() - 2 * kDefaultInset : Width(),
-                              framed ? Height() - 2 * kDefaultInset : Height(), hWnd(), 0, 0,
-                              nullptr);
+  edit_ = win::CreateWindowEx(
+      0, "Edit", "", style, framed ? kDefaultInset : 0, framed ? kDefaultInset : 0,
+      framed ? Width() - 2 * kDefaultInset : Width(),
+      framed ? Height() - 2 * kDefaultInset : Height(), hWnd(), 0, 0, nullptr);
   if (!edit_) return;
   binding_.Bind(edit_, [this](HWND h, UINT m, WPARAM w, LPARAM l) { return editProc(h, m, w, l); });
   win::SendMessage(edit_, win::WM_SETFONT, static_cast<WPARAM>(font_), 1);
@@ -330,8 +329,8 @@ int32_t ucTextBoxExW::TextLength() const {
   if (!edit_) return 0;
   // Characters, not bytes: count the code points of the UTF-8 text.
   const std::string t = Text();
-  return static_cast<int32_t>(
-      std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<int32_t>(std::count_if(
+      t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void ucTextBoxExW::set_TextAppend(const std::string& sText) {
@@ -558,8 +557,8 @@ LRESULT ucTextBoxExW::onChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   int32_t keyAscii = static_cast<int32_t>(wParam);
   if (KeyPress) KeyPress(keyAscii, static_cast<int16_t>(shift));
   if (keyAscii == 0) return 0;
-  return binding_.CallPrevious(hwnd, win::WM_CHAR, static_cast<WPARAM>(static_cast<uint32_t>(keyAscii)),
-                               lParam);
+  return binding_.CallPrevious(hwnd, win::WM_CHAR,
+                               static_cast<WPARAM>(static_cast<uint32_t>(keyAscii)), lParam);
 }
 
 // True when the message is swallowed.
@@ -638,8 +637,7 @@ LRESULT ucTextBoxExW::editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case win::WM_KEYUP: {
       win::SendMessage(edit_, win::EM_SETREADONLY, locked_ ? 1 : 0, 0);
       if (IsOwnerWindowDisabledOrFreezed()) return 0;
-      if (KeyUp)
-        KeyUp(static_cast<int16_t>(wParam), static_cast<int16_t>(KeyShiftState()));
+      if (KeyUp) KeyUp(static_cast<int16_t>(wParam), static_cast<int16_t>(KeyShiftState()));
       break;
     }
     case win::WM_CHAR:

@@ -71,7 +71,8 @@ class ucTextBoxExW : public InputControlBase {
   void ScrollCaret();
   void ScrollText(int32_t lScrollDirection, bool bFadeScrolling);
   int32_t LineCount() const;
-  void FontParams(const std::string& sFontName, int16_t lFontSize, int16_t IsBold, int16_t IsItalic);
+  void FontParams(const std::string& sFontName, int16_t lFontSize, int16_t IsBold,
+                  int16_t IsItalic);
   const std::string& FontName() const { return fontName_; }
   int FontSize() const { return fontSize_; }
   bool FontBold() const { return fontBold_; }

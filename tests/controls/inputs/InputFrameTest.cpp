@@ -132,7 +132,8 @@ TEST_F(InputsFixture, FaceIsComposedOverTheBackgroundAndTheBackgroundControls) {
   ScopedDC picture(mBuildCopy24to32::CreateSolidColorDC(300, 300, win::RGB(90, 90, 90)));
   win::Surface* ps = win::SurfaceFromDC(picture.get());
   ps->setPixel(75, 45, 0xFF010203);  // control pixel (35, 5)
-  form.set_Picture(static_cast<win::HBITMAP>(win::GetCurrentObject(picture.get(), win::OBJ_BITMAP)));
+  form.set_Picture(
+      static_cast<win::HBITMAP>(win::GetCurrentObject(picture.get(), win::OBJ_BITMAP)));
   frame.CaptureParentBackground(form);
   frame.Compose(surface.get(), 40, 40, form, 40, 40);
   EXPECT_EQ(at(35, 5), 0xFF010203u);

@@ -49,7 +49,8 @@ class FakeHints : public vb::Form {
 // The form skinner's members the controls call.
 class FakeSkinner : public vb::Control {
  public:
-  FakeSkinner(vb::Form& form, FakeHints& hints) : vb::Control(form, "ucAlphaSkinner1"), hints_(hints) {}
+  FakeSkinner(vb::Form& form, FakeHints& hints)
+      : vb::Control(form, "ucAlphaSkinner1"), hints_(hints) {}
   bool frozen = false;
   bool IsWindowed() const override { return false; }
   bool CanTakeFocus() const override { return false; }

@@ -24,10 +24,11 @@ class EditHost : public vb::UserControl {
  protected:
   void UserControl_Initialize() override {
     win::RegisterSystemClasses();
-    const win::DWORD style = win::WS_CHILD | win::WS_VISIBLE |
-                             (rules_.MultiLine ? win::ES_MULTILINE | win::WS_VSCROLL
-                                               : win::ES_AUTOHSCROLL);
-    edit = win::CreateWindowEx(0, "Edit", "", style, 0, 0, Width(), Height(), hWnd(), 0, 0, nullptr);
+    const win::DWORD style =
+        win::WS_CHILD | win::WS_VISIBLE |
+        (rules_.MultiLine ? win::ES_MULTILINE | win::WS_VSCROLL : win::ES_AUTOHSCROLL);
+    edit =
+        win::CreateWindowEx(0, "Edit", "", style, 0, 0, Width(), Height(), hWnd(), 0, 0, nullptr);
     hook_.Init(Parent(), [this](const win::MSG& m) {
       return inputs::TextBoxTranslateAccelerator(m, edit, rules_, nullptr);
     });
@@ -68,19 +69,39 @@ TEST_F(InputsFixture, TabAndNavigationKeysReachTheEditOrMoveTheFocus) {
   };
   const Case cases[] = {
       {"single line: Tab moves on", {false, false, false}, {win::VK_TAB}, "ab", false, {}},
-      {"single line, Shift+Tab moves back", {false, false, false}, {-win::VK_TAB}, "ab", false,
+      {"single line, Shift+Tab moves back",
+       {false, false, false},
+       {-win::VK_TAB},
+       "ab",
+       false,
        {"KeyDown 16"}},
       {"trapped Tab types a tab", {false, true, false}, {win::VK_TAB}, "ab\t", true, {"KeyDown 9"}},
       {"locked hot-key box", {false, true, true}, {win::VK_TAB}, "ab", true, {"KeyDown 9"}},
       {"multi-line takes Tab", {true, false, false}, {win::VK_TAB}, "ab\t", true, {"KeyDown 9"}},
-      {"multi-line takes Shift+Tab", {true, false, false}, {-win::VK_TAB}, "ab\t", true,
+      {"multi-line takes Shift+Tab",
+       {true, false, false},
+       {-win::VK_TAB},
+       "ab\t",
+       true,
        {"KeyDown 16", "KeyDown 9"}},
-      {"locked multi-line keeps the focus", {true, false, true}, {win::VK_TAB}, "ab", true,
+      {"locked multi-line keeps the focus",
+       {true, false, true},
+       {win::VK_TAB},
+       "ab",
+       true,
        {"KeyDown 9"}},
       // Home then a letter: the caret moved to the start (each key reaches the Edit once).
-      {"Home reaches the Edit", {false, false, false}, {win::VK_HOME, 'X'}, "xab", true,
+      {"Home reaches the Edit",
+       {false, false, false},
+       {win::VK_HOME, 'X'},
+       "xab",
+       true,
        {"KeyDown 36", "KeyDown 88"}},
-      {"Left reaches the Edit", {true, false, false}, {win::VK_LEFT, 'X'}, "axb", true,
+      {"Left reaches the Edit",
+       {true, false, false},
+       {win::VK_LEFT, 'X'},
+       "axb",
+       true,
        {"KeyDown 37", "KeyDown 88"}},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,9 @@ class ListBoxTest : public InputsFixture {
   void Make(int width = 150, int height = 100) {
     list = std::make_unique<ucListBox>(form, "lstUnits");
     list->Move(20, 20, width, height);
-    list->SelChange = [this] { events.push_back("SelChange " + std::to_string(list->CurrSelect())); };
+    list->SelChange = [this] {
+      events.push_back("SelChange " + std::to_string(list->CurrSelect()));
+    };
     list->DblClick = [this] { events.push_back("DblClick"); };
     list->MouseDown = [this](int16_t b, int16_t, int32_t, int32_t) {
       events.push_back("MouseDown " + std::to_string(b));
@@ -29,7 +31,9 @@ class ListBoxTest : public InputsFixture {
     list->MouseUp = [this](int16_t b, int16_t, int32_t, int32_t) {
       events.push_back("MouseUp " + std::to_string(b));
     };
-    list->KeyDown = [this](int32_t& k, int16_t) { events.push_back("KeyDown " + std::to_string(k)); };
+    list->KeyDown = [this](int32_t& k, int16_t) {
+      events.push_back("KeyDown " + std::to_string(k));
+    };
     list->MouseWheel = [this](int32_t d) { events.push_back("MouseWheel " + std::to_string(d)); };
     form.Show();
     list->UpdateControlStyle();  // as the form skinner does once at start

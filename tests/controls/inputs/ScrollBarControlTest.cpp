@@ -22,8 +22,12 @@ class ScrollBarTest : public InputsFixture {
       changeTimes.push_back(win::GetTickCount());
     };
     bar->Scroll = [this] { events.push_back("Scroll " + std::to_string(bar->Value())); };
-    bar->MouseDown = [this](int b, int, float, float) { events.push_back("MouseDown " + std::to_string(b)); };
-    bar->MouseUp = [this](int b, int, float, float) { events.push_back("MouseUp " + std::to_string(b)); };
+    bar->MouseDown = [this](int b, int, float, float) {
+      events.push_back("MouseDown " + std::to_string(b));
+    };
+    bar->MouseUp = [this](int b, int, float, float) {
+      events.push_back("MouseUp " + std::to_string(b));
+    };
     form.Show();
     hl::Pump();
   }
@@ -238,7 +242,8 @@ namespace {
 // A pixel of the skin's arrows picture (17-pixel columns: normal, hot, pressed, disabled
 // of the first arrow first).
 uint32_t ArrowsPicturePixel(int column, int x, int y) {
-  const auto& picture = mSkinModule::g_SkinPictures("ScrollBar", "VertScrollBarArrowsImage").Column[0];
+  const auto& picture =
+      mSkinModule::g_SkinPictures("ScrollBar", "VertScrollBarArrowsImage").Column[0];
   return win::SurfaceFromDC(picture.DC)->pixel(column * 17 + x, y);
 }
 

@@ -18,9 +18,8 @@ TEST(ScrollBarModel, LaysOutArrowsTrackAndGapByLength) {
   const Case cases[] = {
       {42, true, 17, 25},   // 2 x 17 + 8: the shortest bar with a track (8 pixels)
       {41, false, 17, 24},  // full arrows, a 7-pixel gap of no part
-      {40, false, 17, 23},
-      {30, false, 15, 15},  // arrows share the height
-      {31, false, 15, 16},  // the odd middle row belongs to neither
+      {40, false, 17, 23}, {30, false, 15, 15},  // arrows share the height
+      {31, false, 15, 16},                       // the odd middle row belongs to neither
       {1, false, 0, 1},
   };
   for (const Case& c : cases) {
@@ -33,8 +32,8 @@ TEST(ScrollBarModel, LaysOutArrowsTrackAndGapByLength) {
     EXPECT_EQ(m.Arrow2().bottom, c.height);
     if (!c.hasTrack) {
       // No track: the gap hits nothing, the thumb rectangle is empty.
-      EXPECT_EQ(m.HitTest({8, c.arrow1Bottom}), c.arrow1Bottom < c.arrow2Top ? inputs::PartNone
-                                                                            : inputs::PartArrow2);
+      EXPECT_EQ(m.HitTest({8, c.arrow1Bottom}),
+                c.arrow1Bottom < c.arrow2Top ? inputs::PartNone : inputs::PartArrow2);
       EXPECT_EQ(m.Thumb().bottom, 0);
     }
   }
@@ -52,10 +51,10 @@ TEST(ScrollBarModel, ThumbSizeAndPlaceFollowTheRange) {
     int size, pos;
   };
   const Case cases[] = {
-      {0, 100, 0, 10, 10, 17},   // 10 x 100 / 101 = 9.9 -> 10
-      {0, 100, 91, 10, 10, 107}, // the top value puts the thumb on the second arrow
-      {0, 100, 45, 10, 10, 62},  // 45 x 90 / 91 = 44.5 -> 45
-      {0, 999, 0, 1, 8, 17},     // 1 x 100 / 1000 rounds to 0: the thumb keeps 8 pixels
+      {0, 100, 0, 10, 10, 17},    // 10 x 100 / 101 = 9.9 -> 10
+      {0, 100, 91, 10, 10, 107},  // the top value puts the thumb on the second arrow
+      {0, 100, 45, 10, 10, 62},   // 45 x 90 / 91 = 44.5 -> 45
+      {0, 999, 0, 1, 8, 17},      // 1 x 100 / 1000 rounds to 0: the thumb keeps 8 pixels
       {0, 999, 999, 1, 8, 109},
       {0, 5, 0, 10, 0, 17},      // content that fits: no thumb, at the first arrow
       {-50, 50, 0, 10, 10, 66},  // counted from Min: 50 x 90 / 91 = 49.5 -> 49
@@ -67,7 +66,8 @@ TEST(ScrollBarModel, ThumbSizeAndPlaceFollowTheRange) {
     m.SetMax(c.max);
     m.SetLargeChange(c.large);
     m.SetValue(c.value);
-    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " v" << c.value << " lc" << c.large);
+    SCOPED_TRACE(testing::Message()
+                 << c.min << ".." << c.max << " v" << c.value << " lc" << c.large);
     EXPECT_EQ(m.ThumbSize(), c.size);
     EXPECT_EQ(m.ThumbPos(), c.pos);
     EXPECT_EQ(m.Thumb().top, c.pos);
@@ -133,7 +133,7 @@ TEST(ScrollBarModel, DragFollowsTheCursorAndSnapsBackOutsideTheLimit) {
   m.SetValue(10);  // thumb at 17 + 10 x 90 / 91 = 26.9 -> 27
   ASSERT_EQ(m.ThumbPos(), 27);
   const int grab = m.ThumbPos() - 30;  // grabbed 3 pixels into the thumb
-  m.DragTo({8, 75}, grab, 10);  // thumb to 72: 55 / 90 x 91 = 55.6 -> 56
+  m.DragTo({8, 75}, grab, 10);         // thumb to 72: 55 / 90 x 91 = 55.6 -> 56
   EXPECT_EQ(m.ThumbPos(), 72);
   EXPECT_EQ(m.Value(), 56);
   m.DragTo({8, 500}, grab, 10);  // 134 + 25 is the limit below: snaps back
