@@ -8,6 +8,7 @@
 #include "controls/inputs/ucTextBoxExW.h"
 #include "platform/Clipboard.h"
 #include "platform/Edit.h"
+#include "platform/SystemClasses.h"
 #include "platform/WindowQueue.h"
 
 namespace inputs_test {
@@ -295,6 +296,24 @@ TEST_F(TextBoxTest, FadeScrollStartsWithOneLineAndRunsOnWithQuickTurns) {
   hl::Advance(3000);
   EXPECT_GE(FirstLine(), moving + 1);
   EXPECT_EQ(box->ScrollDelay(), ucTextBoxExW::kScrollStopped);
+}
+
+TEST_F(TextBoxTest, DeleteDblClickAndScrollEvents) {
+  Make(true);
+  box->set_Text("abc");
+  box->set_SelStart(0);
+  events.clear();
+  Press(win::VK_DELETE);  // KeyDown once, and the character goes
+  EXPECT_EQ(box->Text(), "bc");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "KeyDown 46"), 1);
+  Events clicks;
+  box->DblClick = [&](int16_t b) { clicks.push_back("DblClick " + std::to_string(b)); };
+  box->VScroll = [&] { clicks.push_back("VScroll"); };
+  const win::POINT p = ScreenPoint(box->EditHWnd(), 10, 5);
+  hl::DoubleClick(p.x, p.y, win::VK_LBUTTON);
+  hl::Pump();
+  win::SendMessage(box->EditHWnd(), win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+  EXPECT_EQ(clicks, (Events{"DblClick 1", "VScroll"}));
 }
 
 }  // namespace
