@@ -152,6 +152,17 @@ class Object {
   virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
                                 int32_t /*frmLeft*/, int32_t /*frmTop*/,
                                 int32_t /*Transparency*/) {}
+  // ---- input controls ----
+  // A container control's last composed picture (a 32-bit premultiplied surface of its
+  // whole size), which the controls lying on it blend in as their background; 0 when
+  // the object has none.
+  virtual HDC UserControlDC() { return 0; }
+  // The glow window: shows the premultiplied picture selected in lhDC at frmWidth x
+  // frmHeight pixels, placed at frmLeft, frmTop (twips), with the constant alpha
+  // Transparency.
+  virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
+                                int32_t /*frmLeft*/, int32_t /*frmTop*/, int32_t /*Transparency*/) {
+  }
 
  protected:
   MemberTable members_;

@@ -1,0 +1,172 @@
+#include "controls/inputs/InputControlBase.h"
+
+#include "graphics/HintPicture.h"
+#include "platform/Gdi.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "runtime/Form.h"
+#include "runtime/FormClasses.h"
+
+namespace inputs {
+
+InputControlBase::InputControlBase(vb::Form& form, std::string name, std::string section)
+    : UserControl(form, std::move(name)), frame_(std::move(section)) {}
+
+InputControlBase::~InputControlBase() {
+  ReleaseGlowWindow();
+  if (hintDC_) win::DeleteDC(hintDC_);
+}
+
+void InputControlBase::StartTimer(UINT_PTR id, UINT ms) {
+  if (hWnd()) win::SetTimer(hWnd(), id, ms, nullptr);
+}
+
+void InputControlBase::StopTimer(UINT_PTR id) {
+  if (hWnd()) win::KillTimer(hWnd(), id);
+}
+
+void InputControlBase::StartHoverPoll(bool withHint) {
+  StartTimer(kTimerGetCursorPos, kFastTimerMs);
+  if (withHint) StartTimer(kTimerShowHint, static_cast<UINT>(hintDelay_));
+}
+
+void InputControlBase::set_HintText(std::string text) {
+  hintText_ = std::move(text);
+  CreateToolTip();
+}
+
+void InputControlBase::CreateToolTip() {
+  if (hintDC_) win::DeleteDC(hintDC_);
+  hintDC_ = running_ ? mBuildCopy24to32::CreateHintDC(hintText_) : 0;
+}
+
+void InputControlBase::ParentFormIsSizing() {
+  frame_.CaptureParentBackground(Parent());
+  Repaint();
+  StartTimer(kTimerUpdateBackground, kFastTimerMs);
+}
+
+void InputControlBase::set_MouseOver(bool value) {
+  mouseOver_ = value;
+  HideFormHint(false);
+  StopTimer(kTimerShowHint);
+  if (!value) {
+    StopTimer(kTimerGetCursorPos);
+    if (!frame_.Animated()) {
+      frame_.SetHotAlpha(0);
+      Repaint();
+    }
+  } else {
+    ClearOtherMouseOver(Parent(), *this);
+  }
+}
+
+void InputControlBase::PaintFace() {
+  if (HDC dc = hDC()) frame_.Compose(dc, Width(), Height(), Parent(), Left(), Top());
+}
+
+// ---- Glow -----------------------------------------------------------------------------
+
+void InputControlBase::ReleaseGlowWindow() {
+  if (glowWindow_) glowWindow_->Unload();
+  glowWindow_ = nullptr;
+}
+
+void InputControlBase::ReloadGlowWindow() {
+  ReleaseGlowWindow();
+  if (!running_) return;
+  glowWindow_ = vb::FormClasses::New("frmGlowing");
+  if (!glowWindow_) return;
+  glowWindow_->set_Left(kParkedGlowLeft);
+  if (frame_.HasGlowPicture()) glowWindow_->Show(vb::vbModeless, &Parent());
+}
+
+void InputControlBase::renderGlowWindow(int alpha) {
+  if (!glowWindow_) return;
+  const int twips = vb::kTwipsPerPixel;
+  glowWindow_->RenderButtonGlow(frame_.GlowDC(), frame_.GetGlowWidth(), frame_.GetGlowHeight(),
+                                Parent().Left() + (Left() - frame_.GlowOffsetX()) * twips,
+                                Parent().Top() + (Top() - frame_.GlowOffsetY()) * twips, alpha);
+  if (alpha == 0) glowWindow_->set_Left(kParkedGlowLeft);
+}
+
+void InputControlBase::RenderGlow(int Transparency) {
+  if (frame_.Animated() || !frame_.HasGlowPicture()) return;
+  renderGlowWindow(Enabled() ? Transparency : 0);
+}
+
+void InputControlBase::glowTick() {
+  const bool draw = frame_.FadeTick(mouseOver_);
+  if (!draw) return;
+  if (Enabled()) {
+    if (frame_.HasGlowPicture()) renderGlowWindow(frame_.HotAlpha());
+    Repaint();
+  } else if (frame_.HasGlowPicture()) {
+    renderGlowWindow(0);
+  }
+}
+
+// ---- Hover and hint -------------------------------------------------------------------
+
+void InputControlBase::cursorPoll() {
+  win::POINT pt{};
+  win::GetCursorPos(&pt);
+  const HWND under = win::WindowFromPoint(pt);
+  const bool over = under != 0 && IsOwnWindow(under);
+  if (over && !mouseOver_) {
+    OnMouseEnter();
+    mouseOver_ = true;
+    ClearOtherMouseOver(Parent(), *this);
+    RenderGlow(255);
+    if (!frame_.Animated()) {
+      frame_.SetHotAlpha(255);
+      Repaint();
+    }
+  } else if (!over && mouseOver_) {
+    OnMouseLeave();
+    mouseOver_ = false;
+    RenderGlow(0);
+    if (!frame_.Animated()) {
+      frame_.SetHotAlpha(0);
+      Repaint();
+    }
+  }
+  if (!over) StopTimer(kTimerGetCursorPos);
+}
+
+void InputControlBase::hintTick() {
+  StopTimer(kTimerShowHint);
+  if (!mouseOver_) return;
+  if (win::GetActiveWindow() != Parent().hWnd()) return;
+  ShowFormHint(Parent(), hintDC_);
+}
+
+LRESULT InputControlBase::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == win::WM_TIMER && hwnd == hWnd()) {
+    const auto id = static_cast<UINT_PTR>(wParam);
+    switch (id) {
+      case kTimerGetCursorPos:
+        cursorPoll();
+        return 0;
+      case kTimerShowHint:
+        hintTick();
+        return 0;
+      case kTimerGlowingState:
+        glowTick();
+        return 0;
+      case kTimerUpdateBackground:
+        StopTimer(kTimerUpdateBackground);
+        frame_.CaptureParentBackground(Parent());
+        Repaint();
+        return 0;
+      default:
+        if (OnControlTimer(id)) return 0;
+        break;
+    }
+  }
+  return UserControl::WindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace inputs
