@@ -78,29 +78,31 @@ class Object {
   virtual std::optional<bool> IsWindowHidden() { return std::nullopt; }
   virtual std::optional<bool> WindowCanBeClosed() { return std::nullopt; }
 
-  // ---- buttons and glow ----
+  // ---- Frame, glow, hint and popup windows ---------------------------------------------
+  // The object a glow, hint or popup window reports to or keeps the look of (a frame, a
+  // control); null: none.
+  virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
+  // A frame window bound to its owner control (its form skinner) and the form it frames.
+  virtual void SetOwnerWindowHandle(Object* /*ctrlOwner*/, Form* /*frmOwner*/) {}
+  // A frame window's framed form; null when the object has none.
+  virtual Form* OwnerForm() { return nullptr; }
+  // A frame's active (True) or inactive (False) look: the glow and hint windows call it
+  // on their frame, forms on their skinner to make the frame follow their activation.
+  virtual void IsWindowActivated(bool /*bValue*/) {}
   // The glow window (frmGlowing): shows the premultiplied picture in lhDC at its top-left
   // corner, frmWidth x frmHeight pixels, at frmLeft, frmTop twips on the screen, with the
   // constant alpha Transparency on top of the picture's own.
   virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
                                 int32_t /*frmLeft*/, int32_t /*frmTop*/, uint8_t /*Transparency*/) {
   }
-  // The object whose activation look a glow or hint window keeps (null: none).
-  virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
-  // A frame's owner form, and the frame's activation look; what glow windows forward
-  // their own activation to.
-  virtual Form* OwnerForm() { return nullptr; }
-  virtual void IsWindowActivated(bool /*bActive*/) {}
-  // The composed 32-bit premultiplied picture of a group box or tab strip at its size,
-  // which buttons lying on it blend under their faces; 0 when the object has none.
-  virtual HDC UserControlDC() { return 0; }
-  // ---- form skinner and frame ----
-  // A frame, glow or hint window bound to its owner control (a skinner or a frame) and
-  // owner form.
-  virtual void SetOwnerWindowHandle(Object* /*ctrlOwner*/, Form* /*frmOwner*/) {}
-  // A frame's active or inactive look (the glow and hint windows call it on the frame,
-  // forms call it on a skinner to make its frame follow their own activation).
-  virtual void IsWindowActivated(bool /*bValue*/) {}
+
+  // ---- Container controls ---------------------------------------------------------------
+  // The last composed 32-bit premultiplied picture of a group box or tab strip at its
+  // size, which the controls lying on it blend under themselves; 0 when the object has
+  // none.
+  virtual HDC UserControlDC() const { return 0; }
+
+  // ---- Form skinner and frame -------------------------------------------------------------
   // What a frame asks of its skinner.
   virtual void UnloadParentForm() {}
   virtual void MinimizeProc() {}
@@ -114,8 +116,6 @@ class Object {
   virtual void RemoveModelessFormObj(HWND /*FrmHWnd*/) {}
   virtual void SetWindowFrameTransparency(int32_t /*transp*/) {}
   virtual void SetMenuBarTransparency(int32_t /*transp*/) {}
-  // The menu bar's look follows its window's activation.
-  virtual void set_IsParentWindowActive(bool /*value*/) {}
   // A control's inner list window (the list box's), 0 when it has none.
   virtual HWND ListHWnd() const { return 0; }
   // The message box window as a skinner drives it.
@@ -129,40 +129,13 @@ class Object {
   virtual void set_OwnerControlObj(Object* /*owner*/) {}
   // Whether the message box still waits for an answer; empty when it cannot be asked.
   virtual std::optional<bool> IsStillModal() { return std::nullopt; }
-  // ---- hints, labels, group box, tab strip ----
-  // The hint window keeps the object whose look follows its activation (the frame).
-  virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
-  // A frame window's framed form; null when the object has none.
-  virtual Form* OwnerForm() { return nullptr; }
-  // A frame window shows its active (True) or inactive (False) look.
-  virtual void IsWindowActivated(bool /*bValue*/) {}
-  // The last composed picture of a container control (group box, tab strip) that the
-  // controls on it blend under themselves; 0 when the object has none.
-  virtual HDC UserControlDC() const { return 0; }
-  // ---- menus ----
+
+  // ---- Menu bar -------------------------------------------------------------------------
   // The menu bar composes itself and copies the picture to its form (its form skinner
   // calls it after placing the bar or changing its active look).
   virtual void UserControl_Paint() {}
   // The menu bar's active (True) or inactive look, set by its form skinner.
   virtual void set_IsParentWindowActive(bool /*value*/) {}
-  // The object a popup or glow window reports to.
-  virtual void SetOwnerWindowHandle(Object* /*objOwner*/) {}
-  // A glow window shows the premultiplied picture selected in lhDC, frmWidth x
-  // frmHeight pixels at frmLeft, frmTop (twips), with the constant alpha Transparency.
-  virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
-                                int32_t /*frmLeft*/, int32_t /*frmTop*/,
-                                int32_t /*Transparency*/) {}
-  // ---- input controls ----
-  // A container control's last composed picture (a 32-bit premultiplied surface of its
-  // whole size), which the controls lying on it blend in as their background; 0 when
-  // the object has none.
-  virtual HDC UserControlDC() { return 0; }
-  // The glow window: shows the premultiplied picture selected in lhDC at frmWidth x
-  // frmHeight pixels, placed at frmLeft, frmTop (twips), with the constant alpha
-  // Transparency.
-  virtual void RenderButtonGlow(HDC /*lhDC*/, int32_t /*frmWidth*/, int32_t /*frmHeight*/,
-                                int32_t /*frmLeft*/, int32_t /*frmTop*/, int32_t /*Transparency*/) {
-  }
 
  protected:
   MemberTable members_;

@@ -33,7 +33,7 @@ class FakeGlow : public vb::Form {
     static std::vector<int> alphas;
     return alphas;
   }
-  void RenderButtonGlow(win::HDC, int32_t, int32_t, int32_t, int32_t, int32_t a) override {
+  void RenderButtonGlow(win::HDC, int32_t, int32_t, int32_t, int32_t, uint8_t a) override {
     Alphas().push_back(a);
   }
 

@@ -510,7 +510,7 @@ class FakeGroupBox : public vb::Control {
   ~FakeGroupBox() override {
     if (dc_) win::DeleteDC(dc_);
   }
-  vb::HDC UserControlDC() override {
+  vb::HDC UserControlDC() const override {
     if (!dc_) dc_ = mBuildCopy24to32::CreateSolidColorDC(Width(), Height(), colour_);
     return dc_;
   }

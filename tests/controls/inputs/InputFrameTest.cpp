@@ -97,7 +97,7 @@ class FakeContainer : public vb::Control {
   FakeContainer(vb::Form& form, std::string name, uint32_t colour)
       : vb::Control(form, std::move(name)), colour_(colour) {}
   bool IsWindowed() const override { return false; }
-  vb::HDC UserControlDC() override {
+  vb::HDC UserControlDC() const override {
     dc_.reset(mBuildCopy24to32::CreateSolidColorDC(Width(), Height(), colour_));
     return dc_.get();
   }
