@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "calculator/CalcNumber.h"
+#include "calculator/cAlphaDisplay.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
 
@@ -149,6 +150,9 @@ class frmMain : public vb::Form {
   } view;
   std::string logText;  // the log window's text: entries joined by CR LF
 
+  // The display control; every change of `view`'s display fields reaches it.
+  cAlphaDisplay cAlphaDisplay1{*this, "cAlphaDisplay1"};
+
   vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
   vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
@@ -199,6 +203,9 @@ class frmMain : public vb::Form {
   // Writes the display message (not the number) on the display and starts its timer.
   void ShowDisplayMessage(std::string_view message);
   void PasteFailed(std::string_view message);
+  // Shows a text on the display (and its memory cell) and keeps it in `view`.
+  void ShowDisplayText(std::string text);
+  void ShowMemoryCellText(std::string text);
   void MemoryArithmetic(bool add);
 
   std::string pMemoryText() const { return m_MemoryValue; }
