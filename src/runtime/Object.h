@@ -78,6 +78,10 @@ class Object {
   virtual std::optional<bool> IsWindowHidden() { return std::nullopt; }
   virtual std::optional<bool> WindowCanBeClosed() { return std::nullopt; }
 
+  // ---- display, tray, hot key ----
+  // A menu bar opens one of its sections as a popup menu at a point (screen pixels).
+  virtual void ShowMenu(int16_t /*MenuIndex*/, int32_t /*X*/, int32_t /*Y*/) {}
+
  protected:
   MemberTable members_;
 
