@@ -90,6 +90,8 @@ cAlphaDisplay::cAlphaDisplay(vb::Form& form, std::string name)
       TimerGetCursorPos(form, "TimerGetCursorPos", kCursorPollInterval, false),
       TimerShowHint(form, "TimerShowHint", kDefaultHintDelay, false) {
   set_CanGetFocus(false);
+  // No skin yet: the skin's Display image gives the size.
+  Move(0, 0, 0, 0);
   TimerUpdateToolTip.OnTimer = [this] { TimerUpdateToolTip_Timer(); };
   TimerGetCursorPos.OnTimer = [this] { TimerGetCursorPos_Timer(); };
   TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };
