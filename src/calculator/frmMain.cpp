@@ -45,6 +45,9 @@ constexpr int kMsgDefaultSecond = 256;
 constexpr int kMenuItemHex = 3, kMenuItemDec = 4, kMenuItemOct = 5, kMenuItemBin = 6;
 constexpr int kMenuItemDeg = 8, kMenuItemRad = 9, kMenuItemGrad = 10;
 
+// The hint delay of the window's display (milliseconds).
+constexpr int kDisplayHintDelay = 1000;
+
 // The V-key count that opens the clipboard viewer; one press more cancels.
 constexpr int kViewerKeyPresses = 2;
 
@@ -127,11 +130,25 @@ frmMain::frmMain() : vb::Form("frmMain") {
   TimerShowClpbViewer.OnTimer = [this] { TimerShowClpbViewer_Timer(); };
   DoEvents = [] { vb::DoEvents(); };
   RegisterMembers();
+  WireTrayAndHotKey();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
-  view.memoryCellText = "0";
-  view.displayText = "0";
+  // The display as the window stores it; the calculator's own state is shown from here on.
+  cAlphaDisplay1.set_HintDelay(kDisplayHintDelay);
+  cAlphaDisplay1.set_DegRadGradOffsetX(1);
+  ShowMemoryCellText("0");
+  ShowDisplayText("0");
+}
+
+void frmMain::ShowDisplayText(std::string text) {
+  view.displayText = std::move(text);
+  cAlphaDisplay1.set_DisplayText(view.displayText);
+}
+
+void frmMain::ShowMemoryCellText(std::string text) {
+  view.memoryCellText = std::move(text);
+  cAlphaDisplay1.set_MemoryCellText(view.memoryCellText);
 }
 
 void frmMain::RegisterMembers() {
@@ -244,7 +261,7 @@ void frmMain::RaiseError(std::string errorText, std::string_view logPrefix) {
 
 void frmMain::set_pDisplayText(std::string_view sText) {
   if (!m_Error.empty()) {
-    view.displayText = Trim(m_Error);
+    ShowDisplayText(Trim(m_Error));
     return;
   }
   displayText_ = Trim(sText);
@@ -279,7 +296,7 @@ void frmMain::set_pDisplayText(std::string_view sText) {
     if (!separator.empty() && displayText_.ends_with(separator) && !working.ends_with(separator))
       working += separator;
   }
-  view.displayText = Trim(working);
+  ShowDisplayText(Trim(working));
 }
 
 void frmMain::TimerDisplayMsg_Timer() {
@@ -288,7 +305,7 @@ void frmMain::TimerDisplayMsg_Timer() {
 }
 
 void frmMain::ShowDisplayMessage(std::string_view message) {
-  view.displayText = Trim(message);
+  ShowDisplayText(Trim(message));
 }
 
 // ---- Log ---------------------------------------------------------------------------------
@@ -714,6 +731,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
   view.viewMenuChecked[kMenuItemOct] = m_NumSys == 8;
   view.viewMenuChecked[kMenuItemBin] = m_NumSys == 2;
   view.displayNumSys = m_NumSys;
+  cAlphaDisplay1.set_CurrentNumSys(m_NumSys);
   for (int d = 2; d <= 7; ++d) view.digitKeyEnabled[static_cast<size_t>(d)] = m_NumSys != 2;
   view.digitKeyEnabled[8] = view.digitKeyEnabled[9] = m_NumSys == 10 || m_NumSys == 16;
   if (!bSatellitesReady) return;
@@ -741,6 +759,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
   view.viewMenuChecked[kMenuItemRad] = m_Angle == "rad";
   view.viewMenuChecked[kMenuItemGrad] = m_Angle == "grad";
   view.displayAngle = m_Angle;
+  cAlphaDisplay1.set_CurrentAngle(m_Angle);
   if (!bSatellitesReady) return;
   view.sciRadioDeg = m_Angle == "deg";
   view.sciRadioRad = m_Angle == "rad";
@@ -751,7 +770,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
 
 void frmMain::set_pMemoryText(std::string_view text) {
   m_MemoryValue = std::string(text);
-  view.memoryCellText = m_MemoryValue;
+  ShowMemoryCellText(m_MemoryValue);
 }
 
 void frmMain::cmd_ButtonMemoryClear_Click(int Button) {

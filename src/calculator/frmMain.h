@@ -22,8 +22,10 @@
 #include <string_view>
 
 #include "calculator/CalcNumber.h"
+#include "calculator/cAlphaDisplay.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
+#include "shell/TrayIconReceiver.h"
 
 // One question put to the user through the window's message box.
 struct MessageBoxRequest {
@@ -149,6 +151,9 @@ class frmMain : public vb::Form {
   } view;
   std::string logText;  // the log window's text: entries joined by CR LF
 
+  // The display control; every change of `view`'s display fields reaches it.
+  cAlphaDisplay cAlphaDisplay1{*this, "cAlphaDisplay1"};
+
   vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
   vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
@@ -199,6 +204,9 @@ class frmMain : public vb::Form {
   // Writes the display message (not the number) on the display and starts its timer.
   void ShowDisplayMessage(std::string_view message);
   void PasteFailed(std::string_view message);
+  // Shows a text on the display (and its memory cell) and keeps it in `view`.
+  void ShowDisplayText(std::string text);
+  void ShowMemoryCellText(std::string text);
   void MemoryArithmetic(bool add);
 
   std::string pMemoryText() const { return m_MemoryValue; }
@@ -253,4 +261,46 @@ class frmMain : public vb::Form {
     std::function<WindowPlace()> ScientificWindowPlace;
     std::function<bool()> IsScientificWindowHidden;
   } settingsLinks;
+
+  // ==== Tray icon and hot key (shell/frmMainTray.cpp) ================================
+ public:
+  // Tray clicks and the show-or-hide toggles are taken; false until start-up ends and
+  // for 500 ms after a toggle.
+  bool bAllowTrayCommands = false;
+  // The receiver of the tray icon's messages (hidden, disabled).
+  TrayIconReceiver pichook{*this, "pichook"};
+  vb::Timer TimerTrayIconClick{*this, "TimerTrayIconClick", 500, false};
+  vb::Timer TimerGoToTray{*this, "TimerGoToTray", 1000, false};
+
+  // Hides the window and takes the application off the task bar / puts it back and
+  // shows the window.
+  void GotoTray();
+  void ShowFromTray();
+  // The application shows in the task bar (false while the window lives in the tray).
+  bool IsOnTaskbar() const { return m_OnTaskbar; }
+  // The global hot key's action.
+  void HotKeyProcedure();
+  // A mouse event on the tray icon: X is the icon's mouse message.
+  void pichook_MouseDown(int Button, int Shift, float X, float Y);
+  // The show-or-hide toggle of the frame's minimise-to-tray button and of the tray menu's
+  // first item.
+  void ucAlphaSkinner1_SystemButtonMinimizeToTrayClick();
+  void TimerTrayIconClick_Timer();
+  void TimerGoToTray_Timer();
+
+  // The tray icon with the program's icon and the tip "Orvel Calculator"; false when the
+  // shell refused it. Removing also frees the icon.
+  bool AddTrayIcon();
+  void RemoveTrayIcon();
+
+  // What the tray needs of the windows around the calculator; an unset link is skipped.
+  struct TrayWindowLinks {
+    // Sets the text of the tray menu's first item before the menu opens.
+    std::function<void()> UpdateTrayShowHideText;
+  } trayLinks;
+
+ private:
+  void WireTrayAndHotKey();
+  bool m_OnTaskbar = true;
+  win::HICON m_TrayIcon = 0;
 };

@@ -10,8 +10,9 @@ using namespace detail;
 
 namespace {
 
-// Hot key ids a program may use.
-constexpr int kMaxHotKeyId = 0xBFFF;
+// Hot key ids: 0 to 0xBFFF for a program's own numbers, 0xC000 and up for ids taken
+// from a global atom (the program's hot key uses its atom).
+constexpr int kMaxHotKeyId = 0xFFFF;
 constexpr UINT kModifierMask = kHotKeyModifierMask;
 
 UINT currentModifiers() {

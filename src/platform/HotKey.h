@@ -8,7 +8,8 @@
 namespace win {
 
 // Fails when the combination is already registered (by any window) or the window is
-// unknown. id 0 to 0xBFFF for a program.
+// unknown. id 0 to 0xBFFF for a program's own numbers, 0xC000 to 0xFFFF for a global
+// atom used as the id.
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
 BOOL UnregisterHotKey(HWND hwnd, int id);
 

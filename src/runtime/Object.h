@@ -136,6 +136,9 @@ class Object {
   virtual void UserControl_Paint() {}
   // The menu bar's active (True) or inactive look, set by its form skinner.
   virtual void set_IsParentWindowActive(bool /*value*/) {}
+  // ---- display, tray, hot key ----
+  // A menu bar opens one of its sections as a popup menu at a point (screen pixels).
+  virtual void ShowMenu(int16_t /*MenuIndex*/, int32_t /*X*/, int32_t /*Y*/) {}
 
  protected:
   MemberTable members_;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Window.h"
+
 namespace mHotkey {
 
 // Modifier codes of a stored hot key (the system's hot-key modifier flags).
@@ -48,5 +50,34 @@ std::optional<StoredHotKey> ParseHotKeyText(std::string_view HotKeyText);
 // The display text of a stored hot key: "Ctrl + ", "Shift + " or "Ctrl + Shift + " and
 // the key's name ("Ctrl + G"); "None" when the text is malformed or names no key.
 std::string HotKeyToText(std::string_view HotKeyText);
+
+// ---- Registration on the main window ---------------------------------------------------
+//
+// At most one hot key is registered at a time, on the main window ("frmMain"), with the
+// global atom "NewMacro" as its id. While it is registered the main window's window
+// procedure is replaced by HotKeyWindowProc, which catches WM_HOTKEY and passes every
+// other message on to the saved procedure.
+
+// The global atom's name.
+inline constexpr const char* kHotKeyAtomName = "NewMacro";
+
+extern int32_t g_HotKeyModifiers;
+extern int32_t g_HotKeyCode;
+extern uint16_t g_HotKeyAtom;
+// The main window's own procedure while HotKeyWindowProc is installed; null when none.
+extern win::WNDPROC g_PrevWindowProc;
+
+// Replaces any registered hot key by this one; a KeyCode of 0 or less registers none
+// (0 is returned). A combination the system refuses is not reported: the procedure is
+// installed all the same. Returns the previous window procedure as a number, or the
+// registration's result when the procedure could not be installed.
+int32_t RegisterGlobalHotKey(int32_t Modifiers, int32_t KeyCode);
+// Restores the main window's procedure, releases the hot key and deletes the atom;
+// 0 and nothing done when no procedure is installed, else the atom deletion's result.
+int32_t UnregisterGlobalHotKey();
+win::LRESULT HotKeyWindowProc(win::HWND hWnd, win::UINT Msg, win::WPARAM wParam,
+                              win::LPARAM lParam);
+// The hot key's action: the main window's HotKeyProcedure.
+void RunHotKeyAction();
 
 }  // namespace mHotkey
