@@ -127,6 +127,7 @@ frmMain::frmMain() : vb::Form("frmMain") {
   TimerShowClpbViewer.OnTimer = [this] { TimerShowClpbViewer_Timer(); };
   DoEvents = [] { vb::DoEvents(); };
   RegisterMembers();
+  RegisterStartupMembers();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
