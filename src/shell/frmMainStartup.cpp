@@ -401,7 +401,9 @@ void frmMain::ClearTempFolder() {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(temp, ec))) return;
   mSkinUnpacker::ClearFolder(temp, true);
-  fs::remove(temp, ec);
+  // What the clearing leaves (empty subfolders) goes with the folder; links are removed
+  // as links, never followed.
+  fs::remove_all(temp, ec);
 }
 
 // ---- The window on the screen -------------------------------------------------------------
