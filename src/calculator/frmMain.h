@@ -266,11 +266,11 @@ class frmMain : public vb::Form {
   static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
   static constexpr std::string_view kBuiltinSubStyleName = "Skin";
 
-  std::string m_CommandLine;         // the program's command line; "-tray" starts in the tray
-  bool bAllowTrayCommands = false;   // tray clicks act (set last in the start-up)
-  bool bProgramEnded = false;        // the start-up ended the program (see m_ExitCode)
-  int m_ExitCode = 0;                // 0, or 1 when the start-up failed
-  bool bStartupComplete = false;     // the main window and its satellites are shown
+  std::string m_CommandLine;        // the program's command line; "-tray" starts in the tray
+  bool bAllowTrayCommands = false;  // tray clicks act (set last in the start-up)
+  bool bProgramEnded = false;       // the start-up ended the program (see m_ExitCode)
+  int m_ExitCode = 0;               // 0, or 1 when the start-up failed
+  bool bStartupComplete = false;    // the main window and its satellites are shown
   // The tool windows that are open (each tool clears its own flag when it unloads).
   bool IsFormConverterShowed = false;
   bool IsFormEqSolverShowed = false;
@@ -284,7 +284,7 @@ class frmMain : public vb::Form {
   struct StartupLinks {
     std::function<bool()> PrevInstance;                     // another copy runs
     std::function<std::span<const uint8_t>()> BuiltinSkin;  // the SKIN/DEFAULT archive
-    std::function<std::string()> BuiltinSkinCrc;           // its stored CRC-32, as text
+    std::function<std::string()> BuiltinSkinCrc;            // its stored CRC-32, as text
     std::function<std::tm()> LocalTime;                     // the time of day now
     // The system's message box (win::MessageBox with no owner).
     std::function<int(std::string_view text, std::string_view caption, win::UINT type)>
@@ -304,8 +304,7 @@ class frmMain : public vb::Form {
 
   // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
   // to "ResourceCursor:109", or the cursor file's path in the Temp folder.
-  static std::string ResolveCursorSetting(std::string_view CursorType,
-                                          std::string_view CursorName,
+  static std::string ResolveCursorSetting(std::string_view CursorType, std::string_view CursorName,
                                           std::string_view TempFolder);
   // The name under which the built-in skin is written for a moment: Default-9-05-07.ovskin
   // at 9:05:07.
@@ -313,13 +312,13 @@ class frmMain : public vb::Form {
 
   // Steps of windows and services the program does not have yet; each does nothing until
   // its part is built.
-  void ApplySkinLayout();                  // main keypad laid out from the skin
-  void BuildMenus();                       // the menus and their first check marks
+  void ApplySkinLayout();  // main keypad laid out from the skin
+  void BuildMenus();       // the menus and their first check marks
   void CheckTrayMenuAlwaysOnTop(bool bChecked);
   void CheckLogMenuAllowLogging(bool bChecked);
   void UnregisterGlobalHotKey();
   void LoadLogFile();
-  bool SaveLogOnExit();                    // false cancels the exit
+  bool SaveLogOnExit();  // false cancels the exit
   void GotoTray();
 
   vb::Timer TimerSetOnTop{*this, "TimerSetOnTop", 1, false};
@@ -344,7 +343,7 @@ class frmMain : public vb::Form {
   void StartSatellite(std::string_view formName);
   void CloseToolWindows();
 
-  bool m_StartupRan = false;   // Form_Load has started once
-  bool m_ShutdownDone = false; // the last shut-down steps have run
+  bool m_StartupRan = false;    // Form_Load has started once
+  bool m_ShutdownDone = false;  // the last shut-down steps have run
   win::HICON m_TrayIcon = 0;
 };

@@ -16,8 +16,8 @@
 // scripts read the same on every machine.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
-#include "platform/CommonDialog.h"
 #include "platform/Clipboard.h"
+#include "platform/CommonDialog.h"
 #include "platform/Compositor.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
@@ -282,8 +282,8 @@ class Driver {
     commandLine_ = args;
     UseProgramFolder();
     int code = 0;
-    frmMain* main = ProgramStart::Start(
-        ProgramStart::CommandLine(args), code, [this](frmMain& form) {
+    frmMain* main =
+        ProgramStart::Start(ProgramStart::CommandLine(args), code, [this](frmMain& form) {
           form.ShowMessageBox = [this](const MessageBoxRequest& request) {
             return messageBoxAnswer(request.prompt);
           };

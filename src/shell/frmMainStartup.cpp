@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -368,13 +368,13 @@ void frmMain::StartCalculator() {
 
 std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::string_view CursorName,
                                           std::string_view TempFolder) {
-  const int64_t type =
-      std::clamp<int64_t>(std::abs(int64_t{mSkinModule::StringToLong(CursorType)}),
-                          kCursorSystem, kCursorSkinFile);
+  const int64_t type = std::clamp<int64_t>(std::abs(int64_t{mSkinModule::StringToLong(CursorType)}),
+                                           kCursorSystem, kCursorSkinFile);
   const std::string name = mINISettingsManage::TrimBlanks(CursorName);
   if (type == kCursorResource) {
     const std::string id = Lower(name);
-    if (id.size() == 4 && id.starts_with("id:") && std::isdigit(static_cast<unsigned char>(id[3]))) {
+    if (id.size() == 4 && id.starts_with("id:") &&
+        std::isdigit(static_cast<unsigned char>(id[3]))) {
       const int n = std::clamp(id[3] - '0', 1, 9);
       return std::string(kResourceCursorPrefix) + std::to_string(kResourceCursorBase + n);
     }

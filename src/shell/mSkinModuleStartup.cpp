@@ -64,9 +64,8 @@ void ReadSystemMenuCaptions() {
       win::WS_EX_STATICEDGE, "STATIC", "Test Window", win::WS_SYSMENU | win::WS_THICKFRAME,
       win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT, 0);
   win::HMENU menu = win::GetSystemMenu(probe, win::FALSE);
-  std::string* captions[] = {&g_SysMenuRestoreCaption, &g_SysMenuMoveCaption,
-                             &g_SysMenuSizeCaption, &g_SysMenuMinimizeCaption,
-                             &g_SysMenuMaximizeCaption};
+  std::string* captions[] = {&g_SysMenuRestoreCaption, &g_SysMenuMoveCaption, &g_SysMenuSizeCaption,
+                             &g_SysMenuMinimizeCaption, &g_SysMenuMaximizeCaption};
   for (int i = 0; i < 5; ++i) {
     std::string text = WithoutAmpersands(TrimBlanks(MenuItemBuffer(menu, kRestorePosition + i)));
     *captions[i] = CutAtNul(text);

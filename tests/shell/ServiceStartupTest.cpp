@@ -11,10 +11,10 @@
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
+#include "runtime/App.h"
 #include "shell/OneCopyLoad.h"
 #include "shell/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
-#include "runtime/App.h"
 
 namespace {
 

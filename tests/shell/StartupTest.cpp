@@ -9,8 +9,9 @@
 
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
-#include "platform/Messages.h"
+#include "platform/Cursor.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/Sound.h"
 #include "platform/SystemClasses.h"
 #include "platform/Tray.h"
@@ -93,8 +94,8 @@ class FakeSkinner : public vb::UserControl {
   }
   void InitializeMode() override { Note("InitializeMode", ""); }
   void set_DoNotSetActivate(bool v) override {
-    Note("DoNotSetActivate", std::string(v ? "1" : "0") +
-                                 " language=" + mLanguage::g_CurrentLanguage);
+    Note("DoNotSetActivate",
+         std::string(v ? "1" : "0") + " language=" + mLanguage::g_CurrentLanguage);
   }
   void ShowHideWindow(bool show) override { Note("ShowHideWindow", show ? "1" : "0"); }
   void SetWindowOnTop(bool on) override { Note("SetWindowOnTop", on ? "1" : "0"); }
@@ -212,6 +213,8 @@ TEST_F(Startup, StepsRunInOrderAndEachBroadcastFollowsItsCompleteState) {
   ASSERT_EQ(win::TrayIcons().size(), 1u);
   EXPECT_EQ(win::TrayIcons()[0].tip, "Orvel Calculator");
   EXPECT_EQ(win::TrayIcons()[0].callbackMessage, 513u);
+  EXPECT_NE(win::GetIconSurface(win::TrayIcons()[0].icon), nullptr);
+  EXPECT_NE(win::TrayIcons()[0].hwnd, main.hWnd());  // the hidden picture box hears it
   EXPECT_TRUE(main.bAllowTrayCommands);
   EXPECT_FALSE(main.bSatellitesReady);
   EXPECT_TRUE(mLanguage::g_CurrentLanguage.empty());
@@ -351,8 +354,7 @@ TEST_F(Startup, ADamagedBuiltInSkinEndsTheProgramInOrder) {
       main.startupLinks.BuiltinSkin = [bytes] {
         static std::string kept;
         kept = bytes;
-        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kept.data()),
-                                        kept.size());
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
       };
     }
     if (!c.storedCrc.empty()) main.startupLinks.BuiltinSkinCrc = [c] { return c.storedCrc; };
@@ -439,7 +441,7 @@ TEST(StartupCursor, TheCursorSettingResolvesToTheBroadcastValue) {
       {"2", "<Default>", ""},
       {"3", " Hand.cur ", "/app/Temp/Hand.cur"},
       {"5", "Hand.cur", "/app/Temp/Hand.cur"},  // above 3 counts as 3
-      {"3", "../../etc/passwd", ""},             // never outside the Temp folder
+      {"3", "../../etc/passwd", ""},            // never outside the Temp folder
       {"3", "", ""},
   };
   for (const Case& c : cases)
