@@ -42,6 +42,10 @@ shot="$work/frame.png"
 # The program folder (settings, skins, Temp) is the test's own.
 mkdir -p "$work/home"
 export ORVELCALC_HOME="$work/home"
+# In a sanitizer build the program now ends on its own, so the leak check runs: the desktop
+# bus library that SDL loads keeps a buffer for the whole process, which is its own.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
 prog=$!
@@ -134,4 +138,16 @@ for _ in $(seq 50); do
 done
 [ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] ||
   fail "the presented frame did not take the new size"
+
+# Alt+F4 closes the main window as the user would: the program saves its settings in its
+# folder, removes its Temp folder and ends on its own.
+mark close; xdotool key --window "$win" alt+F4
+for _ in $(seq 100); do
+  kill -0 "$prog" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog" 2>/dev/null && fail "the program did not end after Alt+F4"
+wait "$prog" || fail "the program ended with status $?: $(cat "$work/program.err")"
+[ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"
+[ -e "$work/home/Temp" ] && fail "the Temp folder was left behind"
 echo "PASS"
