@@ -85,8 +85,8 @@ class FakeSplash : public vb::Form {
 // The main window's form skinner: records what the window asks of it.
 class FakeSkinner : public vb::UserControl {
  public:
-  FakeSkinner(vb::Form& form, std::string name, Journal& journal)
-      : UserControl(form, std::move(name)), journal_(journal) {}
+  FakeSkinner(vb::Form& form, std::string name, Journal& journal, std::string prefix = "skinner")
+      : UserControl(form, std::move(name)), journal_(journal), prefix_(std::move(prefix)) {}
   void set_WindowStyle(int32_t style) override { Note("WindowStyle", std::to_string(style)); }
   void set_ShowWindowHidden(bool v) override { Note("ShowWindowHidden", v ? "1" : "0"); }
   void set_WindowCaptionText(std::string_view t) override {
@@ -99,6 +99,13 @@ class FakeSkinner : public vb::UserControl {
   }
   void ShowHideWindow(bool show) override { Note("ShowHideWindow", show ? "1" : "0"); }
   void SetWindowOnTop(bool on) override { Note("SetWindowOnTop", on ? "1" : "0"); }
+  void ShowWindow(int32_t modal, vb::Form* owner, bool hidden) override {
+    Note("ShowWindow", std::to_string(modal) + " " + (owner ? owner->Name() : "none") +
+                           " hidden=" + (hidden ? "1" : "0"));
+  }
+  void set_WindowCanBeClosed(bool v) override { Note("WindowCanBeClosed", v ? "1" : "0"); }
+  void set_WindowCanBeMoved(bool v) override { Note("WindowCanBeMoved", v ? "1" : "0"); }
+  void UnloadProc(bool fadeOut) override { Note("UnloadProc", fadeOut ? "1" : "0"); }
   std::optional<int32_t> GetWindowFrameBorderSize(int32_t which) override {
     Note("GetWindowFrameBorderSize", std::to_string(which));
     return which == 0 ? 4 : 22;
@@ -106,9 +113,26 @@ class FakeSkinner : public vb::UserControl {
 
  private:
   void Note(const std::string& what, const std::string& value) {
-    journal_.push_back("skinner." + what + (value.empty() ? "" : " " + value));
+    journal_.push_back(prefix_ + "." + what + (value.empty() ? "" : " " + value));
   }
   Journal& journal_;
+  std::string prefix_;
+};
+
+// A satellite or tool window with its skinner; the log window also takes AllowLogging.
+class FakeWindow : public vb::Form {
+ public:
+  FakeWindow(std::string name, Journal& journal)
+      : vb::Form(name),
+        journal_(journal),
+        ucAlphaSkinner1(*this, "ucAlphaSkinner1", journal, name) {}
+  void AllowLogging(bool allow) override {
+    journal_.push_back(Name() + ".AllowLogging " + (allow ? "1" : "0"));
+  }
+
+ private:
+  Journal& journal_;
+  FakeSkinner ucAlphaSkinner1;
 };
 
 struct MessageBoxCall {
@@ -238,6 +262,52 @@ TEST_F(Startup, StepsRunInOrderAndEachBroadcastFollowsItsCompleteState) {
   EXPECT_TRUE(main.bSatellitesReady);
   EXPECT_TRUE(main.bStartupComplete);
   EXPECT_FALSE(vb::Forms::Find("frmSpalsh"));
+}
+
+TEST_F(Startup, SatellitesStartHiddenAndTheCloseEndsToolsThenSatellitesInOrder) {
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\nMoveable=1\r\n[Scientific]\r\nMoveable=0\r\n");
+  for (const char* name : {"frmLog", "frmScientific", "frmArthMean", "frmGraph"})
+    vb::FormClasses::Register(name,
+                              [this, name] { return std::make_unique<FakeWindow>(name, journal); });
+  frmMain& main = NewMain();
+  main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  main.Show();
+
+  journal.clear();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  const Journal shown = {
+      "skinner.DoNotSetActivate 1 language=",
+      "frmLog.ShowWindow 0 frmMain hidden=1",
+      "frmLog.WindowCanBeClosed 0",
+      "frmScientific.ShowWindow 0 frmMain hidden=1",
+      "frmScientific.WindowCanBeClosed 0",
+      "frmLog.AllowLogging 1",
+      "frmLog.WindowCanBeMoved 1",
+      "frmScientific.WindowCanBeMoved 0",
+      "skinner.DoNotSetActivate 0 language=",
+      "skinner.ShowHideWindow 1",  // no splash: its unload step runs at once
+  };
+  EXPECT_EQ(journal, shown);
+  EXPECT_TRUE(main.bSatellitesReady);
+
+  // Two tools are open; the close ends them in its fixed order, then the satellites.
+  for (const char* name : {"frmGraph", "frmArthMean"}) vb::FormClasses::New(name)->Load();
+  main.IsFormGraphShowed = true;
+  main.IsFormArthMeanShowed = true;
+  journal.clear();
+  int cancel = 0;
+  main.ucAlphaSkinner1_FormQueryUnload(cancel);
+  const Journal closed = {
+      "frmArthMean.UnloadProc 0",          "frmGraph.UnloadProc 0",
+      "frmLog.WindowCanBeClosed 1",        "frmLog.UnloadProc 0",
+      "frmScientific.WindowCanBeClosed 1", "frmScientific.UnloadProc 0",
+  };
+  EXPECT_EQ(journal, closed);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_FALSE(main.IsFormGraphShowed);
+  EXPECT_FALSE(main.IsFormArthMeanShowed);
+  EXPECT_FALSE(main.bSatellitesReady);
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("Moveable=1"), std::string::npos);
 }
 
 TEST_F(Startup, WithoutASkinnerTheWindowRunsItsShownStepsAndClosesOnce) {
