@@ -131,6 +131,7 @@ frmMain::frmMain() : vb::Form("frmMain") {
   DoEvents = [] { vb::DoEvents(); };
   RegisterMembers();
   WireTrayAndHotKey();
+  RegisterStartupMembers();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;

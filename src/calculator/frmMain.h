@@ -17,12 +17,15 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "calculator/CalcNumber.h"
 #include "calculator/cAlphaDisplay.h"
+#include "platform/WinTypes.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
 #include "shell/TrayIconReceiver.h"
@@ -303,4 +306,90 @@ class frmMain : public vb::Form {
   void WireTrayAndHotKey();
   bool m_OnTaskbar = true;
   win::HICON m_TrayIcon = 0;
+
+  // ==== Start-up and shut-down (shell/frmMainStartup.cpp) ============================
+ public:
+  // The window's caption (English only) and the tray icon's tip.
+  static constexpr std::string_view kWindowCaption = "Orvel Calculator v2.0";
+  static constexpr std::string_view kTrayTip = "Orvel Calculator";
+  // The built-in skin's names once it serves.
+  static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
+  static constexpr std::string_view kBuiltinSubStyleName = "Skin";
+
+  std::string m_CommandLine;        // the program's command line; "-tray" starts in the tray
+  bool bProgramEnded = false;       // the start-up ended the program (see m_ExitCode)
+  int m_ExitCode = 0;               // 0, or 1 when the start-up failed
+  bool bStartupComplete = false;    // the main window and its satellites are shown
+  // The tool windows that are open (each tool clears its own flag when it unloads).
+  bool IsFormConverterShowed = false;
+  bool IsFormEqSolverShowed = false;
+  bool IsFormArthMeanShowed = false;
+  bool IsFormExprCalcShowed = false;
+  bool IsFormRomNumConvShowed = false;
+  bool IsFormGraphShowed = false;
+
+  // What the start-up takes from the system; the defaults are the real ones, tests
+  // replace them.
+  struct StartupLinks {
+    std::function<bool()> PrevInstance;                     // another copy runs
+    std::function<std::span<const uint8_t>()> BuiltinSkin;  // the SKIN/DEFAULT archive
+    std::function<std::string()> BuiltinSkinCrc;            // its stored CRC-32, as text
+    std::function<std::tm()> LocalTime;                     // the time of day now
+    // The system's message box (win::MessageBox with no owner).
+    std::function<int(std::string_view text, std::string_view caption, win::UINT type)>
+        SystemMessageBox;
+  } startupLinks;
+
+  // Handlers of the window's form skinner (ucAlphaSkinner1); without a skinner the
+  // window raises the shown events itself once it is on the screen.
+  void ucAlphaSkinner1_UpdatingWindowStyle();
+  void ucAlphaSkinner1_WindowIsStartToBeShowed();
+  void ucAlphaSkinner1_WindowAlreadyShowed();
+  void ucAlphaSkinner1_FormQueryUnload(int& Cancel);
+  // The splash window's unload: the main window and the satellites fade in.
+  void SplashUnloaded();
+  // Empties and removes <app>/Temp; failures are ignored.
+  void ClearTempFolder();
+
+  // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
+  // to "ResourceCursor:109", or the cursor file's path in the Temp folder.
+  static std::string ResolveCursorSetting(std::string_view CursorType, std::string_view CursorName,
+                                          std::string_view TempFolder);
+  // The name under which the built-in skin is written for a moment: Default-9-05-07.ovskin
+  // at 9:05:07.
+  static std::string BuiltinSkinFileName(int hour, int minute, int second);
+
+  // Steps of windows and services the program does not have yet; each does nothing until
+  // its part is built.
+  void ApplySkinLayout();  // main keypad laid out from the skin
+  void BuildMenus();       // the menus and their first check marks
+  void CheckTrayMenuAlwaysOnTop(bool bChecked);
+  void CheckLogMenuAllowLogging(bool bChecked);
+  void UnregisterGlobalHotKey();
+  void LoadLogFile();
+  bool SaveLogOnExit();  // false cancels the exit
+
+  vb::Timer TimerSetOnTop{*this, "TimerSetOnTop", 1, false};
+  // Raises the shown events when the window has no form skinner to raise them.
+  vb::Timer TimerShownEvents{*this, "TimerShownEvents", 1, false};
+
+ protected:
+  void Form_Load() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  vb::Object* Skinner();
+  void RegisterStartupMembers();
+  void SetSplashProgress(std::string_view text);
+  // Writes, checks and unpacks the built-in skin; false when the program ended.
+  bool LoadBuiltinSkin();
+  // Ends the program from inside the start-up; with services started they are stopped.
+  void EndProgram(int exitCode, bool servicesStarted);
+  void StartCalculator();
+  void StartSatellite(std::string_view formName);
+  void CloseToolWindows();
+
+  bool m_StartupRan = false;    // Form_Load has started once
+  bool m_ShutdownDone = false;  // the last shut-down steps have run
 };

@@ -7,13 +7,17 @@
 // standard error. An unknown command, form, control or member, or a malformed command,
 // ends the run with a message on standard error and exit status 2.
 //
-// Until the program's start-up exists, `start` loads the main window directly and keeps
-// its arguments for it; `answer save|font|colour` queues answers for the system dialogs.
+// `start ARGS` runs the program's real start-up with that command line on the program
+// folder ORVELCALC_HOME (a fresh temporary folder when it is not set) and returns when the
+// main window and its satellites are shown; `answer messagebox` answers the program's and
+// the system's message boxes, `answer save|font|colour` the system dialogs.
 //
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -24,8 +28,8 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
-#include "platform/CommonDialog.h"
 #include "platform/Clipboard.h"
+#include "platform/CommonDialog.h"
 #include "platform/Compositor.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
@@ -36,6 +40,7 @@
 #include "runtime/Control.h"
 #include "runtime/Form.h"
 #include "runtime/MemberTable.h"
+#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -45,6 +50,9 @@ using win::RECT;
 
 // Exit status of a script error.
 constexpr int kScriptError = 2;
+// How long `start` lets virtual time pass at most for the start-up, and in which steps.
+constexpr int kStartupWaitMs = 5000;
+constexpr int kStartupStepMs = 10;
 
 struct ScriptError {
   std::string message;
@@ -270,9 +278,52 @@ class Driver {
 
   // ---- Program ---------------------------------------------------------------------------
   void start(const std::vector<std::string>& args) {
-    // The program's start-up does not exist yet: the main window is loaded directly.
+    if (vb::Forms::Find("frmMain")) throw ScriptError{"the program runs already"};
     commandLine_ = args;
-    loadForm("frmMain");
+    UseProgramFolder();
+    int code = 0;
+    frmMain* main =
+        ProgramStart::Start(ProgramStart::CommandLine(args), code, [this](frmMain& form) {
+          form.ShowMessageBox = [this](const MessageBoxRequest& request) {
+            return messageBoxAnswer(request.prompt);
+          };
+          // The system's message box of the start-up takes the same answers.
+          form.startupLinks.SystemMessageBox = [this](std::string_view text, std::string_view,
+                                                      win::UINT) {
+            return messageBoxAnswer(std::string(text));
+          };
+        });
+    hl::Pump();
+    if (!main) {
+      std::cerr << "the program ended during its start-up with status " << code << "\n";
+      return;
+    }
+    // The start-up is done when the main window and its satellites are shown, a few
+    // timer ticks after the window appeared.
+    for (int waited = 0; !main->bStartupComplete && main->IsLoaded() && waited < kStartupWaitMs;
+         waited += kStartupStepMs)
+      hl::Advance(kStartupStepMs);
+    if (!main->bStartupComplete) throw ScriptError{"the start-up did not complete"};
+  }
+
+  // The program folder: ORVELCALC_HOME when it is set, else a fresh folder for this run,
+  // so that a script never reads or writes the settings of another.
+  static void UseProgramFolder() {
+    const char* home = std::getenv("ORVELCALC_HOME");
+    if (home && *home) return;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orvelcalc-driver-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw ScriptError{"cannot make a program folder"};
+    TemporaryHome() = pattern;
+    setenv("ORVELCALC_HOME", pattern.c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      if (!TemporaryHome().empty()) std::filesystem::remove_all(TemporaryHome(), ec);
+    });
+  }
+  static std::string& TemporaryHome() {
+    static std::string path;
+    return path;
   }
 
   void load(const std::vector<std::string>& args) {

@@ -334,7 +334,7 @@ int32_t ucAlphaSkinner::WindowFrameY() {
   return Frame().Top();
 }
 
-int32_t ucAlphaSkinner::GetWindowFrameBorderSize(int32_t eBorderName) {
+std::optional<int32_t> ucAlphaSkinner::GetWindowFrameBorderSize(int32_t eBorderName) {
   return Frame().GetWindowFrameBorderSize(eBorderName);
 }
 

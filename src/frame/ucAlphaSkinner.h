@@ -122,7 +122,7 @@ class ucAlphaSkinner : public vb::UserControl {
   // The cursor the main window's classes show now (0: the system's).
   win::HCURSOR LoadedCursor() const { return loadedCursor_; }
   win::HCURSOR SavedClassCursor() const { return savedClassCursor_; }
-  int32_t GetWindowFrameBorderSize(int32_t eBorderName);
+  std::optional<int32_t> GetWindowFrameBorderSize(int32_t eBorderName) override;
   void SetAllowToPositionWindowFrame(bool bValue);
   void MoveWindowFrame(int32_t X, int32_t Y);
   std::optional<bool> IsOwnerWindowFreezed() override;

@@ -2,6 +2,7 @@
 // system's English captions (an '&' before the access key, the shortcut after a tab).
 #pragma once
 
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -9,12 +10,7 @@ namespace win {
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
 
-constexpr UINT SC_SIZE = 0xF000;
-constexpr UINT SC_MOVE = 0xF010;
-constexpr UINT SC_MINIMIZE = 0xF020;
-constexpr UINT SC_MAXIMIZE = 0xF030;
-constexpr UINT SC_CLOSE = 0xF060;
-constexpr UINT SC_RESTORE = 0xF120;
+// The items' commands (SC_RESTORE, SC_MOVE, ...) come from Messages.h.
 
 // The menu of a window (any window has the same one here); 0 for window 0. bRevert
 // has nothing to undo, since the menu is never changed.

@@ -139,6 +139,26 @@ class Object {
   // ---- display, tray, hot key ----
   // A menu bar opens one of its sections as a popup menu at a point (screen pixels).
   virtual void ShowMenu(int16_t /*MenuIndex*/, int32_t /*X*/, int32_t /*Y*/) {}
+  // ---- start-up ----
+  // A form skinner's members that its window's start-up and shut-down set and call.
+  virtual void set_WindowStyle(int32_t /*SkinnedWindowStyle*/) {}
+  virtual void set_WindowCaptionText(std::string_view /*text*/) {}
+  virtual void set_ShowWindowHidden(bool /*value*/) {}
+  virtual void InitializeMode() {}
+  virtual void set_WindowCanBeClosed(bool /*value*/) {}
+  virtual void set_WindowCanBeMoved(bool /*value*/) {}
+  virtual void set_DoNotSetActivate(bool /*value*/) {}
+  virtual void ShowHideWindow(bool /*IsShow*/) {}
+  virtual void SetWindowOnTop(bool /*bOnTop*/) {}
+  // A frame border in pixels (0 left, 1 caption, 2 right, 3 bottom, 4 maximised caption);
+  // empty when it cannot be asked.
+  virtual std::optional<int32_t> GetWindowFrameBorderSize(int32_t /*eBorderName*/) {
+    return std::nullopt;
+  }
+  // The splash window starts its fade-out (it unloads itself at the end).
+  virtual void FadeUnloadSplashWindow() {}
+  // The log window takes calculations or not.
+  virtual void AllowLogging(bool /*bAllow*/) {}
 
  protected:
   MemberTable members_;

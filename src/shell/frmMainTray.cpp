@@ -22,7 +22,6 @@ constexpr int kTrayMiddleButtonDown = 519;  // WM_MBUTTONDOWN
 constexpr int16_t kTrayMenuSection = 5;
 constexpr const char* kMenuBarName = "ucAlphaMenuBar1";
 constexpr const char* kSkinnerName = "ucAlphaSkinner1";
-constexpr std::string_view kTrayTip = "Orvel Calculator";
 
 // The program's tray icon from its resource, or 0.
 win::HICON LoadTrayIcon() {

@@ -12,6 +12,7 @@ win::NOTIFYICONDATA PreparedRecord() {
   record.uID = kTrayIconId;
   record.uFlags = kTrayIconFlags;
   record.uCallbackMessage = kTrayCallbackMessage;
+  SetTrayTip(record, "");
   return record;
 }
 
@@ -31,6 +32,13 @@ size_t FittingTipBytes(std::string_view tip) {
 
 win::NOTIFYICONDATA g_TrayIconData = PreparedRecord();
 
+void SetTrayTip(win::NOTIFYICONDATA& record, std::string_view TipText) {
+  std::memset(record.szTip, ' ', sizeof record.szTip);
+  const size_t n = FittingTipBytes(TipText);
+  std::memcpy(record.szTip, TipText.data(), n);
+  record.szTip[n] = '\0';
+}
+
 void InitializeTrayRecord() {
   g_TrayIconData = PreparedRecord();
 }
@@ -39,12 +47,7 @@ bool AddTrayIcon(win::HWND hWnd, win::HICON hIcon, std::string_view TipText) {
   g_TrayIconData.hWnd = hWnd;
   g_TrayIconData.hIcon = hIcon;
   g_TrayIconData.uFlags = kTrayIconFlags;
-  if (!IsBlank(TipText)) {
-    std::memset(g_TrayIconData.szTip, ' ', sizeof g_TrayIconData.szTip);
-    const size_t n = FittingTipBytes(TipText);
-    std::memcpy(g_TrayIconData.szTip, TipText.data(), n);
-    g_TrayIconData.szTip[n] = '\0';
-  }
+  if (!IsBlank(TipText)) SetTrayTip(g_TrayIconData, TipText);
   return win::Shell_NotifyIcon(win::NIM_ADD, &g_TrayIconData) != 0;
 }
 

@@ -28,4 +28,9 @@ bool RemoveTrayIcon();
 // Shows another icon.
 bool ModifyTrayIcon(win::HICON hIcon);
 
+// The tip as the record holds it: TipText and its NUL, padded with blanks to the
+// record's size. A longer text is cut at a character boundary so that the NUL always
+// fits.
+void SetTrayTip(win::NOTIFYICONDATA& record, std::string_view TipText);
+
 }  // namespace mSkinModule

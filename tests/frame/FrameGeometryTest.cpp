@@ -78,7 +78,7 @@ TEST_F(FrameGeometry, TheMainWindowsSkinnerAnswersItsBorderSizes) {
   SkinnedForm main("frmMain", 1);
   ShowAndSettle(main);
   std::function<int(int)> link = [&](int e) {
-    return main.ucAlphaSkinner1.GetWindowFrameBorderSize(e);
+    return main.ucAlphaSkinner1.GetWindowFrameBorderSize(e).value_or(0);
   };
   EXPECT_EQ(link(0), 20);
   EXPECT_EQ(link(1), 41);

@@ -39,6 +39,13 @@ if DISPLAY=:999999 "$program" 2>"$work/nodisplay.err"; then fail "started withou
 grep -q "display" "$work/nodisplay.err" || fail "no clear message without a display: $(cat "$work/nodisplay.err")"
 
 shot="$work/frame.png"
+# The program folder (settings, skins, Temp) is the test's own.
+mkdir -p "$work/home"
+export ORVELCALC_HOME="$work/home"
+# In a sanitizer build the program now ends on its own, so the leak check runs: the desktop
+# bus library that SDL loads keeps a buffer for the whole process, which is its own.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
 prog=$!
@@ -55,8 +62,9 @@ mark frame; win=$(xdotool search --sync --name "Orvel Calculator" | head -1)
 mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | paste -sd' ')
 [ "$w" = 800 ] && [ "$h" = 600 ] || fail "window is ${w}x$h, not the virtual screen's 800x600"
 
-# The presented frame is the virtual screen: 800 x 600, and the stand-in window's caption
-# colour at its middle (the window is centred in the work area above the taskbar strip).
+# The presented frame is the virtual screen: 800 x 600, the desktop's colour where no
+# window is, and the main window (placed at the screen's top-left corner on a first run)
+# over the desktop there.
 command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
 python3 - "$shot" <<'PY' || fail "the presented frame is not the expected screen"
 import struct, sys, zlib
@@ -74,8 +82,7 @@ while pos < len(data):
 assert (width, height) == (800, 600), (width, height)
 raw = zlib.decompress(idat)
 stride = width * 4 + 1
-work_h = 600 - 40
-top = (work_h - 160) // 2
+top = 100
 # Rows are decoded only down to the last one looked at (each row depends on the one above).
 rows, prev = [], bytearray(width * 4)
 from itertools import accumulate
@@ -99,20 +106,21 @@ for y in range(top + 6):
     rows.append(line)
     prev = line
 def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-assert px(400, top + 5) == (0x2F, 0x5D, 0x8A), px(400, top + 5)
-assert px(5, 5) == (0x3A, 0x4A, 0x5C), px(5, 5)
+desktop = (0x3A, 0x4A, 0x5C)
+assert px(700, top) == desktop, px(700, top)
+assert px(150, top) != desktop, px(150, top)
 PY
 
-# A click on the stand-in window's body and a key.
-mark pngchecked; top=$(( (600 - 40 - 160) / 2 ))
-xdotool mousemove --window "$win" 400 $((top + 100)) click 1
+# A click on the main window and a key; presses are logged at screen pixels.
+mark pngchecked
+xdotool mousemove --window "$win" 150 100 click 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" 7
 for _ in $(seq 50); do
   grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break
   sleep 0.1
 done
-mark inputwait; grep -q "^WM_LBUTTONDOWN 180 100$" "$work/input.log" || fail "the click did not reach the window"
+mark inputwait; grep -q "^WM_LBUTTONDOWN 150 100$" "$work/input.log" || fail "the click did not reach the window"
 grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
 grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not arrive"
 [ "$(grep -c '^WM_CHAR' "$work/input.log")" = 1 ] || fail "the character arrived more than once"
@@ -130,4 +138,16 @@ for _ in $(seq 50); do
 done
 [ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] ||
   fail "the presented frame did not take the new size"
+
+# Alt+F4 closes the main window as the user would: the program saves its settings in its
+# folder, removes its Temp folder and ends on its own.
+mark close; xdotool key --window "$win" alt+F4
+for _ in $(seq 100); do
+  kill -0 "$prog" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog" 2>/dev/null && fail "the program did not end after Alt+F4"
+wait "$prog" || fail "the program ended with status $?: $(cat "$work/program.err")"
+[ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"
+[ -e "$work/home/Temp" ] && fail "the Temp folder was left behind"
 echo "PASS"

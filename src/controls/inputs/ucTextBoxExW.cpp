@@ -12,12 +12,15 @@
 #include "platform/SystemClasses.h"
 #include "platform/WindowQueue.h"
 #include "runtime/App.h"
+#include "frame/modDisableLowLevelKeys.h"
 #include "runtime/Form.h"
 #include "skin/mSkinStore.h"
 
 namespace inputs {
 
-std::function<void(int vk)> g_SetKeyToSwallowOnce;
+std::function<void(int vk)> g_SetKeyToSwallowOnce = [](int vk) {
+  modDisableLowLevelKeys::g_KeyToSwallowOnce = vk;
+};
 
 namespace {
 

@@ -24,8 +24,7 @@ namespace inputs {
 class ucAlphaScrollbar;
 
 // Where the keyboard filter learns of a key it must swallow once (the Apps key of a box
-// without context menu). The form skinner's keyboard filter sets it; unset, nothing is
-// asked of the filter.
+// without context menu): the frame's keyboard filter by default; tests replace it.
 extern std::function<void(int vk)> g_SetKeyToSwallowOnce;
 
 class ucTextBoxExW : public InputControlBase {

@@ -154,9 +154,10 @@ TEST_F(TextBoxTest, RightClickWithoutContextMenuRaisesItsEventsOnly) {
   // Nothing asks the filter for the Apps key while no filter listens; the key itself
   // opens no menu either.
   int swallowed = 0;
+  const auto filter = inputs::g_SetKeyToSwallowOnce;
   inputs::g_SetKeyToSwallowOnce = [&](int vk) { swallowed = vk; };
   Press(win::VK_APPS);
-  inputs::g_SetKeyToSwallowOnce = nullptr;
+  inputs::g_SetKeyToSwallowOnce = filter;
   EXPECT_EQ(swallowed, 93);
   hl::Pump();
 }
