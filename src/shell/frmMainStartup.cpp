@@ -25,6 +25,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/PictureBox.h"
 #include "shell/BuiltinResources.h"
+#include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mSkinModule.h"

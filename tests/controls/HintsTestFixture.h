@@ -62,9 +62,14 @@ class TestWindow : public vb::Form {
   void Form_MouseDown(int, int, float, float) override { ++mouseDowns; }
 };
 
-// The built-in skin, unpacked once for the test program.
-inline const std::string& BuiltinSkinIni() {
+// The program folder holding the built-in skin, unpacked once for the test program.
+inline skin_test::TempFolder& BuiltinSkinFolder() {
   static skin_test::TempFolder folder;
+  return folder;
+}
+
+inline const std::string& BuiltinSkinIni() {
+  static skin_test::TempFolder& folder = BuiltinSkinFolder();
   static const std::string ini = [] {
     const auto archive = resources::FindResource("SKIN", "DEFAULT");
     folder.Write("Skins/Default.ovskin", std::vector<uint8_t>(archive.begin(), archive.end()));
@@ -77,6 +82,8 @@ inline const std::string& BuiltinSkinIni() {
 
 inline void LoadBuiltinSkin() {
   ASSERT_FALSE(BuiltinSkinIni().empty());
+  // Other suites of the program point the unpacker at their own folders.
+  mSkinUnpacker::SetProgramFolder(BuiltinSkinFolder().str());
   ASSERT_TRUE(mSkinModule::ReadSkinConfiguration(BuiltinSkinIni()));
   mSkinModule::CreateSkinGraphics();
   // The hint background of the skin, as the picture store hands it to the hint builder.

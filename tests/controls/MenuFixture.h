@@ -21,18 +21,21 @@
 
 namespace menus_test {
 
-// Loads the built-in skin into the stores the first time it is called.
+// Loads the built-in skin into the stores. The archive is unpacked once; the values and
+// pictures are read again on every call, because other suites of this program change
+// or free them.
 inline void LoadBuiltinSkinOnce() {
-  static bool loaded = false;
-  if (loaded) return;
   static skin_test::TempFolder folder;
-  const auto archive = resources::FindResource("SKIN", "DEFAULT");
-  folder.Write("Skins/Default.ovskin", std::vector<uint8_t>(archive.begin(), archive.end()));
+  static bool unpacked = false;
   mSkinUnpacker::SetProgramFolder(folder.str());
-  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Default", false));
+  if (!unpacked) {
+    const auto archive = resources::FindResource("SKIN", "DEFAULT");
+    folder.Write("Skins/Default.ovskin", std::vector<uint8_t>(archive.begin(), archive.end()));
+    ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Default", false));
+    unpacked = true;
+  }
   ASSERT_TRUE(mSkinModule::ReadSkinConfiguration(mSkinUnpacker::TempFolder() + "/Skin.ini"));
   mSkinModule::CreateSkinGraphics();
-  loaded = true;
 }
 
 // An owner that logs "EventName Button X,Y ItemIndex" for every report.

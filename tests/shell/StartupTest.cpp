@@ -149,6 +149,8 @@ class Startup : public ::testing::Test {
     win::ResetTray();
     vb::Forms::ResetForTests();
     vb::FormClasses::ResetForTests();
+    // Earlier tests of the program may leave a skin's pictures built.
+    mSkinModule::FreeSkinGraphics();
     mSkinModule::g_CurrentSkinStyle.clear();
     mSkinModule::g_CurrentCursor.clear();
     mLanguage::g_CurrentLanguage.clear();

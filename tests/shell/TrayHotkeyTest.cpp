@@ -61,8 +61,9 @@ class MainWindowTray : public ::testing::Test {
     main = &vb::NewForm<frmMain>();
     main->Show();
     ASSERT_TRUE(main->IsLoaded());
-    ASSERT_TRUE(main->AddTrayIcon());
-    main->bAllowTrayCommands = true;
+    // The start-up ends by adding the tray icon and allowing the tray's commands.
+    ASSERT_EQ(win::TrayIcons().size(), 1u);
+    ASSERT_TRUE(main->bAllowTrayCommands);
   }
   void TearDown() override {
     mHotkey::UnregisterGlobalHotKey();

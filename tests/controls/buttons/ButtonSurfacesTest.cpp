@@ -517,7 +517,7 @@ class FakeGroupBox : public vb::Control {
 
  private:
   uint32_t colour_;
-  vb::HDC dc_ = 0;
+  mutable vb::HDC dc_ = 0;  // made on first use
 };
 
 class EffectsTest : public ButtonSurfacesTest {

@@ -104,7 +104,7 @@ class FakeContainer : public vb::Control {
 
  private:
   uint32_t colour_;
-  ScopedDC dc_;
+  mutable ScopedDC dc_;  // made anew on every ask
 };
 
 TEST_F(InputsFixture, FaceIsComposedOverTheBackgroundAndTheBackgroundControls) {
