@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Control.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Screen.h"
@@ -544,6 +545,14 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case win::WM_COMMAND:
+    case win::WM_CTLCOLOREDIT:
+    case win::WM_CTLCOLORSTATIC: {
+      // Child windows of the controls (an Edit) report to the form as their parent.
+      LRESULT result = 0;
+      if (Control::RouteNotify(*this, msg, wParam, lParam, result)) return result;
+      break;
+    }
     case win::WM_CLOSE:
       Unload(vbFormControlMenu);
       return 0;
