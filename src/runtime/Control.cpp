@@ -32,6 +32,7 @@ Control::Control(Form& form, std::string name) : Object(std::move(name)), form_(
   members_.property(this, "TabIndex", &Control::TabIndex, &Control::set_TabIndex);
   members_.property(this, "TabStop", &Control::TabStop, &Control::set_TabStop);
   members_.property(this, "MousePointer", &Control::MousePointer, &Control::set_MousePointer);
+  members_.property(this, "MouseIcon", &Control::MouseIcon, &Control::set_MouseIcon);
   members_.add("Name", [this] { return Name(); });
   members_.add("hWnd", [this] { return ToText(hwnd_); });
   members_.add("Container", [this] { return Container().Name(); });
@@ -155,6 +156,10 @@ void Control::set_TabIndex(int index) {
   for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)]->tabIndex_ = i;
 }
 
+win::HCURSOR Control::PointerCursor() const {
+  return PointerCursorFor(mousePointer_, mouseIcon_);
+}
+
 bool Control::CanTakeFocus() const {
   return hwnd_ && win::IsWindowVisible(hwnd_) && win::IsWindowEnabled(hwnd_);
 }
@@ -269,9 +274,8 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
-        int pointer = Screen::MousePointer() ? Screen::MousePointer() : mousePointer_;
-        if (pointer) {
-          win::SetCursor(MousePointerCursor(pointer));
+        if (win::HCURSOR cursor = PointerCursor()) {
+          win::SetCursor(cursor);
           return TRUE;
         }
       }

@@ -67,6 +67,10 @@ class Control : public Object {
   void set_TabStop(bool stop) { tabStop_ = stop; }
   int MousePointer() const { return mousePointer_; }
   void set_MousePointer(int pointer) { mousePointer_ = pointer; }
+  // The cursor shown with MousePointer 99 (vbCustom); not owned, so the caller keeps it
+  // alive while it is set. A stale handle shows the window's own cursor.
+  win::HCURSOR MouseIcon() const { return mouseIcon_; }
+  void set_MouseIcon(win::HCURSOR cursor) { mouseIcon_ = cursor; }
   HWND hWnd() const { return hwnd_; }
 
   // ---- Methods ------------------------------------------------------------------------
@@ -134,6 +138,9 @@ class Control : public Object {
   // A WM_TIMER of the form's window; true when it was this control's timer.
   virtual bool OnFormTimer(UINT_PTR /*id*/) { return false; }
 
+  // The cursor the pointer values ask for over the window; 0 for the class cursor.
+  win::HCURSOR PointerCursor() const;
+
   // The form loaded or unloaded.
   void create();
   void destroy();
@@ -153,6 +160,7 @@ class Control : public Object {
   bool tabStop_ = true;
   int tabIndex_ = 0;
   int mousePointer_ = 0;
+  win::HCURSOR mouseIcon_ = 0;
   std::string tag_;
   MouseState mouse_;
 };

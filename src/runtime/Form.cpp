@@ -72,6 +72,8 @@ Form::Form(std::string name) : Object(std::move(name)) {
   members_.property(this, "Enabled", &Form::Enabled, &Form::set_Enabled);
   members_.property(this, "WindowState", &Form::WindowState, &Form::set_WindowState);
   members_.property(this, "MousePointer", &Form::MousePointer, &Form::set_MousePointer);
+  members_.property(this, "MouseIcon", &Form::MouseIcon, &Form::set_MouseIcon);
+  members_.property(this, "Icon", &Form::Icon, &Form::set_Icon);
   members_.property(this, "Left", &Form::Left, &Form::set_Left);
   members_.property(this, "Top", &Form::Top, &Form::set_Top);
   members_.property(this, "Width", &Form::Width, &Form::set_Width);
@@ -129,6 +131,7 @@ bool Form::Load() {
   hwnd_ = hwnd;
   hdc_ = win::GetDC(hwnd_);
   if (!enabled_) win::EnableWindow(hwnd_, FALSE);
+  if (icon_) set_Icon(icon_);
   LoadedForms().push_back(this);
   // Containers first, so that their contents find their windows.
   for (size_t i = 0; i < controls_.items_.size(); ++i) controls_.items_[i]->create();
@@ -260,6 +263,13 @@ void Form::set_BackColor(COLORREF color) {
 void Form::set_Picture(win::HBITMAP bitmap) {
   picture_ = bitmap;
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::set_Icon(win::HICON icon) {
+  icon_ = icon;
+  if (!hwnd_) return;
+  win::SendMessage(hwnd_, win::WM_SETICON, win::ICON_BIG, static_cast<LPARAM>(icon));
+  win::SendMessage(hwnd_, win::WM_SETICON, win::ICON_SMALL, static_cast<LPARAM>(icon));
 }
 
 void Form::set_BorderStyle(int style) {
@@ -538,9 +548,8 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
-        int pointer = Screen::MousePointer() ? Screen::MousePointer() : mousePointer_;
-        if (pointer) {
-          win::SetCursor(MousePointerCursor(pointer));
+        if (win::HCURSOR cursor = PointerCursorFor(mousePointer_, mouseIcon_)) {
+          win::SetCursor(cursor);
           return TRUE;
         }
       }

@@ -136,6 +136,12 @@ class Form : public Object {
   void set_WindowState(int state);
   int MousePointer() const { return mousePointer_; }
   void set_MousePointer(int pointer) { mousePointer_ = pointer; }
+  // The cursor shown with MousePointer 99 (vbCustom); not owned.
+  win::HCURSOR MouseIcon() const { return mouseIcon_; }
+  void set_MouseIcon(win::HCURSOR cursor) { mouseIcon_ = cursor; }
+  // The window's icon (its taskbar button shows it); not owned, 0 for the class icon.
+  win::HICON Icon() const { return icon_; }
+  void set_Icon(win::HICON icon);
   // Outer place and size in twips.
   int Left() const;
   int Top() const;
@@ -231,6 +237,8 @@ class Form : public Object {
   bool enabled_ = true;
   int windowState_ = vbNormal;
   int mousePointer_ = 0;
+  win::HCURSOR mouseIcon_ = 0;
+  win::HICON icon_ = 0;
   // Place and size in pixels while the form is not loaded (the design values).
   RECT designRect_{0, 0, 312, 213};
   bool loading_ = false;  // Form_Load runs
