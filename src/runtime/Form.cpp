@@ -260,8 +260,8 @@ void Form::set_BackColor(COLORREF color) {
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void Form::set_Picture(win::HBITMAP bitmap) {
-  picture_ = bitmap;
+void Form::set_Picture(std::shared_ptr<win::Picture> picture) {
+  picture_ = std::move(picture);
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -534,9 +534,9 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       win::FillRect(dc, &r, brush);
       win::DeleteObject(brush);
       win::BITMAP bm{};
-      if (picture_ && win::GetObject(picture_, sizeof(bm), &bm)) {
+      if (picture_ && win::GetObject(picture_->handle(), sizeof(bm), &bm)) {
         HDC mem = win::CreateCompatibleDC(dc);
-        win::HGDIOBJ old = win::SelectObject(mem, picture_);
+        win::HGDIOBJ old = win::SelectObject(mem, picture_->handle());
         win::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
         win::SelectObject(mem, old);
         win::DeleteDC(mem);

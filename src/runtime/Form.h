@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/WinTypes.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Object.h"
@@ -116,9 +117,11 @@ class Form : public Object {
   void set_Caption(std::string_view text);
   COLORREF BackColor() const { return backColor_; }
   void set_BackColor(COLORREF color);
-  // A bitmap drawn at the top-left corner over the background colour; not owned.
-  win::HBITMAP Picture() const { return picture_; }
-  void set_Picture(win::HBITMAP bitmap);
+  // The persistent background picture, drawn 1:1 at the top-left corner over the
+  // background colour (a window larger than the picture shows the colour beyond it). The
+  // form holds it while it is assigned: assigning another (or null) releases it.
+  const std::shared_ptr<win::Picture>& Picture() const { return picture_; }
+  void set_Picture(std::shared_ptr<win::Picture> picture);
   // The window's device context while the form is loaded (drawing goes into the window).
   HDC hDC() const { return hdc_; }
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool, 5 sizable tool.
@@ -227,7 +230,7 @@ class Form : public Object {
 
   HWND hwnd_ = 0;
   HDC hdc_ = 0;
-  win::HBITMAP picture_ = 0;
+  std::shared_ptr<win::Picture> picture_;
   MouseState mouse_;
   std::string caption_;
   COLORREF backColor_ = 0x00F0F0F0;  // the system's button-face grey
