@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "runtime/FormClasses.h"
+#include "shell/ProgramForms.h"
 #include "platform/CommonDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/Compositor.h"
@@ -173,6 +175,8 @@ int MouseButton(const std::string& name) {
 class Driver {
  public:
   Driver() {
+    // `load` reaches every form class of the program by name.
+    ProgramForms::RegisterProgramForms();
     hl::Start();
     win::SetNumberFormatOverride(&format_);
   }
@@ -292,7 +296,13 @@ class Driver {
       hl::Pump();
       return;
     }
-    throw ScriptError{"unknown form \"" + name + "\""};
+    // Any other form of the program, by its registered class name; a loaded one is only
+    // shown again.
+    vb::Form* form = vb::Forms::Find(name);
+    if (!form) form = vb::FormClasses::New(name);
+    if (!form) throw ScriptError{"unknown form \"" + name + "\""};
+    form->Show();
+    hl::Pump();
   }
 
   int messageBoxAnswer(const std::string& prompt) {
