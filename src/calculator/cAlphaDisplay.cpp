@@ -382,7 +382,7 @@ void cAlphaDisplay::PaintHostBackground(win::HDC dc) const {
   win::DeleteObject(brush);
   // The window's background picture lies at its client origin.
   win::BITMAP bm{};
-  const win::HBITMAP picture = Parent().Picture();
+  const win::HBITMAP picture = Parent().PictureBitmap();
   if (picture && win::GetObject(picture, sizeof(bm), &bm)) {
     win::HDC mem = win::CreateCompatibleDC(dc);
     win::HGDIOBJ old = win::SelectObject(mem, picture);

@@ -39,7 +39,9 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
+#include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
+#include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
 
 namespace {
@@ -181,6 +183,8 @@ int MouseButton(const std::string& name) {
 class Driver {
  public:
   Driver() {
+    // `load` reaches every form class of the program by name.
+    ProgramForms::RegisterProgramForms();
     hl::Start();
     win::SetNumberFormatOverride(&format_);
   }
@@ -334,6 +338,8 @@ class Driver {
   void loadForm(const std::string& name) {
     if (vb::NamesEqual(name, "frmMain")) {
       if (!vb::Forms::Find("frmMain")) {
+        // Loading the main window runs the program's start-up in its program folder.
+        UseProgramFolder();
         frmMain& main = vb::NewForm<frmMain>();
         main.ShowMessageBox = [this](const MessageBoxRequest& request) {
           return messageBoxAnswer(request.prompt);
@@ -343,7 +349,13 @@ class Driver {
       hl::Pump();
       return;
     }
-    throw ScriptError{"unknown form \"" + name + "\""};
+    // Any other form of the program, by its registered class name; a loaded one is only
+    // shown again.
+    vb::Form* form = vb::Forms::Find(name);
+    if (!form) form = vb::FormClasses::New(name);
+    if (!form) throw ScriptError{"unknown form \"" + name + "\""};
+    form->Show();
+    hl::Pump();
   }
 
   int messageBoxAnswer(const std::string& prompt) {

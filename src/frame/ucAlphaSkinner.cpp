@@ -399,10 +399,13 @@ void ucAlphaSkinner::PaintFormBackground() {
   const auto& texture = mSkinModule::g_SkinPictures("Window", kBackgroundKey[group],
                                                     SkinPictureKind::BackgroundTexture)
                             .Column[0];
+  // The old picture goes first, so that two screen-sized pictures are never held at once.
+  form.set_Picture(nullptr);
+  background_.reset();
   background_ = mBuildCopy24to32::CreateFormBackgroundPicture(
       image.DC, texture.DC, form.BackColor(), form.ScaleWidth(), form.ScaleHeight(),
       backgroundTiled_[group]);
-  form.set_Picture(background_ ? background_->handle() : 0);
+  form.set_Picture(background_);
 }
 
 void ucAlphaSkinner::RepaintBackgroundIfStretched() {

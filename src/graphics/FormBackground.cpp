@@ -38,4 +38,12 @@ std::shared_ptr<win::Picture> CreateFormBackgroundPicture(win::HDC imageDC, win:
   return CreatePictureFromDC(background.get(), 0, 0, sw, sh);
 }
 
+void SetFormBackgroundPicture(win::HDC imageDC, win::HDC textureDC, vb::Form& form,
+                              bool tileImage) {
+  // The old picture goes first, so that two screen-sized pictures are never held at once.
+  form.set_Picture(nullptr);
+  form.set_Picture(CreateFormBackgroundPicture(imageDC, textureDC, form.BackColor(),
+                                               form.ScaleWidth(), form.ScaleHeight(), tileImage));
+}
+
 }  // namespace mBuildCopy24to32

@@ -9,6 +9,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Picture.h"
+#include "runtime/Form.h"
 
 namespace mBuildCopy24to32 {
 
@@ -19,5 +20,11 @@ namespace mBuildCopy24to32 {
 std::shared_ptr<win::Picture> CreateFormBackgroundPicture(win::HDC ImageDC, win::HDC TextureDC,
                                                           uint32_t BackColor, int ClientWidth,
                                                           int ClientHeight, bool TileImage);
+
+// Builds the picture above for the form (its background colour and its client size now)
+// and makes it the form's background picture, releasing the one it had; with neither an
+// image nor a texture the form loses its picture and shows its plain colour.
+void SetFormBackgroundPicture(win::HDC ImageDC, win::HDC TextureDC, vb::Form& Form,
+                              bool TileImage);
 
 }  // namespace mBuildCopy24to32

@@ -14,12 +14,20 @@ cAlphaImage::~cAlphaImage() = default;
 
 void cAlphaImage::set_Picture(std::shared_ptr<win::Picture> picture) {
   picture_ = std::move(picture);
-  CreatePicture();
+  if (started_) CreatePicture();
 }
 
 void cAlphaImage::set_MaskIsUsed(bool used) {
   maskIsUsed_ = used;
+  if (started_) CreatePicture();
+}
+
+void cAlphaImage::UserControl_ReadProperties() {
+  // "MaskIsUsed" first: it only needs to be in force when the picture is prepared.
+  started_ = true;
+  // "Picture": prepares the picture with the mask flag read above.
   CreatePicture();
+  // "Stretch": read by every paint; nothing to prepare.
 }
 
 void cAlphaImage::set_Stretch(bool stretch) {

@@ -27,8 +27,11 @@ class cAlphaImage : public vb::UserControl {
   std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
   std::function<void()> Paint;
 
-  // Persistent properties (defaults: no picture, no mask, not stretched). Setting the
-  // picture or the mask flag prepares the picture again.
+  // Persistent properties (defaults: no picture, no mask, not stretched), set in code by
+  // the form that makes the control. Until the control starts they are only held; its
+  // start hook then applies them in their stored order: the mask flag, the picture
+  // (prepared once, with the mask flag already in force), the stretch flag. Once
+  // started, setting the picture or the mask flag prepares the picture again.
   const std::shared_ptr<win::Picture>& Picture() const { return picture_; }
   void set_Picture(std::shared_ptr<win::Picture> picture);
   bool MaskIsUsed() const { return maskIsUsed_; }
@@ -51,6 +54,7 @@ class cAlphaImage : public vb::UserControl {
   void PaintTo(win::HDC dc, int width, int height) const;
 
  protected:
+  void UserControl_ReadProperties() override;
   void UserControl_Paint() override;
   void UserControl_Click() override;
   void UserControl_DblClick() override;
@@ -62,6 +66,7 @@ class cAlphaImage : public vb::UserControl {
   std::shared_ptr<win::Picture> picture_;
   bool maskIsUsed_ = false;
   bool stretch_ = false;
+  bool started_ = false;  // the start hook has read the properties
   ScopedDC prepared_;
   int width_ = 0;
   int height_ = 0;

@@ -68,6 +68,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       return textMessage(*w, msg, wParam, lParam);
+    case WM_SETICON: {
+      // The window's own icon, shown on its taskbar button in place of the class icon;
+      // the previous one comes back. The icon stays the caller's.
+      HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+      HICON previous = slot;
+      slot = static_cast<HICON>(lParam);
+      return static_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+      return static_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
     case WM_NCHITTEST: {
       RECT r = screenRectOf(*w);
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);

@@ -56,6 +56,8 @@ struct Wnd {
   LONG_PTR id = 0;
   void* context = nullptr;
   std::string text;
+  HICON smallIcon = 0;  // WM_SETICON; 0: the class icon
+  HICON bigIcon = 0;
   std::map<std::string, HANDLE> props;
   HWND lastFocus = 0;  // top-level: the focus to give back when it is activated again
   bool destroying = false;

@@ -32,6 +32,7 @@ Control::Control(Form& form, std::string name) : Object(std::move(name)), form_(
   members_.property(this, "TabIndex", &Control::TabIndex, &Control::set_TabIndex);
   members_.property(this, "TabStop", &Control::TabStop, &Control::set_TabStop);
   members_.property(this, "MousePointer", &Control::MousePointer, &Control::set_MousePointer);
+  members_.property(this, "MouseIcon", &Control::MouseIcon, &Control::set_MouseIcon);
   members_.add("Name", [this] { return Name(); });
   members_.add("hWnd", [this] { return ToText(hwnd_); });
   members_.add("Container", [this] { return Container().Name(); });
@@ -88,10 +89,21 @@ void Control::create() {
       win::RegisterClass(wc);
     }
     DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | (visible_ ? win::WS_VISIBLE : 0) |
-                  (enabled_ ? 0 : win::WS_DISABLED) | (tabStop_ ? win::WS_TABSTOP : 0);
-    hwnd_ = win::CreateWindowEx(0, cls, Name().c_str(), style, rect_.left, rect_.top, Width(),
-                                Height(), containerWindow(), 0, 0, this);
+                  (enabled_ ? 0 : win::WS_DISABLED) | (tabStop_ ? win::WS_TABSTOP : 0) |
+                  WindowStyleBits();
+    // A system class gets an empty title: its title is its content (an Edit's text).
+    const bool ownClass = !win::GetClassInfo(0, cls, &existing) ||
+                          existing.lpfnWndProc == &Control::StaticProc;
+    hwnd_ = win::CreateWindowEx(0, cls, ownClass ? Name().c_str() : "", style, rect_.left,
+                                rect_.top, Width(), Height(), containerWindow(), 0, 0, this);
     if (!hwnd_) return;
+    if (!ownClass) {
+      // Place the control's procedure before the class's own and bind the window.
+      classProc_ = reinterpret_cast<LRESULT (*)(HWND, UINT, WPARAM, LPARAM)>(
+          win::SetWindowLongPtr(hwnd_, win::GWL_WNDPROC,
+                                reinterpret_cast<win::LONG_PTR>(&Control::StaticProc)));
+      win::SetWindowContext(hwnd_, this);
+    }
   }
   Start();
 }
@@ -104,6 +116,11 @@ void Control::destroy() {
     HWND hwnd = hwnd_;
     hwnd_ = 0;
     win::SetWindowContext(hwnd, nullptr);
+    // A wrapped class procedure gets its window back, so that it frees its own state
+    // when the window goes.
+    if (classProc_)
+      win::SetWindowLongPtr(hwnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(classProc_));
+    classProc_ = nullptr;
     win::DestroyWindow(hwnd);
   }
   mouse_ = MouseState{};
@@ -139,6 +156,10 @@ void Control::set_TabIndex(int index) {
   for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)]->tabIndex_ = i;
 }
 
+win::HCURSOR Control::PointerCursor() const {
+  return PointerCursorFor(mousePointer_, mouseIcon_);
+}
+
 bool Control::CanTakeFocus() const {
   return hwnd_ && win::IsWindowVisible(hwnd_) && win::IsWindowEnabled(hwnd_);
 }
@@ -170,15 +191,35 @@ LRESULT Control::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return win::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+LRESULT Control::DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (classProc_) return win::CallWindowProc(classProc_, hwnd, msg, wParam, lParam);
+  return win::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool Control::RouteNotify(const Form& form, UINT msg, WPARAM wParam, LPARAM lParam,
+                          LRESULT& result) {
+  const bool fromChild = msg == win::WM_COMMAND || msg == win::WM_CTLCOLOREDIT ||
+                         msg == win::WM_CTLCOLORSTATIC;
+  if (!fromChild || lParam == 0) return false;
+  const HWND child = static_cast<HWND>(lParam);
+  for (Control* c : form.Controls())
+    if (c->hwnd_ == child) return c->OnNotify(msg, wParam, lParam, result);
+  return false;
+}
+
 LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // With a class procedure underneath, input the control has seen goes on to it (an Edit
+  // must still see its keys, characters, clicks and focus); what the control swallowed
+  // does not.
+  const bool wraps = classProc_ != nullptr;
   switch (msg) {
     case win::WM_SETFOCUS:
       form_.setActiveControl(this);
       OnGotFocus();
-      return 0;
+      return wraps ? DefaultProc(hwnd, msg, wParam, lParam) : 0;
     case win::WM_KILLFOCUS:
       OnLostFocus();
-      return 0;
+      return wraps ? DefaultProc(hwnd, msg, wParam, lParam) : 0;
     case win::WM_KEYDOWN:
     case win::WM_SYSKEYDOWN: {
       int key = static_cast<int>(wParam);
@@ -189,7 +230,9 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       key = form_.PreviewKeyDown(key, shift);
       if (key != 0 && hwnd_ == hwnd) OnKeyDown(key, shift);
-      if (msg == win::WM_SYSKEYDOWN && key != 0) break;
+      if (key == 0) return 0;
+      if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
+      if (msg == win::WM_SYSKEYDOWN) break;
       return 0;
     }
     case win::WM_KEYUP:
@@ -198,28 +241,41 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == win::VK_TAB && (shift & 6) == 0) return 0;  // Tab moved the focus
       int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
       if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
-      if (msg == win::WM_SYSKEYUP && key != 0) break;
+      if (key == 0) return 0;
+      if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
+      if (msg == win::WM_SYSKEYUP) break;
       return 0;
     }
     case win::WM_CHAR: {
       if (wParam == '\t') return 0;  // Tab moved the focus
       int ascii = form_.PreviewKeyPress(static_cast<int>(wParam));
       if (ascii != 0 && hwnd_ == hwnd) OnKeyPress(ascii);
+      if (ascii != 0 && wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(ascii), lParam);
       return 0;
     }
+    case win::WM_COMMAND:
+    case win::WM_CTLCOLOREDIT:
+    case win::WM_CTLCOLORSTATIC: {
+      // A control placed inside this one reports to it as to its parent window.
+      LRESULT result = 0;
+      if (RouteNotify(form_, msg, wParam, lParam, result)) return result;
+      break;
+    }
     case win::WM_ERASEBKGND:
+      if (wraps) break;
       return 1;
     case win::WM_PAINT:
+      if (wraps) break;
       OnPaint();
       win::ValidateRect(hwnd, nullptr);
       return 0;
     case win::WM_SIZE:
+      if (wraps) break;
       return 0;
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
-        int pointer = Screen::MousePointer() ? Screen::MousePointer() : mousePointer_;
-        if (pointer) {
-          win::SetCursor(MousePointerCursor(pointer));
+        if (win::HCURSOR cursor = PointerCursor()) {
+          win::SetCursor(cursor);
           return TRUE;
         }
       }
@@ -240,11 +296,11 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       h.up = [this](int b, int s, float x, float y) { OnMouseUp(b, s, x, y); };
       h.click = [this] { OnClick(); };
       h.dblClick = [this] { OnDblClick(); };
-      if (RouteMouse(hwnd, msg, wParam, lParam, mouse_, h)) return 0;
+      if (RouteMouse(hwnd, msg, wParam, lParam, mouse_, h) && !wraps) return 0;
       break;
     }
   }
-  return win::DefWindowProc(hwnd, msg, wParam, lParam);
+  return DefaultProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace vb

@@ -67,6 +67,10 @@ class Control : public Object {
   void set_TabStop(bool stop) { tabStop_ = stop; }
   int MousePointer() const { return mousePointer_; }
   void set_MousePointer(int pointer) { mousePointer_ = pointer; }
+  // The cursor shown with MousePointer 99 (vbCustom); not owned, so the caller keeps it
+  // alive while it is set. A stale handle shows the window's own cursor.
+  win::HCURSOR MouseIcon() const { return mouseIcon_; }
+  void set_MouseIcon(win::HCURSOR cursor) { mouseIcon_ = cursor; }
   HWND hWnd() const { return hwnd_; }
 
   // ---- Methods ------------------------------------------------------------------------
@@ -82,9 +86,31 @@ class Control : public Object {
   // Whether other controls may be placed in it.
   virtual bool IsContainer() const { return false; }
 
+  // Hands a notification that a child window sent to its parent (WM_COMMAND,
+  // WM_CTLCOLOR*) to the control of the form that owns that window; false when none
+  // takes it. Forms and container controls call it for the messages they receive.
+  static bool RouteNotify(const Form& form, UINT msg, WPARAM wParam, LPARAM lParam,
+                          LRESULT& result);
+
  protected:
-  // The window's class: styles and cursor; subclasses may choose another class name.
+  // The window's class: styles and cursor; subclasses may choose another class name. A
+  // class registered by someone else (a system class such as "Edit") keeps its own
+  // procedure underneath: the control's procedure is placed before it, sees every
+  // message first and passes on what it does not swallow.
   virtual const char* WindowClassName() const;
+  // Styles added to the ones every control's window gets (visible, enabled, tab stop).
+  virtual DWORD WindowStyleBits() const { return 0; }
+  // What the window does with a message the control passes on: the class's own
+  // procedure for a wrapped system class, DefWindowProc otherwise.
+  LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Whether a class procedure lies under the control's own.
+  bool WrapsClassProc() const { return classProc_ != nullptr; }
+  // A WM_COMMAND or WM_CTLCOLOR* message that a child window of this control's
+  // container sent about itself; the container hands it to the control that owns that
+  // window. True when answered (the answer in `result`).
+  virtual bool OnNotify(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
+    return false;
+  }
   // Runs when the control's window exists, as the form loads: read properties here.
   virtual void Start() {}
   // Runs before the window goes away.
@@ -112,6 +138,9 @@ class Control : public Object {
   // A WM_TIMER of the form's window; true when it was this control's timer.
   virtual bool OnFormTimer(UINT_PTR /*id*/) { return false; }
 
+  // The cursor the pointer values ask for over the window; 0 for the class cursor.
+  win::HCURSOR PointerCursor() const;
+
   // The form loaded or unloaded.
   void create();
   void destroy();
@@ -124,12 +153,14 @@ class Control : public Object {
   Form& form_;
   Control* container_ = nullptr;
   HWND hwnd_ = 0;
+  LRESULT (*classProc_)(HWND, UINT, WPARAM, LPARAM) = nullptr;  // the wrapped class procedure, if any
   RECT rect_{0, 0, 100, 30};
   bool visible_ = true;
   bool enabled_ = true;
   bool tabStop_ = true;
   int tabIndex_ = 0;
   int mousePointer_ = 0;
+  win::HCURSOR mouseIcon_ = 0;
   std::string tag_;
   MouseState mouse_;
 };

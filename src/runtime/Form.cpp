@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Control.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Screen.h"
@@ -71,6 +72,8 @@ Form::Form(std::string name) : Object(std::move(name)) {
   members_.property(this, "Enabled", &Form::Enabled, &Form::set_Enabled);
   members_.property(this, "WindowState", &Form::WindowState, &Form::set_WindowState);
   members_.property(this, "MousePointer", &Form::MousePointer, &Form::set_MousePointer);
+  members_.property(this, "MouseIcon", &Form::MouseIcon, &Form::set_MouseIcon);
+  members_.property(this, "Icon", &Form::Icon, &Form::set_Icon);
   members_.property(this, "Left", &Form::Left, &Form::set_Left);
   members_.property(this, "Top", &Form::Top, &Form::set_Top);
   members_.property(this, "Width", &Form::Width, &Form::set_Width);
@@ -128,6 +131,7 @@ bool Form::Load() {
   hwnd_ = hwnd;
   hdc_ = win::GetDC(hwnd_);
   if (!enabled_) win::EnableWindow(hwnd_, FALSE);
+  if (icon_) set_Icon(icon_);
   LoadedForms().push_back(this);
   // Containers first, so that their contents find their windows.
   for (size_t i = 0; i < controls_.items_.size(); ++i) controls_.items_[i]->create();
@@ -256,9 +260,16 @@ void Form::set_BackColor(COLORREF color) {
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void Form::set_Picture(win::HBITMAP bitmap) {
-  picture_ = bitmap;
+void Form::set_Picture(std::shared_ptr<win::Picture> picture) {
+  picture_ = std::move(picture);
   if (hwnd_) win::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::set_Icon(win::HICON icon) {
+  icon_ = icon;
+  if (!hwnd_) return;
+  win::SendMessage(hwnd_, win::WM_SETICON, win::ICON_BIG, static_cast<LPARAM>(icon));
+  win::SendMessage(hwnd_, win::WM_SETICON, win::ICON_SMALL, static_cast<LPARAM>(icon));
 }
 
 void Form::set_BorderStyle(int style) {
@@ -523,9 +534,9 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       win::FillRect(dc, &r, brush);
       win::DeleteObject(brush);
       win::BITMAP bm{};
-      if (picture_ && win::GetObject(picture_, sizeof(bm), &bm)) {
+      if (picture_ && win::GetObject(picture_->handle(), sizeof(bm), &bm)) {
         HDC mem = win::CreateCompatibleDC(dc);
-        win::HGDIOBJ old = win::SelectObject(mem, picture_);
+        win::HGDIOBJ old = win::SelectObject(mem, picture_->handle());
         win::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
         win::SelectObject(mem, old);
         win::DeleteDC(mem);
@@ -537,13 +548,20 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
-        int pointer = Screen::MousePointer() ? Screen::MousePointer() : mousePointer_;
-        if (pointer) {
-          win::SetCursor(MousePointerCursor(pointer));
+        if (win::HCURSOR cursor = PointerCursorFor(mousePointer_, mouseIcon_)) {
+          win::SetCursor(cursor);
           return TRUE;
         }
       }
       break;
+    case win::WM_COMMAND:
+    case win::WM_CTLCOLOREDIT:
+    case win::WM_CTLCOLORSTATIC: {
+      // Child windows of the controls (an Edit) report to the form as their parent.
+      LRESULT result = 0;
+      if (Control::RouteNotify(*this, msg, wParam, lParam, result)) return result;
+      break;
+    }
     case win::WM_CLOSE:
       Unload(vbFormControlMenu);
       return 0;

@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/WinTypes.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Object.h"
@@ -116,9 +117,14 @@ class Form : public Object {
   void set_Caption(std::string_view text);
   COLORREF BackColor() const { return backColor_; }
   void set_BackColor(COLORREF color);
-  // A bitmap drawn at the top-left corner over the background colour; not owned.
-  win::HBITMAP Picture() const { return picture_; }
-  void set_Picture(win::HBITMAP bitmap);
+  // The persistent background picture, drawn 1:1 at the top-left corner over the
+  // background colour (a window larger than the picture shows the colour beyond it). The
+  // form holds it while it is assigned: assigning another (or null) releases it.
+  const std::shared_ptr<win::Picture>& Picture() const { return picture_; }
+  void set_Picture(std::shared_ptr<win::Picture> picture);
+  // The background picture's bitmap, 0 without one; for controls that paint what lies
+  // beneath them.
+  win::HBITMAP PictureBitmap() const { return picture_ ? picture_->handle() : 0; }
   // The window's device context while the form is loaded (drawing goes into the window).
   HDC hDC() const { return hdc_; }
   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool, 5 sizable tool.
@@ -136,6 +142,12 @@ class Form : public Object {
   void set_WindowState(int state);
   int MousePointer() const { return mousePointer_; }
   void set_MousePointer(int pointer) { mousePointer_ = pointer; }
+  // The cursor shown with MousePointer 99 (vbCustom); not owned.
+  win::HCURSOR MouseIcon() const { return mouseIcon_; }
+  void set_MouseIcon(win::HCURSOR cursor) { mouseIcon_ = cursor; }
+  // The window's icon (its taskbar button shows it); not owned, 0 for the class icon.
+  win::HICON Icon() const { return icon_; }
+  void set_Icon(win::HICON icon);
   // Outer place and size in twips.
   int Left() const;
   int Top() const;
@@ -221,7 +233,7 @@ class Form : public Object {
 
   HWND hwnd_ = 0;
   HDC hdc_ = 0;
-  win::HBITMAP picture_ = 0;
+  std::shared_ptr<win::Picture> picture_;
   MouseState mouse_;
   std::string caption_;
   COLORREF backColor_ = 0x00F0F0F0;  // the system's button-face grey
@@ -231,6 +243,8 @@ class Form : public Object {
   bool enabled_ = true;
   int windowState_ = vbNormal;
   int mousePointer_ = 0;
+  win::HCURSOR mouseIcon_ = 0;
+  win::HICON icon_ = 0;
   // Place and size in pixels while the form is not loaded (the design values).
   RECT designRect_{0, 0, 312, 213};
   bool loading_ = false;  // Form_Load runs

@@ -82,4 +82,12 @@ win::HCURSOR MousePointerCursor(int pointer) {
   return win::LoadCursor(0, id);
 }
 
+win::HCURSOR PointerCursorFor(int pointer, win::HCURSOR icon) {
+  if (Screen::MousePointer() != vbDefault) return MousePointerCursor(Screen::MousePointer());
+  // A stale or missing icon leaves the class cursor rather than hiding the pointer.
+  if (pointer == vbCustom) return win::GetCursorStepCount(icon) > 0 ? icon : 0;
+  if (pointer == vbDefault) return 0;
+  return MousePointerCursor(pointer);
+}
+
 }  // namespace vb

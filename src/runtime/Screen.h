@@ -38,4 +38,10 @@ void set_MousePointer(int pointer);
 // The system cursor of a mouse pointer value (the arrow for unknown values and vbCustom).
 win::HCURSOR MousePointerCursor(int pointer);
 
+// The cursor a window shows for its MousePointer and MouseIcon while the screen's pointer
+// is vbDefault: the screen's pointer when set, the icon for vbCustom (the class cursor when
+// it has none), the standard cursor of any other value, 0 (the class cursor) for
+// vbDefault.
+win::HCURSOR PointerCursorFor(int pointer, win::HCURSOR icon);
+
 }  // namespace vb

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "graphics/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "skin/SkinIniKeys.h"
@@ -271,6 +272,20 @@ SkinPictureColumn MakeColumn(std::string_view kind, std::string_view value) {
   return column;
 }
 
+// The surfaces the hint pictures are drawn from, as the store holds them now.
+mBuildCopy24to32::HintPictures StoredHintPictures() {
+  mBuildCopy24to32::HintPictures hints;
+  hints.TextPatternDC = g_TextPatternDCs(TextStyleGroup::Hints, 0);
+  hints.ImageDC = g_SkinPictures("Hints", "Image").Column[0].DC;
+  const SkinPicture& texture = g_SkinPictures("Hints", "Texture");
+  hints.TextureDC = texture.Column[0].DC;
+  hints.TextureMaskDC = texture.Column[1].DC;
+  static constexpr std::string_view kGlyphKeys[4] = {"Glyph1", "Glyph2", "Glyph3", "Glyph4"};
+  for (size_t i = 0; i < hints.GlyphDCs.size(); ++i)
+    hints.GlyphDCs[i] = g_SkinPictures("Hints", kGlyphKeys[i]).Column[0].DC;
+  return hints;
+}
+
 void Free(win::HDC& dc) {
   if (dc) win::DeleteDC(dc);
   dc = 0;
@@ -350,9 +365,13 @@ void CreateSkinGraphics() {
       // Out of memory: this pattern stays empty like any picture that cannot be made.
     }
   }
+  // Hints made without a skin of their own use this skin's pictures from now on.
+  mBuildCopy24to32::SetHintPictures(StoredHintPictures());
 }
 
 void FreeSkinGraphics() {
+  // Hints stop using the surfaces before they go.
+  mBuildCopy24to32::SetHintPictures({});
   Free(g_MasterBitmapDC);
   for (SkinPicture& record : g_SkinPictures.records_)
     for (SkinPictureColumn& column : record.Column) {

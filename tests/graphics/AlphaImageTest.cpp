@@ -32,8 +32,11 @@ std::shared_ptr<win::Picture> MakePicture(int w, int h) {
   return win::Picture::FromBitmap(win::CreateBitmapFromSurface(std::move(s)), true);
 }
 
+// A control on a loaded form: started, so its setters prepare at once.
 class AlphaImage : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(form.Load()); }
+  void TearDown() override { form.Discard(); }
   vb::Form form{"frmImageTest"};
   cAlphaImage image{form, "imgPicture"};
 };
@@ -83,6 +86,41 @@ TEST_F(AlphaImage, PaintsOneToOneOrStretchedToTheClientArea) {
       const uint32_t src = At(image.PictureDC(), x / 2, y / 2);
       ASSERT_EQ(At(twice.get(), x, y), src ? src : back) << x << "," << y;
     }
+}
+
+// The form sets the properties before the control starts, in any order; the start hook
+// prepares the picture once with the mask flag in force, and the defaults are no picture,
+// no mask, no stretch.
+TEST(AlphaImageStart, AppliesTheFormsPropertiesWhenItStarts) {
+  {
+    vb::Form form("frmImageDefaults");
+    cAlphaImage image(form, "imgDefault");
+    ASSERT_TRUE(form.Load());
+    EXPECT_EQ(image.Picture(), nullptr);
+    EXPECT_FALSE(image.MaskIsUsed());
+    EXPECT_FALSE(image.Stretch());
+    EXPECT_EQ(image.PictureDC(), 0u);
+    form.Discard();
+  }
+  for (bool pictureFirst : {true, false}) {
+    vb::Form form("frmImageStart");
+    cAlphaImage image(form, "imgStart");
+    if (pictureFirst) image.set_Picture(MakePicture(48, 180));
+    image.set_MaskIsUsed(true);
+    if (!pictureFirst) image.set_Picture(MakePicture(48, 180));
+    image.set_Stretch(true);
+    // Held only: nothing is prepared before the control starts.
+    EXPECT_EQ(image.PictureDC(), 0u);
+    ASSERT_TRUE(form.Load());
+    EXPECT_EQ(image.PictureSizeX(), 48) << pictureFirst;
+    EXPECT_EQ(image.PictureSizeY(), 90) << pictureFirst;  // the lower half was the mask
+    EXPECT_EQ(At(image.PictureDC(), 30, 50), 0u);
+    EXPECT_TRUE(image.Stretch());
+    // Started: a new mask flag prepares at once.
+    image.set_MaskIsUsed(false);
+    EXPECT_EQ(image.PictureSizeY(), 180);
+    form.Discard();
+  }
 }
 
 }  // namespace

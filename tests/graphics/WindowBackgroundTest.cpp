@@ -6,6 +6,10 @@
 #include "graphics/FormBackground.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
+#include "platform/Compositor.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/headless/HeadlessPresenter.h"
+#include "runtime/Form.h"
 
 namespace {
 
@@ -65,6 +69,46 @@ TEST_F(WindowBackground, ImageStretchedToTheClientAreaOrTiled) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x)
       ASSERT_EQ(At(tiled.get(), x, y), x % 4 < 2 ? green : back) << x << "," << y;
+}
+
+// Assigned to a form: the form shows the picture at its top-left corner, the stretched
+// image keeps the client size it was built for, and the form holds only the latest one.
+TEST(FormBackgroundPicture, TheFormShowsItAndHoldsOnlyTheLatest) {
+  win::ResetWindowSystemForTests();
+  win::headless::Start(200, 150);
+  {
+    vb::Form form("frmBackground");
+    form.set_BackColor(0x123456);
+    form.Move(0, 0, 80 * 15, 60 * 15);
+    ASSERT_TRUE(form.Load());
+    const uint32_t red = Px(0, 0, 200, 255), blue = Px(190, 0, 0, 255);
+    ScopedDC image = Make32(2, 2, {}, red);
+    ScopedDC texture = Make24(4, 4, {}, Px(190, 0, 0, 0));
+    mBuildCopy24to32::SetFormBackgroundPicture(image.get(), texture.get(), form, false);
+    ASSERT_TRUE(form.Picture());
+    EXPECT_EQ(form.Picture()->width(), 200);  // the screen's size
+    EXPECT_EQ(form.Picture()->height(), 150);
+    form.Show();
+    win::headless::Pump();
+    const win::Surface& screen = win::GetComposedScreen();
+    EXPECT_EQ(screen.pixel(1, 1), red);
+    EXPECT_EQ(screen.pixel(79, 59), red);
+    // Larger later: the texture shows beyond the client size the image was built for.
+    form.Move(0, 0, 120 * 15, 90 * 15);
+    win::headless::Pump();
+    EXPECT_EQ(win::GetComposedScreen().pixel(100, 70), blue);
+    EXPECT_EQ(win::GetComposedScreen().pixel(40, 30), red);
+
+    // A new assignment releases the old picture; nothing to show clears it.
+    std::weak_ptr<win::Picture> old = form.Picture();
+    mBuildCopy24to32::SetFormBackgroundPicture(0, 0, form, true);
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(form.Picture(), nullptr);
+    win::headless::Pump();
+    EXPECT_EQ(win::GetComposedScreen().pixel(40, 30), Px(0x12, 0x34, 0x56, 255));
+    form.Discard();
+  }
+  win::ResetWindowSystemForTests();
 }
 
 }  // namespace

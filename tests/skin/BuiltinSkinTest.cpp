@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/HintPicture.h"
+#include "graphics/ScopedDC.h"
+#include "graphics/SurfaceAccess.h"
+#include "graphics/mBuildCopy24to32.h"
+#include "graphics/mDrawText.h"
 #include "platform/BmpDecoder.h"
 #include "platform/GifDecoder.h"
 #include "platform/IniDocument.h"
@@ -17,6 +22,7 @@
 #include "skin/SkinValue.h"
 #include "skin/TempFolder.h"
 #include "skin/clsCRC.h"
+#include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
 
@@ -268,6 +274,52 @@ TEST_F(BuiltinSkin, ArchiveHoldsOnlyFilesTheSkinNames) {
     if (!e.is_regular_file() || e.path().filename() == "Skin.ini") continue;
     EXPECT_NE(text.find("file:" + e.path().filename().string()), std::string::npos) << e.path();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using mSkinModule::g_SkinPictures;
+
+// Hints made without a skin of their own take the current skin's pictures: those the
+// store built with the skin, and none once the store is freed.
+TEST_F(BuiltinSkin, HintsWithoutASkinUseTheStoresHintPictures) {
+  ASSERT_TRUE(unpacked_);
+  ASSERT_TRUE(ReadSkinConfiguration((fs::path(temp_) / "Skin.ini").string()));
+  mSkinModule::CreateSkinGraphics();
+  const win::HDC image = g_SkinPictures("Hints", "Image").Column[0].DC;
+  ASSERT_NE(image, 0u);
+  const mBuildCopy24to32::HintSkin current = mBuildCopy24to32::CurrentHintSkin();
+  EXPECT_EQ(current.ImageDC, image);
+  EXPECT_EQ(current.TextPatternDC, g_TextPatternDCs(TextStyleGroup::Hints, 0));
+
+  // The built-in skin frames the text block with 21, 17, 21 and 19 pixels.
+  const auto style = mDrawText::SplitTextStyle(current.TextStyle);
+  ASSERT_TRUE(style);
+  ScopedDC text(mDrawText::CreateTextDC("Close", *style, current.TextPatternDC, 0, 0));
+  const BitmapSize t = mBuildCopy24to32::GetDCBitmapSize(text.get());
+  ScopedDC hint(mBuildCopy24to32::CreateHintDC("Close"));
+  ASSERT_TRUE(hint);
+  const BitmapSize h = mBuildCopy24to32::GetDCBitmapSize(hint.get());
+  EXPECT_EQ(h, (BitmapSize{t.Width - 30 + 42, t.Height - 30 + 36}));
+  // The background picture covers the hint left of the text.
+  const win::Surface* s = surfaceaccess::BitmapSurface(hint.get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_GT(s->pixel(10, h.Height / 2) >> 24, 0u);
+
+  // Freed: nothing of the old skin is drawn any more (no stale surface is touched).
+  mSkinModule::FreeSkinGraphics();
+  const mBuildCopy24to32::HintSkin after = mBuildCopy24to32::CurrentHintSkin();
+  EXPECT_EQ(after.ImageDC, 0u);
+  EXPECT_EQ(after.TextPatternDC, 0u);
+  EXPECT_EQ(after.TextureDC, 0u);
+  EXPECT_EQ(after.GlyphDCs, (std::array<win::HDC, 4>{}));
+  ScopedDC bare(mBuildCopy24to32::CreateHintDC("Close"));
+  ASSERT_TRUE(bare);
+  const win::Surface* b = surfaceaccess::BitmapSurface(bare.get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->pixel(10, h.Height / 2), 0u);
 }
 
 }  // namespace

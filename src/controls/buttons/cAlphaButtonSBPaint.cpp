@@ -43,7 +43,7 @@ void cAlphaButtonSB::paintParentBackground(vb::HDC dc) {
   win::FillRect(dc, &all, brush);
   win::DeleteObject(brush);
   // The window's background picture lies at the window's top-left corner.
-  const win::HBITMAP picture = Parent().Picture();
+  const win::HBITMAP picture = Parent().PictureBitmap();
   win::BITMAP bm{};
   if (!picture || !win::GetObject(picture, sizeof bm, &bm) || !Parent().hWnd()) return;
   win::POINT at = screenOrigin();

@@ -209,7 +209,7 @@ void InputControlFrame::CaptureParentBackground(const vb::Form& form) {
   if (background_) win::DeleteDC(background_);
   background_ = 0;
   backgroundWidth_ = backgroundHeight_ = 0;
-  const win::HBITMAP picture = form.Picture();
+  const win::HBITMAP picture = form.PictureBitmap();
   // The bitmap is read where it lives: it may be selected into a device context of its
   // owner, so it is not selected anywhere else.
   const win::Surface* source = picture ? win::SurfaceFromBitmap(picture) : nullptr;

@@ -317,7 +317,7 @@ void ucAlphaMenuBar::CopyParentBackground() {
   parentBackgroundSize_ = {};
   vb::Form& form = Parent();
   set_BackColor(form.BackColor());
-  const win::HBITMAP picture = form.Picture();
+  const win::HBITMAP picture = form.PictureBitmap();
   win::BITMAP bm{};
   if (!picture || !win::GetObject(picture, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
     return;

@@ -132,14 +132,14 @@ TEST_F(InputsFixture, FaceIsComposedOverTheBackgroundAndTheBackgroundControls) {
   ScopedDC picture(mBuildCopy24to32::CreateSolidColorDC(300, 300, win::RGB(90, 90, 90)));
   win::Surface* ps = win::SurfaceFromDC(picture.get());
   ps->setPixel(75, 45, 0xFF010203);  // control pixel (35, 5)
-  form.set_Picture(
-      static_cast<win::HBITMAP>(win::GetCurrentObject(picture.get(), win::OBJ_BITMAP)));
+  form.set_Picture(win::Picture::FromBitmap(
+      static_cast<win::HBITMAP>(win::GetCurrentObject(picture.get(), win::OBJ_BITMAP)), false));
   frame.CaptureParentBackground(form);
   frame.Compose(surface.get(), 40, 40, form, 40, 40);
   EXPECT_EQ(at(35, 5), 0xFF010203u);
   EXPECT_EQ(at(36, 5), 0xFF595959u);
   EXPECT_EQ(at(15, 15), 0xFFC70000u);
-  form.set_Picture(0);
+  form.set_Picture(nullptr);
 }
 
 }  // namespace
