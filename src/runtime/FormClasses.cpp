@@ -18,6 +18,16 @@ std::vector<Entry>& Registry() {
   return entries;
 }
 
+// Every instance made by class name lives until the end of the run. Forms made this way
+// are the windows that one object creates for itself (a hint window per skinned form, a
+// glow window per control) and keeps a pointer to after it is unloaded; releasing an
+// unloaded instance while another object asks for a new one of the same class would
+// leave that pointer dangling. An unloaded form holds no window, so what stays is small.
+std::vector<std::unique_ptr<Form>>& Instances() {
+  static std::vector<std::unique_ptr<Form>> instances;
+  return instances;
+}
+
 Entry* FindEntry(std::string_view className) {
   for (Entry& entry : Registry())
     if (NamesEqual(entry.name, className)) return &entry;
@@ -43,7 +53,8 @@ Form* New(std::string_view className) {
   if (!entry || !entry->make) return nullptr;
   std::unique_ptr<Form> form = entry->make();
   if (!form) return nullptr;
-  return &Forms::Keep(std::move(form));
+  Instances().push_back(std::move(form));
+  return Instances().back().get();
 }
 
 std::vector<std::string> Names() {

@@ -21,14 +21,13 @@ using Factory = std::function<std::unique_ptr<Form>()>;
 // Registers (or replaces) the class of that name (any case).
 void Register(std::string_view className, Factory make);
 bool IsRegistered(std::string_view className);
-// A new instance of the class, kept by the runtime like the program's global form
-// objects (Forms::Keep) but not loaded; null when no class of that name is registered
-// or its factory made nothing. Load the new form before asking for another of the same
-// class: keeping a form releases the unloaded kept forms of its name.
+// A new, not yet loaded instance of the class; null when no class of that name is
+// registered or its factory made nothing. The runtime keeps every instance made here
+// alive until the end of the run, so a pointer to it stays valid after it unloads.
 Form* New(std::string_view className);
 // The registered names, in the order of registration.
 std::vector<std::string> Names();
-// Forgets every class. For tests.
+// Forgets every class (the instances made stay alive). For tests.
 void ResetForTests();
 
 // Registers class T under its name: FormClasses::Register<frmHints>("frmHints").
