@@ -27,12 +27,34 @@ constexpr uint32_t kFormPixel = Px(200, 120, 10, 255);
 // Frames of the test strip: 14 x 14 pixels, centred at (3, 3) of the 20-pixel cell.
 constexpr int kFrameSide = 14;
 
-// The form skinner as the controls ask it: whether the window shows a frozen snapshot.
+// The form's hint window: it records what it is asked.
+class FakeHints : public vb::Form {
+ public:
+  FakeHints() : vb::Form("frmHints") {}
+  std::vector<std::string> calls;
+  bool shown = false;
+  vb::HDC lastPicture = 0;
+  std::optional<bool> IsHintShowed() override { return shown; }
+  void ShowHint(vb::HDC dc) override {
+    calls.push_back("Show");
+    lastPicture = dc;
+    shown = true;
+  }
+  void HideHint(bool noFadeOut) override {
+    calls.push_back(noFadeOut ? "HideNow" : "FadeOut");
+    shown = false;
+  }
+};
+
+// The form skinner as the controls ask it: whether the window shows a frozen snapshot,
+// and its hint window.
 class FakeSkinner : public vb::Control {
  public:
   using vb::Control::Control;
   bool frozen = false;
+  vb::Form* hints = nullptr;
   std::optional<bool> IsOwnerWindowFreezed() override { return frozen; }
+  vb::Form* GetHintFormObj() override { return hints; }
 };
 
 class CheckControlTest : public ButtonFixture {
@@ -238,6 +260,17 @@ TEST_F(CheckControlTest, OneRadioButtonOfAGroupIsChecked) {
   EXPECT_TRUE(a.Value());
   EXPECT_EQ(events, (std::vector<std::string>{"Click 1", "Click 1"}));
 
+  // A double click chooses the button and reports one click and the double click.
+  std::vector<std::string> bEvents;
+  Record(b, bEvents);
+  hl::Advance(600);
+  hl::DoubleClick(Centre(b).x, Centre(b).y, win::VK_LBUTTON);
+  hl::Pump();
+  EXPECT_TRUE(b.Value());
+  EXPECT_FALSE(a.Value());
+  EXPECT_EQ(bEvents, (std::vector<std::string>{"Click 1", "DblClick 1"}));
+  a.set_Value(true);
+
   // A right click reports Click(2) and chooses nothing.
   ClickOn(b, win::VK_RBUTTON);
   EXPECT_FALSE(b.Value());
@@ -248,6 +281,42 @@ TEST_F(CheckControlTest, OneRadioButtonOfAGroupIsChecked) {
   EXPECT_EQ(other.Group(), 3);
   other.set_Group(-1);
   EXPECT_EQ(other.Group(), 3);
+}
+
+TEST_F(CheckControlTest, TheHintShowsAfterTheDelayWhileHoveredAndHidesOnAPress) {
+  FakeHints hints;
+  skinner->hints = &hints;
+  cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOption", 10, 10);
+  box.set_HintText("  Keeps the window on top ");
+  box.set_HintDelay(300);
+  ShowForm();
+  EXPECT_EQ(box.HintText(), "Keeps the window on top");
+
+  hl::MouseMove(Centre(box).x, Centre(box).y);
+  hl::Pump();
+  hl::Advance(30);
+  ASSERT_EQ(box.MouseOver(), true);
+  hints.calls.clear();
+  hl::MouseMove(Centre(box).x + 1, Centre(box).y);
+  hl::Pump();
+  hl::Advance(200);
+  EXPECT_TRUE(hints.calls.empty());
+  hl::Advance(200);
+  ASSERT_EQ(hints.calls, std::vector<std::string>{"Show"});
+  EXPECT_NE(hints.lastPicture, 0u);
+
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::Pump();
+  EXPECT_EQ(hints.calls.back(), "HideNow");
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Pump();
+
+  // Deactivating the form hides the hint at once; activating it does nothing.
+  hints.calls.clear();
+  box.ParentFormActivate(true);
+  EXPECT_TRUE(hints.calls.empty());
+  box.ParentFormActivate(false);
+  EXPECT_EQ(hints.calls, std::vector<std::string>{"HideNow"});
 }
 
 TEST_F(CheckControlTest, SpaceChoosesARadioButtonAndClearsItsGroup) {
