@@ -45,6 +45,9 @@ CheckControl::CheckControl(vb::Form& form, std::string name, mSkinModule::TextSt
   members_.property(this, "Value", &CheckControl::Value, &CheckControl::set_Value);
   members_.property(this, "Caption", &CheckControl::Caption, &CheckControl::set_Caption);
   members_.property(this, "HintText", &CheckControl::HintText, &CheckControl::set_HintText);
+  members_.property(this, "HintDelay", &CheckControl::HintDelay, &CheckControl::set_HintDelay);
+  members_.property(this, "ShowFocusRect", &CheckControl::ShowFocusRect,
+                    &CheckControl::set_ShowFocusRect);
   members_.method(this, "UpdateControlStyle", &CheckControl::UpdateControlStyle);
 }
 

@@ -276,6 +276,16 @@ TEST_F(CheckControlTest, OneRadioButtonOfAGroupIsChecked) {
   EXPECT_FALSE(b.Value());
   EXPECT_TRUE(a.Value());
 
+  // Forms reach the properties by name as well.
+  EXPECT_TRUE(b.Members().set("Value", "True").ok);
+  EXPECT_TRUE(b.Value());
+  EXPECT_FALSE(a.Value());
+  EXPECT_TRUE(other.Members().set("Group", "0").ok);
+  EXPECT_EQ(other.Group(), 0);
+  other.set_Value(true);
+  EXPECT_FALSE(b.Value());
+  other.set_Group(3);
+
   // A group number out of range is ignored.
   other.set_Group(256);
   EXPECT_EQ(other.Group(), 3);
