@@ -211,6 +211,7 @@ void CheckControl::UserControl_KeyDown(int& KeyCode, int Shift) {
   if (KeyDown) KeyDown(KeyCode, Shift);
   isKeyHeld_ = true;
   if (KeyCode == kSpaceKey) {
+    spaceHeld_ = true;
     set_MouseOver(true);
     layers_.Pressed = true;
     ClearSurface();
@@ -227,6 +228,7 @@ void CheckControl::UserControl_KeyUp(int& KeyCode, int Shift) {
   if (KeyUp) KeyUp(KeyCode, Shift);
   isKeyHeld_ = false;
   if (KeyCode == kSpaceKey) {
+    spaceHeld_ = false;
     set_MouseOver(false);
     layers_.Pressed = false;
     Activate();
@@ -243,6 +245,14 @@ void CheckControl::UserControl_GotFocus() {
 
 void CheckControl::UserControl_LostFocus() {
   hasFocus_ = false;
+  // A key held while the focus leaves is released elsewhere: the control would stay
+  // pressed (and, for Space, hovered) for good. It lets go without activating.
+  isKeyHeld_ = false;
+  if (spaceHeld_) {
+    spaceHeld_ = false;
+    set_MouseOver(false);
+    layers_.Pressed = false;
+  }
   ClearSurface();
 }
 

@@ -161,7 +161,8 @@ class CheckControl : public vb::UserControl {
   bool showFocusRect_ = false;
   bool hasFocus_ = false;
   bool isKeyHeld_ = false;
-  bool running_ = false;  // properties read: the control builds and owns its pictures
+  bool spaceHeld_ = false;  // pressed by Space, not yet released on this control
+  bool running_ = false;    // properties read: the control builds and owns its pictures
   Picture enabledCaption_;
   Picture disabledCaption_;
   BoxPlace box_;

@@ -192,6 +192,30 @@ TEST_F(CheckControlTest, SpaceActivatesTheFocusedControlAndSettingValueRaisesNot
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(CheckControlTest, SpaceHeldWhileTheFocusLeavesLetsGoWithoutActivating) {
+  cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOption", 10, 10);
+  cAlphaCheckBox& next = Add<cAlphaCheckBox>("chkNext", 10, 40);
+  std::vector<std::string> events;
+  Record(box, events);
+  ShowForm();
+  box.SetFocus();
+  hl::Pump();
+  hl::KeyDown(CheckControl::kSpaceKey);
+  hl::Pump();
+  ASSERT_TRUE(box.Pressed());
+  next.SetFocus();
+  hl::Pump();
+  hl::KeyUp(CheckControl::kSpaceKey);
+  hl::Pump();
+  hl::Advance(50);
+  EXPECT_FALSE(box.Pressed());
+  EXPECT_FALSE(box.MouseOver().value_or(true));
+  EXPECT_EQ(box.LayerAlpha(1), 255);
+  EXPECT_EQ(box.LayerAlpha(3), 0);
+  EXPECT_FALSE(box.Value());
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CheckControlTest, KeysAreRefusedWhileTheFormIsDisabledFrozenOrHasNoSkinner) {
   cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOption", 10, 10);
   std::vector<std::string> events;
