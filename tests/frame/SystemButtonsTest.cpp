@@ -1,0 +1,263 @@
+// The frame's system buttons: their windows' places and pictures per style, the layer
+// animation on the virtual clock, clicks, the static drawing while pressed or disabled,
+// and the delayed hints.
+#include <gtest/gtest.h>
+
+#include "FrameFixture.h"
+#include "frame/frmGlowing.h"
+#include "platform/Input.h"
+#include "skin/mSkinStore.h"
+
+namespace frame_test {
+namespace {
+
+namespace hl = win::headless;
+
+// A hint window that records what it is asked to show.
+class RecordingHints : public vb::Form {
+ public:
+  RecordingHints() : vb::Form("frmHints") {}
+  std::optional<bool> IsHintShowed() override { return false; }
+  void ShowHint(vb::HDC lhDC) override { shown.push_back(lhDC); }
+  void HideHint(bool) override { ++hides; }
+  static inline std::vector<vb::HDC> shown;
+  static inline int hides = 0;
+};
+
+class SystemButtons : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    vb::FormClasses::Register<frmGlowing>("frmGlowing");
+    vb::FormClasses::Register<RecordingHints>("frmHints");
+    RecordingHints::shown.clear();
+    RecordingHints::hides = 0;
+    savedAnimation_ = mSkinModule::g_WindowParams.Value(0);
+  }
+  void TearDown() override {
+    mSkinModule::g_WindowParams.Set(2, 0, savedAnimation_);
+    FrameFixture::TearDown();
+  }
+
+  static frmGlowing& Slot(frmGlassBorders& f, int slot) {
+    vb::Form* w = slot == 0   ? f.frmCloseButtonGlow
+                  : slot == 1 ? f.frmMaximizeButtonGlow
+                  : slot == 2 ? f.frmMinimizeButtonGlow
+                              : f.frmHelpButtonGlow;
+    return *dynamic_cast<frmGlowing*>(w);
+  }
+
+  // The screen point at the middle of a button at the given skin offsets.
+  static win::POINT ButtonCentre(frmGlassBorders& f, const mSkinModule::SkinParamTable& t,
+                                 int row = 0) {
+    const win::RECT r = WindowRect(f.hWnd());
+    return win::POINT{r.right - t.Long(row) + 4, r.top + t.Long(row + 1) + 4};
+  }
+  static void MoveTo(win::POINT p) {
+    hl::MouseMove(p.x, p.y);
+    hl::Advance(10);
+  }
+  // Waits out the double-click time first, so that the press is a press.
+  static void Click(win::POINT p) {
+    hl::Advance(1000);
+    MoveTo(p);
+    hl::MouseDown(win::VK_LBUTTON);
+    hl::Advance(10);
+    hl::MouseUp(win::VK_LBUTTON);
+    hl::Advance(10);
+  }
+
+  std::string savedAnimation_;
+};
+
+// Each shown slot window sits at frame right minus OffsetX and frame top plus OffsetY,
+// moved up and left by the part of its glow that reaches beyond the button; the slots a
+// style does not show hold the 10 x 10 blank.
+TEST_F(SystemButtons, SlotWindowsSitAtTheSkinOffsetsOfTheirStyle) {
+  using namespace mSkinModule;
+  struct Case {
+    int style;
+    std::array<const SkinParamTable*, 4> params;  // null: the slot is blank
+  };
+  const Case cases[] = {
+      {3,
+       {&g_StandardWindowCloseButtonParams, &g_StandardWindowMaximizeButtonParams,
+        &g_StandardWindowMinimizeButtonParams, nullptr}},
+      {1,
+       {&g_StandardWindowCloseButtonParams, &g_StandardWindowMinimizeToTrayButtonParams,
+        &g_StandardWindowMinimizeButtonParams, nullptr}},
+      {5, {nullptr, nullptr, nullptr, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    SkinnedForm form("frmSkinned", c.style);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    const win::RECT fr = WindowRect(f.hWnd());
+    const int glowIndex[4] = {0, c.style == 1 ? 4 : 1, 3, 5};
+    for (int slot = 0; slot < 4; ++slot) {
+      SCOPED_TRACE(slot);
+      frmGlowing& w = Slot(f, slot);
+      const win::RECT r = WindowRect(w.hWnd());
+      if (!c.params[slot]) {
+        EXPECT_EQ(w.RenderedWidth(), 10);
+        EXPECT_EQ(r.left, fr.left);
+        EXPECT_EQ(r.top, fr.top);
+        continue;
+      }
+      const win::POINT g = f.SystemButtonGlowOffset(glowIndex[slot]);
+      EXPECT_EQ(r.left, fr.right - c.params[slot]->Long(0) - std::max(-int(g.x), 0));
+      EXPECT_EQ(r.top, fr.top + c.params[slot]->Long(1) - std::max(-int(g.y), 0));
+      EXPECT_GT(w.RenderedWidth(), 10);
+    }
+    form.Unload();
+  }
+}
+
+// A disabled Minimize button leaves its window blank; the frame carries its disabled frame.
+TEST_F(SystemButtons, DisabledMinimizeIsBlankButKeepsItsRectangle) {
+  SkinnedForm form("frmSkinned", 3);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  f.IsMinimizeButtonDisabled = true;
+  f.RenderSystemButtons("close");  // not a slot name: only blanks
+  EXPECT_EQ(Slot(f, frmGlassBorders::kSlotMinimize).RenderedWidth(), 10);
+  const auto& t = mSkinModule::g_StandardWindowMinimizeButtonParams;
+  EXPECT_EQ(f.SystemButtonAt(f.ScaleWidth() - t.Long(0) + 2, t.Long(1) + 2),
+            frmGlassBorders::kSlotMinimize);
+  // A click on it does nothing.
+  Click(ButtonCentre(f, t));
+  EXPECT_FALSE(win::IsIconic(form.hWnd()));
+}
+
+// Hovering Close fades the layers by the skin's animation style; leaving the frame
+// clears the hover and fades back.
+TEST_F(SystemButtons, LayersFadeByTheAnimationStyle) {
+  struct Case {
+    const char* type;
+    int hoverN, hoverH, leftN, leftH;
+  };
+  // Style 2 cross-fades: Normal ends where Hover does not.
+  const Case cases[] = {{"0", 0, 255, 255, 0}, {"1", 255, 255, 255, 0}, {"2", 0, 255, 255, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    mSkinModule::g_WindowParams.Set(2, 0, c.type);
+    SkinnedForm form("frmSkinned", 3);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    ASSERT_TRUE(f.IsMouseOverSystemButton(frmGlassBorders::kSlotClose));
+    if (std::string(c.type) != "0") {
+      hl::Advance(10);
+      const int h = f.SystemButtonAlpha(0)[1];
+      EXPECT_GT(h, 0);
+      EXPECT_LT(h, 255);
+      EXPECT_EQ(h % 17, 0);
+    }
+    hl::Advance(300);
+    EXPECT_EQ(f.SystemButtonAlpha(0)[0], c.hoverN);
+    EXPECT_EQ(f.SystemButtonAlpha(0)[1], c.hoverH);
+    // Into the form's client area: the cursor is no longer over the frame.
+    const win::RECT fr = WindowRect(form.hWnd());
+    MoveTo(win::POINT{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2});
+    hl::Advance(300);
+    EXPECT_FALSE(f.IsMouseOverSystemButton(frmGlassBorders::kSlotClose));
+    EXPECT_EQ(f.SystemButtonAlpha(0)[0], c.leftN);
+    EXPECT_EQ(f.SystemButtonAlpha(0)[1], c.leftH);
+    EXPECT_EQ(f.SystemButtonAlpha(1)[1], 0);
+    form.Unload();
+  }
+}
+
+TEST_F(SystemButtons, ClicksRunTheirActions) {
+  {
+    SkinnedForm form("frmSkinned", 3);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    // Press in Minimize, release in Close: nothing happens.
+    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowMinimizeButtonParams));
+    hl::MouseDown(win::VK_LBUTTON);
+    hl::Advance(10);
+    EXPECT_TRUE(f.IsSystemButtonDown(frmGlassBorders::kSlotMinimize));
+    EXPECT_EQ(f.SystemButtonsAlpha, 255);  // a button press keeps the button windows
+    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    hl::MouseUp(win::VK_LBUTTON);
+    hl::Advance(10);
+    EXPECT_FALSE(f.IsSystemButtonDown(frmGlassBorders::kSlotMinimize));
+    EXPECT_FALSE(f.IsSystemButtonDown(frmGlassBorders::kSlotClose));
+    EXPECT_TRUE(form.IsLoaded());
+    EXPECT_FALSE(win::IsIconic(form.hWnd()));
+    // A real Minimize click minimizes.
+    Click(ButtonCentre(f, mSkinModule::g_StandardWindowMinimizeButtonParams));
+    EXPECT_TRUE(win::IsIconic(form.hWnd()));
+    form.Unload();
+  }
+  {
+    // Close of a window that may not close: the event goes out, the window stays.
+    SkinnedForm form("frmSkinned", 3);
+    ShowAndSettle(form);
+    form.ucAlphaSkinner1.set_WindowCanBeClosed(false);
+    Click(ButtonCentre(form.Frame(), mSkinModule::g_StandardWindowCloseButtonParams));
+    hl::Advance(500);
+    EXPECT_NE(std::find(form.events.begin(), form.events.end(), "SystemButtonCloseClick"),
+              form.events.end());
+    EXPECT_TRUE(form.IsLoaded());
+    // Allowed to close, it fades out and unloads.
+    form.ucAlphaSkinner1.set_WindowCanBeClosed(true);
+    Click(ButtonCentre(form.Frame(), mSkinModule::g_StandardWindowCloseButtonParams));
+    hl::Advance(1000);
+    EXPECT_FALSE(form.IsLoaded());
+  }
+}
+
+// While the caption is pressed outside every button, or while the owner form is
+// disabled, the button windows fade to 0 and the frame picture carries the buttons.
+TEST_F(SystemButtons, ButtonsMoveIntoTheFramePictureWhilePressedOrDisabled) {
+  SkinnedForm form("frmSkinned", 3);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+  const int bx = f.ScaleWidth() - t.Long(0) + 4, by = t.Long(1) + 4;
+  const uint32_t withWindows = Pixel(f.ComposedFrameDC(), bx, by);
+  const win::RECT fr = WindowRect(f.hWnd());
+  // The middle of the caption band, away from icon and buttons.
+  MoveTo(win::POINT{(fr.left + fr.right) / 2 - 40, fr.top + 5});
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::Advance(10);
+  EXPECT_EQ(f.SystemButtonsAlpha, 0);
+  EXPECT_NE(Pixel(f.ComposedFrameDC(), bx, by), withWindows);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Advance(10);
+  EXPECT_EQ(f.SystemButtonsAlpha, 255);
+  EXPECT_EQ(Pixel(f.ComposedFrameDC(), bx, by), withWindows);
+
+  win::EnableWindow(form.hWnd(), false);
+  hl::Advance(10);
+  EXPECT_EQ(f.SystemButtonsAlpha, 0);
+  EXPECT_FALSE(win::IsWindowVisible(f.frmCloseButtonGlow->hWnd()));
+  EXPECT_NE(Pixel(f.ComposedFrameDC(), bx, by), withWindows);
+  win::EnableWindow(form.hWnd(), true);
+  hl::Advance(10);
+  EXPECT_EQ(f.SystemButtonsAlpha, 255);
+  EXPECT_TRUE(win::IsWindowVisible(f.frmCloseButtonGlow->hWnd()));
+}
+
+// The hint of a hovered button shows once after the delay, not while a button is held.
+TEST_F(SystemButtons, HintShowsAfterTheDelay) {
+  SkinnedForm form("frmSkinned", 3);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  f.CreateSystemButtonsHintsDC();
+  ASSERT_NE(f.SystemButtonHintDC(frmGlassBorders::kHintClose), 0u);
+  MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowMaximizeButtonParams));
+  hl::Advance(1000);
+  EXPECT_TRUE(RecordingHints::shown.empty());
+  hl::Advance(600);
+  ASSERT_EQ(RecordingHints::shown.size(), 1u);
+  EXPECT_EQ(RecordingHints::shown[0], f.SystemButtonHintDC(frmGlassBorders::kHintMaximize));
+  hl::Advance(3000);
+  EXPECT_EQ(RecordingHints::shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace frame_test
