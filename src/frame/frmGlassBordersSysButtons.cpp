@@ -107,16 +107,28 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
   switch (slot) {
     case kSlotClose:
       if (WindowStyle == 1 || WindowStyle == 3 || help) {
-        out = {"StandardWindow", "CloseButtonImage", "CloseButtonGlow",
-               &g_StandardWindowCloseButtonParams, max ? 2 : 0, 8, kGlowClose};
+        out = {"StandardWindow",  "CloseButtonImage",
+               "CloseButtonGlow", &g_StandardWindowCloseButtonParams,
+               max ? 2 : 0,       8,
+               kGlowClose};
         return true;
       }
       if (WindowStyle == SkinnedWindowStyle::Dialog) {
-        out = {"StandardWindow", "CloseSingleButtonImage", "CloseSingleButtonGlow",
-               &g_StandardWindowCloseSingleButtonParams, 0, 8, kGlowClose};
+        out = {"StandardWindow",
+               "CloseSingleButtonImage",
+               "CloseSingleButtonGlow",
+               &g_StandardWindowCloseSingleButtonParams,
+               0,
+               8,
+               kGlowClose};
       } else if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
-        out = {"MiniWindow", "CloseButtonImage", "CloseButtonGlow", &g_MiniWindowCloseButtonParams,
-               0, 6, kGlowClose};
+        out = {"MiniWindow",
+               "CloseButtonImage",
+               "CloseButtonGlow",
+               &g_MiniWindowCloseButtonParams,
+               0,
+               6,
+               kGlowClose};
       } else {
         return false;
       }
@@ -125,30 +137,52 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
     case kSlotMaximize:
       if (WindowStyle == SkinnedWindowStyle::Sizable) {
         if (max)
-          out = {"StandardWindow", "RestoreButtonImage", "RestoreButtonGlow",
-                 &g_StandardWindowRestoreButtonParams, 0, 8, kGlowRestore};
+          out = {"StandardWindow",
+                 "RestoreButtonImage",
+                 "RestoreButtonGlow",
+                 &g_StandardWindowRestoreButtonParams,
+                 0,
+                 8,
+                 kGlowRestore};
         else
-          out = {"StandardWindow", "MaximizeButtonImage", "MaximizeButtonGlow",
-                 &g_StandardWindowMaximizeButtonParams, 0, 8, kGlowMaximize};
+          out = {"StandardWindow",
+                 "MaximizeButtonImage",
+                 "MaximizeButtonGlow",
+                 &g_StandardWindowMaximizeButtonParams,
+                 0,
+                 8,
+                 kGlowMaximize};
         return true;
       }
       if (WindowStyle == SkinnedWindowStyle::MainWindow) {
-        out = {"StandardWindow", "MinimizeToTrayButtonImage", "MinimizeToTrayButtonGlow",
-               &g_StandardWindowMinimizeToTrayButtonParams, 0, 8, kGlowMinimizeToTray};
+        out = {"StandardWindow",
+               "MinimizeToTrayButtonImage",
+               "MinimizeToTrayButtonGlow",
+               &g_StandardWindowMinimizeToTrayButtonParams,
+               0,
+               8,
+               kGlowMinimizeToTray};
         return true;
       }
       return false;
     case kSlotMinimize:
       if ((WindowStyle == 1 || WindowStyle == 3) && (forHitTest || !IsMinimizeButtonDisabled)) {
-        out = {"StandardWindow", "MinimizeButtonImage", "MinimizeButtonGlow",
-               &g_StandardWindowMinimizeButtonParams, max ? 2 : 0, 8, kGlowMinimize};
+        out = {"StandardWindow",     "MinimizeButtonImage",
+               "MinimizeButtonGlow", &g_StandardWindowMinimizeButtonParams,
+               max ? 2 : 0,          8,
+               kGlowMinimize};
         return true;
       }
       return false;
     case kSlotHelp:
       if (help) {
-        out = {"StandardWindow", "HelpButtonImage", "HelpButtonGlow",
-               &g_StandardWindowHelpButtonParams, 0, 8, kGlowHelp};
+        out = {"StandardWindow",
+               "HelpButtonImage",
+               "HelpButtonGlow",
+               &g_StandardWindowHelpButtonParams,
+               0,
+               8,
+               kGlowHelp};
         return true;
       }
       return false;
@@ -244,8 +278,8 @@ void frmGlassBorders::RenderSystemButtons(const std::string& sButton) {
           win::BLENDFUNCTION blend;
           blend.SourceConstantAlpha = s.alpha[1];
           const win::POINT g = glowOffsets_[b.glow];
-          win::AlphaBlend(dc, std::max(g.x, 0), std::max(g.y, 0), glow.Width, glow.Height,
-                          glow.DC, 0, 0, glow.Width, glow.Height, blend);
+          win::AlphaBlend(dc, std::max(g.x, 0), std::max(g.y, 0), glow.Width, glow.Height, glow.DC,
+                          0, 0, glow.Width, glow.Height, blend);
         }
         layer(first + 2, s.alpha[2]);
         const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
@@ -489,8 +523,8 @@ void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, in
     }
   }
   if (!sStatus) IsSystemButtonPressed = false;
-  const bool iconBox = !DoNotPaintTitleIcon && WindowStyle >= 1 && WindowStyle <= 3 &&
-                       InsideTitleIconBox(X, Y);
+  const bool iconBox =
+      !DoNotPaintTitleIcon && WindowStyle >= 1 && WindowStyle <= 3 && InsideTitleIconBox(X, Y);
   if (!IsMaximized) {
     const bool anyPressed = std::any_of(sysSlots_.begin(), sysSlots_.end(),
                                         [](const SlotState& s) { return s.pressed; });
@@ -533,10 +567,12 @@ void frmGlassBorders::CreateSystemButtonsHintsDC() {
     const char* key;
     const char* builtIn;
   };
-  static constexpr HintText kTexts[kHintCount] = {
-      {"SysBtnMaximizeTip", "Maximize"}, {"SysBtnMinimizeTip", "Minimize"},
-      {"SysBtnMinimizeToTrayTip", "Minimize to tray"}, {"SysBtnRestoreTip", "Restore"},
-      {"SysBtnCloseTip", "Close"}, {"SysBtnHelpTip", "Help"}};
+  static constexpr HintText kTexts[kHintCount] = {{"SysBtnMaximizeTip", "Maximize"},
+                                                  {"SysBtnMinimizeTip", "Minimize"},
+                                                  {"SysBtnMinimizeToTrayTip", "Minimize to tray"},
+                                                  {"SysBtnRestoreTip", "Restore"},
+                                                  {"SysBtnCloseTip", "Close"},
+                                                  {"SysBtnHelpTip", "Help"}};
   for (int i = 0; i < kHintCount; ++i) {
     std::string text = Trim(mLanguage::UiText("TitleBar", kTexts[i].key));
     if (text.empty()) text = kTexts[i].builtIn;
@@ -551,14 +587,15 @@ void frmGlassBorders::TimerShowHint_Timer() {
   if (sysSlots_[kSlotClose].over)
     chosen = hintDCs_[kHintClose];
   else if (sysSlots_[kSlotMaximize].over)
-    chosen = WindowStyle == SkinnedWindowStyle::Sizable ? hintDCs_[max ? kHintRestore : kHintMaximize]
+    chosen = WindowStyle == SkinnedWindowStyle::Sizable
+                 ? hintDCs_[max ? kHintRestore : kHintMaximize]
              : WindowStyle == SkinnedWindowStyle::MainWindow ? hintDCs_[kHintMinimizeToTray]
                                                              : 0;
   else if (sysSlots_[kSlotMinimize].over)
     chosen = (WindowStyle == 1 || WindowStyle == 3) ? hintDCs_[kHintMinimize] : 0;
   else if (sysSlots_[kSlotHelp].over)
-    chosen = (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp]
-                                                                            : 0;
+    chosen =
+        (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp] : 0;
   else
     any = false;
   if (!any) return;

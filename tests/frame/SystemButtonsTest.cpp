@@ -257,6 +257,52 @@ TEST_F(SystemButtons, HintShowsAfterTheDelay) {
   EXPECT_EQ(RecordingHints::shown[0], f.SystemButtonHintDC(frmGlassBorders::kHintMaximize));
   hl::Advance(3000);
   EXPECT_EQ(RecordingHints::shown.size(), 1u);
+
+  // A held mouse button delays the hint until a tick finds no button down.
+  MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+  hl::MouseDown(win::VK_RBUTTON);
+  hl::Advance(2000);
+  EXPECT_EQ(RecordingHints::shown.size(), 1u);
+  hl::MouseUp(win::VK_RBUTTON);
+  hl::Advance(1600);
+  ASSERT_EQ(RecordingHints::shown.size(), 2u);
+  EXPECT_EQ(RecordingHints::shown[1], f.SystemButtonHintDC(frmGlassBorders::kHintClose));
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A glow value gives its offset from fields 1-2 (picture file) or 4-5 (master-bitmap
+// rectangle); any other field count gives no offset.
+class GlowOffsets : public FrameFixture {};
+
+TEST_F(GlowOffsets, ComeFromTheGlowValuesFields) {
+  struct Case {
+    const char* value;
+    int x, y;
+  };
+  const Case cases[] = {{"glow.bmp;-6;-6;0", -6, -6},
+                        {"0;0;30;30;4;5;1", 4, 5},
+                        {"glow.bmp;-6;0", 0, 0},
+                        {"glow.bmp;x;-3;0", 0, -3},
+                        {"", 0, 0}};
+  SkinnedForm form("frmSkinned", 3);
+  form.Load();
+  frmGlassBorders& f = form.Frame();
+  std::string* value = mSkinModule::g_SkinValues.Find("StandardWindow", "CloseButtonGlow");
+  ASSERT_NE(value, nullptr);
+  const std::string saved = *value;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    *value = c.value;
+    f.GetSystemButtonsGlowOffset();
+    EXPECT_EQ(f.SystemButtonGlowOffset(frmGlassBorders::kGlowClose).x, c.x);
+    EXPECT_EQ(f.SystemButtonGlowOffset(frmGlassBorders::kGlowClose).y, c.y);
+  }
+  *value = saved;
 }
 
 }  // namespace
