@@ -247,7 +247,7 @@ TEST_F(SystemButtons, HintShowsAfterTheDelay) {
   SkinnedForm form("frmSkinned", 3);
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
-  f.CreateSystemButtonsHintsDC();
+  // The skinner's trackers build the hint pictures on their first ticks.
   ASSERT_NE(f.SystemButtonHintDC(frmGlassBorders::kHintClose), 0u);
   MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowMaximizeButtonParams));
   hl::Advance(1000);
