@@ -307,3 +307,56 @@ TEST_F(GlowOffsets, ComeFromTheGlowValuesFields) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A button window that reports every render.
+class CountingGlow : public frmGlowing {
+ public:
+  void RenderButtonGlow(vb::HDC lhDC, int32_t w, int32_t h, int32_t l, int32_t t,
+                        uint8_t a) override {
+    if (onRender) onRender(this);
+    frmGlowing::RenderButtonGlow(lhDC, w, h, l, t, a);
+  }
+  static inline std::function<void(vb::Form*)> onRender;
+};
+
+class SystemButtonRenders : public FrameFixture {
+ protected:
+  void TearDown() override {
+    CountingGlow::onRender = nullptr;
+    mSkinModule::g_WindowParams.Set(2, 0, saved_);
+    FrameFixture::TearDown();
+  }
+  std::string saved_ = mSkinModule::g_WindowParams.Value(0);
+};
+
+// Cross-fade: entering Close re-renders it while Hover rises; its last picture has Hover
+// at 255 over Normal at 17, and a button at rest is not rendered again.
+TEST_F(SystemButtonRenders, OnlyMovingLayersAreRendered) {
+  vb::FormClasses::Register<CountingGlow>("frmGlowing");
+  mSkinModule::g_WindowParams.Set(2, 0, "2");
+  SkinnedForm form("frmSkinned", 3);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  std::vector<std::array<uint8_t, 3>> pictures;
+  CountingGlow::onRender = [&](vb::Form* w) {
+    if (w == f.frmCloseButtonGlow) pictures.push_back(f.SystemButtonAlpha(0));
+  };
+  const win::RECT r = WindowRect(f.hWnd());
+  const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+  hl::MouseMove(r.right - t.Long(0) + 4, r.top + t.Long(1) + 4);
+  hl::Advance(400);
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.back()[1], 255);
+  EXPECT_EQ(pictures.back()[0], 17);
+  EXPECT_LE(pictures.size(), 16u) << "one render per tick while Hover moves";
+  EXPECT_GE(pictures.size(), 14u);
+  const size_t settled = pictures.size();
+  hl::Advance(400);
+  EXPECT_EQ(pictures.size(), settled);
+}
+
+}  // namespace
+}  // namespace frame_test
