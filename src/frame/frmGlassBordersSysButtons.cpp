@@ -250,14 +250,22 @@ void frmGlassBorders::RenderSystemButtons(const std::string& sButton) {
     int bx = 0, by = 0, W = frameW, H = Fh;
     if (glow.DC) {
       const win::POINT g = glowOffsets_[b.glow];
-      bx = std::max(-g.x, 0);
-      by = std::max(-g.y, 0);
-      const int gx = std::max(g.x, 0), gy = std::max(g.y, 0);
-      W = RoundHalfEven(std::max(bx + F, static_cast<double>(gx + glow.Width)));
-      H = std::max(by + Fh, gy + glow.Height);
-      // A slot picture too large to be a button is a broken skin value; the slot keeps
-      // its previous picture then.
-      if (W > kMaxSlotPicture || H > kMaxSlotPicture) W = H = 0;
+      // Offsets come from the skin as any 32-bit number: the sizes are worked out in
+      // 64 bits, and a slot picture too large to be a button (a broken skin value) keeps
+      // the slot's previous picture.
+      const int64_t nbx = std::max<int64_t>(-int64_t{g.x}, 0);
+      const int64_t nby = std::max<int64_t>(-int64_t{g.y}, 0);
+      const int64_t gx = std::max<int64_t>(g.x, 0), gy = std::max<int64_t>(g.y, 0);
+      const double w = std::max(static_cast<double>(nbx) + F, static_cast<double>(gx + glow.Width));
+      const int64_t h = std::max<int64_t>(nby + Fh, gy + glow.Height);
+      if (w > kMaxSlotPicture || h > kMaxSlotPicture) {
+        W = H = 0;
+      } else {
+        bx = static_cast<int>(nbx);
+        by = static_cast<int>(nby);
+        W = RoundHalfEven(w);
+        H = static_cast<int>(h);
+      }
     }
     if (W > 0 && H > 0) {
       win::HDC dc = mBuildCopy24to32::Create32BitDC(W, H);
@@ -278,8 +286,8 @@ void frmGlassBorders::RenderSystemButtons(const std::string& sButton) {
           win::BLENDFUNCTION blend;
           blend.SourceConstantAlpha = s.alpha[1];
           const win::POINT g = glowOffsets_[b.glow];
-          win::AlphaBlend(dc, std::max(g.x, 0), std::max(g.y, 0), glow.Width, glow.Height, glow.DC,
-                          0, 0, glow.Width, glow.Height, blend);
+          win::AlphaBlend(dc, std::max<int>(g.x, 0), std::max<int>(g.y, 0), glow.Width, glow.Height,
+                          glow.DC, 0, 0, glow.Width, glow.Height, blend);
         }
         layer(first + 2, s.alpha[2]);
         const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();

@@ -3,8 +3,12 @@
 // and the delayed hints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "FrameFixture.h"
 #include "frame/frmGlowing.h"
+#include "graphics/mBuildCopy24to32.h"
 #include "platform/Input.h"
 #include "skin/mSkinStore.h"
 
@@ -356,6 +360,56 @@ TEST_F(SystemButtonRenders, OnlyMovingLayersAreRendered) {
   const size_t settled = pictures.size();
   hl::Advance(400);
   EXPECT_EQ(pictures.size(), settled);
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A glow that reaches beyond the button grows the slot window and moves it up and left
+// by that much. An absurd glow offset from the skin neither overflows nor allocates a
+// huge picture: the slot keeps its previous picture and place.
+TEST_F(GlowOffsets, GlowGrowsTheSlotWindowWithinBounds) {
+  vb::FormClasses::Register<frmGlowing>("frmGlowing");
+  // The built-in skin has no button glows: the Close button borrows a 30 x 30 one.
+  auto& record = const_cast<mSkinModule::SkinPicture&>(
+      mSkinModule::g_SkinPictures("StandardWindow", "CloseButtonGlow"));
+  ASSERT_EQ(record.Column[0].DC, 0u);
+  record.Column[0] = {mBuildCopy24to32::Create32BitDC(30, 30), 30, 30};
+  std::string* value = mSkinModule::g_SkinValues.Find("StandardWindow", "CloseButtonGlow");
+  ASSERT_NE(value, nullptr);
+  const std::string saved = *value;
+  *value = "glow.bmp;-6;-6;0";
+  {
+    SkinnedForm form("frmSkinned", 3);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    auto& close = dynamic_cast<frmGlowing&>(*f.frmCloseButtonGlow);
+    const auto& strip = mSkinModule::g_SkinPictures("StandardWindow", "CloseButtonImage").Column[0];
+    const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+    const win::RECT fr = WindowRect(f.hWnd());
+    const win::RECT before = WindowRect(close.hWnd());
+    EXPECT_EQ(close.RenderedWidth(), std::max(30, int(std::nearbyint(6 + strip.Width / 8.0))));
+    EXPECT_EQ(before.left, fr.right - t.Long(0) - 6);
+    EXPECT_EQ(before.top, fr.top + t.Long(1) - 6);
+    const int width = close.RenderedWidth();
+    for (const char* v : {"glow.bmp;-2147483648;0;0", "glow.bmp;0;2147483647;0"}) {
+      SCOPED_TRACE(v);
+      *value = v;
+      f.GetSystemButtonsGlowOffset();
+      f.RenderSystemButtons("Close");
+      EXPECT_EQ(close.RenderedWidth(), width);
+      const win::RECT after = WindowRect(close.hWnd());
+      EXPECT_EQ(after.left, before.left);
+      EXPECT_EQ(after.top, before.top);
+    }
+    form.Unload();
+  }
+  *value = saved;
+  win::DeleteDC(record.Column[0].DC);
+  record.Column[0] = {};
 }
 
 }  // namespace
