@@ -58,9 +58,17 @@ frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   TimerFadeUnload.OnTimer = [this] { TimerFadeUnload_Timer(); };
+  TimerSystemButtonsControl.OnTimer = [this] { AnimateSystemButtons(); };
+  TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };
+  TimerLeftBtnMouseUp.OnTimer = [this] { TimerLeftBtnMouseUp_Timer(); };
+  ucSubclasser1.LeftBtnMouseDown = [this](bool sStatus, int32_t X, int32_t Y) {
+    ucSubclasser1_LeftBtnMouseDown(sStatus, X, Y);
+  };
+  ucSubclasser1.FormMouseMove = [this](int32_t X, int32_t Y) { ucSubclasser1_FormMouseMove(X, Y); };
 }
 
 frmGlassBorders::~frmGlassBorders() {
+  FreeSystemButtonsHintsDC();
   FreeFramePictures();
   FreeCaptionPictures();
   for (win::HDC* dc :
@@ -120,6 +128,9 @@ void frmGlassBorders::Form_Unload(int& /*Cancel*/) {
   ctrlOwner_ = nullptr;
   IsMaximized = false;
   TimerFadeUnload.set_Enabled(false);
+  TimerShowHint.set_Enabled(false);
+  TimerLeftBtnMouseUp.set_Enabled(false);
+  FreeSystemButtonsHintsDC();
   FreeFramePictures();
   FreeCaptionPictures();
   for (win::HDC* dc :
@@ -377,45 +388,16 @@ void frmGlassBorders::HideSystemButtonHints(bool force) {
     hint->HideHint(true);
     return;
   }
-  // Without the system-button windows nothing is hovered, so each slot hides its hint
-  // once after the cursor left it.
-  for (bool& hidden : hintHidden_) {
-    if (!hidden) {
-      hidden = true;
+  // Each slot asks the hint to hide once after the cursor left its button, so the hint
+  // fades out once and not on every mouse move.
+  for (size_t slot = 0; slot < hintHidden_.size(); ++slot) {
+    if (sysSlots_[slot].over) {
+      hintHidden_[slot] = false;
+    } else if (!hintHidden_[slot]) {
+      hintHidden_[slot] = true;
       hint->HideHint(false);
     }
   }
-}
-
-// ---- System buttons (their windows come with the glow window class) --------------------
-
-void frmGlassBorders::ShowGlowingForms() {
-  for (vb::Form* f :
-       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
-    if (f && f->IsLoaded() && IsLoaded()) f->Show(vb::vbModeless, this);
-}
-
-void frmGlassBorders::RenderSystemButtons(const std::string& /*sButton*/) {
-  // The button windows draw their strips themselves once they exist; until then the
-  // buttons live only in the frame picture (DrawStaticSystemButtons).
-}
-
-void frmGlassBorders::RenderAllSystemButtons() {
-  for (const char* b : {"Close", "Minimize", "Maximize", "Help"}) RenderSystemButtons(b);
-}
-
-void frmGlassBorders::GetSystemButtonsGlowOffset() {
-  // The glow offsets belong to the button windows; nothing to place without them.
-}
-
-void frmGlassBorders::CreateSystemButtonsHintsDC() {
-  // The button hint pictures belong to the button windows; nothing to build without them.
-}
-
-void frmGlassBorders::EnableForms(int32_t IsEnabled) {
-  for (vb::Form* f :
-       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
-    if (f && f->IsLoaded()) win::EnableWindow(f->hWnd(), IsEnabled != 0);
 }
 
 void frmGlassBorders::FreezeWindow(bool IsFreezed) {

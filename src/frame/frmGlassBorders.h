@@ -98,8 +98,8 @@ class frmGlassBorders : public vb::Form {
   void SetTopmost(bool bOnTop);
   bool IsWndMaximized() const { return IsMaximized; }
   void ShowGlowingForms();
-  // Recomposes one system-button slot ("Close", "Minimize", "Maximize", "Help"); the
-  // button windows come with the glow windows, so without them this does nothing.
+  // Recomposes and re-places the window of one system-button slot ("Close", "Minimize",
+  // "Maximize", "Help", compared exactly), then blanks the slots the style does not show.
   void RenderSystemButtons(const std::string& sButton);
   void CreateWindowFrame();
   void RenderWindowFrame();
@@ -147,6 +147,54 @@ class frmGlassBorders : public vb::Form {
   // The frame's tracking limits as handed to its subclasser.
   const ucSubclasser& Subclasser() const { return ucSubclasser1; }
 
+  // ---- System buttons -------------------------------------------------------------------
+  // The slots, in the order of their state arrays.
+  enum SystemButtonSlot { kSlotClose = 0, kSlotMaximize = 1, kSlotMinimize = 2, kSlotHelp = 3 };
+  // The glow offsets, in the order of their array.
+  enum SystemButtonGlow {
+    kGlowClose = 0,
+    kGlowMaximize,
+    kGlowRestore,
+    kGlowMinimize,
+    kGlowMinimizeToTray,
+    kGlowHelp,
+    kGlowCount
+  };
+  // The hint pictures, in the order CreateSystemButtonsHintsDC builds them.
+  enum SystemButtonHint {
+    kHintMaximize = 0,
+    kHintMinimize,
+    kHintMinimizeToTray,
+    kHintRestore,
+    kHintClose,
+    kHintHelp,
+    kHintCount
+  };
+  // Each state layer moves by this much per animation tick.
+  static constexpr int kLayerStep = 17;
+  // How long the cursor rests on a button before its hint shows.
+  static constexpr int kHintDelayMs = 1500;
+  // A blank slot window holds a transparent picture of this many pixels square.
+  static constexpr int kBlankSlotSize = 10;
+  // A slot picture (button and glow) larger than this on either side comes from a broken
+  // glow offset; such a slot keeps its previous picture.
+  static constexpr int kMaxSlotPicture = 1024;
+  // The title icon's box that takes presses is this many pixels square.
+  static constexpr int kTitleIconBoxSize = 15;
+
+  // The layer alphas of a slot: Normal, Hover, Pressed.
+  const std::array<uint8_t, 3>& SystemButtonAlpha(int slot) const { return sysSlots_[slot].alpha; }
+  bool IsMouseOverSystemButton(int slot) const { return sysSlots_[slot].over; }
+  bool IsSystemButtonDown(int slot) const { return sysSlots_[slot].pressed; }
+  win::POINT SystemButtonGlowOffset(int glow) const { return glowOffsets_[glow]; }
+  win::HDC SystemButtonHintDC(int hint) const { return hintDCs_[hint]; }
+  win::HDC CurrentHintDC() const { return currentHintDC_; }
+  // The current press belongs to a system button or the title icon (no drag, no sizing).
+  bool IsSystemButtonPressed = false;
+  // The slot whose button rectangle holds (X, Y), frame pixels, or -1. The rectangle
+  // ignores the glow; a disabled Minimize button still has its rectangle.
+  int SystemButtonAt(int32_t X, int32_t Y) const;
+
   // The two halves of a dimension n: the first ends at R(n / 2 - 1), the second begins at
   // R(n / 2), R rounding to the nearest integer with halves to even.
   static int FirstHalfEnd(int n);
@@ -174,9 +222,42 @@ class frmGlassBorders : public vb::Form {
   void RenderAllSystemButtons();
   int ClientWidthPixels() const;
   int ClientHeightPixels() const;
+  // System buttons (frmGlassBordersSysButtons.cpp).
+  struct SystemButton;
+  bool ShownButton(int slot, bool forHitTest, SystemButton& out) const;
+  bool SlotShown(int slot) const;
+  void BlankSystemButton(vb::Form* window, win::HDC blank);
+  vb::Form* SlotWindow(int slot) const;
+  void AnimateSystemButtons();
+  void ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y);
+  void ucSubclasser1_FormMouseMove(int32_t X, int32_t Y);
+  bool ClickSystemButton(int slot);
+  bool InsideTitleIconBox(int32_t X, int32_t Y) const;
+  void TimerShowHint_Timer();
+  void TimerLeftBtnMouseUp_Timer();
+  void FreeSystemButtonsHintsDC();
 
   ucSubclasser ucSubclasser1{*this, "ucSubclasser1"};
   vb::Timer TimerFadeUnload{*this, "TimerFadeUnload", 1, false};
+  vb::Timer TimerSystemButtonsControl{*this, "TimerSystemButtonsControl", 1, true};
+  vb::Timer TimerShowHint{*this, "TimerShowHint", kHintDelayMs, false};
+  vb::Timer TimerLeftBtnMouseUp{*this, "TimerLeftBtnMouseUp", 1, false};
+
+  // One system-button slot: layer alphas (Normal, Hover, Pressed), whether each layer
+  // stood at rest after the previous tick, the hover flag and the pressed flag.
+  struct SlotState {
+    std::array<uint8_t, 3> alpha{};
+    std::array<bool, 3> settled{};
+    bool over = false;
+    bool pressed = false;
+  };
+  std::array<SlotState, 4> sysSlots_{};
+  std::array<win::POINT, kGlowCount> glowOffsets_{};
+  std::array<win::HDC, kHintCount> hintDCs_{};
+  win::HDC currentHintDC_ = 0;
+  bool isCursorOutsideFrame_ = false;
+  bool isSizing_ = false;
+  bool leftButtonState_ = false;
 
   vb::Object* ctrlOwner_ = nullptr;
   int32_t leftBorderSize_ = 1;
