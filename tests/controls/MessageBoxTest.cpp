@@ -11,8 +11,10 @@
 
 #include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
+#include "platform/Gdi.h"
 #include "platform/Module.h"
 #include "platform/Sound.h"
+#include "platform/Surface.h"
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
@@ -182,6 +184,52 @@ TEST_F(MessageBoxTest, AnIconMovesThePromptAndKeepsTheButtonsAtLeastAt60) {
   EXPECT_EQ(box.Style(), 0);
   EXPECT_FALSE(box.cAlphaMsgBoxIcons1.Visible());
   EXPECT_EQ(box.LblMsgBoxPrompt.Left(), 6);
+}
+
+TEST_F(MessageBoxTest, TheIconShowsTheQuarterOfItsStyle) {
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(64, 200), 0);
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(48, 200), 50);
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(32, 200), 100);
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(16, 200), 150);
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(16, 202), 152);  // q = R(50.5) = 50
+  EXPECT_EQ(cAlphaMsgBoxIcons::QuarterLeft(0, 200), std::nullopt);
+
+  // The icon at the centre of the shown box's icon: red for critical, blue for
+  // information.
+  for (int32_t style : {16, 64}) {
+    SCOPED_TRACE(style);
+    uint32_t centre = 0;
+    int stripW = 0, stripH = 0;
+    Ask("Icon", style, 0, 0, [&](frmMessageDialog& box) {
+      stripW = box.cAlphaMsgBoxIcons1.StripWidth();
+      stripH = box.cAlphaMsgBoxIcons1.StripHeight();
+      hl::Advance(300);
+      const int x = box.Left() / 15 + box.cAlphaMsgBoxIcons1.Left() + 25;
+      const int y = box.Top() / 15 + box.cAlphaMsgBoxIcons1.Top() + 6;  // above the glyph
+      centre = hl::Screen().pixel(x, y);
+      Type(win::VK_ESCAPE);
+    });
+    EXPECT_EQ(stripW, 200);
+    EXPECT_EQ(stripH, 45);
+    const int r = (centre >> 16) & 0xFF, b = centre & 0xFF;
+    if (style == 16)
+      EXPECT_GT(r, b + 80) << std::hex << centre;
+    else
+      EXPECT_GT(b, r + 80) << std::hex << centre;
+    vb::Forms::ResetForTests();
+  }
+
+  // A strip of odd height has no mask half: nothing is prepared, nothing drawn.
+  cAlphaMsgBoxIcons* icons = nullptr;
+  vb::Form& f = vb::NewForm<vb::Form>("frmIcons");
+  icons = f.AddControl<cAlphaMsgBoxIcons>("icons");
+  win::Surface odd;
+  ASSERT_TRUE(odd.create(8, 9, 24));
+  icons->set_MsgboxIconsClip(
+      win::Picture::FromBitmap(win::CreateBitmapFromSurface(std::move(odd)), true));
+  EXPECT_EQ(icons->StripDC(), 0u);
+  icons->set_MsgboxIconsClip(nullptr);
+  EXPECT_EQ(icons->StripDC(), 0u);
 }
 
 TEST_F(MessageBoxTest, ALongPromptWrapsWithinTheLabelWidthAndTheBoxGrowsDown) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/menus/MsgBoxIconStrip.h"
 #include "platform/Clipboard.h"
 #include "platform/Sound.h"
 #include "runtime/App.h"
@@ -100,6 +101,7 @@ cAlphaButton& frmMessageDialog::button(int number) {
 }
 
 void frmMessageDialog::Form_Load() {
+  cAlphaMsgBoxIcons1.set_MsgboxIconsClip(msgbox_icons::BuiltinStrip());
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
   ucAlphaSkinner1.set_WindowStyle(2);
   ucAlphaSkinner1.InitializeMode();
