@@ -4,6 +4,7 @@
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
+#include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
 
@@ -16,6 +17,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmGlassBorders>("frmGlassBorders");
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
+  vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
 }
 
 }  // namespace ProgramForms

@@ -162,7 +162,7 @@ void cAlphaButtonSB::ShowHint() {
 }
 
 void cAlphaButtonSB::onShowHintTick() {
-  if (layers_.MouseOver) ShowHint();
+  if (layers_.MouseOver && mayShowHint()) ShowHint();
   TimerShowHint.set_Enabled(false);
 }
 
@@ -182,7 +182,7 @@ void cAlphaButtonSB::UserControl_MouseDown(int Button, int Shift, float X, float
 void cAlphaButtonSB::UserControl_MouseMove(int Button, int Shift, float X, float Y) {
   if (MouseMove) MouseMove(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
   TimerGetCursorPos.set_Enabled(true);
-  TimerUserControlStates.set_Enabled(true);
+  if (statesTimerStops()) TimerUserControlStates.set_Enabled(true);
   // Each move restarts the count, so the hint shows once the pointer has rested.
   Restart(TimerShowHint);
 }
@@ -229,7 +229,7 @@ void cAlphaButtonSB::onCursorPosTick() {
   } else {
     set_MouseOver(false);
   }
-  TimerUserControlStates.set_Enabled(true);
+  if (statesTimerStops()) TimerUserControlStates.set_Enabled(true);
   if (!layers_.MouseOver) TimerGetCursorPos.set_Enabled(false);
 }
 
@@ -238,9 +238,11 @@ void cAlphaButtonSB::onCursorPosTick() {
 void cAlphaButtonSB::onStatesTick() {
   if (!Ambient().UserMode) return;
   const int16_t left = win::GetAsyncKeyState(win::VK_LBUTTON);
-  const buttons::ButtonLayers::TickResult r = layers_.Tick(buttons::CurrentAnimation(), left == 0);
+  // A press held by a key is not ended by the idle mouse button.
+  const buttons::ButtonLayers::TickResult r =
+      layers_.Tick(buttons::CurrentAnimation(), left == 0 && !holdsPress());
   if (r.Repaints > 0) ClearSurface();
-  if (r.Stop) TimerUserControlStates.set_Enabled(false);
+  if (r.Stop && statesTimerStops()) TimerUserControlStates.set_Enabled(false);
 }
 
 // ---- Keyboard press ------------------------------------------------------------------

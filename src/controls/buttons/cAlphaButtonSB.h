@@ -131,6 +131,17 @@ class cAlphaButtonSB : public vb::UserControl {
   vb::Timer TimerUpdateTransparencyEffect2;
 
  protected:
+  // What the push button (cAlphaButton) changes of the key's behaviour: the press held by
+  // a key, a states timer that runs for the button's life, a hint shown only on the
+  // active form, and a picture drawn over the layers (the focus rectangle).
+  virtual bool holdsPress() const { return false; }
+  virtual bool statesTimerStops() const { return true; }
+  virtual bool mayShowHint() const { return true; }
+  virtual void paintOverLayers(vb::HDC /*dc*/) {}
+  void hideHint(bool NoFadeOut);
+  buttons::ButtonLayers layers_;
+  bool running_ = false;  // properties read, surfaces owned: the button is live
+
   void UserControl_ReadProperties() override;
   void UserControl_Resize() override;
   void UserControl_Paint() override;
@@ -149,7 +160,6 @@ class cAlphaButtonSB : public vb::UserControl {
   };
 
   void setHotKey(int index, std::string_view name);
-  void hideHint(bool NoFadeOut);
   vb::Form* hintWindow() const;
   void onStatesTick();
   void onCursorPosTick();
@@ -183,7 +193,6 @@ class cAlphaButtonSB : public vb::UserControl {
   // The control's top-left corner on the screen, in pixels.
   win::POINT screenOrigin() const;
 
-  buttons::ButtonLayers layers_;
   std::string caption_;
   std::string buttonName_;
   std::array<std::string, 3> hotKey_;
@@ -191,7 +200,6 @@ class cAlphaButtonSB : public vb::UserControl {
   std::string hintText_;
   int32_t hintDelay_ = kDefaultHintDelay;
   bool isMiniStyle_ = false;
-  bool running_ = false;  // properties read, surfaces owned: the key is live
 
   std::array<vb::HDC, 4> faceDC_{0, 0, 0, 0};
   PictureRecord customFace_;

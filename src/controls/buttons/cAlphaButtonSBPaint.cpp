@@ -137,6 +137,7 @@ void cAlphaButtonSB::UserControl_Paint() {
   if (Enabled()) {
     for (int k = 1; k <= 3 && !previewed; ++k)
       paintLayer(canvas.get(), k, LayerAlpha(k), previewed);
+    paintOverLayers(canvas.get());
   } else {
     paintLayer(canvas.get(), 4, 255, previewed);
   }
