@@ -133,6 +133,7 @@ void InputControlBase::cursorPoll() {
       Repaint();
     }
   }
+  OnCursorPoll(pt, over);
   if (!over) StopTimer(kTimerGetCursorPos);
 }
 
