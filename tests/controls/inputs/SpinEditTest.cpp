@@ -223,5 +223,28 @@ TEST_F(SpinEditTest, HoverLayerSwitchesOrFadesByTheSkin) {
   EXPECT_EQ(spin->Button(0).hot, 255);
 }
 
+TEST_F(SpinEditTest, DisabledControlShowsTheDisabledFrames) {
+  Make(0, 100, "1");
+  ASSERT_NE(mSkinModule::g_SkinPictures("SpinEdit", "Image").Column[0].DC, 0u);
+  std::vector<uint32_t> enabled, disabled;
+  const auto sample = [this](std::vector<uint32_t>& into) {
+    spin->Refresh();
+    hl::Pump();
+    into.clear();
+    for (int y = 1; y < 20; y += 2)
+      for (int x = spin->ColumnLeft() + 2; x < spin->Width() - 1; x += 3)
+        into.push_back(WindowPixel(spin->hWnd(), x, y));
+  };
+  sample(enabled);
+  spin->set_Enabled(false);
+  sample(disabled);
+  EXPECT_NE(enabled, disabled);
+  EXPECT_FALSE(win::IsWindowEnabled(spin->EditHWnd()));
+  spin->set_Enabled(true);
+  std::vector<uint32_t> again;
+  sample(again);
+  EXPECT_EQ(again, enabled);
+}
+
 }  // namespace
 }  // namespace inputs_test
