@@ -98,6 +98,7 @@ class InputControlBase : public vb::UserControl {
   void hintTick();
   void glowTick();
   void renderGlowWindow(int alpha);
+  bool glowWindowLoaded() const;
 
   bool mouseOver_ = false;
   std::string hintText_;
