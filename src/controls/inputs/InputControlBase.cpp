@@ -1,5 +1,8 @@
 #include "controls/inputs/InputControlBase.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "graphics/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
@@ -69,8 +72,16 @@ void InputControlBase::PaintFace() {
 
 // ---- Glow -----------------------------------------------------------------------------
 
+bool InputControlBase::glowWindowLoaded() const {
+  // An unloaded form may be freed when its class is asked for again (another control's
+  // glow): only a form still loaded is touched.
+  if (!glowWindow_) return false;
+  const std::vector<vb::Form*> loaded = vb::Forms::All();
+  return std::find(loaded.begin(), loaded.end(), glowWindow_) != loaded.end();
+}
+
 void InputControlBase::ReleaseGlowWindow() {
-  if (glowWindow_) glowWindow_->Unload();
+  if (glowWindowLoaded()) glowWindow_->Unload();
   glowWindow_ = nullptr;
 }
 
@@ -81,10 +92,11 @@ void InputControlBase::ReloadGlowWindow() {
   if (!glowWindow_) return;
   glowWindow_->set_Left(kParkedGlowLeft);
   if (frame_.HasGlowPicture()) glowWindow_->Show(vb::vbModeless, &Parent());
+  if (!glowWindowLoaded()) glowWindow_ = nullptr;
 }
 
 void InputControlBase::renderGlowWindow(int alpha) {
-  if (!glowWindow_) return;
+  if (!glowWindowLoaded()) return;
   const int twips = vb::kTwipsPerPixel;
   glowWindow_->RenderButtonGlow(frame_.GlowDC(), frame_.GetGlowWidth(), frame_.GetGlowHeight(),
                                 Parent().Left() + (Left() - frame_.GlowOffsetX()) * twips,
@@ -133,6 +145,7 @@ void InputControlBase::cursorPoll() {
       Repaint();
     }
   }
+  OnCursorPoll(pt, over);
   if (!over) StopTimer(kTimerGetCursorPos);
 }
 

@@ -70,6 +70,10 @@ class InputControlBase : public vb::UserControl {
   virtual void Repaint() { Refresh(); }
   // The control's window timers beyond the shared ones; true when taken.
   virtual bool OnControlTimer(UINT_PTR /*id*/) { return false; }
+  // Each tick of the hover poll, after the control-level step: the cursor in screen
+  // pixels and whether it is over one of the control's windows (a control with parts
+  // of its own, such as spin buttons, tracks them here).
+  virtual void OnCursorPoll(const win::POINT& /*cursor*/, bool /*over*/) {}
 
   // Starts the hover poll and the hint delay (a mouse move over one of the windows).
   void StartHoverPoll(bool withHint = true);
@@ -94,6 +98,7 @@ class InputControlBase : public vb::UserControl {
   void hintTick();
   void glowTick();
   void renderGlowWindow(int alpha);
+  bool glowWindowLoaded() const;
 
   bool mouseOver_ = false;
   std::string hintText_;

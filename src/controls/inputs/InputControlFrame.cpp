@@ -244,6 +244,11 @@ void InputControlFrame::SetBackgroundControl(int which, vb::Control* control) {
 
 void InputControlFrame::Compose(win::HDC dc, int width, int height, const vb::Form& form, int left,
                                 int top) const {
+  Compose(dc, width, height, form, left, top, ComposeOptions{});
+}
+
+void InputControlFrame::Compose(win::HDC dc, int width, int height, const vb::Form& form, int left,
+                                int top, const ComposeOptions& options) const {
   const win::RECT all{0, 0, width, height};
   mDrawText::FillRectWithColor(dc, all, form.BackColor());
   if (background_) win::BitBlt(dc, 0, 0, width, height, background_, left, top, win::SRCCOPY);
@@ -255,9 +260,14 @@ void InputControlFrame::Compose(win::HDC dc, int width, int height, const vb::Fo
     win::AlphaBlend(dc, bg->Left() - left, bg->Top() - top, bg->Width(), bg->Height(), picture, 0,
                     0, bg->Width(), bg->Height(), blend);
   }
+  if (options.fillInner) {
+    const win::RECT inner{areaLeft_, areaTop_, width - areaRight_, height - areaBottom_};
+    if (inner.right > inner.left && inner.bottom > inner.top)
+      mDrawText::FillRectWithColor(dc, inner, options.innerColor);
+  }
   if (normalFace_)
     win::AlphaBlend(dc, 0, 0, width, height, normalFace_, 0, 0, width, height, blend);
-  if (hotFace_ && hotAlpha_ > 0) {
+  if (options.hotFace && hotFace_ && hotAlpha_ > 0) {
     blend.SourceConstantAlpha = static_cast<win::BYTE>(hotAlpha_);
     win::AlphaBlend(dc, 0, 0, width, height, hotFace_, 0, 0, width, height, blend);
   }

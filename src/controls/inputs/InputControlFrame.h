@@ -112,6 +112,16 @@ class InputControlFrame {
   // background copy under the control at (left, top), BackgroundControl2 and then
   // BackgroundControl1, the normal face, the hot face at HotAlpha.
   void Compose(win::HDC dc, int width, int height, const vb::Form& form, int left, int top) const;
+  // What a control adds to the composition: the inner area (inside the four area
+  // margins) filled with a colour before the faces, and the hot face left out (a
+  // disabled control that shows its normal face only).
+  struct ComposeOptions {
+    bool fillInner = false;
+    win::COLORREF innerColor = 0;
+    bool hotFace = true;
+  };
+  void Compose(win::HDC dc, int width, int height, const vb::Form& form, int left, int top,
+               const ComposeOptions& options) const;
   void SetBackgroundControl(int which, vb::Control* control);
 
   // ---- Hover and fade -----------------------------------------------------------------
