@@ -139,6 +139,7 @@ TEST_F(ListBox, OwnerDrawingStructures) {
   SetWindowLongPtr(h, GWL_WNDPROC, LONG_PTR(&OwnerProc));
   g_measureCount = 0;
   g_draws.clear();
+  g_rowHeight = 20;  // other tests of the program answer other heights
   HWND l = control(h, "ListBox", kOwnerDrawn, 10, 10, 150, 100, 33);
   EXPECT_EQ(g_measureCount, 1);  // once, when the list is made
   EXPECT_EQ(g_measured.CtlType, ODT_LISTBOX);
