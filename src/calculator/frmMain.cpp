@@ -125,7 +125,8 @@ std::string Bracketed(const CalcNumber& operand) {
 
 }  // namespace
 
-frmMain::frmMain() : vb::Form("frmMain") {
+frmMain::frmMain(bool WithSkinner) : vb::Form("frmMain") {
+  if (WithSkinner) ucAlphaSkinner1 = AddControl<ucAlphaSkinner>("ucAlphaSkinner1");
   TimerDisplayMsg.OnTimer = [this] { TimerDisplayMsg_Timer(); };
   TimerShowClpbViewer.OnTimer = [this] { TimerShowClpbViewer_Timer(); };
   DoEvents = [] { vb::DoEvents(); };

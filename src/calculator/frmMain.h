@@ -25,6 +25,7 @@
 
 #include "calculator/CalcNumber.h"
 #include "calculator/cAlphaDisplay.h"
+#include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
@@ -45,7 +46,9 @@ inline constexpr int kMsgResultNo = 7;
 
 class frmMain : public vb::Form {
  public:
-  frmMain();
+  // The window carries its form skinner (frame, hint window, fades) unless told not to;
+  // tests that stand in for the skinner make the window without one.
+  explicit frmMain(bool WithSkinner = true);
 
   // ---- Calculator state ----------------------------------------------------------
   CalcNumber m_Operand1;             // first operand; the result after an operation
@@ -339,6 +342,9 @@ class frmMain : public vb::Form {
     std::function<int(std::string_view text, std::string_view caption, win::UINT type)>
         SystemMessageBox;
   } startupLinks;
+
+  // The window's form skinner; null for a window made without one.
+  ucAlphaSkinner* ucAlphaSkinner1 = nullptr;
 
   // Handlers of the window's form skinner (ucAlphaSkinner1); without a skinner the
   // window raises the shown events itself once it is on the screen.

@@ -302,12 +302,30 @@ class Driver {
       std::cerr << "the program ended during its start-up with status " << code << "\n";
       return;
     }
-    // The start-up is done when the main window and its satellites are shown, a few
-    // timer ticks after the window appeared.
-    for (int waited = 0; !main->bStartupComplete && main->IsLoaded() && waited < kStartupWaitMs;
+    WaitForMainWindow(*main);
+  }
+
+  // The start-up is done when the main window and its satellites are shown, a few timer
+  // ticks after the window appeared; the skinned window then fades in, and the script
+  // goes on once it is fully shown.
+  static void WaitForMainWindow(frmMain& main) {
+    for (int waited = 0; !main.bStartupComplete && main.IsLoaded() && waited < kStartupWaitMs;
          waited += kStartupStepMs)
       hl::Advance(kStartupStepMs);
-    if (!main->bStartupComplete) throw ScriptError{"the start-up did not complete"};
+    if (!main.bStartupComplete) throw ScriptError{"the start-up did not complete"};
+    for (int waited = 0; main.IsLoaded() && WindowAlpha(main.hWnd()) < 255 && waited < kStartupWaitMs;
+         waited += kStartupStepMs)
+      hl::Advance(kStartupStepMs);
+  }
+
+  // A window's constant alpha (255 for a window without one).
+  static int WindowAlpha(HWND w) {
+    win::BYTE alpha = 255;
+    win::DWORD flags = 0;
+    win::COLORREF key = 0;
+    if (!win::GetLayeredWindowAttributes(w, &key, &alpha, &flags) || !(flags & win::LWA_ALPHA))
+      return 255;
+    return alpha;
   }
 
   // The program folder: ORVELCALC_HOME when it is set, else a fresh folder for this run,
@@ -345,6 +363,8 @@ class Driver {
           return messageBoxAnswer(request.prompt);
         };
         main.Show();
+        hl::Pump();
+        WaitForMainWindow(main);
       }
       hl::Pump();
       return;
@@ -497,13 +517,8 @@ class Driver {
         if (f->hWnd() == w) name = f->Name();
       RECT r{};
       win::GetWindowRect(w, &r);
-      win::BYTE alpha = 255;
-      win::DWORD flags = 0;
-      win::COLORREF key = 0;
-      if (!win::GetLayeredWindowAttributes(w, &key, &alpha, &flags) || !(flags & win::LWA_ALPHA))
-        alpha = 255;
       std::cout << name << '\t' << win::GetWindowText(w) << '\t' << r.left << ' ' << r.top << ' '
-                << (r.right - r.left) << ' ' << (r.bottom - r.top) << '\t' << int(alpha) << '\n';
+                << (r.right - r.left) << ' ' << (r.bottom - r.top) << '\t' << WindowAlpha(w) << '\n';
     }
   }
 

@@ -151,6 +151,20 @@ void frmMain::RegisterStartupMembers() {
     TimerGoToTray.set_Enabled(false);
     GotoTray();
   };
+  if (ucAlphaSkinner1) {
+    ucAlphaSkinner& skinner = *ucAlphaSkinner1;
+    skinner.UpdatingWindowStyle = [this] { ucAlphaSkinner1_UpdatingWindowStyle(); };
+    skinner.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
+    skinner.WindowAlreadyShowed = [this] { ucAlphaSkinner1_WindowAlreadyShowed(); };
+    skinner.FormQueryUnload = [this](int32_t& Cancel) {
+      int cancel = Cancel;
+      ucAlphaSkinner1_FormQueryUnload(cancel);
+      Cancel = cancel;
+    };
+    skinner.SystemButtonMinimizeToTrayClick = [this] {
+      ucAlphaSkinner1_SystemButtonMinimizeToTrayClick();
+    };
+  }
   TimerShownEvents.OnTimer = [this] {
     TimerShownEvents.set_Enabled(false);
     ucAlphaSkinner1_WindowIsStartToBeShowed();

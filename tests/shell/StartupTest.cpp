@@ -169,7 +169,7 @@ class Startup : public ::testing::Test {
   }
 
   frmMain& NewMain() {
-    frmMain& main = vb::NewForm<frmMain>();
+    frmMain& main = vb::NewForm<frmMain>(false);
     main.startupLinks.PrevInstance = [] { return false; };
     main.startupLinks.LocalTime = [] {
       std::tm t{};

@@ -58,7 +58,7 @@ class MainWindowTray : public ::testing::Test {
     win::ResetTray();
     win::headless::Start();
     mSkinModule::InitializeTrayRecord();
-    main = &vb::NewForm<frmMain>();
+    main = &vb::NewForm<frmMain>(false);
     main->Show();
     ASSERT_TRUE(main->IsLoaded());
     // The start-up ends by adding the tray icon and allowing the tray's commands.
