@@ -23,9 +23,11 @@ std::vector<Entry>& Registry() {
 // glow window per control) and keeps a pointer to after it is unloaded; releasing an
 // unloaded instance while another object asks for a new one of the same class would
 // leave that pointer dangling. An unloaded form holds no window, so what stays is small.
+// The list itself is never destroyed: forms kept elsewhere (the main window) may still
+// reach these windows while the program's static objects are destroyed at exit.
 std::vector<std::unique_ptr<Form>>& Instances() {
-  static std::vector<std::unique_ptr<Form>> instances;
-  return instances;
+  static auto* instances = new std::vector<std::unique_ptr<Form>>;
+  return *instances;
 }
 
 Entry* FindEntry(std::string_view className) {

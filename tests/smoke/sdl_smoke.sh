@@ -66,7 +66,10 @@ mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '
 # window is, and the main window (placed at the screen's top-left corner on a first run)
 # over the desktop there.
 command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
-python3 - "$shot" <<'PY' || fail "the presented frame is not the expected screen"
+# The window fades in, so a few frames may go by before it shows: look again for a while.
+check_frame() {
+python3 - "$1" <<'PY'
+
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
 assert data[:8] == b'\x89PNG\r\n\x1a\n'
@@ -110,6 +113,13 @@ desktop = (0x3A, 0x4A, 0x5C)
 assert px(700, top) == desktop, px(700, top)
 assert px(150, top) != desktop, px(150, top)
 PY
+}
+shown=
+for _ in $(seq 50); do
+  cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null && { shown=1; break; }
+  sleep 0.1
+done
+[ -n "$shown" ] || { check_frame "$shot"; fail "the presented frame is not the expected screen"; }
 
 # A click on the main window and a key; presses are logged at screen pixels.
 mark pngchecked
