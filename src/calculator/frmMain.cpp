@@ -133,6 +133,8 @@ frmMain::frmMain(bool WithSkinner) : vb::Form("frmMain") {
   RegisterMembers();
   WireTrayAndHotKey();
   RegisterStartupMembers();
+  WireKeypad();
+  WireMenus();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
@@ -736,6 +738,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
   cAlphaDisplay1.set_CurrentNumSys(m_NumSys);
   for (int d = 2; d <= 7; ++d) view.digitKeyEnabled[static_cast<size_t>(d)] = m_NumSys != 2;
   view.digitKeyEnabled[8] = view.digitKeyEnabled[9] = m_NumSys == 10 || m_NumSys == 16;
+  ShowViewState();
   if (!bSatellitesReady) return;
 
   view.sciHexKeysEnabled = m_NumSys == 16;
@@ -762,6 +765,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
   view.viewMenuChecked[kMenuItemGrad] = m_Angle == "grad";
   view.displayAngle = m_Angle;
   cAlphaDisplay1.set_CurrentAngle(m_Angle);
+  ShowViewState();
   if (!bSatellitesReady) return;
   view.sciRadioDeg = m_Angle == "deg";
   view.sciRadioRad = m_Angle == "rad";
