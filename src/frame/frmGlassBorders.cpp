@@ -124,14 +124,27 @@ void frmGlassBorders::Form_Load() {
   win::SetWindowLong(hwnd, win::GWL_EXSTYLE,
                      win::GetWindowLong(hwnd, win::GWL_EXSTYLE) |
                          static_cast<win::LONG>(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW));
+  // The system menu's capture holder: a hidden top-most tool window of its own.
+  if (const vb::HWND pic = picSystemMenu.hWnd()) {
+    picSystemMenu.set_Visible(false);
+    win::SetParent(pic, 0);
+    win::SetWindowLong(pic, win::GWL_EXSTYLE, static_cast<win::LONG>(win::WS_EX_TOOLWINDOW));
+    win::SetWindowPos(pic, win::HWND_TOPMOST, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    win::MoveWindow(pic, 0, 0, kPicSystemMenuTwips / vb::Screen::TwipsPerPixelX(),
+                    kPicSystemMenuTwips / vb::Screen::TwipsPerPixelY(), win::FALSE);
+  }
   LoadTitleIcon();
-  // The four system-button windows; they come with the glow window class and are
-  // skipped while it is not there.
-  for (vb::Form** glow :
-       {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow, &frmHelpButtonGlow}) {
+  // The four system-button windows and the system menu's row fade; they come with the
+  // glow window class and are skipped while it is not there. The same for the system
+  // menu's popup window.
+  for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
+                          &frmHelpButtonGlow, &MenuItemFadeWindow}) {
     *glow = vb::FormClasses::New("frmGlowing");
     if (*glow && !(*glow)->Load()) *glow = nullptr;
   }
+  frmSystemMenu = vb::FormClasses::New("frmPopupMenu");
+  if (frmSystemMenu && !frmSystemMenu->Load()) frmSystemMenu = nullptr;
   CreateWindowFrame();
   AllowToPositionWindowFrame = false;
   PositionOwnerWindow();
