@@ -146,6 +146,23 @@ void BM_GlassRefresh_Blur(benchmark::State& state) {
   GlassRefresh(state, "Blur");
 }
 
+// The two halves of a refresh: rebuilding the glass, and composing and showing the frame.
+void BM_GlassLayerOnly_GreyScale(benchmark::State& state) {
+  UseGlass("GreyScale");
+  Scene scene;
+  frmGlassBorders& f = scene.Frame();
+  for (auto _ : state) f.RenderGlassLayer();
+  Label(state, f);
+}
+void BM_ComposeFrameOnly(benchmark::State& state) {
+  UseGlass("GreyScale");
+  Scene scene;
+  frmGlassBorders& f = scene.Frame();
+  f.RenderGlassLayer();
+  for (auto _ : state) f.RenderWindowFrame();
+  Label(state, f);
+}
+
 // Ten seconds held open on the virtual clock, divided by the refreshes in them: every
 // timer of the window, its frame and its button windows, per 100 ms.
 void HeldOpen(benchmark::State& state, const char* effects) {
@@ -182,6 +199,8 @@ void BM_AlphaBlendFramePicture(benchmark::State& state) {
 BENCHMARK(BM_AlphaBlendFramePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefresh_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefresh_Blur)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassLayerOnly_GreyScale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldOpenPerRefresh_GreyScale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldOpenPerRefresh_Blur)->Unit(benchmark::kMillisecond);
 

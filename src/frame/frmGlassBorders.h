@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
@@ -450,6 +451,8 @@ class frmGlassBorders : public vb::Form {
   // Surfaces of later layers (glass, frozen snapshot); 0 while those layers are off.
   win::HDC activeGlassDC_ = 0, inactiveGlassDC_ = 0, frozenWindowDC_ = 0;
   std::array<std::string, 6> frameEffects_{};
+  // The parts of the glass surfaces drawn by the last refresh (the rest is clear).
+  std::vector<win::RECT> glassDrawn_;
   // The glass timer's mark that the frame was composed a moment ago (by its resize), so
   // its next tick does not compose it again.
   bool glassFrameJustComposed_ = false;

@@ -7,11 +7,14 @@
 //
 // Masks hold both looks: caption, bottom border and maximised caption masks the active
 // look in their upper half, side border masks in their left half.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/frmGlassBorders.h"
+#include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "shell/mSkinModule.h"
@@ -82,6 +85,7 @@ void frmGlassBorders::ReadFrameEffects() {
 }
 
 void frmGlassBorders::FreeGlass() {
+  glassDrawn_.clear();
   for (win::HDC* dc : {&activeGlassDC_, &inactiveGlassDC_}) {
     if (*dc) win::DeleteDC(*dc);
     *dc = 0;
@@ -127,9 +131,25 @@ void frmGlassBorders::RenderGlassLayer() {
     return;
   }
   const int W = ClientWidthPixels(), H = ClientHeightPixels();
-  FreeGlass();
-  activeGlassDC_ = mBuildCopy24to32::Create32BitDC(W, H);
-  inactiveGlassDC_ = mBuildCopy24to32::Create32BitDC(W, H);
+  // Both surfaces start empty at the frame's size. Surfaces of the right size are kept
+  // and only the parts drawn last time are cleared: the centre is never drawn, and
+  // clearing two whole frames every tenth of a second would cost more than the glass.
+  const BitmapSize had = mBuildCopy24to32::GetDCBitmapSize(activeGlassDC_);
+  const BitmapSize hadInactive = mBuildCopy24to32::GetDCBitmapSize(inactiveGlassDC_);
+  if (had.Width == W && had.Height == H && hadInactive.Width == W && hadInactive.Height == H) {
+    for (win::HDC dc : {activeGlassDC_, inactiveGlassDC_})
+      if (win::Surface* s = surfaceaccess::Surface32(dc))
+        for (const win::RECT& r : glassDrawn_)
+          for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, s->height); ++y) {
+            const int x0 = std::max<int>(r.left, 0), x1 = std::min<int>(r.right, s->width);
+            if (x1 > x0) std::memset(s->row(y) + size_t(x0) * 4, 0, size_t(x1 - x0) * 4);
+          }
+  } else {
+    FreeGlass();
+    activeGlassDC_ = mBuildCopy24to32::Create32BitDC(W, H);
+    inactiveGlassDC_ = mBuildCopy24to32::Create32BitDC(W, H);
+  }
+  glassDrawn_.clear();
   const int CH = captionHeight_, BL = leftBorderSize_, BR = rightBorderSize_,
             BB = bottomBorderSize_, MCH = maximizedCaptionHeight_;
   std::vector<GlassPart> parts;
@@ -174,6 +194,7 @@ void frmGlassBorders::RenderGlassLayer() {
           StringToLong(m[0]), StringToLong(m[1]), StringToLong(m[2]), StringToLong(m[3]),
           StringToLong(m[4]), StringToLong(m[5]) != 0);
     win::DeleteDC(copy);
+    glassDrawn_.push_back(win::RECT{p.x, p.y, p.x + p.w, p.y + p.h});
   }
   win::ReleaseDC(hWnd(), screen);
 }
