@@ -248,13 +248,16 @@ void frmGlassBorders::IsWindowActivated(bool bValue) {
 }
 
 void frmGlassBorders::UpdateWindowFrame() {
+  CreateSystemMenuGraphics();
+  SetSystemMenuItems();
   CalculateBorderSizes();
   GetSystemButtonsGlowOffset();
   CalculateSystemButtonsAreaWidth();
-  for (win::HDC* dc : {&activeGlassDC_, &inactiveGlassDC_}) {
-    if (*dc) win::DeleteDC(*dc);
-    *dc = 0;
-  }
+  ReadFrameEffects();
+  CreateTextureSheets();
+  ReadMenuEffects();
+  // The glass is absent until the glass timer's next tick.
+  FreeGlass();
   SetWindowText(captionText_);
   CreateSystemButtonsHintsDC();
   AllowToPositionOwnerForm = false;

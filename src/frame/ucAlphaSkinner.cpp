@@ -323,8 +323,8 @@ bool ucAlphaSkinner::IsWindowMaximized() {
   return Frame().IsWndMaximized();
 }
 void ucAlphaSkinner::set_IsWindowMaximized(bool value) {
-  // Maximising belongs to the frame's mouse handling; the state only changes there.
-  (void)value;
+  frmGlassBorders& frame = Frame();
+  if (value != frame.IsWndMaximized()) frame.MaximizeRestore();
 }
 
 int32_t ucAlphaSkinner::WindowFrameX() {
@@ -454,6 +454,9 @@ void ucAlphaSkinner::setClassCursors(win::HCURSOR cursor) {
     if (c->hWnd()) win::SetClassLongPtr(c->hWnd(), win::GCL_HCURSOR, value);
     if (vb::HWND list = c->ListHWnd()) win::SetClassLongPtr(list, win::GCL_HCURSOR, value);
   }
+  // The system menu's window shows the same cursor.
+  if (frameWindow_ && frameWindow_->frmSystemMenu && frameWindow_->frmSystemMenu->IsLoaded())
+    win::SetClassLongPtr(frameWindow_->frmSystemMenu->hWnd(), win::GCL_HCURSOR, value);
 }
 
 void ucAlphaSkinner::UpdateCursor(bool RestoreSystemCursor) {

@@ -202,10 +202,10 @@ void ucAlphaSkinner::EnableWindowParts(bool IsEnabled) {
 }
 
 void ucAlphaSkinner::ShowSkinnedSystemMenu() {
-  // The skinned system menu opens from the frame once it has one; a disabled or
-  // minimised window opens none.
+  // The menu opens at the pointer; a disabled or minimised window opens none.
   vb::Form& form = Parent();
   if (!form.Enabled() || form.WindowState() == vb::vbMinimized) return;
+  if (frameWindow_) frameWindow_->ShowSystemMenu(false);
 }
 
 // ---- Controls -----------------------------------------------------------------------------------

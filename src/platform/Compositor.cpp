@@ -126,48 +126,66 @@ const Surface* composedOf(Wnd& w) {
   return &w.composed;
 }
 
-void drawWindow(Surface& screen, Wnd& w) {
+// Draws a window onto `screen`, whose pixel (0, 0) is the screen point `origin`.
+void drawWindow(Surface& screen, Wnd& w, POINT origin = POINT{0, 0}) {
   int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
   if (ww <= 0 || wh <= 0) return;
+  const int x = w.rect.left - origin.x, y = w.rect.top - origin.y;
+  // A window wholly outside the surface leaves it as it is.
+  if (x >= screen.width || y >= screen.height || x + ww <= 0 || y + wh <= 0) return;
   bool layered = (w.exStyle & WS_EX_LAYERED) != 0;
   if (layered && w.layeredPicture) {
     if (w.layeredAlpha == 0) return;
-    blit(screen, w.rect.left, w.rect.top, w.layered, 0, 0, ww, wh,
-         w.layeredOpaque ? Mode::Opaque : Mode::Over, w.layeredAlpha);
+    blit(screen, x, y, w.layered, 0, 0, ww, wh, w.layeredOpaque ? Mode::Opaque : Mode::Over,
+         w.layeredAlpha);
     return;
   }
   BYTE alpha = (layered && (w.layeredFlags & LWA_ALPHA)) ? w.layeredAlpha : 255;
   if (layered && !(w.layeredFlags & LWA_ALPHA)) return;  // layered, never given content
   if (alpha == 0) return;
   const Surface* src = w.children.empty() ? &w.backing : composedOf(w);
-  blit(screen, w.rect.left, w.rect.top, *src, 0, 0, ww, wh, Mode::Opaque, alpha);
+  blit(screen, x, y, *src, 0, 0, ww, wh, Mode::Opaque, alpha);
 }
 
-void composeInto(Surface& out, HWND below) {
+// Composes the screen rectangle `area` (already inside the screen) into out, sized to it:
+// the desktop, the taskbar strip and the visible top-level windows, with `below` != 0
+// only those beneath that window.
+void composeInto(Surface& out, HWND below, const RECT& area) {
   WmState& s = wm();
-  ensureSize(out, s.screenW, s.screenH);
+  const int aw = area.right - area.left, ah = area.bottom - area.top;
+  ensureSize(out, aw, ah);
   if (out.empty()) return;
-  fillRect(out, RECT{0, 0, s.screenW, s.screenH}, colorToPixel(s.desktopColor));
+  const POINT origin{area.left, area.top};
+  fillRect(out, RECT{0, 0, aw, ah}, colorToPixel(s.desktopColor));
+  // The taskbar painter draws the strip whole at its place (and notes where its buttons
+  // are), so it draws only into a whole screen; a part of the screen that reaches into
+  // the strip is composed whole and cut (see ComposeScreenArea).
   RECT bar{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
+  bar.left -= origin.x;
+  bar.right -= origin.x;
+  bar.top -= origin.y;
+  bar.bottom -= origin.y;
   fillRect(out, bar, kTaskbarColor);
-  if (s.taskbarPainter) s.taskbarPainter(out, bar, s.taskbarContext);
+  if (s.taskbarPainter && origin.x == 0 && origin.y == 0 && aw == s.screenW && ah == s.screenH)
+    s.taskbarPainter(out, bar, s.taskbarContext);
   const auto& list = s.topLevels;
   size_t end = list.size();
+  size_t start = 0;
   if (below) {
     auto it = std::find(list.begin(), list.end(), below);
     if (it == list.end()) return;
     // Only what lies beneath `below`: the windows after it in the top-first list.
-    size_t start = size_t(it - list.begin()) + 1;
-    for (size_t i = end; i-- > start;) {
-      Wnd* w = getWnd(list[i]);
-      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
-    }
-    return;
+    start = size_t(it - list.begin()) + 1;
   }
-  for (size_t i = end; i-- > 0;) {
+  for (size_t i = end; i-- > start;) {
     Wnd* w = getWnd(list[i]);
-    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
+    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w, origin);
   }
+}
+
+void composeInto(Surface& out, HWND below) {
+  WmState& s = wm();
+  composeInto(out, below, RECT{0, 0, s.screenW, s.screenH});
 }
 
 }  // namespace
@@ -415,7 +433,14 @@ BOOL UpdateLayeredWindow(HWND hwnd, const POINT* pptDst, const SIZE* psize, cons
       x -= o.x - w->rect.left;
       y -= o.y - w->rect.top;
     }
-    SetWindowPos(hwnd, 0, x, y, size.cx, size.cy, swp);
+    // Only a real change of place or size moves the window (and is reported to it): a new
+    // picture of the same size changes nothing else.
+    const bool moves = pptDst && (x != w->rect.left || y != w->rect.top);
+    const bool sizes =
+        psize && (size.cx != w->rect.right - w->rect.left || size.cy != w->rect.bottom - w->rect.top);
+    if (moves || sizes)
+      SetWindowPos(hwnd, 0, x, y, size.cx, size.cy,
+                   swp | (moves ? 0u : SWP_NOMOVE) | (sizes ? 0u : SWP_NOSIZE));
     w = getWnd(hwnd);
     if (!w) return FALSE;
   }
@@ -474,6 +499,30 @@ void ComposeScreen(Surface& out, HWND below) {
   }
   const Surface& s = GetComposedScreen();
   out = s;
+}
+
+RECT ComposeScreenArea(Surface& out, HWND below, const RECT& area) {
+  ensureInit();
+  WmState& s = wm();
+  RECT cut{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
+           std::min<LONG>(area.right, s.screenW), std::min<LONG>(area.bottom, s.screenH)};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) {
+    out = Surface();
+    return RECT{0, 0, 0, 0};
+  }
+  const bool reachesStrip = cut.bottom > s.screenH - kTaskbarHeight;
+  if (below && !reachesStrip) {
+    composeInto(out, below, cut);
+    return cut;
+  }
+  // The whole screen is kept composed (or composed whole for a part of the taskbar
+  // strip): the area is cut from it.
+  Surface whole;
+  if (below) composeInto(whole, below);
+  const Surface& screen = below ? whole : GetComposedScreen();
+  if (!ensureSize(out, cut.right - cut.left, cut.bottom - cut.top)) return RECT{0, 0, 0, 0};
+  blit(out, 0, 0, screen, cut.left, cut.top, out.width, out.height, Mode::Copy, 255);
+  return cut;
 }
 
 const Surface& GetComposedScreen() {

@@ -37,6 +37,10 @@ BOOL PrintWindow(HWND hwnd, Surface& out);
 // The virtual screen into out (resized to the screen). below != 0: only what lies under
 // that window (windows beneath it in z-order).
 void ComposeScreen(Surface& out, HWND below = 0);
+// The same for one rectangle of the screen (screen pixels): out is sized to the part of
+// `area` that lies on the screen, which is returned (empty when none does). Reading a
+// small part of the screen composes only that part.
+RECT ComposeScreenArea(Surface& out, HWND below, const RECT& area);
 // The composed screen, kept between calls and recomposed only when something changed.
 const Surface& GetComposedScreen();
 // Bumped every time the composed screen changes; presenters compare it to skip work.

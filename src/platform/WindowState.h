@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -215,6 +216,10 @@ struct WmState {
   bool screenValid = false;
   uint64_t screenGeneration = 1;
 
+  // A move/size loop that waits for input on the virtual clock (see runSizeMoveLoop):
+  // the message pump hands it every message first; it answers true for those it takes.
+  std::function<bool(const MSG&)> parkedSizeMove;
+
   static constexpr int kDefaultCursorX = 0;
   static constexpr int kDefaultCursorY = 0;
 };
@@ -244,6 +249,8 @@ void zInsert(HWND hwnd, HWND insertAfter, bool moveOwned);
 void bringToTopForActivation(HWND hwnd);
 // The move/size loop (DefWindowProc of SC_MOVE / SC_SIZE).
 void runSizeMoveLoop(HWND hwnd, WPARAM command);
+// Gives a message to a parked move/size loop first; true when the loop took it.
+bool feedParkedSizeMove(const MSG& msg);
 // Hit testing and mouse.
 HWND hitTestDeep(POINT screenPt, bool skipDisabledChildren);
 HWND hitTestDeepExcluding(POINT screenPt, const std::vector<HWND>& passed);
