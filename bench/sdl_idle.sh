@@ -23,3 +23,4 @@ sleep "$idle_seconds"
 after=$(ticks)
 awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
   'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
+awk '/^VmHWM/ { printf "peak memory: %.1f MB resident\n", $2 / 1024 }' "/proc/$prog/status"

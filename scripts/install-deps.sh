@@ -10,6 +10,7 @@ packages=(
   libpixman-1-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool
+  time
 )
 missing=()
 for p in "${packages[@]}"; do
