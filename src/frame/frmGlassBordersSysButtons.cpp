@@ -463,7 +463,7 @@ void frmGlassBorders::AnimateSystemButtons() {
 // The hover part of a mouse move over the frame: at most one button is hovered, the hint
 // of a button left behind is asked to hide once, and the hint delay starts over.
 void frmGlassBorders::ucSubclasser1_FormMouseMove(int32_t X, int32_t Y) {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || !win::IsWindowEnabled(OwnerForm->hWnd())) return;
+  if (!ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowEnabled(ownerForm_->hWnd())) return;
   const int slot = SystemButtonAt(X, Y);
   for (int i = 0; i < 4; ++i) sysSlots_[i].over = i == slot;
   HideSystemButtonHints(false);
@@ -509,7 +509,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
 }
 
 void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y) {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || !win::IsWindowEnabled(OwnerForm->hWnd())) return;
+  if (!ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowEnabled(ownerForm_->hWnd())) return;
   leftButtonState_ = sStatus;
   if (!isSizing_) IsLeftButtonDown = sStatus;
   RenderWindowFrame();
@@ -615,7 +615,7 @@ void frmGlassBorders::TimerShowHint_Timer() {
     if (win::GetAsyncKeyState(vk) != 0) buttonDown = true;
   if (buttonDown) return;
   vb::Control* skinner =
-      OwnerForm && OwnerForm->IsLoaded() ? OwnerForm->Controls()["ucAlphaSkinner1"] : nullptr;
+      ownerForm_ && ownerForm_->IsLoaded() ? ownerForm_->Controls()["ucAlphaSkinner1"] : nullptr;
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (hint && !hint->IsHintShowed().value_or(false)) hint->ShowHint(currentHintDC_);
   TimerShowHint.set_Enabled(false);
