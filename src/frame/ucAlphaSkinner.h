@@ -160,7 +160,8 @@ class ucAlphaSkinner : public vb::UserControl {
   int32_t ShowMessageBox(const std::string& sPrompt, int32_t eStyle = 0, int32_t eButtons = 0,
                          int32_t eDefaultButton = 0, std::optional<std::string> sTitle = {},
                          bool CustomSounds = false);
-  void CustomMessageBoxResult(int32_t lResult) override { messageBoxResult_ = lResult; }
+  // The open box's answer: it belongs to the request this skinner's box serves.
+  void CustomMessageBoxResult(int32_t lResult) override;
 
   // The frame window (null before InitializeMode), for the form and for inspection.
   frmGlassBorders* FrameWindow() const { return frameWindow_.get(); }
@@ -225,6 +226,9 @@ class ucAlphaSkinner : public vb::UserControl {
   std::vector<vb::Form*> modelessForms_;
   std::vector<vb::HWND> modelessHandles_;
   int32_t messageBoxResult_ = 0;
+  // The answer of the request whose box is open now (null when none): requests nest
+  // when one is made while another caller waits, so each keeps its answer apart.
+  int32_t* activeMessageBoxResult_ = nullptr;
   std::string lastLanguage_, lastSkinStyle_, lastCursor_;
   win::HCURSOR loadedCursor_ = 0;
   bool loadedCursorShared_ = false;  // a resource cursor, never destroyed
