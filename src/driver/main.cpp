@@ -16,7 +16,7 @@
 // closed without a button). A box that opens with no answer queued ends the script.
 //
 // The driver uses the English number format ("." and "," in groups of three) so that
-// scripts read the same on every machine.
+// scripts read the same on every machine; `locale NAME` switches to a locale's format.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -284,6 +284,7 @@ class Driver {
     }
     if (command == "clipboard") return clipboard(rest);
     if (command == "answer") return answer(args);
+    if (command == "locale") return locale(args);
     if (command == "quit") return quit(args);
     throw ScriptError{"unknown command \"" + command + "\""};
   }
@@ -624,6 +625,16 @@ class Driver {
       return;
     }
     throw ScriptError{"unknown dialog \"" + args[0] + "\" (save, font, colour or messagebox)"};
+  }
+
+  // The user's number format: a locale's, or the English one.
+  void locale(const std::vector<std::string>& args) {
+    expectArgs(args, 1, 1, "locale NAME");
+    std::optional<win::NumberFormat> format = win::NumberFormatOfLocale(args[0]);
+    if (!format) throw ScriptError{"unknown locale \"" + args[0] + "\""};
+    format_ = *format;
+    win::SetNumberFormatOverride(&format_);
+    hl::Pump();
   }
 
   win::NumberFormat format_;
