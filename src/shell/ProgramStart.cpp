@@ -1,6 +1,9 @@
 #include "shell/ProgramStart.h"
 
+#include <optional>
+
 #include "calculator/frmMain.h"
+#include "frame/ucAlphaSkinner.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -18,6 +21,17 @@ std::string CommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+void WireMessageBox(frmMain& main) {
+  main.ShowMessageBox = [&main](const MessageBoxRequest& request) -> int {
+    constexpr int kClosedWithoutButton = 0;
+    ucAlphaSkinner* skinner = main.ucAlphaSkinner1;
+    if (!skinner || !main.IsLoaded()) return kClosedWithoutButton;
+    // No title: the box takes the application's.
+    return skinner->ShowMessageBox(request.prompt, request.style, request.buttons,
+                                   request.defaultButton, std::nullopt, request.customSounds);
+  };
+}
+
 frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare) {
   exitCode = 0;
@@ -28,6 +42,7 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
     return nullptr;
   }
   main->m_CommandLine = std::string(commandLine);
+  WireMessageBox(*main);
   if (prepare) prepare(*main);
   main->Show();
   if (main->bProgramEnded || !main->IsLoaded()) {
