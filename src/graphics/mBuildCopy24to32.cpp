@@ -2,6 +2,7 @@
 #include "graphics/mBuildCopy24to32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,8 @@ using drawpieces::RectWidth;
 using drawpieces::SurfaceSizeAllowed;
 using pixelmath::PremultiplyNative;
 using pixelmath::PremultiplyRounded;
+
+std::atomic<int64_t> g_surfacePixelsMade{0};
 
 win::HDC createSurface(int width, int height, int bitsPerPixel) {
   win::HDC dc = win::CreateCompatibleDC(0);
@@ -44,6 +47,7 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
     win::DeleteDC(dc);
     return 0;
   }
+  g_surfacePixelsMade.fetch_add(int64_t{width} * height, std::memory_order_relaxed);
   return dc;
 }
 
@@ -311,6 +315,10 @@ win::HDC Create32BitDC(int Width, int Height) {
 
 win::HDC Create24BitDC(int Width, int Height) {
   return createSurface(Width, Height, 24);
+}
+
+int64_t SurfacePixelsMade() {
+  return g_surfacePixelsMade.load(std::memory_order_relaxed);
 }
 
 BitmapSize GetDCBitmapSize(win::HDC DC) {
