@@ -466,9 +466,11 @@ void FillTiled(win::HDC SourceDC, win::HDC DestDC, int Width, int Height) {
     }
     return;
   }
-  // Copies that far out could not touch any surface.
-  const int64_t right = std::min<int64_t>(Width, drawpieces::kFarCoordinate);
-  const int64_t bottom = std::min<int64_t>(Height, drawpieces::kFarCoordinate);
+  // Into a window: copy by copy, as far as its surface reaches.
+  drawpieces::Visible v;
+  if (!drawpieces::VisiblePart(DestDC, 0, 0, coverW, coverH, v)) return;
+  const int64_t right = std::min<int64_t>(Width, v.w);
+  const int64_t bottom = std::min<int64_t>(Height, v.h);
   for (int64_t y = 0; y <= bottom; y += tile.Height)
     for (int64_t x = 0; x <= right; x += tile.Width)
       drawpieces::Copy(DestDC, x, y, tile.Width, tile.Height, SourceDC, 0, 0, tile.Width,
