@@ -90,10 +90,13 @@ bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
       const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
       background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
+    // The screen starts transparent black; an opaque background is written a row at a
+    // time, from one row made first.
     bool frameCovers = d.Left == 0 && d.Top == 0 && d.Width >= screenW && d.Height >= screenH;
-    if (!frameCovers && background != 0)
-      for (int y = 0; y < screenH; ++y)
-        for (int x = 0; x < screenW; ++x) out.setPixel(x, y, background);
+    if (!frameCovers && background != 0) {
+      for (int x = 0; x < screenW; ++x) out.setPixel(x, 0, background);
+      for (int y = 1; y < screenH; ++y) std::memcpy(out.row(y), out.row(0), out.stride());
+    }
     // Interlaced frames store rows in four passes.
     static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
     const int passes = d.Interlace ? 4 : 1;
