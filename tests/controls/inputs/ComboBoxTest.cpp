@@ -1,6 +1,7 @@
 // The combo box: items and the selection rules, keys and the wheel on the closed
 // control, the drop-down list opened and chosen from by mouse and keys, its place on the
 // screen, its rows and colours, the face's states and fades, and the closings.
+#include <algorithm>
 #include <memory>
 
 #include "InputsFixture.h"
@@ -337,6 +338,46 @@ TEST_F(ComboBoxTest, PressDragAndReleaseOnARowChoosesIt) {
   // The pressed look ends at the next ticks although the release went to the list.
   hl::Advance(30);
   EXPECT_FALSE(combo->IsPressed());
+}
+
+TEST_F(ComboBoxTest, OtherButtonsOpenNothingAndLeaveNoCapture) {
+  Make({"One", "Two"});
+  // A left click first: its release goes to the list, not to the control.
+  OpenByClick();
+  ClickAt(OnControl());
+  ASSERT_FALSE(combo->IsListVisible());
+  hl::Advance(win::GetDoubleClickTime() + 1);
+  const win::POINT p = OnControl();
+  hl::Click(p.x, p.y, win::VK_RBUTTON);
+  hl::Pump();
+  EXPECT_FALSE(combo->IsListVisible());
+  EXPECT_EQ(win::GetCapture(), 0);
+  // A double click reports the button of its release.
+  hl::Advance(win::GetDoubleClickTime() + 1);
+  hl::DoubleClick(p.x, p.y, win::VK_RBUTTON);
+  hl::Pump();
+  EXPECT_EQ(events, (Events{"DblClick 2"}));
+  EXPECT_FALSE(combo->IsListVisible());
+  EXPECT_EQ(win::GetCapture(), 0);
+}
+
+TEST_F(ComboBoxTest, NoHintWhileTheListHoldsTheMouse) {
+  Make({"One", "Two"});
+  combo->set_HintText("Sub-style of the skin");
+  combo->set_HintDelay(100);
+  OpenByClick();
+  const win::POINT p = OnControl(40, 8);
+  hl::MouseMove(p.x, p.y);
+  hl::Advance(300);
+  EXPECT_EQ(combo->MouseOver(), true);
+  EXPECT_EQ(std::find(form.hints.calls.begin(), form.hints.calls.end(), "ShowHint"),
+            form.hints.calls.end());
+  Key(win::VK_ESCAPE);
+  const win::POINT q = OnControl(50, 9);
+  hl::MouseMove(q.x, q.y);
+  hl::Advance(300);
+  EXPECT_NE(std::find(form.hints.calls.begin(), form.hints.calls.end(), "ShowHint"),
+            form.hints.calls.end());
 }
 
 TEST_F(ComboBoxTest, RowsUnderPoints) {
