@@ -1,5 +1,6 @@
 #include "shell/ProgramForms.h"
 
+#include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
@@ -18,6 +19,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 
 }  // namespace ProgramForms
