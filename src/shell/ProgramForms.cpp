@@ -8,6 +8,11 @@
 #include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
+#include "tools/frmAboutExpr.h"
+#include "tools/frmArthMean.h"
+#include "tools/frmEquationSolver.h"
+#include "tools/frmExprCalc.h"
+#include "tools/frmRomanNumConv.h"
 
 namespace ProgramForms {
 
@@ -20,6 +25,11 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
+  vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
+  vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
+  vb::FormClasses::Register<frmArthMean>("frmArthMean");
+  vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
+  vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
 }
 
 }  // namespace ProgramForms
