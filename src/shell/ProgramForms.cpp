@@ -1,12 +1,14 @@
 #include "shell/ProgramForms.h"
 
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
+#include "shell/frmLog.h"
 
 namespace ProgramForms {
 
@@ -18,6 +20,8 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmScientific>("frmScientific");
 }
 
 }  // namespace ProgramForms

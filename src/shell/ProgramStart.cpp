@@ -1,5 +1,7 @@
 #include "shell/ProgramStart.h"
 
+#include <csignal>
+
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -21,6 +23,9 @@ std::string CommandLine(const std::vector<std::string>& args) {
 frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare) {
   exitCode = 0;
+  // A file that grows past the process's file-size limit fails to write (the log's save
+  // then reports it and keeps the old file) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   ProgramForms::RegisterProgramForms();
   auto* main = dynamic_cast<frmMain*>(vb::FormClasses::New("frmMain"));
   if (!main) {

@@ -531,12 +531,6 @@ void frmMain::Form_Unload(int& /*Cancel*/) {
 
 void frmMain::ApplySkinLayout() {}
 void frmMain::BuildMenus() {}
-void frmMain::CheckTrayMenuAlwaysOnTop(bool /*bChecked*/) {}
-void frmMain::CheckLogMenuAllowLogging(bool /*bChecked*/) {}
 void frmMain::UnregisterGlobalHotKey() {
   mHotkey::UnregisterGlobalHotKey();
-}
-void frmMain::LoadLogFile() {}
-bool frmMain::SaveLogOnExit() {
-  return true;
 }
