@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "runtime/Screen.h"
 #include "shell/SatelliteFixture.h"
+#include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {
@@ -191,6 +192,22 @@ TEST_F(ScientificWindow, TextsComeFromTheLanguageOrTheBuiltInWording) {
   EXPECT_EQ(sci.cmd_ButtonHACsec.HintText(), "HArcCosec() - inverse hyperbolic cosecant");
   EXPECT_EQ(sci.cmd_ButtonA.HintText(), "");
   EXPECT_EQ(sci.cAlphaGroupBox1.Caption(), "");
+}
+
+TEST_F(ScientificWindow, TextsFollowTheLanguage) {
+  app.Write("Language/Test.lng",
+            "[ScientificWindow]\r\nTitle=Wissenschaft\r\nBtnLogTip=Zehnerlogarithmus\r\n"
+            "Groupbox2=Basis\r\n");
+  ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
+  mLanguage::g_CurrentLanguage = "Test";
+  hl::Advance(20);
+  EXPECT_EQ(sci.ucAlphaSkinner1.WindowCaptionText(), "Wissenschaft");
+  EXPECT_EQ(sci.cmd_ButtonLog.HintText(), "Zehnerlogarithmus");
+  EXPECT_EQ(sci.cmd_ButtonLn.HintText(), "Natural logarithm (N)");
+  EXPECT_EQ(sci.cAlphaGroupBox2.Caption(), "Basis");
+  app.Write("Language/Empty.lng", "");
+  mLanguage::LoadLanguage("Empty");
+  mLanguage::g_CurrentLanguage.clear();
 }
 
 TEST_F(ScientificWindow, CloseButtonHidesTheKeypadAndClearsItsMenuChecks) {

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "SatelliteFixture.h"
+#include "frame/frmGlassBorders.h"
 #include "platform/CommonDialog.h"
 #include "platform/Shell.h"
 #include "runtime/Screen.h"
 #include "shell/frmLog.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {
@@ -227,6 +231,41 @@ TEST_F(LogWindow, DockToggleLeavesAndFindsItsPlaceBesideTheMainWindow) {
   main.ucAlphaSkinner1_WindowIsFinishedMoving();
   EXPECT_FALSE(log.ucAlphaSkinner1.IsOwnerWindowFreezed().value_or(true));
   EXPECT_EQ(log.ucAlphaSkinner1.WindowFrameX(), docked - 3000 + 600);
+}
+
+TEST_F(LogWindow, CaptionFollowsTheLanguage) {
+  app.Write("Language/Test.lng", "[LogWindow]\r\nTitle=Protokoll\r\nStr1=Aus\r\n");
+  ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
+  main.m_AllowLogging = false;
+  mLanguage::g_CurrentLanguage = "Test";
+  hl::Advance(20);
+  EXPECT_EQ(log.ucAlphaSkinner1.WindowCaptionText(), "Protokoll - Aus");
+  app.Write("Language/Empty.lng", "");
+  mLanguage::LoadLanguage("Empty");
+  mLanguage::g_CurrentLanguage.clear();
+}
+
+TEST_F(LogWindow, MainWindowMessagesReachTheLog) {
+  auto send = [this](win::UINT message, int32_t wParam) {
+    int32_t m = static_cast<int32_t>(message);
+    main.ucAlphaSkinner1_WindowMessage(m, wParam);
+  };
+  // The frame looks active exactly when the main window's does.
+  send(win::WM_NCACTIVATE, 0);
+  EXPECT_FALSE(log.ucAlphaSkinner1.FrameWindow()->IsActive);
+  send(win::WM_NCACTIVATE, 1);
+  EXPECT_TRUE(log.ucAlphaSkinner1.FrameWindow()->IsActive);
+  // The wheel and the Up and Down keys over the main window start the log's fade scroll.
+  send(win::WM_MOUSEWHEEL, 120 << 16);
+  EXPECT_EQ(log.ucTextBoxLog.ScrollDelay(), 35);
+  send(win::WM_KEYDOWN, win::VK_DOWN);
+  EXPECT_EQ(log.ucTextBoxLog.ScrollDelay(), 35);
+  hl::Advance(2000);
+  EXPECT_EQ(log.ucTextBoxLog.ScrollDelay(), inputs::ucTextBoxExW::kScrollStopped);
+  // Nothing reaches the satellites before they are ready or once shut-down began.
+  main.bSatellitesReady = false;
+  send(win::WM_KEYDOWN, win::VK_UP);
+  EXPECT_EQ(log.ucTextBoxLog.ScrollDelay(), inputs::ucTextBoxExW::kScrollStopped);
 }
 
 TEST_F(LogWindow, CloseButtonHidesTheWindow) {
