@@ -124,8 +124,8 @@ constexpr KeySpec kKeys[] = {
     {&S::cmd_ButtonD, "D", "D(hex)", "D", "", 4, 3, &S::cmd_ButtonD_Click, "cmd_ButtonD_Click"},
     {&S::cmd_ButtonE, "E", "E(hex)", "E", "", 4, 4, &S::cmd_ButtonE_Click, "cmd_ButtonE_Click"},
     {&S::cmd_ButtonF, "F", "F(hex)", "F", "", 4, 5, &S::cmd_ButtonF_Click, "cmd_ButtonF_Click"},
-    {&S::cmd_ButtonNRoot, "nRoot", "nRoot", "nRoot", "BtnNRootTip", 4, 6,
-     &S::cmd_ButtonNRoot_Click, "cmd_ButtonNRoot_Click"},
+    {&S::cmd_ButtonNRoot, "nRoot", "nRoot", "nRoot", "BtnNRootTip", 4, 6, &S::cmd_ButtonNRoot_Click,
+     "cmd_ButtonNRoot_Click"},
 };
 
 // The hexadecimal digit keys, enabled in base 16 only.
@@ -139,8 +139,8 @@ struct RadioSpec {
   cAlphaRadioButton frmScientific::*control;
   std::string_view caption;
   int32_t group;
-  int numSys;               // 0 for the angle radio buttons
-  std::string_view angle;   // empty for the base radio buttons
+  int numSys;              // 0 for the angle radio buttons
+  std::string_view angle;  // empty for the base radio buttons
   int builtinLeft, builtinWidth;
   void (frmScientific::*click)(int);
   std::string_view clickName;
@@ -149,20 +149,20 @@ struct RadioSpec {
 constexpr int32_t kAngleGroup = 0;
 constexpr int32_t kNumSysGroup = 1;
 constexpr RadioSpec kRadios[] = {
-    {&S::cAlphaRadioButtonDeg, "Deg", kAngleGroup, 0, "deg", 11, 49,
-     &S::cAlphaRadioButtonDeg_Click, "cAlphaRadioButtonDeg_Click"},
-    {&S::cAlphaRadioButtonRad, "Rad", kAngleGroup, 0, "rad", 63, 46,
-     &S::cAlphaRadioButtonRad_Click, "cAlphaRadioButtonRad_Click"},
+    {&S::cAlphaRadioButtonDeg, "Deg", kAngleGroup, 0, "deg", 11, 49, &S::cAlphaRadioButtonDeg_Click,
+     "cAlphaRadioButtonDeg_Click"},
+    {&S::cAlphaRadioButtonRad, "Rad", kAngleGroup, 0, "rad", 63, 46, &S::cAlphaRadioButtonRad_Click,
+     "cAlphaRadioButtonRad_Click"},
     {&S::cAlphaRadioButtonGrad, "Grad", kAngleGroup, 0, "grad", 0, 0,
      &S::cAlphaRadioButtonGrad_Click, "cAlphaRadioButtonGrad_Click"},
-    {&S::cAlphaRadioButtonHex, "Hex", kNumSysGroup, 16, "", 127, 45,
-     &S::cAlphaRadioButtonHex_Click, "cAlphaRadioButtonHex_Click"},
-    {&S::cAlphaRadioButtonDec, "Dec", kNumSysGroup, 10, "", 178, 47,
-     &S::cAlphaRadioButtonDec_Click, "cAlphaRadioButtonDec_Click"},
-    {&S::cAlphaRadioButtonOct, "Oct", kNumSysGroup, 8, "", 229, 44,
-     &S::cAlphaRadioButtonOct_Click, "cAlphaRadioButtonOct_Click"},
-    {&S::cAlphaRadioButtonBin, "Bin", kNumSysGroup, 2, "", 278, 40,
-     &S::cAlphaRadioButtonBin_Click, "cAlphaRadioButtonBin_Click"},
+    {&S::cAlphaRadioButtonHex, "Hex", kNumSysGroup, 16, "", 127, 45, &S::cAlphaRadioButtonHex_Click,
+     "cAlphaRadioButtonHex_Click"},
+    {&S::cAlphaRadioButtonDec, "Dec", kNumSysGroup, 10, "", 178, 47, &S::cAlphaRadioButtonDec_Click,
+     "cAlphaRadioButtonDec_Click"},
+    {&S::cAlphaRadioButtonOct, "Oct", kNumSysGroup, 8, "", 229, 44, &S::cAlphaRadioButtonOct_Click,
+     "cAlphaRadioButtonOct_Click"},
+    {&S::cAlphaRadioButtonBin, "Bin", kNumSysGroup, 2, "", 278, 40, &S::cAlphaRadioButtonBin_Click,
+     "cAlphaRadioButtonBin_Click"},
 };
 
 int32_t Field(const std::vector<std::string>& fields, size_t index) {
@@ -336,9 +336,11 @@ void frmScientific::ApplySkinLayout() {
         radio.set_Visible(shown);
       }
     }
-    const bool numberedCaptions = g_GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
+    const bool numberedCaptions =
+        g_GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
     for (int n = 1; n <= kGroupBoxCount; ++n) {
-      const std::vector<std::string> f = buttons::SplitFields(g_ScientificGroupboxesTable.Value(n - 1));
+      const std::vector<std::string> f =
+          buttons::SplitFields(g_ScientificGroupboxesTable.Value(n - 1));
       if (f.size() != kGroupboxLayoutFields) continue;
       cAlphaGroupBox& box = GroupBox(n);
       if (Field(f, kBoxVisible) == 0) {

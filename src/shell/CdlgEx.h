@@ -39,17 +39,17 @@ class CdlgEx {
   static constexpr int32_t kActionFont = 4;
 
   // ---- Settings and results ----------------------------------------------------------
-  win::HWND hOwner = 0;        // owner window of every dialog
-  int32_t flags = 0;           // the file dialogs' flags (hook and template bits ignored)
-  std::string DialogTitle;     // title of the file dialogs
-  std::string Filename;        // in and out of the file dialogs: the full path chosen
-  std::string FileTitle;       // out: the chosen file's name without its folder
-  std::string Filter;          // pairs of text and pattern separated by "|" or NUL
-  int32_t FilterIndex = 0;     // 1-based filter selected at the start
-  std::string InitDir;         // initial folder; empty: the program folder
-  std::string DefaultExt;      // extension the system adds when none is typed
-  std::string FontName;        // in and out of the font dialog
-  int32_t FontSize = 0;        // points
+  win::HWND hOwner = 0;     // owner window of every dialog
+  int32_t flags = 0;        // the file dialogs' flags (hook and template bits ignored)
+  std::string DialogTitle;  // title of the file dialogs
+  std::string Filename;     // in and out of the file dialogs: the full path chosen
+  std::string FileTitle;    // out: the chosen file's name without its folder
+  std::string Filter;       // pairs of text and pattern separated by "|" or NUL
+  int32_t FilterIndex = 0;  // 1-based filter selected at the start
+  std::string InitDir;      // initial folder; empty: the program folder
+  std::string DefaultExt;   // extension the system adds when none is typed
+  std::string FontName;     // in and out of the font dialog
+  int32_t FontSize = 0;     // points
   bool Bold = false, Italic = false, Underline = false, StrikeThru = false;
   win::COLORREF RGBResult = 0;  // colour in and out of the colour dialog (and font colour)
 

@@ -310,7 +310,8 @@ void frmLog::ApplyLogFontSettings() {
       mINISettingsManage::TrimBlanks(sizeText).empty()
           ? -1
           : std::clamp<int>(mSkinModule::StringToLong(sizeText), kMinFontSize, kMaxFontSize);
-  const std::string face = mINISettingsManage::TrimBlanks(ReadSetting(kSettingsSection, "FontName"));
+  const std::string face =
+      mINISettingsManage::TrimBlanks(ReadSetting(kSettingsSection, "FontName"));
   const bool bold = mSkinModule::StringToLong(ReadSetting(kSettingsSection, "FontBold")) != 0;
   const bool italic = mSkinModule::StringToLong(ReadSetting(kSettingsSection, "FontItalic")) != 0;
   ucTextBoxLog.FontParams(face, static_cast<int16_t>(size), bold ? 1 : 0, italic ? 1 : 0);

@@ -72,9 +72,8 @@ void frmMain::WireSatellites() {
   if (!ShowMessageBox)
     ShowMessageBox = [this](const MessageBoxRequest& r) {
       if (!ucAlphaSkinner1) return 0;
-      return static_cast<int>(ucAlphaSkinner1->ShowMessageBox(r.prompt, r.style, r.buttons,
-                                                               r.defaultButton, std::nullopt,
-                                                               r.customSounds));
+      return static_cast<int>(ucAlphaSkinner1->ShowMessageBox(
+          r.prompt, r.style, r.buttons, r.defaultButton, std::nullopt, r.customSounds));
     };
 
   if (ucAlphaSkinner1) {
@@ -121,7 +120,8 @@ void frmMain::WireSatellites() {
 
 void frmMain::ucAlphaSkinner1_WindowIsStartMoving() {
   if (!bSatellitesReady) return;
-  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain) log->ucAlphaSkinner1.FreezeWindow(true);
+  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain)
+    log->ucAlphaSkinner1.FreezeWindow(true);
   if (frmScientific* sci = ScientificWindow(); sci && MoveScientificWindowWithMain)
     sci->ucAlphaSkinner1.FreezeWindow(true);
 }
@@ -150,7 +150,8 @@ void frmMain::ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t 
 
 void frmMain::ucAlphaSkinner1_WindowIsFinishedMoving() {
   if (!bSatellitesReady) return;
-  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain) log->ucAlphaSkinner1.FreezeWindow(false);
+  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain)
+    log->ucAlphaSkinner1.FreezeWindow(false);
   if (frmScientific* sci = ScientificWindow(); sci && MoveScientificWindowWithMain)
     sci->ucAlphaSkinner1.FreezeWindow(false);
 }
@@ -170,7 +171,8 @@ void frmMain::ucAlphaSkinner1_WindowMessage(int32_t& MessageName, int32_t& wPara
     case win::WM_NCACTIVATE:
       // The satellites' frames look active exactly when the main window's does.
       if (frmLog* log = LogWindow()) log->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
-      if (frmScientific* sci = ScientificWindow()) sci->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
+      if (frmScientific* sci = ScientificWindow())
+        sci->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
       break;
     case win::WM_MOUSEWHEEL:
       if (frmLog* log = LogWindow()) log->ucTextBoxLog.ScrollText(wParam, true);
@@ -224,15 +226,13 @@ void frmMain::CheckTrayMenuAlwaysOnTop(bool bChecked) {
   CheckItem(*this, kTrayMenu, kTrayAlwaysOnTop, bChecked);
 }
 
-// ---- The scientific keypad's mirror --------------------------------------------------------------
+// ---- The scientific keypad's mirror
+// --------------------------------------------------------------
 
 void frmMain::ShowScientificKeypadState() {
   frmScientific* sci = ScientificWindow();
   if (!sci) return;
-  const int numSys = view.sciRadioHex   ? 16
-                     : view.sciRadioOct ? 8
-                     : view.sciRadioBin ? 2
-                                        : 10;
+  const int numSys = view.sciRadioHex ? 16 : view.sciRadioOct ? 8 : view.sciRadioBin ? 2 : 10;
   const std::string_view angle = view.sciRadioRad ? "rad" : view.sciRadioGrad ? "grad" : "deg";
   sci->ShowCalculatorState(view.sciHexKeysEnabled, numSys, angle);
 }

@@ -59,7 +59,8 @@ TEST(LogFileNames, SaveAsNameIsTheNameThatIsWritten) {
 }
 
 TEST(LogFileNames, BackupAndTemporaryNames) {
-  EXPECT_EQ(mLogFile::BackupFileName(Time(2011, 8, 21, 9, 5, 7)), "LogBackup 2011-08-21 9-05-07.txt");
+  EXPECT_EQ(mLogFile::BackupFileName(Time(2011, 8, 21, 9, 5, 7)),
+            "LogBackup 2011-08-21 9-05-07.txt");
   EXPECT_EQ(mLogFile::BackupFileName(Time(2024, 12, 1, 23, 59, 0)),
             "LogBackup 2024-12-01 23-59-00.txt");
   EXPECT_EQ(mLogFile::TempLogFileName(0.7055475), "TempLog_705547500.txt");

@@ -6,11 +6,11 @@
 
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
-#include "platform/WindowQueue.h"
 #include "platform/Sound.h"
 #include "platform/SystemClasses.h"
 #include "platform/Tray.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
@@ -19,8 +19,8 @@
 #include "shell/SettingsProgramFolder.h"
 #include "shell/frmLog.h"
 #include "shell/mLanguage.h"
-#include "skin/mSkinLoad.h"
 #include "shell/mSkinModuleStartup.h"
+#include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "SatelliteFixture.h"
 #include "frame/frmGlassBorders.h"
 #include "platform/CommonDialog.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "runtime/Screen.h"
 #include "shell/frmLog.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
@@ -141,7 +141,8 @@ TEST_F(LogWindow, StoredFontIsReadWithinItsLimits) {
   const Case cases[] = {
       // Nothing stored: the text keeps its own font.
       {"", "MS Sans Serif,8,0,0"},
-      {"[Log]\r\nFontName= DejaVu Serif \r\nFontSize=11\r\nFontItalic=1\r\n", "DejaVu Serif,11,0,1"},
+      {"[Log]\r\nFontName= DejaVu Serif \r\nFontSize=11\r\nFontItalic=1\r\n",
+       "DejaVu Serif,11,0,1"},
       {"[Log]\r\nFontSize=500\r\nFontBold=2\r\n", "MS Sans Serif,100,1,0"},
       {"[Log]\r\nFontSize=abc\r\n", "MS Sans Serif,1,0,0"},
   };
@@ -176,7 +177,8 @@ TEST_F(LogWindow, ClearAsksFirstAndEmptiesTextAndFile) {
 TEST_F(LogWindow, OpenInNotepadSavesTheLogAndOpensItWithTheDesktopOpener) {
   // An opener that writes the arguments it got, one per line.
   app.Write("opener.sh",
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.part\"\n"
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+            "\"$0\")/args.part\"\n"
             "mv \"$(dirname \"$0\")/args.part\" \"$(dirname \"$0\")/args.out\"\n");
   chmod((app / "opener.sh").c_str(), 0755);
   win::SetShellOpener((app / "opener.sh").c_str());
