@@ -48,6 +48,7 @@
 #include "runtime/MemberTable.h"
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
+#include "shell/frmLog.h"
 
 namespace {
 
@@ -314,6 +315,15 @@ class Driver {
       return;
     }
     WaitForMainWindow(*main);
+    AnswerSatelliteMessageBoxes();
+  }
+
+  // The log window asks its own questions; they take the same answers.
+  void AnswerSatelliteMessageBoxes() {
+    if (auto* log = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog")))
+      log->ShowMessageBox = [this](const MessageBoxRequest& request) {
+        return messageBoxAnswer(request.prompt);
+      };
   }
 
   // The start-up is done when the main window and its satellites are shown, a few timer
@@ -374,6 +384,7 @@ class Driver {
         main.Show();
         hl::Pump();
         WaitForMainWindow(main);
+        AnswerSatelliteMessageBoxes();
       }
       hl::Pump();
       return;
@@ -385,6 +396,7 @@ class Driver {
     if (!form) throw ScriptError{"unknown form \"" + name + "\""};
     form->Show();
     hl::Pump();
+    AnswerSatelliteMessageBoxes();
   }
 
   int messageBoxAnswer(const std::string& prompt) {

@@ -345,6 +345,10 @@ void ucAlphaSkinner::SetAllowToPositionWindowFrame(bool bValue) {
 void ucAlphaSkinner::MoveWindowFrame(int32_t X, int32_t Y) {
   frmGlassBorders& frame = Frame();
   frame.Move(X, Y);
+  // The window inside follows its frame; the frame is not placed again around it.
+  frame.AllowToPositionWindowFrame = false;
+  frame.PositionOwnerWindow();
+  frame.AllowToPositionWindowFrame = true;
 }
 
 std::optional<bool> ucAlphaSkinner::IsOwnerWindowFreezed() {

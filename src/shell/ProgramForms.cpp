@@ -2,6 +2,7 @@
 
 #include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
@@ -13,6 +14,7 @@
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
 #include "tools/frmRomanNumConv.h"
+#include "shell/frmLog.h"
 
 namespace ProgramForms {
 
@@ -30,6 +32,8 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmScientific>("frmScientific");
 }
 
 }  // namespace ProgramForms

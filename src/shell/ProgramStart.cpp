@@ -1,5 +1,6 @@
 #include "shell/ProgramStart.h"
 
+#include <csignal>
 #include <optional>
 
 #include "calculator/frmMain.h"
@@ -35,6 +36,9 @@ void WireMessageBox(frmMain& main) {
 frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare) {
   exitCode = 0;
+  // A file that grows past the process's file-size limit fails to write (the log's save
+  // then reports it and keeps the old file) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   ProgramForms::RegisterProgramForms();
   auto* main = dynamic_cast<frmMain*>(vb::FormClasses::New("frmMain"));
   if (!main) {

@@ -214,14 +214,6 @@ void frmMain::BuildMenus() {
   ucAlphaMenuBar1.CheckMenuItem(kMenuTray, kTrayLog, !bShowLogWindowHidden);
 }
 
-void frmMain::CheckTrayMenuAlwaysOnTop(bool bChecked) {
-  ucAlphaMenuBar1.CheckMenuItem(kMenuTray, kTrayOnTop, bChecked);
-}
-
-void frmMain::CheckLogMenuAllowLogging(bool bChecked) {
-  ucAlphaMenuBar1.CheckMenuItem(kMenuLog, kLogAllow, bChecked);
-}
-
 // ---- Language -------------------------------------------------------------------------------
 
 void frmMain::ucAlphaSkinner1_UpdatingLanguage() {
