@@ -7,6 +7,8 @@
 #include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
+#include "shell/frmAbout.h"
+#include "shell/frmSpalsh.h"
 
 namespace ProgramForms {
 
@@ -18,6 +20,8 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
+  vb::FormClasses::Register<frmAbout>("frmAbout");
 }
 
 }  // namespace ProgramForms
