@@ -1,7 +1,7 @@
 // The program's own windows on the headless window system: a fresh program folder, every
 // form class of the program registered, and a main window started through the real
-// start-up (without its form skinner, so that the test drives it; the windows it opens
-// carry their real skinners).
+// start-up (by default without its form skinner, so that the test drives it; the windows
+// it opens carry their real skinners).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ class ProgramWindows : public ::testing::Test {
 
   // Starts the program on the test's folder and lets it come up completely (splash
   // faded out, main window shown).
-  frmMain& StartProgram() {
-    frmMain& main = vb::NewForm<frmMain>(false);
+  frmMain& StartProgram(bool withSkinner = false) {
+    frmMain& main = vb::NewForm<frmMain>(withSkinner);
     main.startupLinks.PrevInstance = [] { return false; };
     main.startupLinks.LocalTime = [] {
       std::tm t{};
@@ -84,6 +84,7 @@ class ProgramWindows : public ::testing::Test {
     for (int waited = 0; !main.bStartupComplete && waited < kStartupWaitMs; waited += kStepMs)
       hl::Advance(kStepMs);
     EXPECT_TRUE(main.bStartupComplete);
+    Settle();
     return main;
   }
 
