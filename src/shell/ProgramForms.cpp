@@ -1,5 +1,6 @@
 #include "shell/ProgramForms.h"
 
+#include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
@@ -22,6 +23,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
   vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
   vb::FormClasses::Register<frmAbout>("frmAbout");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 
 }  // namespace ProgramForms
