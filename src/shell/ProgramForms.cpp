@@ -9,6 +9,7 @@
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
 #include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
 #include "shell/frmSpalsh.h"
 
 namespace ProgramForms {
@@ -23,6 +24,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
   vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
   vb::FormClasses::Register<frmAbout>("frmAbout");
+  vb::FormClasses::Register<frmOptions>("frmOptions");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 

@@ -139,7 +139,9 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
     EXPECT_EQ(fade[i].alpha, level) << i;
     EXPECT_EQ(fade[i].splashAlpha, level) << i;
     EXPECT_FALSE(fade[i].startupComplete) << i;
-    if (i > 0) EXPECT_EQ(fade[i].tick - fade[i - 1].tick, 16u) << i;
+    if (i > 0) {
+      EXPECT_EQ(fade[i].tick - fade[i - 1].tick, 16u) << i;
+    }
   }
 }
 
