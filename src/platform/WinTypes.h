@@ -19,6 +19,12 @@ using LRESULT = intptr_t;
 using ATOM = uint16_t;
 using COLORREF = uint32_t;
 
+// COM-style result codes.
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 

@@ -15,6 +15,9 @@
 #include "tools/frmExprCalc.h"
 #include "tools/frmRomanNumConv.h"
 #include "shell/frmLog.h"
+#include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
+#include "shell/frmSpalsh.h"
 
 namespace ProgramForms {
 
@@ -26,6 +29,9 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
+  vb::FormClasses::Register<frmAbout>("frmAbout");
+  vb::FormClasses::Register<frmOptions>("frmOptions");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
   vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
   vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
