@@ -30,6 +30,11 @@ namespace {
 // Colour of the taskbar strip.
 constexpr uint32_t kTaskbarColor = 0xFF1E2630;
 
+// The presenter's desktop under the windows; kept outside the window manager's state,
+// which a reset forgets, since it belongs to the presenter.
+DesktopBackdrop g_backdrop = nullptr;
+void* g_backdropContext = nullptr;
+
 inline uint32_t div255(uint32_t x) {
   uint32_t t = x + 128;
   return (t + (t >> 8)) >> 8;
@@ -147,10 +152,17 @@ void composeInto(Surface& out, HWND below) {
   WmState& s = wm();
   ensureSize(out, s.screenW, s.screenH);
   if (out.empty()) return;
-  fillRect(out, RECT{0, 0, s.screenW, s.screenH}, colorToPixel(s.desktopColor));
-  RECT bar{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
-  fillRect(out, bar, kTaskbarColor);
-  if (s.taskbarPainter) s.taskbarPainter(out, bar, s.taskbarContext);
+  if (g_backdrop) {
+    // The real desktop lies under the windows.
+    g_backdrop(out, g_backdropContext);
+  } else {
+    fillRect(out, RECT{0, 0, s.screenW, s.screenH}, colorToPixel(s.desktopColor));
+  }
+  RECT bar = TaskbarStripRect();
+  if (bar.right > bar.left && bar.bottom > bar.top) {
+    fillRect(out, bar, kTaskbarColor);
+    if (s.taskbarPainter) s.taskbarPainter(out, bar, s.taskbarContext);
+  }
   const auto& list = s.topLevels;
   size_t end = list.size();
   if (below) {
@@ -177,7 +189,10 @@ namespace detail {
 void markDirty(HWND hwnd) {
   WmState& s = wm();
   s.screenValid = false;
-  if (Wnd* r = getWnd(rootOf(hwnd))) r->composedValid = false;
+  if (Wnd* r = getWnd(rootOf(hwnd))) {
+    r->composedValid = false;
+    ++r->contentGeneration;
+  }
 }
 
 void resizeBacking(Wnd& w) {
@@ -479,7 +494,7 @@ void ComposeScreen(Surface& out, HWND below) {
 const Surface& GetComposedScreen() {
   ensureInit();
   WmState& s = wm();
-  if (!s.screenValid || s.screen.width != s.screenW || s.screen.height != s.screenH) {
+  if (!s.screenValid || g_backdrop || s.screen.width != s.screenW || s.screen.height != s.screenH) {
     composeInto(s.screen, 0);
     s.screenValid = true;
     ++s.screenGeneration;
@@ -490,6 +505,38 @@ const Surface& GetComposedScreen() {
 uint64_t GetScreenGeneration() {
   ensureInit();
   return wm().screenGeneration;
+}
+
+bool GetWindowPicture(HWND hwnd, WindowPicture& out) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  if (!w || w->parent || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return false;
+  int ww = w->rect.right - w->rect.left, wh = w->rect.bottom - w->rect.top;
+  if (ww <= 0 || wh <= 0) return false;
+  bool layered = (w->exStyle & WS_EX_LAYERED) != 0;
+  if (layered && w->layeredPicture) {
+    if (w->layered.width != ww || w->layered.height != wh) return false;
+    out = WindowPicture{&w->layered, w->layeredAlpha, w->layeredOpaque};
+    return true;
+  }
+  if (layered && !(w->layeredFlags & LWA_ALPHA)) return false;  // never given content
+  const Surface* src = w->children.empty() ? &w->backing : composedOf(*w);
+  if (src->width != ww || src->height != wh) return false;
+  out = WindowPicture{src, layered ? w->layeredAlpha : BYTE(255), true};
+  return true;
+}
+
+uint64_t GetWindowContentGeneration(HWND hwnd) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  return w ? w->contentGeneration : 0;
+}
+
+void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context) {
+  ensureInit();
+  g_backdrop = backdrop;
+  g_backdropContext = backdrop ? context : nullptr;
+  wm().screenValid = false;
 }
 
 void SetDesktopColor(COLORREF color) {

@@ -225,6 +225,12 @@ void convertMouse(const RawInput& in) {
     return;
   }
   LRESULT hit = HTNOWHERE;
+  if (in.elsewhere) {
+    // Over another program's window: nothing of the program is under the pointer.
+    checkLeave(0, false, in);
+    s.mouseOver = 0;
+    return;
+  }
   HWND target = mouseTarget(pt, hit);
   if (!target) {
     checkLeave(0, false, in);
@@ -319,6 +325,7 @@ void pushRawInput(RawInput in) {
       s.rawInput.back().kind == RawInput::MouseMove) {
     s.rawInput.back().pt = in.pt;
     s.rawInput.back().time = in.time;
+    s.rawInput.back().elsewhere = in.elsewhere;
     return;
   }
   s.rawInput.push_back(in);

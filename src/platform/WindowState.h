@@ -83,6 +83,8 @@ struct Wnd {
   // Compositor cache of this top-level window with its children composed in.
   Surface composed;
   bool composedValid = false;
+  // Bumped (on the top-level window) whenever what the window shows may have changed.
+  uint64_t contentGeneration = 1;
 };
 
 struct QueuedMsg {
@@ -100,6 +102,9 @@ struct RawInput {
   DWORD scan = 0;     // Key
   bool extended = false;
   bool injected = false;
+  // MouseMove: the pointer went over another program's window at pt (a presenter on a
+  // real desktop): no window of the program is under it any more.
+  bool elsewhere = false;
   uint32_t ch = 0;     // Char: code point
   POINT pt;            // Mouse*: screen position
   int wheel = 0;       // MouseWheel: delta; Pause: milliseconds
@@ -275,6 +280,8 @@ bool callKeyboardHooks(const RawInput& in, WPARAM msg, DWORD flags);
 const HotKeyRec* findHotKey(const RawInput& in);
 constexpr UINT kHotKeyModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 void dropHotKeysOf(HWND hwnd);
+// Tells the desktop that every hot key ends (before a reset forgets them).
+void releaseAllHotKeys();
 // Resets of each module.
 void resetCompositor();
 
