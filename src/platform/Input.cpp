@@ -225,8 +225,9 @@ void convertMouse(const RawInput& in) {
     return;
   }
   LRESULT hit = HTNOWHERE;
-  if (in.elsewhere) {
-    // Over another program's window: nothing of the program is under the pointer.
+  if (in.elsewhere && !s.capture) {
+    // Over another program's window: nothing of the program is under the pointer (a
+    // window holding the capture still hears of it).
     checkLeave(0, false, in);
     s.mouseOver = 0;
     return;

@@ -118,11 +118,13 @@ void ClipboardBridge::programChanged() {
   if (!haveText_ && bmp_.empty()) {
     // The program emptied its clipboard: so does the desktop's, when it was ours.
     if (owner_ && c_.selectionOwner(c_.atoms.clipboard) == c_.leader)
-      XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, None, c_.lastEventTime);
+      XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, None, CurrentTime);
     owner_ = false;
     return;
   }
-  XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, c_.leader, c_.lastEventTime);
+  // The server's own time: an event's time may be older than the last owner's claim,
+  // which would make the server ignore this one.
+  XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, c_.leader, CurrentTime);
   owner_ = c_.selectionOwner(c_.atoms.clipboard) == c_.leader;
 }
 

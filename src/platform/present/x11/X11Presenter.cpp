@@ -118,6 +118,7 @@ class Presenter : public EventSource {
   const Surface* shownCursorFrame_ = nullptr;
   // The desktop as last read, and where the program's windows kept it hidden.
   Surface desktop_;
+  std::vector<uint8_t> coverage_;
   uint64_t desktopReadAt_ = 0;
   bool firstFrameReported_ = false;
   uint64_t lastShot_ = 0;
@@ -162,10 +163,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   checkWindowManager();
 
   InitWindowSystem();
-  SetClockMode(ClockMode::Real);
-  SetEventSource(this);
   resync();
-  SetClipboardObserver(clipboardObserver, nullptr);
   clipboard_.start();
   tray_.trayChanged();
   XFlush(c_.dpy);
@@ -186,10 +184,17 @@ void Presenter::close() {
 }
 
 void Presenter::resync() {
+  // After a reset of the window system its windows and clock are new: the mirrors of
+  // the old windows go, and the real clock runs again.
+  if (GetEventSource() != this) SetEventSource(this);
+  SetClockMode(ClockMode::Real);
+  mirror_.destroyAll();
+  tray_.destroyAll();
   readScreenSize();
   readWorkArea();
   SetDesktopBackdrop(desktopBackdrop, nullptr);
   SetHotKeyClaimer(HotKeyClaimer{claimDesktopHotKey, releaseDesktopHotKey, nullptr});
+  SetClipboardObserver(clipboardObserver, nullptr);
 }
 
 void Presenter::readScreenSize() {
@@ -270,32 +275,31 @@ void Presenter::paintDesktop(Surface& screen) {
     XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     trap.end();
     if (image) {
-      // Where the program's windows are, the root shows them: keep what lay there before.
-      std::vector<RECT> covered = mirror_.mappedRects();
+      // Where the program's windows show, the root shows them: keep what lay there before.
+      mirror_.coverage(coverage_, w, h);
       Visual* v = c_.defaultVisual;
+      bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                    v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
+      auto channel = [](unsigned long px, unsigned long mask) -> uint32_t {
+        if (!mask) return 0;
+        int shift = __builtin_ctzl(mask);
+        unsigned long max = mask >> shift;
+        return uint32_t(((px & mask) >> shift) * 255 / max);
+      };
       for (int y = 0; y < h && y < image->height; ++y) {
-        uint8_t* d = desktop_.row(y);
+        uint32_t* d = reinterpret_cast<uint32_t*>(desktop_.row(y));
+        const uint8_t* covered = coverage_.data() + size_t(y) * size_t(w);
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(
+            image->data + size_t(y) * size_t(image->bytes_per_line));
         for (int x = 0; x < w && x < image->width; ++x) {
-          bool hidden = false;
-          for (const RECT& r : covered)
-            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-              hidden = true;
-              x = std::min<int>(r.right, w) - 1;  // skip the rest of the window's row
-              break;
-            }
-          if (hidden) continue;
-          unsigned long p = XGetPixel(image, x, y);
-          auto channel = [](unsigned long px, unsigned long mask) -> uint8_t {
-            if (!mask) return 0;
-            int shift = __builtin_ctzl(mask);
-            unsigned long max = mask >> shift;
-            return uint8_t(((px & mask) >> shift) * 255 / max);
-          };
-          uint8_t* q = d + size_t(x) * 4;
-          q[0] = channel(p, v->blue_mask);
-          q[1] = channel(p, v->green_mask);
-          q[2] = channel(p, v->red_mask);
-          q[3] = 255;
+          if (covered[x]) continue;
+          if (direct) {
+            d[x] = src[x] | 0xFF000000u;
+          } else {
+            unsigned long p = XGetPixel(image, x, y);
+            d[x] = 0xFF000000u | channel(p, v->red_mask) << 16 | channel(p, v->green_mask) << 8 |
+                   channel(p, v->blue_mask);
+          }
         }
       }
       XDestroyImage(image);
@@ -489,9 +493,10 @@ void Presenter::input(const XEvent& e, HWND) {
     case LeaveNotify: {
       const XCrossingEvent& c = e.xcrossing;
       if (c.mode == NotifyGrab || c.detail == NotifyInferior) break;
-      // While a button is held the pointer stays with the window it was pressed on.
+      // While a button is held the pointer stays with the window it was pressed on, and
+      // with the window holding the capture while it grabs the pointer.
       constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
-      if (c.mode == NotifyNormal && (c.state & kButtons)) break;
+      if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) break;
       leftPending_ = true;
       leftAt_ = POINT{c.x_root, c.y_root};
       break;

@@ -210,11 +210,23 @@ uint64_t WindowMirror::framesDeliveredFor(HWND hwnd) const {
   return it == deliveredPerWindow_.end() ? 0 : it->second;
 }
 
-std::vector<RECT> WindowMirror::mappedRects() const {
-  std::vector<RECT> out;
-  for (auto& [h, m] : mirrors_)
-    if (m->mapped && !m->wantIconic) out.push_back(m->sent);
-  return out;
+void WindowMirror::coverage(std::vector<uint8_t>& mask, int width, int height) const {
+  mask.assign(size_t(width) * size_t(height), 0);
+  for (auto& [h, m] : mirrors_) {
+    if (!m->mapped || m->wantIconic || !m->haveShown) continue;
+    const RECT& r = m->sent;
+    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y) {
+      int sy = y - r.top;
+      if (sy >= m->shown.height) break;
+      const uint8_t* row = m->shown.row(sy);
+      uint8_t* out = mask.data() + size_t(y) * size_t(width);
+      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x) {
+        int sx = x - r.left;
+        if (sx >= m->shown.width) break;
+        if (m->shownOpaque || row[size_t(sx) * 4 + 3] != 0) out[x] = 1;
+      }
+    }
+  }
 }
 
 void WindowMirror::setCursor(::Cursor cursor) {
@@ -797,23 +809,27 @@ void WindowMirror::requestFocus() {
   HWND active = wm().otherProgramForeground ? 0 : wm().active;
   bool other = wm().otherProgramForeground;
   if (active == lastActive_ && other == lastOtherProgram_) return;
+  if (active) {
+    auto it = mirrors_.find(active);
+    if (it != mirrors_.end()) {
+      Mirror& m = *it->second;
+      if (!m.mapped || m.wantIconic || !m.acceptsFocus) return;  // asked again when it shows
+      // Without a window manager the window must be on the screen to take the focus.
+      if (!windowManager_ && !m.viewable) return;
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(c_.dpy, &focus, &revert);
+      if (focus != m.xid) {
+        if (windowManager_)
+          c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
+                               long(c_.lastUserTime), long(focus));
+        else
+          XSetInputFocus(c_.dpy, m.xid, RevertToParent, CurrentTime);
+      }
+    }
+  }
   lastActive_ = active;
   lastOtherProgram_ = other;
-  if (!active) return;
-  auto it = mirrors_.find(active);
-  if (it == mirrors_.end()) return;
-  Mirror& m = *it->second;
-  if (!m.mapped || m.wantIconic || !m.acceptsFocus) return;
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(c_.dpy, &focus, &revert);
-  if (focus == m.xid) return;
-  if (windowManager_) {
-    c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
-                         long(c_.lastUserTime), long(focus));
-  } else if (m.viewable) {
-    XSetInputFocus(c_.dpy, m.xid, RevertToParent, CurrentTime);
-  }
 }
 
 void WindowMirror::syncCapture() {

@@ -69,9 +69,12 @@ class WindowMirror {
   HWND windowOfFocus(Window focus) const;
   // The cursor every X window shows.
   void setCursor(::Cursor cursor);
-  // Where the mapped windows are, in root coordinates (for reading the desktop under
-  // them).
-  std::vector<RECT> mappedRects() const;
+  // Which pixels of the root the windows cover (not fully transparent there): a mask of
+  // width x height bytes, 1 where one of them shows (for reading the desktop under them).
+  void coverage(std::vector<uint8_t>& mask, int width, int height) const;
+
+  // Whether a window holding the capture grabs the pointer.
+  bool grabbing() const { return grabbed_ != 0; }
 
   const MirrorStats& stats() const { return stats_; }
   uint64_t framesDeliveredFor(HWND hwnd) const;
