@@ -261,7 +261,8 @@ void Presenter::releaseHotKey(UINT mods, UINT vk) {
   if (!keycode || !c_.dpy) return;
   unsigned m = modifierMask(mods);
   for (unsigned lock : kLockVariants) XUngrabKey(c_.dpy, int(keycode), m | lock, c_.root);
-  XFlush(c_.dpy);
+  // Free for other programs by the time the call returns.
+  XSync(c_.dpy, False);
 }
 
 void Presenter::paintDesktop(Surface& screen) {
