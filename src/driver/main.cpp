@@ -511,13 +511,14 @@ class Driver {
   // ---- Screen ------------------------------------------------------------------------------
   void windows() {
     for (HWND w = win::GetTopWindow(0); w; w = win::GetWindow(w, win::GW_HWNDNEXT)) {
+      if (!win::IsWindowVisible(w)) continue;
       std::string name = win::GetClassName(w);
       for (vb::Form* f : vb::Forms::All())
         if (f->hWnd() == w) name = f->Name();
       RECT r{};
       win::GetWindowRect(w, &r);
       std::cout << name << '\t' << win::GetWindowText(w) << '\t' << r.left << ' ' << r.top << ' '
-                << (r.right - r.left) << ' ' << (r.bottom - r.top) << '\t' << WindowAlpha(w) << std::hex << "\tst=" << win::GetWindowLong(w, win::GWL_STYLE) << " ex=" << win::GetWindowLong(w, win::GWL_EXSTYLE) << " own=" << win::GetWindow(w, win::GW_OWNER) << " me=" << w << std::dec << " vis=" << win::IsWindowVisible(w) << '\n';
+                << (r.right - r.left) << ' ' << (r.bottom - r.top) << '\t' << WindowAlpha(w) << '\n';
     }
   }
 

@@ -50,6 +50,9 @@ constexpr int kWheelDelta = 120;
 // The desktop is read from the root window at most this often; reads in between get
 // what was read last.
 constexpr uint64_t kDesktopReadIntervalMs = 200;
+// Between waits, the windows are brought in step at least this often while the program
+// runs (about twice a frame).
+constexpr uint64_t kPollSyncIntervalMs = 8;
 // Frame shots for tests are written at most this often.
 constexpr uint64_t kFrameShotIntervalMs = 100;
 // Longest an animated cursor's loop is sampled for its frames, and the step (1/60 s,
@@ -80,7 +83,7 @@ class Presenter : public EventSource {
   void paintDesktop(Surface& screen);
 
  private:
-  void drain();
+  bool drain();
   void dispatch(XEvent& e);
   void input(const XEvent& e, HWND hwnd);
   void key(const XKeyEvent& e, bool grabbed);
@@ -99,6 +102,8 @@ class Presenter : public EventSource {
   ClipboardBridge clipboard_{c_};
   Options options_;
   bool busy_ = false;
+  uint64_t lastPoll_ = 0;
+  uint64_t lastSync_ = 0;
   // Crossing and focus seen in one batch of events, decided after it.
   bool leftPending_ = false;
   POINT leftAt_{};
@@ -311,9 +316,15 @@ void Presenter::paintDesktop(Surface& screen) {
 
 void Presenter::poll() {
   if (busy_ || !c_.dpy) return;
+  // The program peeks at its queue very often (every timer tick of every window): the
+  // server is asked at most once per clock tick, and the windows brought in step when
+  // something arrived or a frame's time went by; waits and flushes always do both.
+  uint64_t now = GetTickCount64();
+  if (now == lastPoll_) return;
+  lastPoll_ = now;
   busy_ = true;
-  drain();
-  sync();
+  bool arrived = drain();
+  if (arrived || now - lastSync_ >= kPollSyncIntervalMs) sync();
   busy_ = false;
 }
 
@@ -333,16 +344,20 @@ void Presenter::wait(DWORD ms) {
     pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
     ::poll(&fd, 1, int(ms));
   }
+  lastPoll_ = 0;
   poll();
 }
 
-void Presenter::drain() {
+bool Presenter::drain() {
+  bool any = false;
   while (XPending(c_.dpy) > 0) {
     XEvent e;
     XNextEvent(c_.dpy, &e);
     dispatch(e);
+    any = true;
   }
   afterEvents();
+  return any;
 }
 
 void Presenter::afterEvents() {
@@ -625,6 +640,7 @@ void Presenter::syncCursor() {
 }
 
 void Presenter::sync() {
+  lastSync_ = GetTickCount64();
   mirror_.sync();
   tray_.sync();
   syncCursor();
