@@ -189,6 +189,7 @@ namespace detail {
 void markDirty(HWND hwnd) {
   WmState& s = wm();
   s.screenValid = false;
+  ++s.changeSerial;
   if (Wnd* r = getWnd(rootOf(hwnd))) {
     r->composedValid = false;
     ++r->contentGeneration;

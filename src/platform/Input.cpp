@@ -593,6 +593,7 @@ HWND SetCapture(HWND hwnd) {
   HWND old = s.capture;
   if (!IsWindow(hwnd)) return 0;
   s.capture = hwnd;
+  noteChange();
   if (old && old != hwnd && IsWindow(old))
     SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
   return old;
@@ -603,6 +604,7 @@ BOOL ReleaseCapture() {
   WmState& s = wm();
   HWND old = s.capture;
   s.capture = 0;
+  noteChange();
   if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

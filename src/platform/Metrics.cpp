@@ -172,6 +172,7 @@ void SetScreenSize(int width, int height) {
   s.cursor.x = std::min(s.cursor.x, width - 1);
   s.cursor.y = std::min(s.cursor.y, height - 1);
   s.screenValid = false;
+  noteChange();
   constexpr WPARAM kBitsPerPixel = 32;
   std::vector<HWND> tops = s.topLevels;
   for (HWND h : tops)

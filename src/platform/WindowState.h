@@ -219,6 +219,9 @@ struct WmState {
   Surface screen;
   bool screenValid = false;
   uint64_t screenGeneration = 1;
+  // Bumped by every change a presenter mirrors (content, place, z-order, visibility,
+  // styles, texts, icons, activation, capture), so that it can tell nothing changed.
+  uint64_t changeSerial = 1;
 
   static constexpr int kDefaultCursorX = 0;
   static constexpr int kDefaultCursorY = 0;
@@ -256,6 +259,10 @@ bool callDesktopMouseHandler(UINT message, POINT pt);
 bool windowTakesMouseAt(const Wnd& w, POINT screenPt);
 // Marks the screen as needing recomposition (and the window's composed cache).
 void markDirty(HWND hwnd);
+// Something a presenter mirrors changed (see WmState::changeSerial).
+inline void noteChange() {
+  ++wm().changeSerial;
+}
 void resizeBacking(Wnd& w);
 // Clock internals.
 uint64_t nowMs();

@@ -502,24 +502,26 @@ TEST_F(X11PresenterTest, CaptureGrabsThePointer) {
   ShowWindow(h, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   SetCapture(h);
-  runUntil([] { return true; });
-  // While the window holds the capture another program cannot grab the pointer, and a
-  // move far outside the window still reaches it.
-  int grab = XGrabPointer(observer_.dpy(), observer_.root(), False, ButtonPressMask,
-                          GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  EXPECT_EQ(grab, AlreadyGrabbed);
-  XTestFakeMotionEvent(observer_.dpy(), -1, 600, 500, CurrentTime);
-  XFlush(observer_.dpy());
-  EXPECT_TRUE(runUntil([&] {
-    return seen(h, WM_MOUSEMOVE, [](const Seen& s) { return GET_X_LPARAM(s.lParam) == 500; });
+  // While the window holds the capture, a move far outside it still reaches it.
+  int x = 600;
+  ASSERT_TRUE(runUntil([&] {
+    x = x == 600 ? 601 : 600;
+    XTestFakeMotionEvent(observer_.dpy(), -1, x, 500, CurrentTime);
+    XFlush(observer_.dpy());
+    return seen(h, WM_MOUSEMOVE, [](const Seen& s) { return GET_X_LPARAM(s.lParam) >= 500; });
   }));
+  // And another program cannot grab the pointer meanwhile.
+  auto othersCanGrab = [&] {
+    int grab = XGrabPointer(observer_.dpy(), observer_.root(), False, ButtonPressMask,
+                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess) XUngrabPointer(observer_.dpy(), CurrentTime);
+    XSync(observer_.dpy(), False);
+    return grab == GrabSuccess;
+  };
+  EXPECT_FALSE(othersCanGrab());
+  // Released, the pointer is free again.
   ReleaseCapture();
-  runUntil([] { return true; });
-  grab = XGrabPointer(observer_.dpy(), observer_.root(), False, ButtonPressMask, GrabModeAsync,
-                      GrabModeAsync, None, None, CurrentTime);
-  EXPECT_EQ(grab, GrabSuccess);
-  XUngrabPointer(observer_.dpy(), CurrentTime);
-  XFlush(observer_.dpy());
+  EXPECT_TRUE(runUntil(othersCanGrab));
 }
 
 TEST_F(X11PresenterTest, HotKeyIsGrabbedOnTheRootAndReleased) {

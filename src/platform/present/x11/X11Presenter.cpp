@@ -74,6 +74,11 @@ class Presenter : public EventSource {
   void flush() override;
 
   void resync();
+  // A poll that does not wait for the next clock tick.
+  void pump() {
+    lastPoll_ = 0;
+    poll();
+  }
   WindowMirror& mirror() { return mirror_; }
   TrayDock& tray() { return tray_; }
   Connection& connection() { return c_; }
@@ -103,6 +108,8 @@ class Presenter : public EventSource {
   Options options_;
   bool busy_ = false;
   uint64_t lastPoll_ = 0;
+  uint64_t lastSerial_ = 0;
+  bool eventsSinceSync_ = true;
   uint64_t lastSync_ = 0;
   // Crossing and focus seen in one batch of events, decided after it.
   bool leftPending_ = false;
@@ -195,6 +202,8 @@ void Presenter::resync() {
   SetClockMode(ClockMode::Real);
   mirror_.destroyAll();
   tray_.destroyAll();
+  lastSerial_ = 0;
+  eventsSinceSync_ = true;
   readScreenSize();
   readWorkArea();
   SetDesktopBackdrop(desktopBackdrop, nullptr);
@@ -356,6 +365,7 @@ bool Presenter::drain() {
     dispatch(e);
     any = true;
   }
+  if (any) eventsSinceSync_ = true;
   afterEvents();
   return any;
 }
@@ -641,7 +651,14 @@ void Presenter::syncCursor() {
 
 void Presenter::sync() {
   lastSync_ = GetTickCount64();
-  mirror_.sync();
+  // Nothing to look at when neither the window system nor the desktop said anything
+  // since the last time: an idle program's timer ticks cost the presenter nothing.
+  uint64_t serial = detail::wm().changeSerial;
+  if (serial != lastSerial_ || eventsSinceSync_ || mirror_.needsSync()) {
+    lastSerial_ = serial;
+    eventsSinceSync_ = false;
+    mirror_.sync();
+  }
   tray_.sync();
   syncCursor();
   XFlush(c_.dpy);
@@ -711,7 +728,7 @@ void Resync() {
 }
 
 void Pump() {
-  if (g_presenter) g_presenter->poll();
+  if (g_presenter) g_presenter->pump();
 }
 
 bool IsCompositing() {

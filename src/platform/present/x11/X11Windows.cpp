@@ -839,15 +839,25 @@ void WindowMirror::syncCapture() {
     auto it = mirrors_.find(detail::rootOf(capture));
     if (it != mirrors_.end() && it->second->viewable) want = it->second->xid;
   }
+  captureWaiting_ = false;
   if (want == grabbed_) return;
-  if (grabbed_) XUngrabPointer(c_.dpy, CurrentTime);
+  if (grabbed_) {
+    XUngrabPointer(c_.dpy, CurrentTime);
+    // Free for other programs by the time the release returns.
+    XSync(c_.dpy, False);
+  }
   grabbed_ = 0;
-  if (!want) return;
+  if (!want) {
+    captureWaiting_ = capture != 0;
+    return;
+  }
   unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                   LeaveWindowMask;
   if (XGrabPointer(c_.dpy, want, False, mask, GrabModeAsync, GrabModeAsync, None, None,
                    CurrentTime) == GrabSuccess)
     grabbed_ = want;
+  else
+    captureWaiting_ = true;  // the window manager holds the pointer a moment: again later
 }
 
 void WindowMirror::sync() {

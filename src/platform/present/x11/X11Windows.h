@@ -73,6 +73,9 @@ class WindowMirror {
   // width x height bytes, 1 where one of them shows (for reading the desktop under them).
   void coverage(std::vector<uint8_t>& mask, int width, int height) const;
 
+  // Whether the windows want another look though the window system did not change (a
+  // restack held back, a focus request waiting for a window to show).
+  bool needsSync() const { return stackingDirty_ || captureWaiting_; }
   // Whether a window holding the capture grabs the pointer.
   bool grabbing() const { return grabbed_ != 0; }
 
@@ -112,6 +115,7 @@ class WindowMirror {
   HWND lastActive_ = 0;
   bool lastOtherProgram_ = false;
   Window grabbed_ = 0;
+  bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;
