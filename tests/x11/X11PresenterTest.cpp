@@ -74,6 +74,7 @@ LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
     case WM_APP:
     case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
       g_seen.push_back({hwnd, msg, wParam, lParam});
       break;
     default:
@@ -573,6 +574,39 @@ TEST_F(X11PresenterTest, HotKeyIsGrabbedOnTheRootAndReleased) {
   // Its window destroyed, the hot key is given back.
   DestroyWindow(h);
   EXPECT_TRUE(othersCanGrab(j, ControlMask | Mod1Mask));
+}
+
+TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  observer_.click(150, 150, Button1);
+  ASSERT_TRUE(runUntil([&] { return seen(h, WM_LBUTTONDOWN); }));
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = h;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  // Another program's window beside it takes the pointer, then the keyboard.
+  Display* d = observer_.dpy();
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  Window other = XCreateWindow(d, observer_.root(), 400, 100, 200, 200, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  XMapRaised(d, other);
+  XSync(d, False);
+  XTestFakeMotionEvent(d, -1, 450, 150, CurrentTime);
+  XFlush(d);
+  EXPECT_TRUE(runUntil([&] { return seen(h, WM_MOUSELEAVE); }));
+  ASSERT_EQ(GetActiveWindow(), h);
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  // A click brings the program back.
+  observer_.click(150, 150, Button1);
+  EXPECT_TRUE(runUntil([&] { return !IsOtherProgramForeground() && GetActiveWindow() == h; }));
+  XDestroyWindow(d, other);
+  XSync(d, False);
 }
 
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
