@@ -226,8 +226,9 @@ void frmLog::ucTextBoxLog_MouseUp(int Button, int /*Shift*/, float /*X*/, float 
   vb::Screen::set_MousePointer(vb::vbArrow);
   win::POINT at{};
   win::GetCursorPos(&at);
-  if (vb::Object* menu = vb::FindObject("frmMain.ucAlphaMenuBar1"))
-    menu->ShowMenu(kLogMenuSection, at.x, at.y);
+  if (frmMain* main = Main())
+    if (vb::Object* menu = main->Controls().Find("ucAlphaMenuBar1"))
+      menu->ShowMenu(kLogMenuSection, at.x, at.y);
   vb::Screen::set_MousePointer(vb::vbDefault);
 }
 
