@@ -211,7 +211,8 @@ TEST_F(ScientificWindow, TextsFollowTheLanguage) {
 }
 
 TEST_F(ScientificWindow, CloseButtonHidesTheKeypadAndClearsItsMenuChecks) {
-  auto* menu = main.AddControl<ucAlphaMenuBar>("ucAlphaMenuBar1");
+  ucAlphaMenuBar* menu = &main.ucAlphaMenuBar1;
+  menu->InitializeMode();
   for (int section = 0; section < 6; ++section) {
     menu->AddMenu(section < 4 ? "Menu" : "");
     for (int item = 0; item < 11; ++item) menu->AddMenuItem(section, "Item", "");

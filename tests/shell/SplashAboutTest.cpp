@@ -53,6 +53,9 @@ class RecordingGlow : public frmGlowing {
                         uint8_t alpha) override {
     frmGlowing::RenderButtonGlow(lhDC, w, h, left, top, alpha);
     vb::Form* splash = vb::Forms::Find("frmSpalsh");
+    // Only the splash's own glow counts; the keys and menus have glow windows too.
+    auto* splashForm = dynamic_cast<frmSpalsh*>(splash);
+    if (!splashForm || splashForm->GlowWindow() != this) return;
     auto* main = dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"));
     Renders().push_back({win::GetTickCount(), alpha, left, top,
                          splash ? SplashAlpha(splash->hWnd()) : -1,
