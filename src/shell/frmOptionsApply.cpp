@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "calculator/frmMain.h"
+#include "platform/Profile.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
 #include "shell/RegistryMod.h"
@@ -35,7 +36,15 @@ constexpr std::string_view kInternalCursorPrefix = "Id:";
 // The page the refusal of a skin is shown on.
 constexpr int kSkinTab = 1;
 
+// A key is rewritten only when its stored value differs (or it is missing): the file ends
+// the same, and an Apply that changes one choice replaces the file once, not once per key.
 void Write(std::string_view key, std::string_view value) {
+  // A default that no stored value can be: a missing key always differs.
+  constexpr std::string_view kMissing{"\x01", 1};
+  const std::string stored =
+      win::GetPrivateProfileString(kGeneral, key, kMissing, mINISettingsManage::kIniValueBufferChars,
+                                   mINISettingsManage::SettingsFilePath());
+  if (stored == value) return;
   mINISettingsManage::WriteSetting(kGeneral, key, value);
 }
 
@@ -51,6 +60,11 @@ std::string TempFile(const std::string& name) {
   std::string folder = mSkinUnpacker::TempFolder();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + name;
+}
+
+std::string StoredAutostart() {
+  win::HKEY root = win::HKEY_LOCAL_MACHINE;
+  return RegistryMod::ReadRegistryValue(root, RegistryMod::kRunKey, RegistryMod::kAutostartValueName);
 }
 
 frmMain* MainWindow() {
@@ -121,18 +135,22 @@ bool frmOptions::ApplyOptions() {
   const int type = CursorType();
   const int32_t cursorIndex = std::max(ucListBoxCursor.CurrSelect(), 0);
   const std::string cursorEntry = ucListBoxCursor.List(ucListBoxCursor.CurrSelect());
-  Write("CursorType", std::to_string(type));
+  // (A new skin brings its own cursor and writes both keys itself; they are written below
+  // unless it does.)
+  std::string cursorName;
   if (type == kCursorDefault) {
-    Write("CursorName", kDefaultCursorName);
+    cursorName = kDefaultCursorName;
   } else if (type == kCursorInternal) {
-    Write("CursorName", std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1));
+    cursorName = std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1);
   } else {
-    Write("CursorName", cursorEntry);
+    cursorName = cursorEntry;
     mSkinModule::g_SkinDefaultCursor = cursorEntry;
   }
 
-  // 10. Autostart.
-  RegistryMod::SetAutostart(cAlphaCheckBoxStartup.Value());
+  // 10. Autostart: the entry holds the program's command, or there is none.
+  const bool autostart = cAlphaCheckBoxStartup.Value();
+  if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
+    RegistryMod::SetAutostart(autostart);
 
   // 11. Always on top: this window follows at once, the others when they are shown next.
   if (main) {
@@ -159,11 +177,15 @@ bool frmOptions::ApplyOptions() {
     mSkinModule::g_CurrentCursor = TempFile(cursorEntry);
 
   // 15. The skin.
-  const bool installed = ApplySkin(skin, subStyle, builtin);
+  const SkinApplied applied = ApplySkin(skin, subStyle, builtin);
+  if (applied != SkinApplied::Installed) {
+    Write("CursorType", std::to_string(type));
+    Write("CursorName", cursorName);
+  }
 
   // 16.
   if (IsLoaded()) cmd_ButtonApply.set_Enabled(false);
-  return installed;
+  return applied != SkinApplied::Refused;
 }
 
 void frmOptions::ApplyHotKey() {
@@ -181,11 +203,12 @@ void frmOptions::ApplyHotKey() {
   if (frmMain* main = MainWindow()) main->m_strHotKey = HotKeyText(liveModifiers_, liveKeyCode_);
 }
 
-bool frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin) {
+frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
+                                              bool builtin) {
   // 15.1 An archive that fails the check: the current skin stays.
   if (!builtin && !mSkinUnpacker::CheckSkinFile(skin)) {
     mSkinModule::PlayInterfaceSound("Exclamation");
-    return true;
+    return SkinApplied::Kept;
   }
   auto writeSkinKeys = [&] {
     Write("SkinName", builtin ? kBuiltinSkinSetting : std::string_view(skin));
@@ -195,24 +218,20 @@ bool frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
   // 15.2 The skin in use: nothing is unpacked or rebuilt.
   if (mSkinModule::g_CurrentSkinStyle == key) {
     writeSkinKeys();
-    return true;
+    return SkinApplied::Kept;
   }
-  // An archive whose entries do not all unpack is refused before Temp is touched.
-  if (!builtin && !mSkinUnpacker::TestSkin(skin)) {
-    RefuseSkin();
-    return false;
-  }
-
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   if (builtin) {
-    if (!PrepareBuiltinSkin(false)) return false;
-  } else if (!mSkinUnpacker::UnpackSkin(skin, false)) {
-    // The archive read well a moment ago but could not be written out: the files of the
-    // skin in use go back into Temp, and its pictures were never touched.
-    RestoreSkinFiles();
+    if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
+  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin);
+             unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
+    // An archive whose entries do not all unpack leaves Temp as it was. One that read well
+    // but could not be written out leaves it half written: the files of the skin in use
+    // go back; its pictures were never touched.
+    if (unpacked == mSkinUnpacker::WholeUnpack::WriteFailed) RestoreSkinFiles();
     vb::Screen::set_MousePointer(vb::vbDefault);
     RefuseSkin();
-    return false;
+    return SkinApplied::Refused;
   }
   if (!mSkinModule::ReadSkinConfiguration(
           mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyle)))
@@ -239,7 +258,7 @@ bool frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
   mSkinModule::g_CurrentSkinStyle = key;
   writeSkinKeys();
   vb::Screen::set_MousePointer(vb::vbDefault);
-  return true;
+  return SkinApplied::Installed;
 }
 
 void frmOptions::RestoreSkinFiles() {

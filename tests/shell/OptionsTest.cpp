@@ -213,6 +213,8 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
       {"SkinName", "<Default>"}, {"SubStyleName", "Skin"}, {"Language", ""},
       {"CursorType", "1"},  {"CursorName", "<Default>"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(Setting(key), value) << key;
+  // Every key is in the file, also the empty language.
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("Language=\r\n"), std::string::npos);
   EXPECT_TRUE(main.m_AlwaysOnTop);
   EXPECT_TRUE(main.m_SaveLogBackup);
   EXPECT_EQ(main.m_strHotKey, "0&0");
