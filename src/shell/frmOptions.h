@@ -178,6 +178,4 @@ class frmOptions : public vb::Form {
   int32_t chosenKeyCode_ = 0;
   int32_t liveModifiers_ = 0;
   int32_t liveKeyCode_ = 0;
-  // A skin preview is under way: the folder scanner pumps messages meanwhile.
-  bool previewing_ = false;
 };

@@ -118,7 +118,7 @@ bool frmOptions::ApplyOptions() {
   const std::string subStyle = cAlphaComboBoxSubStyle.SelectedItemText();
   const bool builtin = IsBuiltinSkinSelected();
 
-  // 2.-4. Always on top, the hot key, log backups.
+  // Always on top, the hot key, log backups.
   const bool onTop = cAlphaCheckBoxOnTop.Value();
   Write("AlwaysOnTop", BoolText(onTop));
   const bool allowed = mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
@@ -128,15 +128,14 @@ bool frmOptions::ApplyOptions() {
   Write("LogBackups", BoolText(cAlphaCheckBoxLogBackup.Value()));
   if (main) main->m_SaveLogBackup = cAlphaCheckBoxLogBackup.Value();
 
-  // 5.-6. (The skin's keys are written with the skin, below.)
-  // 7.-9. Language and cursor.
+  // Language and cursor. (The skin's keys are written with the skin, below; a new skin
+  // brings its own cursor and writes both cursor keys itself, so they are written last,
+  // unless it does.)
   const std::string language = ucListBoxLanguage.List(ucListBoxLanguage.CurrSelect());
   Write("Language", language);
   const int type = CursorType();
   const int32_t cursorIndex = std::max(ucListBoxCursor.CurrSelect(), 0);
   const std::string cursorEntry = ucListBoxCursor.List(ucListBoxCursor.CurrSelect());
-  // (A new skin brings its own cursor and writes both keys itself; they are written below
-  // unless it does.)
   std::string cursorName;
   if (type == kCursorDefault) {
     cursorName = kDefaultCursorName;
@@ -147,12 +146,12 @@ bool frmOptions::ApplyOptions() {
     mSkinModule::g_SkinDefaultCursor = cursorEntry;
   }
 
-  // 10. Autostart: the entry holds the program's command, or there is none.
+  // Autostart: the entry holds the program's command, or there is none.
   const bool autostart = cAlphaCheckBoxStartup.Value();
   if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
     RegistryMod::SetAutostart(autostart);
 
-  // 11. Always on top: this window follows at once, the others when they are shown next.
+  // Always on top: this window follows at once, the others when they are shown next.
   if (main) {
     if (main->m_AlwaysOnTop && !onTop) SetOnTop(false);
     if (!main->m_AlwaysOnTop && onTop) SetOnTop(true);
@@ -160,14 +159,14 @@ bool frmOptions::ApplyOptions() {
     main->CheckTrayMenuAlwaysOnTop(onTop);
   }
 
-  // 12. The hot key.
+  // The hot key.
   ApplyHotKey();
 
-  // 13. The language: texts first, then the name every window watches.
+  // The language: texts first, then the name every window watches.
   mLanguage::LoadLanguage(language);
   mLanguage::g_CurrentLanguage = language;
 
-  // 14. The cursor.
+  // The cursor.
   if (type == kCursorDefault)
     mSkinModule::g_CurrentCursor = "";
   else if (type == kCursorInternal)
@@ -176,14 +175,13 @@ bool frmOptions::ApplyOptions() {
   else
     mSkinModule::g_CurrentCursor = TempFile(cursorEntry);
 
-  // 15. The skin.
+  // The skin.
   const SkinApplied applied = ApplySkin(skin, subStyle, builtin);
   if (applied != SkinApplied::Installed) {
     Write("CursorType", std::to_string(type));
     Write("CursorName", cursorName);
   }
 
-  // 16.
   if (IsLoaded()) cmd_ButtonApply.set_Enabled(false);
   return applied != SkinApplied::Refused;
 }
@@ -205,7 +203,7 @@ void frmOptions::ApplyHotKey() {
 
 frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
                                               bool builtin) {
-  // 15.1 An archive that fails the check: the current skin stays.
+  // An archive that fails the check: the current skin stays.
   if (!builtin && !mSkinUnpacker::CheckSkinFile(skin)) {
     mSkinModule::PlayInterfaceSound("Exclamation");
     return SkinApplied::Kept;
@@ -215,7 +213,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
     Write("SubStyleName", subStyle);
   };
   const std::string key = mSkinModule::SkinStyleKey(skin, subStyle);
-  // 15.2 The skin in use: nothing is unpacked or rebuilt.
+  // The skin in use: nothing is unpacked or rebuilt.
   if (mSkinModule::g_CurrentSkinStyle == key) {
     writeSkinKeys();
     return SkinApplied::Kept;
@@ -238,7 +236,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
     mSkinModule::PlayInterfaceSound("Exclamation");
   mSkinModule::CreateSkinGraphics();
 
-  // 15.5 The cursor follows the new skin: its default cursor, or the system's.
+  // The cursor follows the new skin: its default cursor, or the system's.
   const std::string& skinCursor = mSkinModule::g_SkinDefaultCursor;
   const bool hasCursor = !mINISettingsManage::TrimBlanks(skinCursor).empty();
   if (hasCursor) {
@@ -254,7 +252,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   }
   Write("CursorName", skinCursor);
 
-  // 15.6 The key last: every skinner restyles its window from the rebuilt store.
+  // The key last: every skinner restyles its window from the rebuilt store.
   mSkinModule::g_CurrentSkinStyle = key;
   writeSkinKeys();
   vb::Screen::set_MousePointer(vb::vbDefault);
