@@ -14,6 +14,7 @@
 
 namespace vb {
 
+using win::HIWORD;
 using win::LOWORD;
 
 using win::FALSE;
@@ -286,9 +287,18 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnPaint();
       win::ValidateRect(hwnd, nullptr);
       return 0;
-    case win::WM_SIZE:
+    case win::WM_SIZE: {
       if (wraps) break;
+      // A size given to the window from outside (a skinner placing a bar taken out of its
+      // form) is the control's size too, as if Move had set it.
+      const int w = LOWORD(lParam), h = HIWORD(lParam);
+      if (w != Width() || h != Height()) {
+        rect_.right = rect_.left + w;
+        rect_.bottom = rect_.top + h;
+        OnResize();
+      }
       return 0;
+    }
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
         if (win::HCURSOR cursor = PointerCursor()) {

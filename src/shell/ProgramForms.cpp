@@ -2,12 +2,19 @@
 
 #include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
+#include "tools/frmAboutExpr.h"
+#include "tools/frmArthMean.h"
+#include "tools/frmEquationSolver.h"
+#include "tools/frmExprCalc.h"
+#include "tools/frmRomanNumConv.h"
+#include "shell/frmLog.h"
 #include "shell/frmAbout.h"
 #include "shell/frmOptions.h"
 #include "shell/frmSpalsh.h"
@@ -26,6 +33,13 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmAbout>("frmAbout");
   vb::FormClasses::Register<frmOptions>("frmOptions");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
+  vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
+  vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
+  vb::FormClasses::Register<frmArthMean>("frmArthMean");
+  vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
+  vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmScientific>("frmScientific");
 }
 
 }  // namespace ProgramForms
