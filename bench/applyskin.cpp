@@ -1,8 +1,9 @@
 // Applying a new skin from the options window with the program's windows open (the main
-// window with its frame, glow and hint windows, and the options window with all its
-// controls), timed until every window has restyled itself from the new skin, against
-// loading the same skin alone in the same run (unpack into Temp, read and validate its
-// Skin.ini, build every picture), which is the floor of any skin change.
+// window with its keys, menu bar, frame, glow and hint windows, the satellites that the
+// start-up opens, and the options window with all its controls), timed until every
+// window has restyled itself from the new skin, against loading the same skin alone in
+// the same run (unpack into Temp, read and validate its Skin.ini, build every picture),
+// which is the floor of any skin change.
 //
 // Two skins take turns so that every run changes the skin: the built-in archive under
 // two names, so that both do the same amount of work.
@@ -38,6 +39,7 @@ constexpr int kFadeWaitMs = 600;
 constexpr const char* kSkins[2] = {"Blue", "Green"};
 
 struct Program {
+  std::string folder;
   frmMain* main = nullptr;
   frmOptions* options = nullptr;
 };
@@ -59,6 +61,7 @@ Program& Running() {
     win::RegisterSystemClasses();
     ProgramForms::RegisterProgramForms();
     Program p;
+    p.folder = folder;
     p.main = &vb::NewForm<frmMain>();
     p.main->startupLinks.PrevInstance = [] { return false; };
     p.main->Show();
@@ -103,4 +106,16 @@ BENCHMARK(BM_LoadSkinAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The program's windows go before the static objects they refer to, then its folder.
+  const std::string folder = Running().folder;
+  vb::Forms::ResetForTests();
+  win::ResetWindowSystemForTests();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}

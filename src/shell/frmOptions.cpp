@@ -277,14 +277,14 @@ void frmOptions::CentreOn(const vb::Form* owner) {
 }
 
 void frmOptions::Form_Load() {
-  // 1. Size and skinner; the window stands centred on the main window, its owner.
+  // Size and skinner; the window stands centred on the main window, its owner.
   Move(Left(), Top(), kWidthTwips, kHeightTwips);
   CentreOn(vb::Forms::Find("frmMain"));
   ucAlphaSkinner1.set_WindowStyle(kDialogStyle);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
 
-  // 2. The strip under every control of the pages, the group boxes under their lists.
+  // The strip under every control of the pages, the group boxes under their lists.
   for (inputs::InputControlBase* c : std::initializer_list<inputs::InputControlBase*>{
            &ucTextBoxHotKey, &ucListBoxSkin, &ucListBoxCursor, &ucListBoxLanguage,
            &ucTextBoxSkinDescription, &cAlphaComboBoxSubStyle})
@@ -295,16 +295,16 @@ void frmOptions::Form_Load() {
   cAlphaComboBoxSubStyle.BackgroundControl2(&cAlphaGroupBoxSkin);
   ucListBoxCursor.BackgroundControl2(&cAlphaGroupBoxCursor);
 
-  // 3. The four tabs; selecting the first shows the Global page.
+  // The four tabs; selecting the first shows the Global page.
   for (std::string_view key : {kTabGlobal, kTabSkin, kTabCursor, kTabLanguage})
     cAlphaTabStrip1.AddTab(key, key);
   cAlphaTabStrip1.ApplyChanges();
   cAlphaTabStrip1.set_SelectedTab(0);
 
-  // 4. The texts of the current language.
+  // The texts of the current language.
   ucAlphaSkinner1_UpdatingLanguage();
 
-  // 5. Widths that the pages keep.
+  // Widths that the pages keep.
   ucListBoxCursor.set_Width(kCursorListPlace.width);
   ucListBoxLanguage.set_Width(kLanguageListPlace.width);
   ucTextBoxHotKey.set_Width(kHotKeyBoxPlace.width);
@@ -390,13 +390,13 @@ void frmOptions::SetPageVisible(std::string_view key, bool visible) {
 // ---- Opening --------------------------------------------------------------------------------
 
 void frmOptions::ucAlphaSkinner1_WindowIsStartToBeShowed() {
-  // 1.-2. The languages and the skins beside the program.
+  // The languages and the skins beside the program.
   FillLanguageList();
   FillSkinList();
-  // 4.-13. The stored choices.
+  // The stored choices.
   ReadOpeningSettings();
 
-  // 14. The live hot key: the main window's, normalised (whether it is allowed was
+  // The live hot key: the main window's, normalised (whether it is allowed was
   // decided when it was stored).
   liveModifiers_ = liveKeyCode_ = 0;
   if (auto* main = dynamic_cast<frmMain*>(vb::Forms::Find("frmMain")))
@@ -404,31 +404,30 @@ void frmOptions::ucAlphaSkinner1_WindowIsStartToBeShowed() {
       liveModifiers_ = live->first;
       liveKeyCode_ = live->second;
     }
-  // 15. While the window is open Alt alone stands in for the hot key, so that the keys of
+  // While the window is open Alt alone stands in for the hot key, so that the keys of
   // the registered one reach the hot-key box.
   mHotkey::RegisterGlobalHotKey(0, win::VK_MENU);
 
-  // 16.-17. The skin preview, then the sub-style in use.
+  // The skin preview, then the sub-style in use.
   ucListBoxSkin_SelChange();
   const std::string& key = mSkinModule::g_CurrentSkinStyle;
   const size_t colon = key.find(':');
   if (colon != std::string::npos && key.find(':', colon + 1) == std::string::npos)
     cAlphaComboBoxSubStyle.SelectItemByString(RemoveBlanks(key.substr(colon + 1)));
 
-  // 18.
   cmd_ButtonApply.set_Enabled(false);
 }
 
 void frmOptions::ReadOpeningSettings() {
   auto setting = [](std::string_view key) { return mINISettingsManage::ReadSetting(kGeneral, key); };
 
-  // 4. Always on top.
+  // Always on top.
   if (mSkinModule::StringToLong(setting("AlwaysOnTop")) != 0) {
     cAlphaCheckBoxOnTop.set_Value(true);
     ucAlphaSkinner1.SetWindowOnTop(true);
   }
 
-  // 5. The hot key: shown when it is allowed, else "None".
+  // The hot key: shown when it is allowed, else "None".
   chosenModifiers_ = chosenKeyCode_ = 0;
   const std::string stored = RemoveBlanks(setting("HotKey"));
   const auto hotKey = NormalisedHotKey(stored);
@@ -441,10 +440,10 @@ void frmOptions::ReadOpeningSettings() {
     ucTextBoxHotKey.set_Text(std::string(mHotkey::kNoHotKey));
   }
 
-  // 6. Log backups.
+  // Log backups.
   if (mSkinModule::StringToLong(setting("LogBackups")) != 0) cAlphaCheckBoxLogBackup.set_Value(true);
 
-  // 7.-8. The skin and the language in use (entry 0 when not listed).
+  // The skin and the language in use (entry 0 when not listed).
   auto selectEntry = [](inputs::ucListBox& list, const std::string& text) {
     const int32_t found = text.empty() ? -1 : list.FindIndexByStr(text);
     list.set_CurrSelect(found < 0 ? 0 : found);
@@ -453,7 +452,7 @@ void frmOptions::ReadOpeningSettings() {
   selectEntry(ucListBoxLanguage, setting("Language"));
   ucListBoxLanguage_SelChange();
 
-  // 9. The cursor type fills the cursor list.
+  // The cursor type fills the cursor list.
   const int type =
       std::clamp(std::abs(static_cast<int>(mSkinModule::StringToLong(setting("CursorType")))),
                  kCursorDefault, kCursorSkin);
@@ -463,21 +462,20 @@ void frmOptions::ReadOpeningSettings() {
   radio.set_Value(true);
   FillCursorList(type);
 
-  // 10. A program cursor "Id:<digit>".
+  // A program cursor "Id:<digit>".
   const std::string cursorName = RemoveBlanks(setting("CursorName"));
   const std::string id = Lower(cursorName);
   if (type == kCursorInternal && id.size() == 4 && id.starts_with("id:") &&
       std::isdigit(static_cast<unsigned char>(id[3])))
     ucListBoxCursor.set_CurrSelect(std::clamp(id[3] - '0', 1, kInternalCursorCount) - 1);
-  // 11. A cursor file of the skin.
+  // A cursor file of the skin.
   if (type == kCursorSkin && ucListBoxCursor.Count() > 0) {
     selectEntry(ucListBoxCursor, cursorName);
     mSkinModule::g_SkinDefaultCursor = cursorName;
   }
-  // 12.
   ucListBoxCursor_SelChange();
 
-  // 13. Autostart: an entry that holds another command than the program's is removed.
+  // Autostart: an entry that holds another command than the program's is removed.
   if (RegistryMod::IsAutostartOn())
     cAlphaCheckBoxStartup.set_Value(true);
   else

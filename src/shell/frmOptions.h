@@ -164,7 +164,8 @@ class frmOptions : public vb::Form {
   // Apply's steps; false when a new skin was refused (the window then stays open).
   bool ApplyOptions();
   void ApplyHotKey();
-  bool ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin);
+  enum class SkinApplied { Installed, Kept, Refused };
+  SkinApplied ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin);
   // The files of the skin in use, unpacked into Temp again.
   void RestoreSkinFiles();
   // Says on the Skin page that the selected skin was refused.
@@ -177,6 +178,4 @@ class frmOptions : public vb::Form {
   int32_t chosenKeyCode_ = 0;
   int32_t liveModifiers_ = 0;
   int32_t liveKeyCode_ = 0;
-  // A skin preview is under way: the folder scanner pumps messages meanwhile.
-  bool previewing_ = false;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "calculator/frmMain.h"
+#include "platform/Profile.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
 #include "shell/RegistryMod.h"
@@ -35,7 +36,15 @@ constexpr std::string_view kInternalCursorPrefix = "Id:";
 // The page the refusal of a skin is shown on.
 constexpr int kSkinTab = 1;
 
+// A key is rewritten only when its stored value differs (or it is missing): the file ends
+// the same, and an Apply that changes one choice replaces the file once, not once per key.
 void Write(std::string_view key, std::string_view value) {
+  // A default that no stored value can be: a missing key always differs.
+  constexpr std::string_view kMissing{"\x01", 1};
+  const std::string stored =
+      win::GetPrivateProfileString(kGeneral, key, kMissing, mINISettingsManage::kIniValueBufferChars,
+                                   mINISettingsManage::SettingsFilePath());
+  if (stored == value) return;
   mINISettingsManage::WriteSetting(kGeneral, key, value);
 }
 
@@ -51,6 +60,11 @@ std::string TempFile(const std::string& name) {
   std::string folder = mSkinUnpacker::TempFolder();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + name;
+}
+
+std::string StoredAutostart() {
+  win::HKEY root = win::HKEY_LOCAL_MACHINE;
+  return RegistryMod::ReadRegistryValue(root, RegistryMod::kRunKey, RegistryMod::kAutostartValueName);
 }
 
 frmMain* MainWindow() {
@@ -104,7 +118,7 @@ bool frmOptions::ApplyOptions() {
   const std::string subStyle = cAlphaComboBoxSubStyle.SelectedItemText();
   const bool builtin = IsBuiltinSkinSelected();
 
-  // 2.-4. Always on top, the hot key, log backups.
+  // Always on top, the hot key, log backups.
   const bool onTop = cAlphaCheckBoxOnTop.Value();
   Write("AlwaysOnTop", BoolText(onTop));
   const bool allowed = mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
@@ -114,27 +128,30 @@ bool frmOptions::ApplyOptions() {
   Write("LogBackups", BoolText(cAlphaCheckBoxLogBackup.Value()));
   if (main) main->m_SaveLogBackup = cAlphaCheckBoxLogBackup.Value();
 
-  // 5.-6. (The skin's keys are written with the skin, below.)
-  // 7.-9. Language and cursor.
+  // Language and cursor. (The skin's keys are written with the skin, below; a new skin
+  // brings its own cursor and writes both cursor keys itself, so they are written last,
+  // unless it does.)
   const std::string language = ucListBoxLanguage.List(ucListBoxLanguage.CurrSelect());
   Write("Language", language);
   const int type = CursorType();
   const int32_t cursorIndex = std::max(ucListBoxCursor.CurrSelect(), 0);
   const std::string cursorEntry = ucListBoxCursor.List(ucListBoxCursor.CurrSelect());
-  Write("CursorType", std::to_string(type));
+  std::string cursorName;
   if (type == kCursorDefault) {
-    Write("CursorName", kDefaultCursorName);
+    cursorName = kDefaultCursorName;
   } else if (type == kCursorInternal) {
-    Write("CursorName", std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1));
+    cursorName = std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1);
   } else {
-    Write("CursorName", cursorEntry);
+    cursorName = cursorEntry;
     mSkinModule::g_SkinDefaultCursor = cursorEntry;
   }
 
-  // 10. Autostart.
-  RegistryMod::SetAutostart(cAlphaCheckBoxStartup.Value());
+  // Autostart: the entry holds the program's command, or there is none.
+  const bool autostart = cAlphaCheckBoxStartup.Value();
+  if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
+    RegistryMod::SetAutostart(autostart);
 
-  // 11. Always on top: this window follows at once, the others when they are shown next.
+  // Always on top: this window follows at once, the others when they are shown next.
   if (main) {
     if (main->m_AlwaysOnTop && !onTop) SetOnTop(false);
     if (!main->m_AlwaysOnTop && onTop) SetOnTop(true);
@@ -142,14 +159,14 @@ bool frmOptions::ApplyOptions() {
     main->CheckTrayMenuAlwaysOnTop(onTop);
   }
 
-  // 12. The hot key.
+  // The hot key.
   ApplyHotKey();
 
-  // 13. The language: texts first, then the name every window watches.
+  // The language: texts first, then the name every window watches.
   mLanguage::LoadLanguage(language);
   mLanguage::g_CurrentLanguage = language;
 
-  // 14. The cursor.
+  // The cursor.
   if (type == kCursorDefault)
     mSkinModule::g_CurrentCursor = "";
   else if (type == kCursorInternal)
@@ -158,12 +175,15 @@ bool frmOptions::ApplyOptions() {
   else
     mSkinModule::g_CurrentCursor = TempFile(cursorEntry);
 
-  // 15. The skin.
-  const bool installed = ApplySkin(skin, subStyle, builtin);
+  // The skin.
+  const SkinApplied applied = ApplySkin(skin, subStyle, builtin);
+  if (applied != SkinApplied::Installed) {
+    Write("CursorType", std::to_string(type));
+    Write("CursorName", cursorName);
+  }
 
-  // 16.
   if (IsLoaded()) cmd_ButtonApply.set_Enabled(false);
-  return installed;
+  return applied != SkinApplied::Refused;
 }
 
 void frmOptions::ApplyHotKey() {
@@ -181,45 +201,42 @@ void frmOptions::ApplyHotKey() {
   if (frmMain* main = MainWindow()) main->m_strHotKey = HotKeyText(liveModifiers_, liveKeyCode_);
 }
 
-bool frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin) {
-  // 15.1 An archive that fails the check: the current skin stays.
+frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
+                                              bool builtin) {
+  // An archive that fails the check: the current skin stays.
   if (!builtin && !mSkinUnpacker::CheckSkinFile(skin)) {
     mSkinModule::PlayInterfaceSound("Exclamation");
-    return true;
+    return SkinApplied::Kept;
   }
   auto writeSkinKeys = [&] {
     Write("SkinName", builtin ? kBuiltinSkinSetting : std::string_view(skin));
     Write("SubStyleName", subStyle);
   };
   const std::string key = mSkinModule::SkinStyleKey(skin, subStyle);
-  // 15.2 The skin in use: nothing is unpacked or rebuilt.
+  // The skin in use: nothing is unpacked or rebuilt.
   if (mSkinModule::g_CurrentSkinStyle == key) {
     writeSkinKeys();
-    return true;
+    return SkinApplied::Kept;
   }
-  // An archive whose entries do not all unpack is refused before Temp is touched.
-  if (!builtin && !mSkinUnpacker::TestSkin(skin)) {
-    RefuseSkin();
-    return false;
-  }
-
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   if (builtin) {
-    if (!PrepareBuiltinSkin(false)) return false;
-  } else if (!mSkinUnpacker::UnpackSkin(skin, false)) {
-    // The archive read well a moment ago but could not be written out: the files of the
-    // skin in use go back into Temp, and its pictures were never touched.
-    RestoreSkinFiles();
+    if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
+  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin);
+             unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
+    // An archive whose entries do not all unpack leaves Temp as it was. One that read well
+    // but could not be written out leaves it half written: the files of the skin in use
+    // go back; its pictures were never touched.
+    if (unpacked == mSkinUnpacker::WholeUnpack::WriteFailed) RestoreSkinFiles();
     vb::Screen::set_MousePointer(vb::vbDefault);
     RefuseSkin();
-    return false;
+    return SkinApplied::Refused;
   }
   if (!mSkinModule::ReadSkinConfiguration(
           mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyle)))
     mSkinModule::PlayInterfaceSound("Exclamation");
   mSkinModule::CreateSkinGraphics();
 
-  // 15.5 The cursor follows the new skin: its default cursor, or the system's.
+  // The cursor follows the new skin: its default cursor, or the system's.
   const std::string& skinCursor = mSkinModule::g_SkinDefaultCursor;
   const bool hasCursor = !mINISettingsManage::TrimBlanks(skinCursor).empty();
   if (hasCursor) {
@@ -235,11 +252,11 @@ bool frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
   }
   Write("CursorName", skinCursor);
 
-  // 15.6 The key last: every skinner restyles its window from the rebuilt store.
+  // The key last: every skinner restyles its window from the rebuilt store.
   mSkinModule::g_CurrentSkinStyle = key;
   writeSkinKeys();
   vb::Screen::set_MousePointer(vb::vbDefault);
-  return true;
+  return SkinApplied::Installed;
 }
 
 void frmOptions::RestoreSkinFiles() {

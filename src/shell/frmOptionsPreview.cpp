@@ -144,9 +144,8 @@ std::string frmOptions::SelectedSkin() const {
 }
 
 void frmOptions::ucListBoxSkin_SelChange() {
-  // 1.
   ucTextBoxSkinDescription.set_Text("");
-  // 2. An archive that fails the check shows no sub-style.
+  // An archive that fails the check shows no sub-style.
   const bool builtin = IsBuiltinSkinSelected();
   if (!builtin && !mSkinUnpacker::CheckSkinFile(SelectedSkin())) {
     cAlphaComboBoxSubStyle.Clear();
@@ -155,20 +154,17 @@ void frmOptions::ucListBoxSkin_SelChange() {
     mSkinModule::PlayInterfaceSound("Exclamation");
     return;
   }
-  // 3.-4. The skin's INI files into Temp\Temp; the window stays open meanwhile.
+  // The skin's INI files into Temp\Temp; meanwhile (the scanner lets messages through)
+  // the window cannot be closed.
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   ucAlphaSkinner1.set_WindowCanBeClosed(false);
-  previewing_ = true;
   if (builtin) {
     if (!PrepareBuiltinSkin(true)) return;
   } else {
     mSkinUnpacker::UnpackSkin(SelectedSkin(), true);
   }
-  // 5.-6.
   FillSubStyles();
   cAlphaComboBoxSubStyle_Click();
-  // 7.
-  previewing_ = false;
   ucAlphaSkinner1.set_WindowCanBeClosed(true);
   vb::Screen::set_MousePointer(vb::vbDefault);
   EnableApply();

@@ -83,24 +83,24 @@ frmSpalsh::frmSpalsh() : vb::Form("frmSpalsh") {
 frmSpalsh::~frmSpalsh() = default;
 
 void frmSpalsh::Form_Load() {
-  // 1. Size, centred on the screen, shown at once at full opacity.
+  // Size, centred on the screen, shown at once at full opacity.
   set_Picture(ResourcePicture("SPLASH"));
   Move((vb::Screen::Width() - kWidthTwips) / 2, (vb::Screen::Height() - kHeightTwips) / 2,
        kWidthTwips, kHeightTwips);
   Show(vb::vbModeless);
 
-  // 2. The glow window, owned by this one.
+  // The glow window, owned by this one.
   glowWindow_ = vb::FormClasses::New("frmGlowing");
   if (glowWindow_ && glowWindow_->Load())
     glowWindow_->Show(vb::vbModeless, this);
   else
     glowWindow_ = nullptr;
 
-  // 3. Both above every other window.
+  // Both above every other window.
   mSkinModule::SetWindowTopmost(hWnd(), mSkinModule::kTrue);
   if (glowWindow_) mSkinModule::SetWindowTopmost(glowWindow_->hWnd(), mSkinModule::kTrue);
 
-  // 4. The glow picture around the window.
+  // The glow picture around the window.
   cAlphaImage1.CreatePicture();
   RenderGlow(255);
 }

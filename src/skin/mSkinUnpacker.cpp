@@ -184,14 +184,26 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly) {
                      });
 }
 
-bool TestSkin(const std::string& skinName) {
-  if (!IsSafeSkinName(skinName)) return false;
+WholeUnpack UnpackSkinWhole(const std::string& skinName) {
+  constexpr WholeUnpack kFaulty = WholeUnpack::ArchiveFaulty;
+  if (!IsSafeSkinName(skinName)) return kFaulty;
   const std::string archivePath = SkinArchivePath(skinName);
-  if (!ArchiveExists(archivePath)) return false;
+  if (!ArchiveExists(archivePath)) return kFaulty;
   std::vector<uint8_t> archive;
-  if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return false;
-  return ReadArchive(archive, false,
-                     [](const std::string&, const std::vector<uint8_t>&) { return true; });
+  if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return kFaulty;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  if (!ReadArchive(archive, false, [&files](const std::string& name, const std::vector<uint8_t>& data) {
+        files.emplace_back(name, data);
+        return true;
+      }))
+    return kFaulty;
+  const std::string temp = TempFolder();
+  if (!MakeFolder(temp) || !MakeFolder(PreviewFolder())) return WholeUnpack::WriteFailed;
+  ClearFolder(temp, false);
+  const fs::path folder(temp);
+  for (const auto& [name, data] : files)
+    if (!WriteWholeFile(folder / name, data)) return WholeUnpack::WriteFailed;
+  return WholeUnpack::Unpacked;
 }
 
 bool CheckSkinFile(const std::string& skinName) {

@@ -60,11 +60,15 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly);
 // header check matches. Neither reads the entries nor touches a folder.
 bool CheckSkinFile(const std::string& skinName);
 
-// True when UnpackSkin(skinName, false) would read the whole archive: every entry decodes,
-// its CRC-32 matches and its name is a bare file name, within the limits above. Writes
-// nothing and touches no folder, so a caller can make sure of an archive before the
-// unpack empties the folder of the skin in use.
-bool TestSkin(const std::string& skinName);
+// Unpacks every entry of Skins/<skinName>.ovskin into Temp, but only an archive that reads
+// completely: every entry is decoded and checked in memory first, and Temp (the files of
+// the skin in use) is emptied and written only after that.
+enum class WholeUnpack {
+  Unpacked,       // every file is in Temp
+  ArchiveFaulty,  // a fault UnpackSkin reports while reading: Temp is untouched
+  WriteFailed,    // a file could not be written: Temp holds what came before the failure
+};
+WholeUnpack UnpackSkinWhole(const std::string& skinName);
 
 // Deletes the files of a folder, and with SubFolders those of its subfolders and then the
 // subfolders themselves (innermost first). Does nothing when the folder holds no file at

@@ -3,6 +3,8 @@
 // sub-style and its own cursor, and archives that fail the check or do not unpack),
 // the cursor page's viewer, the language, autostart and always on top, OK and Cancel.
 #include <algorithm>
+#include <functional>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -213,6 +215,8 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
       {"SkinName", "<Default>"}, {"SubStyleName", "Skin"}, {"Language", ""},
       {"CursorType", "1"},  {"CursorName", "<Default>"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(Setting(key), value) << key;
+  // Every key is in the file, also the empty language.
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("Language=\r\n"), std::string::npos);
   EXPECT_TRUE(main.m_AlwaysOnTop);
   EXPECT_TRUE(main.m_SaveLogBackup);
   EXPECT_EQ(main.m_strHotKey, "0&0");
@@ -410,6 +414,38 @@ TEST_F(OptionsTest, CursorPageAndLanguagePage) {
   EXPECT_EQ(options.cAlphaTabStrip1.GetTabText(1), "Aussehen");
   EXPECT_EQ(options.cAlphaTabStrip1.GetTabText(0), "General") << "an empty text keeps English";
   EXPECT_EQ(main.OverflowText(), "Ueberlauf.");
+}
+
+// The window opens on the built-in skin's preview, which writes the program's own
+// archive out again: a damaged one ends the program at once, without a shut-down step.
+class DamagedBuiltinSkin : public OptionsTest {
+ protected:
+  void ExpectProgramEnds(const std::function<void(frmMain&)>& damage,
+                         const std::vector<std::string>& boxes) {
+    frmMain& main = StartProgram();
+    damage(main);
+    systemBoxes.clear();
+    frmOptions::ShowModal(main);
+    Settle();
+    EXPECT_TRUE(main.bProgramEnded);
+    EXPECT_EQ(main.m_ExitCode, 1);
+    EXPECT_FALSE(main.IsLoaded());
+    EXPECT_EQ(vb::Forms::Find("frmOptions"), nullptr);
+    EXPECT_EQ(systemBoxes, boxes);
+    EXPECT_FALSE(app.Exists("Temp"));
+    EXPECT_FALSE(app.Exists("Skins/Default-9-05-07.ovskin"));
+  }
+};
+
+TEST_F(DamagedBuiltinSkin, AnotherChecksumEndsWithoutAMessage) {
+  ExpectProgramEnds(
+      [](frmMain& m) { m.startupLinks.BuiltinSkinCrc = [] { return std::string("12345"); }; }, {});
+}
+
+TEST_F(DamagedBuiltinSkin, AMissingArchiveEndsWithTheSystemMessage) {
+  ExpectProgramEnds(
+      [](frmMain& m) { m.startupLinks.BuiltinSkin = [] { return std::span<const uint8_t>(); }; },
+      {"An error has occured when loading skin!\r\nApplication will be terminated."});
 }
 
 }  // namespace

@@ -32,9 +32,10 @@ int SplashAlpha(win::HWND hwnd) {
   return alpha;
 }
 
-// One render of the glow window: when, with which constant alpha, where (twips), and the
-// splash window's own alpha and the main window's start-up state at that moment.
+// One render of a glow window: which one, when, with which constant alpha, where (twips),
+// and the splash window's own alpha and the main window's start-up state at that moment.
 struct GlowRender {
+  const vb::Form* window;
   win::DWORD tick;
   int alpha;
   int left, top;
@@ -57,11 +58,19 @@ class RecordingGlow : public frmGlowing {
     auto* splashForm = dynamic_cast<frmSpalsh*>(splash);
     if (!splashForm || splashForm->GlowWindow() != this) return;
     auto* main = dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"));
-    Renders().push_back({win::GetTickCount(), alpha, left, top,
+    Renders().push_back({this, win::GetTickCount(), alpha, left, top,
                          splash ? SplashAlpha(splash->hWnd()) : -1,
                          main && main->bStartupComplete});
   }
 };
+
+// The renders of one glow window.
+std::vector<GlowRender> RendersOf(const vb::Form* window) {
+  std::vector<GlowRender> of;
+  for (const GlowRender& r : Renders())
+    if (r.window == window) of.push_back(r);
+  return of;
+}
 
 // The splash window, recording the texts its progress line shows.
 class RecordingSplash : public frmSpalsh {
@@ -119,13 +128,13 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
   EXPECT_EQ(r.left, (1280 - 315) / 2);
   EXPECT_EQ(r.top, (800 - 87) / 2);
   // The glow stands 10 pixels out at full strength.
-  ASSERT_EQ(Renders().size(), 1u);
-  EXPECT_EQ(Renders()[0].alpha, 255);
-  EXPECT_EQ(Renders()[0].left, splash->Left() - 10 * vb::kTwipsPerPixel);
-  EXPECT_EQ(Renders()[0].top, splash->Top() - 10 * vb::kTwipsPerPixel);
-  ASSERT_NE(splash->GlowWindow(), nullptr);
-  EXPECT_TRUE(splash->GlowWindow()->Visible());
   vb::Form* glow = splash->GlowWindow();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->Visible());
+  ASSERT_EQ(RendersOf(glow).size(), 1u);
+  EXPECT_EQ(RendersOf(glow)[0].alpha, 255);
+  EXPECT_EQ(RendersOf(glow)[0].left, splash->Left() - 10 * vb::kTwipsPerPixel);
+  EXPECT_EQ(RendersOf(glow)[0].top, splash->Top() - 10 * vb::kTwipsPerPixel);
 
   for (int waited = 0; vb::Forms::Find("frmSpalsh") && waited < 2000; waited += 10)
     hl::Advance(10);
@@ -135,7 +144,8 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
 
   // 17 steps of 15, 16 ms apart, splash and glow together, all before the main window
   // comes up.
-  const std::vector<GlowRender> fade(Renders().begin() + 1, Renders().end());
+  const std::vector<GlowRender> renders = RendersOf(glow);
+  const std::vector<GlowRender> fade(renders.begin() + 1, renders.end());
   ASSERT_EQ(fade.size(), 17u);
   for (size_t i = 0; i < fade.size(); ++i) {
     const int level = 255 - 15 * static_cast<int>(i + 1);

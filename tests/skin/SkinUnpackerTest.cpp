@@ -233,6 +233,31 @@ TEST_F(SkinUnpackerTest, ADamagedArchiveStillEmptiesTheTargetAndKeepsEarlierEntr
   EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"first.ini"}));
 }
 
+TEST_F(SkinUnpackerTest, AWholeUnpackTouchesTempOnlyForAnArchiveThatReadsCompletely) {
+  app_.Write("Temp/InUse.bmp", "in use");
+  SkinPacker::RawEntry bad = Entry("never.ini", "two");
+  bad.crc ^= 1;
+  std::vector<uint8_t> faulty = SkinPacker::BuildArchive({Entry("first.ini", "one"), bad});
+  SkinPacker::UpdateHeaderCheck(faulty);
+  WriteSkin("Faulty", faulty);
+  WriteSkin("Good", SkinPacker::BuildArchive({Entry("Skin.ini", "main"), Entry("a.bmp", "pic")}));
+  struct Case {
+    const char* skin;
+    mSkinUnpacker::WholeUnpack expected;
+    std::vector<std::string> temp;
+  };
+  const Case cases[] = {
+      {"Faulty", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"Missing", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"../Skins/Good", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"Good", mSkinUnpacker::WholeUnpack::Unpacked, {"Skin.ini", "a.bmp"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole(c.skin), c.expected) << c.skin;
+    EXPECT_EQ(FileNames(Temp()), c.temp) << c.skin;
+  }
+}
+
 TEST_F(SkinUnpackerTest, SkinNamesCannotLeaveTheSkinsFolder) {
   app_.Write("escape.ovskin", SkinPacker::BuildArchive({Entry("Skin.ini", "x")}));
   ASSERT_TRUE(fs::exists(app_.path() / "Skins" / ".." / "escape.ovskin"));
