@@ -125,7 +125,8 @@ done
 [ -n "$ok" ] || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
 
 # A click on the main window and a typed key; presses are logged at screen pixels.
-cx=$((mx + mw / 2)); cy=$((my + mh - 20))
+# Below the keypad's last row, where the window itself takes the click.
+cx=$((mx + mw / 2)); cy=$((my + mh - 4))
 xdotool mousemove "$cx" "$cy" click 1
 for _ in $(seq 50); do grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
 grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" || fail "the click did not reach the main window"
