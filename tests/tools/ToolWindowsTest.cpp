@@ -35,6 +35,7 @@
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmArthMean.h"
 #include "tools/frmEquationSolver.h"
@@ -255,6 +256,48 @@ TEST_F(ToolWindows, AlwaysOnTopFollowsTheMainWindow) {
   Main().m_AlwaysOnTop = false;
   auto& plain = Open<frmEquationSolver>("frmEquationSolver");
   EXPECT_EQ(win::GetWindowLongPtr(plain.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST, 0);
+}
+
+TEST_F(ToolWindows, ALanguageChangeRelabelsAnOpenWindow) {
+  auto& roman = Open<frmRomanNumConv>("frmRomanNumConv");
+  fs::create_directories(Home("Language"));
+  std::ofstream(Home("Language/Test.lng"), std::ios::binary)
+      << "[RomanNumeralsConverter]\r\nTitle=Roemische Zahlen\r\nBtnConvert=Umwandeln\r\n"
+         "LblInput1_2=Eingabe:\r\n";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
+  mLanguage::g_CurrentLanguage = "Test";
+  hl::Advance(50);
+  EXPECT_EQ(roman.ucAlphaSkinner1.WindowCaptionText(), "Roemische Zahlen");
+  EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Umwandeln");
+  EXPECT_EQ(roman.cAlphaLabelInput.Caption(), "Eingabe:");
+  // A text the language does not give stays English.
+  EXPECT_EQ(roman.cmd_ButtonClose.Caption(), "Close");
+  EXPECT_EQ(roman.cAlphaGroupBoxConvType.Caption(), "Type of Conversion");
+
+  std::ofstream(Home("Language/Empty.lng"), std::ios::binary) << "";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Empty"));
+  mLanguage::g_CurrentLanguage = "Empty";
+  hl::Advance(50);
+  EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Convert");
+}
+
+TEST_F(ToolWindows, TheHelpButtonShowsTheAboutBoxModal) {
+  auto& calc = Open<frmExprCalc>("frmExprCalc");
+  calc.ucAlphaSkinner1.HelpButtonProc();
+  hl::Advance(500);
+  vb::Form* about = vb::Forms::Find("frmAboutExpr");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->Owner(), &calc);
+  EXPECT_FALSE(calc.Enabled());
+  EXPECT_EQ(about->ScaleWidth(), 535);
+  // Centred on the screen.
+  EXPECT_EQ(about->Left() / kTwips, (vb::Screen::Width() / kTwips - 535) / 2);
+  auto* ok = dynamic_cast<vb::Control*>(about->Controls().Find("cmd_ButtonOK"));
+  ASSERT_NE(ok, nullptr);
+  ClickOn(*ok);
+  hl::Advance(600);
+  EXPECT_FALSE(about->IsLoaded());
+  EXPECT_TRUE(calc.Enabled());
 }
 
 // ---- The arithmetic mean -----------------------------------------------------------------------
@@ -494,6 +537,12 @@ TEST_F(ToolWindows, ExpressionsAreLoggedAndAFailingTokenIsSelected) {
       EXPECT_EQ(calc.txtExpression.SelLength(), 0) << c.expression;
     }
   }
+  // The keys' hints, with their line breaks.
+  auto* mod = dynamic_cast<cAlphaButtonSB*>(calc.Controls().Find("cmd_ButtonMod"));
+  ASSERT_NE(mod, nullptr);
+  EXPECT_EQ(mod->HintText(),
+            "Modulus operator (|)\r\nCalculates the remainder of the division between two "
+            "numbers\r\nExample: 8 | 3 = 2");
   // An empty box logs nothing.
   calc.txtExpression.set_Text("");
   ClickOn(*calc.Keys.back());  // Fact inserts "Fact()"
