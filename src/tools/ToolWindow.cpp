@@ -34,6 +34,8 @@ constexpr std::array<ToolFlag, 6> kToolFlags{{
     {"frmGraph", &frmMain::IsFormGraphShowed},
 }};
 
+constexpr std::string_view kConverterForm = "frmConverter";
+
 int ReadTwips(std::string_view section, std::string_view key) {
   return mSkinModule::StringToLong(mINISettingsManage::ReadSetting(section, key));
 }
@@ -123,19 +125,19 @@ void ApplyAlwaysOnTop(ucAlphaSkinner& skinner) {
 vb::Form* OpenToolWindow(frmMain& main, std::string_view formName) {
   bool* flag = OpenFlag(main, formName);
   if (!flag) return nullptr;
-  if (*flag) {
-    vb::Form* open = vb::Forms::Find(formName);
-    if (open && open->Visible()) open->SetFocus();
-    return open;
-  }
   vb::Form* form = vb::Forms::Find(formName);
+  if (*flag && form && form->IsLoaded()) {
+    // The open window takes the focus; the unit converter is left as it is.
+    if (!vb::NamesEqual(formName, kConverterForm) && form->Visible()) form->SetFocus();
+    return form;
+  }
   if (!form) form = vb::FormClasses::New(formName);
   if (!form || !form->Load()) return nullptr;
   vb::Control* skinner = SkinnerOf(*form);
   if (!skinner) return nullptr;
   skinner->ShowWindow(0, &main, false);
   // The window may have closed itself while it was being shown.
-  if (form->IsLoaded()) *flag = true;
+  *flag = form->IsLoaded();
   return form;
 }
 

@@ -73,8 +73,9 @@ void ClearOpenFlag(std::string_view formName);
 void ApplyAlwaysOnTop(ucAlphaSkinner& skinner);
 
 // Opens the tool window of that form class modeless, owned by the main window, and sets
-// its open flag; when the flag is set already, gives the open window the focus instead.
-// Returns the tool window, or null when it cannot be made.
+// its open flag; when the flag is set already, gives the open window the focus instead
+// (the unit converter is neither focused nor opened again). Returns the tool window, or
+// null when it cannot be made.
 vb::Form* OpenToolWindow(frmMain& main, std::string_view formName);
 
 // ---- Texts ------------------------------------------------------------------------------
