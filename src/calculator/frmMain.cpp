@@ -133,6 +133,9 @@ frmMain::frmMain(bool WithSkinner) : vb::Form("frmMain") {
   RegisterMembers();
   WireTrayAndHotKey();
   RegisterStartupMembers();
+  WireKeypad();
+  WireMenus();
+  WireSatellites();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
@@ -310,18 +313,10 @@ void frmMain::ShowDisplayMessage(std::string_view message) {
   ShowDisplayText(Trim(message));
 }
 
-// ---- Log ---------------------------------------------------------------------------------
-
-void frmMain::LogTextAppend(std::string_view sText) {
-  if (!m_AllowLogging) return;
-  if (!logText.empty()) logText += "\r\n";
-  logText += sText;
-}
-
 // ---- Key input ---------------------------------------------------------------------------
 
 void frmMain::ScientificBtnProc(std::string_view name) {
-  frmScientific(*this).ScientificBtnProc(name);
+  frmScientific::RunKey(*this, name);
 }
 
 void frmMain::CalcBtnProc(std::string_view name) {
@@ -680,6 +675,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
       view.sciRadioDec = m_NumSys == 10;
       view.sciRadioOct = m_NumSys == 8;
       view.sciRadioBin = m_NumSys == 2;
+      ShowScientificKeypadState();
     }
     return;
   }
@@ -736,6 +732,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
   cAlphaDisplay1.set_CurrentNumSys(m_NumSys);
   for (int d = 2; d <= 7; ++d) view.digitKeyEnabled[static_cast<size_t>(d)] = m_NumSys != 2;
   view.digitKeyEnabled[8] = view.digitKeyEnabled[9] = m_NumSys == 10 || m_NumSys == 16;
+  ShowViewState();
   if (!bSatellitesReady) return;
 
   view.sciHexKeysEnabled = m_NumSys == 16;
@@ -743,6 +740,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
   view.sciRadioDec = m_NumSys == 10;
   view.sciRadioOct = m_NumSys == 8;
   view.sciRadioBin = m_NumSys == 2;
+  ShowScientificKeypadState();
 }
 
 void frmMain::ChangeAngle(std::string_view sNewAngle) {
@@ -752,6 +750,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
       view.sciRadioDeg = m_Angle == "deg";
       view.sciRadioRad = m_Angle == "rad";
       view.sciRadioGrad = m_Angle == "grad";
+      ShowScientificKeypadState();
     }
     return;
   }
@@ -762,10 +761,12 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
   view.viewMenuChecked[kMenuItemGrad] = m_Angle == "grad";
   view.displayAngle = m_Angle;
   cAlphaDisplay1.set_CurrentAngle(m_Angle);
+  ShowViewState();
   if (!bSatellitesReady) return;
   view.sciRadioDeg = m_Angle == "deg";
   view.sciRadioRad = m_Angle == "rad";
   view.sciRadioGrad = m_Angle == "grad";
+  ShowScientificKeypadState();
 }
 
 // ---- Memory ---------------------------------------------------------------------------------

@@ -25,6 +25,9 @@
 
 #include "calculator/CalcNumber.h"
 #include "calculator/cAlphaDisplay.h"
+#include "controls/buttons/cAlphaButtonSB.h"
+#include "controls/menus/cAlphaGroupBox.h"
+#include "controls/menus/ucAlphaMenuBar.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/Form.h"
@@ -163,6 +166,55 @@ class frmMain : public vb::Form {
   vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
   vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
+  // ---- The main keypad (calculator/frmMainKeypad.cpp) --------------------------------
+  // The group boxes stand behind the keys; a skin with its own key layout may show them.
+  cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
+  cAlphaGroupBox cAlphaGroupBox2{*this, "cAlphaGroupBox2"};
+  cAlphaGroupBox cAlphaGroupBox3{*this, "cAlphaGroupBox3"};
+  cAlphaGroupBox cAlphaGroupBox4{*this, "cAlphaGroupBox4"};
+  cAlphaGroupBox cAlphaGroupBox5{*this, "cAlphaGroupBox5"};
+  cAlphaGroupBox cAlphaGroupBox6{*this, "cAlphaGroupBox6"};
+  cAlphaGroupBox cAlphaGroupBox7{*this, "cAlphaGroupBox7"};
+  cAlphaGroupBox cAlphaGroupBox8{*this, "cAlphaGroupBox8"};
+  cAlphaButtonSB cmd_ButtonPaste{*this, "cmd_ButtonPaste"};
+  cAlphaButtonSB cmd_ButtonCopy{*this, "cmd_ButtonCopy"};
+  cAlphaButtonSB cmd_ButtonCLR{*this, "cmd_ButtonCLR"};
+  cAlphaButtonSB cmd_ButtonBackspace{*this, "cmd_ButtonBackspace"};
+  cAlphaButtonSB cmd_ButtonCE{*this, "cmd_ButtonCE"};
+  cAlphaButtonSB cmd_ButtonC{*this, "cmd_ButtonC"};
+  cAlphaButtonSB cmd_ButtonMemoryAdd{*this, "cmd_ButtonMemoryAdd"};
+  cAlphaButtonSB cmd_ButtonMemorySubtract{*this, "cmd_ButtonMemorySubtract"};
+  cAlphaButtonSB cmd_ButtonMemoryLoad{*this, "cmd_ButtonMemoryLoad"};
+  cAlphaButtonSB cmd_ButtonMemoryClear{*this, "cmd_ButtonMemoryClear"};
+  cAlphaButtonSB cmd_ButtonDigit1{*this, "cmd_ButtonDigit1"};
+  cAlphaButtonSB cmd_ButtonDigit2{*this, "cmd_ButtonDigit2"};
+  cAlphaButtonSB cmd_ButtonDigit3{*this, "cmd_ButtonDigit3"};
+  cAlphaButtonSB cmd_ButtonDigit4{*this, "cmd_ButtonDigit4"};
+  cAlphaButtonSB cmd_ButtonDigit5{*this, "cmd_ButtonDigit5"};
+  cAlphaButtonSB cmd_ButtonDigit6{*this, "cmd_ButtonDigit6"};
+  cAlphaButtonSB cmd_ButtonDigit7{*this, "cmd_ButtonDigit7"};
+  cAlphaButtonSB cmd_ButtonDigit8{*this, "cmd_ButtonDigit8"};
+  cAlphaButtonSB cmd_ButtonDigit9{*this, "cmd_ButtonDigit9"};
+  cAlphaButtonSB cmd_ButtonDigit0{*this, "cmd_ButtonDigit0"};
+  cAlphaButtonSB cmd_ButtonSign{*this, "cmd_ButtonSign"};
+  cAlphaButtonSB cmd_ButtonDecimalSeparator{*this, "cmd_ButtonDecimalSeparator"};
+  cAlphaButtonSB cmd_ButtonDivide{*this, "cmd_ButtonDivide"};
+  cAlphaButtonSB cmd_ButtonMultiply{*this, "cmd_ButtonMultiply"};
+  cAlphaButtonSB cmd_ButtonSubtract{*this, "cmd_ButtonSubtract"};
+  cAlphaButtonSB cmd_ButtonAdd{*this, "cmd_ButtonAdd"};
+  cAlphaButtonSB cmd_ButtonSqrt{*this, "cmd_ButtonSqrt"};
+  cAlphaButtonSB cmd_ButtonPercent{*this, "cmd_ButtonPercent"};
+  cAlphaButtonSB cmd_Button1DivX{*this, "cmd_Button1DivX"};
+  cAlphaButtonSB cmd_ButtonResult{*this, "cmd_ButtonResult"};
+  cAlphaButtonSB cmd_ButtonCbrt{*this, "cmd_ButtonCbrt"};
+  cAlphaButtonSB cmd_ButtonSquare{*this, "cmd_ButtonSquare"};
+  cAlphaButtonSB cmd_ButtonCube{*this, "cmd_ButtonCube"};
+  cAlphaButtonSB cmd_ButtonRaiseToThePower{*this, "cmd_ButtonRaiseToThePower"};
+
+  // The menu bar: Edit, View, Tools and Help on the bar; the log window's context menu
+  // (section 4) and the tray icon's menu (section 5) open as popups.
+  ucAlphaMenuBar ucAlphaMenuBar1{*this, "ucAlphaMenuBar1"};
+
   // ---- Services of the window's surroundings ----------------------------------------
   // The window's message box: returns the pressed button (6 Yes, 7 No, 0 closed).
   std::function<int(const MessageBoxRequest&)> ShowMessageBox;
@@ -223,6 +275,69 @@ class frmMain : public vb::Form {
   void Refuse() const;
 
   std::string displayText_ = "0";
+
+  // ==== Keypad layout and keyboard (calculator/frmMainKeypad.cpp) =====================
+ public:
+  // The number of keys of the main keypad and of its group boxes.
+  static constexpr int kKeypadKeys = 34;
+  static constexpr int kKeypadGroupBoxes = 8;
+  // A key of the main keypad by its row in the skin's key table (0..33), and a group box
+  // by its number (1..8).
+  cAlphaButtonSB& KeypadKey(int row);
+  cAlphaGroupBox& KeypadGroupBox(int number);
+  // Shows on the keys and menus what `view` holds: enabled digit keys, View menu checks.
+  void ShowViewState();
+
+ protected:
+  void Form_KeyDown(int& KeyCode, int Shift) override;
+  void Form_KeyPress(int& KeyAscii) override;
+  void Form_KeyUp(int& KeyCode, int Shift) override;
+
+ private:
+  void WireKeypad();
+  // Presses a key as a click would show it (the keyboard's road to a key).
+  static void PressKey(cAlphaButtonSB& key) { key.ForceMouseDown(); }
+  // The keypad key of a scientific-keypad key name when that window is open.
+  void PressScientificKey(std::string_view controlName);
+
+  // ==== Menus and their commands (shell/frmMainMenus.cpp) ===========================
+ public:
+  // The menu sections.
+  enum MenuSection : int16_t {
+    kMenuEdit = 0,
+    kMenuView = 1,
+    kMenuTools = 2,
+    kMenuHelp = 3,
+    kMenuLog = 4,
+    kMenuTray = 5,
+  };
+  // The product's web page (Help > Home page and the tray's "Visit web site").
+  static constexpr std::string_view kHomePage = "https://orvel-calculator.example.org/";
+
+  // The command dispatcher of every menu item, shortcut and tray command.
+  void ucAlphaMenuBar1_MenuItemClick(int32_t SectionIndex, int32_t ItemIndex);
+  // The main window's re-labelling on a language change.
+  void ucAlphaSkinner1_UpdatingLanguage();
+  // The text of the tray menu's first item: "Show Calculator" or "Hide Calculator".
+  void UpdateTrayShowHideText();
+  // Opens a tool window modeless, owned by this window, or focuses it when its flag says
+  // it is open; false when no such window could be made.
+  bool OpenToolWindow(std::string_view formName, bool frmMain::*showedFlag);
+  // Opens a window modal to this one (Options, About).
+  void ShowModalWindow(std::string_view formName);
+  // The main window is neither minimised nor maximised.
+  bool IsNormalState() const;
+
+ private:
+  void WireMenus();
+  void ToggleSatellite(std::string_view formName, int16_t viewItem, int16_t trayItem);
+  void EditCommand(int32_t item);
+  void ViewCommand(int32_t item);
+  void ToolsCommand(int32_t item);
+  void HelpCommand(int32_t item);
+  void LogMenuCommand(int32_t item);
+  void TrayCommand(int32_t item);
+  void OpenHomePage();
 
   // ==== Settings file (shell/frmMainSettings.cpp) ====================================
  public:
@@ -398,4 +513,56 @@ class frmMain : public vb::Form {
 
   bool m_StartupRan = false;    // Form_Load has started once
   bool m_ShutdownDone = false;  // the last shut-down steps have run
+
+  // ==== Log window and scientific keypad ====
+  // (shell/frmMainLog.cpp: the log text and its files; shell/frmMainSatellites.cpp:
+  // docking, the messages passed on to the satellites, their menu checks and the
+  // keypad's state.)
+ public:
+  // The log text (the log window shows it): its entries joined by CR LF.
+  const std::string& LogText() const { return logText; }
+  // Replaces the whole log text, also in the log window.
+  void SetLogText(std::string text);
+  // Writes the log text to a dated file in <documents>/Orvel Calculator Logs; a failure
+  // is silent.
+  void BackupLog();
+  bool m_LogSaved = false;  // the exit save has run in this process
+  // log.txt could not be read at start-up and the user went on without it: the exit save
+  // keeps that file under another name before log.txt is written.
+  bool m_LogLoadAbandoned = false;
+
+  // What the log files take from the system; the defaults are the real ones, tests
+  // replace them.
+  struct LogLinks {
+    std::function<std::tm()> LocalTime;             // the date and time now
+    std::function<std::string()> DocumentsFolder;   // the user's documents folder
+    std::function<double()> RandomDraw;             // 0 <= r < 1, for temporary names
+  } logLinks;
+
+  // The main window's frame is dragged: the docked satellites are frozen, follow the
+  // frame (X, Y: its new Left and Top in twips) and are unfrozen at the end.
+  void ucAlphaSkinner1_WindowIsStartMoving();
+  void ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t WndFramePosY);
+  void ucAlphaSkinner1_WindowIsFinishedMoving();
+  // Runs the three moving handlers as if the main frame had just moved where it stands,
+  // so that every docked satellite takes its place (a satellite's dock toggle).
+  void SnapDockedSatellites();
+  // Every message of the main window: activation, wheel, Up and Down and showing are
+  // passed on to the satellites.
+  void ucAlphaSkinner1_WindowMessage(int32_t& MessageName, int32_t& wParam);
+
+  // The check marks of View "Scientific" and tray "Scientific", and of View "Log window"
+  // and tray "Log".
+  void CheckScientificMenuItems(bool bChecked);
+  void CheckLogWindowMenuItems(bool bChecked);
+  // The scientific keypad shows what `view` holds for it: keys A to F and the radio
+  // buttons of the base and of the angle unit.
+  void ShowScientificKeypadState();
+
+ private:
+  void WireSatellites();
+  // The log window's text box shows a piece appended to the log, or the whole log anew.
+  void ShowLogAppend(const std::string& piece);
+  // Keeps an unread log.txt under a dated name before it is replaced.
+  void KeepUnreadLogFile(const std::string& app);
 };

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CursorFile.h"
 #include "platform/Gdi.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
@@ -64,19 +65,46 @@ frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
   ucSubclasser1.LeftBtnMouseDown = [this](bool sStatus, int32_t X, int32_t Y) {
     ucSubclasser1_LeftBtnMouseDown(sStatus, X, Y);
   };
-  ucSubclasser1.FormMouseMove = [this](int32_t X, int32_t Y) { ucSubclasser1_FormMouseMove(X, Y); };
+  ucSubclasser1.LeftBtnDblClick = [this](int32_t X, int32_t Y) {
+    ucSubclasser1_LeftBtnDblClick(X, Y);
+  };
+  ucSubclasser1.FormIsMoving = [this] { ucSubclasser1_FormIsMoving(); };
+  ucSubclasser1.FormIsSizing = [this] { ucSubclasser1_FormIsSizing(); };
+  ucSubclasser1.FormGetMsgWmWindowPosChanged = [this] {
+    ucSubclasser1_FormGetMsgWmWindowPosChanged();
+  };
+  ucSubclasser1.FormGetMsgWmDisplayChange = [this] { CreateTextureSheets(); };
+  TimerUpdateWindow.OnTimer = [this] { TimerUpdateWindow_Timer(); };
+  TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+  TimerUnfreezedWindowOnEscape.OnTimer = [this] { TimerUnfreezedWindowOnEscape_Timer(); };
+  TimerShowSystemMenu.OnTimer = [this] { TimerShowSystemMenu_Timer(); };
+  TimerIsOwnerWindowActive.OnTimer = [this] { TimerIsOwnerWindowActive_Timer(); };
+  TimerRenderMenuItemFading.OnTimer = [this] { TimerRenderMenuItemFading_Timer(); };
+  picSystemMenu.MouseDown = [this](int Button, int, float, float) {
+    picSystemMenu_MouseDown(Button);
+  };
+  picSystemMenu.MouseMove = [this](int, int, float, float) { picSystemMenu_MouseMove(); };
+  picSystemMenu.MouseUp = [this](int Button, int, float, float) { picSystemMenu_MouseUp(Button); };
 }
 
 frmGlassBorders::~frmGlassBorders() {
+  FreeSurfaces();
+}
+
+// Every surface the frame made; the records are emptied, so nothing freed is drawn again.
+void frmGlassBorders::FreeSurfaces() {
   FreeSystemButtonsHintsDC();
   FreeFramePictures();
   FreeCaptionPictures();
-  for (win::HDC* dc :
-       {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_, &inactiveTextureSheetDC_,
-        &activeGlassDC_, &inactiveGlassDC_, &frozenWindowDC_}) {
+  FreeSystemMenuGraphics();
+  for (win::HDC* dc : {&titleIconDC_, &composedFrameDC_, &activeGlassDC_, &inactiveGlassDC_,
+                       &frozenWindowDC_, &systemMenuGlassDC_}) {
     if (*dc) win::DeleteDC(*dc);
     *dc = 0;
   }
+  if (menuItemFade_.DC) win::DeleteDC(menuItemFade_.DC);
+  menuItemFade_ = FramePicture{};
+  textureSheets_.reset();
 }
 
 int frmGlassBorders::ClientWidthPixels() const {
@@ -96,14 +124,27 @@ void frmGlassBorders::Form_Load() {
   win::SetWindowLong(hwnd, win::GWL_EXSTYLE,
                      win::GetWindowLong(hwnd, win::GWL_EXSTYLE) |
                          static_cast<win::LONG>(win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW));
+  // The system menu's capture holder: a hidden top-most tool window of its own.
+  if (const vb::HWND pic = picSystemMenu.hWnd()) {
+    picSystemMenu.set_Visible(false);
+    win::SetParent(pic, 0);
+    win::SetWindowLong(pic, win::GWL_EXSTYLE, static_cast<win::LONG>(win::WS_EX_TOOLWINDOW));
+    win::SetWindowPos(pic, win::HWND_TOPMOST, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    win::MoveWindow(pic, 0, 0, kPicSystemMenuTwips / vb::Screen::TwipsPerPixelX(),
+                    kPicSystemMenuTwips / vb::Screen::TwipsPerPixelY(), win::FALSE);
+  }
   LoadTitleIcon();
-  // The four system-button windows; they come with the glow window class and are
-  // skipped while it is not there.
-  for (vb::Form** glow :
-       {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow, &frmHelpButtonGlow}) {
+  // The four system-button windows and the system menu's row fade; they come with the
+  // glow window class and are skipped while it is not there. The same for the system
+  // menu's popup window.
+  for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
+                          &frmHelpButtonGlow, &MenuItemFadeWindow}) {
     *glow = vb::FormClasses::New("frmGlowing");
     if (*glow && !(*glow)->Load()) *glow = nullptr;
   }
+  frmSystemMenu = vb::FormClasses::New("frmPopupMenu");
+  if (frmSystemMenu && !frmSystemMenu->Load()) frmSystemMenu = nullptr;
   CreateWindowFrame();
   AllowToPositionWindowFrame = false;
   PositionOwnerWindow();
@@ -116,6 +157,8 @@ void frmGlassBorders::Form_Load() {
 }
 
 void frmGlassBorders::Form_Resize() {
+  // The frame is composed here: the glass timer's next tick does not compose it again.
+  glassFrameJustComposed_ = true;
   CreateWindowFrame();
   RenderWindowFrame();
   AllowToPositionWindowFrame = false;
@@ -124,24 +167,18 @@ void frmGlassBorders::Form_Resize() {
 }
 
 void frmGlassBorders::Form_Unload(int& /*Cancel*/) {
-  OwnerForm = nullptr;
+  ownerForm_ = nullptr;
   ctrlOwner_ = nullptr;
   IsMaximized = false;
-  TimerFadeUnload.set_Enabled(false);
-  TimerShowHint.set_Enabled(false);
-  TimerLeftBtnMouseUp.set_Enabled(false);
-  FreeSystemButtonsHintsDC();
-  FreeFramePictures();
-  FreeCaptionPictures();
-  for (win::HDC* dc :
-       {&titleIconDC_, &composedFrameDC_, &activeTextureSheetDC_, &inactiveTextureSheetDC_,
-        &activeGlassDC_, &inactiveGlassDC_, &frozenWindowDC_}) {
-    if (*dc) win::DeleteDC(*dc);
-    *dc = 0;
-  }
-  // The button windows are owned by the frame and must not outlive it.
-  for (vb::Form** glow :
-       {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow, &frmHelpButtonGlow}) {
+  for (vb::Timer* t : {&TimerFadeUnload, &TimerShowHint, &TimerLeftBtnMouseUp,
+                        &TimerUnfreezedWindowOnEscape, &TimerShowSystemMenu,
+                        &TimerIsOwnerWindowActive, &TimerRenderMenuItemFading})
+    t->set_Enabled(false);
+  if (win::GetCapture() == picSystemMenu.hWnd() && picSystemMenu.hWnd()) win::ReleaseCapture();
+  FreeSurfaces();
+  // The button, menu and fade windows belong to the frame and must not outlive it.
+  for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
+                          &frmHelpButtonGlow, &MenuItemFadeWindow, &frmSystemMenu}) {
     if (*glow && (*glow)->IsLoaded()) (*glow)->Unload(vb::vbFormOwner);
     *glow = nullptr;
   }
@@ -201,7 +238,7 @@ void frmGlassBorders::LoadTitleIcon() {
 
 void frmGlassBorders::SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner) {
   ctrlOwner_ = ctrlOwner;
-  OwnerForm = frmOwner;
+  ownerForm_ = frmOwner;
 }
 
 void frmGlassBorders::SetWindowStyle(int32_t Style, bool PreSetStyle) {
@@ -290,7 +327,7 @@ void frmGlassBorders::CalculateSystemButtonsAreaWidth() {
   }
 }
 
-int32_t frmGlassBorders::GetWindowFrameBorderSize(int32_t eBorderName) const {
+std::optional<int32_t> frmGlassBorders::GetWindowFrameBorderSize(int32_t eBorderName) {
   switch (eBorderName) {
     case FrameBorder::Left:
       return leftBorderSize_;
@@ -336,36 +373,45 @@ void frmGlassBorders::ApplyMinMaxInfo() {
 // ---- Placement -------------------------------------------------------------------------
 
 void frmGlassBorders::PositionWindowFrame() {
-  if (IsMaximized || !AllowToPositionWindowFrame || !OwnerForm || !OwnerForm->IsLoaded() ||
+  if (IsMaximized || !AllowToPositionWindowFrame || !ownerForm_ || !ownerForm_->IsLoaded() ||
       !IsLoaded())
     return;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
-  Move(OwnerForm->Left() - leftBorderSize_ * tx, OwnerForm->Top() - captionHeight_ * ty,
-       OwnerForm->Width() + (leftBorderSize_ + rightBorderSize_) * tx,
-       OwnerForm->Height() + (captionHeight_ + bottomBorderSize_) * ty);
+  Move(ownerForm_->Left() - leftBorderSize_ * tx, ownerForm_->Top() - captionHeight_ * ty,
+       ownerForm_->Width() + (leftBorderSize_ + rightBorderSize_) * tx,
+       ownerForm_->Height() + (captionHeight_ + bottomBorderSize_) * ty);
   SystemButtonsAlpha = 255;
   RenderAllSystemButtons();
 }
 
 void frmGlassBorders::PositionOwnerWindow() {
-  if (!AllowToPositionOwnerForm || !OwnerForm || !OwnerForm->IsLoaded() || !IsLoaded()) return;
+  if (!AllowToPositionOwnerForm || !ownerForm_ || !ownerForm_->IsLoaded() || !IsLoaded()) return;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
   if (IsMaximized) {
-    OwnerForm->Move(0, maximizedCaptionHeight_ * ty);
+    ownerForm_->Move(0, maximizedCaptionHeight_ * ty);
     return;
   }
-  OwnerForm->Move(Left() + leftBorderSize_ * tx, Top() + captionHeight_ * ty,
-                  Width() - (leftBorderSize_ + rightBorderSize_) * tx,
-                  Height() - (captionHeight_ + bottomBorderSize_) * ty);
+  ownerForm_->Move(Left() + leftBorderSize_ * tx, Top() + captionHeight_ * ty,
+                   Width() - (leftBorderSize_ + rightBorderSize_) * tx,
+                   Height() - (captionHeight_ + bottomBorderSize_) * ty);
 }
 
 void frmGlassBorders::SetTopmost(bool bOnTop) {
   const int flag = bOnTop ? mSkinModule::kTrue : mSkinModule::kFalse;
-  for (vb::Form* f :
-       {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow, frmHelpButtonGlow})
-    if (f && f->IsLoaded()) mSkinModule::SetWindowTopmost(f->hWnd(), flag);
+  for (vb::Form* f : {frmCloseButtonGlow, frmMaximizeButtonGlow, frmMinimizeButtonGlow,
+                      frmHelpButtonGlow, frmSystemMenu, MenuItemFadeWindow}) {
+    if (!f || !f->IsLoaded()) continue;
+    // A closed system menu keeps its band but stays hidden: shown, it would report the
+    // capture it does not hold.
+    if (f == frmSystemMenu && !win::IsWindowVisible(f->hWnd())) {
+      win::SetWindowPos(f->hWnd(), bOnTop ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                        win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+      continue;
+    }
+    mSkinModule::SetWindowTopmost(f->hWnd(), flag);
+  }
 }
 
 // ---- Calls to the skinner ------------------------------------------------------------------
@@ -380,8 +426,8 @@ bool frmGlassBorders::CanOwnerBeClosed() {
 }
 
 void frmGlassBorders::HideSystemButtonHints(bool force) {
-  if (!OwnerForm || !OwnerForm->IsLoaded()) return;
-  vb::Control* skinner = OwnerForm->Controls()["ucAlphaSkinner1"];
+  if (!ownerForm_ || !ownerForm_->IsLoaded()) return;
+  vb::Control* skinner = ownerForm_->Controls()["ucAlphaSkinner1"];
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (!hint) return;
   if (force) {
@@ -398,12 +444,6 @@ void frmGlassBorders::HideSystemButtonHints(bool force) {
       hint->HideHint(false);
     }
   }
-}
-
-void frmGlassBorders::FreezeWindow(bool IsFreezed) {
-  // The snapshot itself comes with the frame's mouse handling; until then the flag is
-  // recorded (keys are swallowed while it is set) and composition finds no snapshot.
-  bIsWindowFreezed = IsFreezed;
 }
 
 // ---- The closing fade --------------------------------------------------------------------

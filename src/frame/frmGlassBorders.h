@@ -21,11 +21,21 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
 #include "runtime/Form.h"
+#include "runtime/PictureBox.h"
 #include "runtime/Timer.h"
+
+class frmPopupMenu;
+// The frame's popup-menu window as its own class (null when it is missing).
+using frmPopupMenuAccess = frmPopupMenu*;
 
 // The kinds of skinned window (the skinner's and the frame's WindowStyle).
 namespace SkinnedWindowStyle {
@@ -65,6 +75,16 @@ class frmGlassBorders : public vb::Form {
   // many milliseconds after the previous step.
   static constexpr int kFadeOutStep = 45;
   static constexpr int kFadeStepMs = 16;
+  // The glass follows what lies behind the frame this often.
+  static constexpr int kGlassRefreshMs = 100;
+  // After Esc stopped a caption drag the form comes back into the frame this much later.
+  static constexpr int kUnfreezeOnEscapeMs = 500;
+  // Where the form waits while its frame is maximised or restored (pixels).
+  static constexpr int kOutOfSight = -10000;
+  // The system menu's capture holder is a square this many twips wide.
+  static constexpr int kPicSystemMenuTwips = 1500;
+  // Where the closed system menu is parked (twips).
+  static constexpr int kParkedMenuLeft = -1000;
 
   frmGlassBorders();
   ~frmGlassBorders() override;
@@ -73,7 +93,6 @@ class frmGlassBorders : public vb::Form {
   int32_t WindowStyle = 0;
   uint8_t WindowTransparency = 255;
   bool IsWindowFloating = false;
-  vb::Form* OwnerForm = nullptr;
   // The system-button windows (frmGlowing; null while that class is not registered).
   vb::Form* frmCloseButtonGlow = nullptr;
   vb::Form* frmMaximizeButtonGlow = nullptr;
@@ -92,7 +111,13 @@ class frmGlassBorders : public vb::Form {
   void SetWindowStyle(int32_t Style, bool PreSetStyle = false);
   int32_t GetWindowStyle() const { return WindowStyle; }
   void SetWindowMinMaxInfo(int32_t WndMinX, int32_t WndMinY, int32_t WndMaxX, int32_t WndMaxY);
-  void SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner) override;
+  // Binds the frame to its skinner and the form it frames (the skinner's own call; the
+  // one-argument owner object of glow and hint windows means nothing to a frame).
+  void SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner);
+  using vb::Object::SetOwnerWindowHandle;
+  // The framed form (null before the binding): the glow and hint windows compare it
+  // with the active window.
+  vb::Form* OwnerForm() override { return ownerForm_; }
   void SetWindowTransparency(int32_t Value);
   void IsWindowActivated(bool bValue) override;
   void SetTopmost(bool bOnTop);
@@ -112,10 +137,27 @@ class frmGlassBorders : public vb::Form {
   void SetWindowResizers(bool LeftResizer, bool TopLeftResizer, bool TopResizer,
                          bool TopRightResizer, bool RightResizer, bool BottomRightResizer,
                          bool BottomResizer, bool BottomLeftResizer);
-  int32_t GetWindowFrameBorderSize(int32_t eBorderName) const;
+  std::optional<int32_t> GetWindowFrameBorderSize(int32_t eBorderName) override;
+  // True shows a snapshot of the owner form in the frame and makes the form transparent;
+  // False puts the live form back into the frame.
   void FreezeWindow(bool IsFreezed);
   // Starts the closing fade (one timer tick runs it all and then unloads the form).
   void StartFadeUnload();
+  // Toggles a sizable (style 3) frame between maximised over the whole screen and its
+  // saved place; does nothing for other styles.
+  void MaximizeRestore();
+
+  // ---- System menu ------------------------------------------------------------------------
+  // The popup-menu window of the system menu and the glow window in which a chosen row
+  // fades out (null while those classes are not registered).
+  vb::Form* frmSystemMenu = nullptr;
+  vb::Form* MenuItemFadeWindow = nullptr;
+  // Opens the system menu at the pointer, or under the caption at the form's left edge
+  // when the title icon was pressed.
+  void ShowSystemMenu(bool TitleIconWasPressed = false);
+  // The popup's report (and the system move command): events, rows, keys, capture.
+  void MenuEvents(std::string& EventName, int16_t& Button, float& X, float& Y,
+                  int16_t& ItemIndex) override;
 
   // ---- State other parts of the program read -------------------------------------------
   bool IsActive = false;
@@ -146,6 +188,23 @@ class frmGlassBorders : public vb::Form {
   int RenderCount() const { return renderCount_; }
   // The frame's tracking limits as handed to its subclasser.
   const ucSubclasser& Subclasser() const { return ucSubclasser1; }
+  // The snapshot shown while frozen, the glass of each look and the texture sheets.
+  win::HDC FrozenWindowDC() const { return frozenWindowDC_; }
+  win::HDC ActiveGlassDC() const { return activeGlassDC_; }
+  win::HDC InactiveGlassDC() const { return inactiveGlassDC_; }
+  // The effects lists of the frame parts: 1 left, 2 caption, 3 right, 4 bottom border,
+  // 5 maximized caption (slot 0 unused).
+  const std::array<std::string, 6>& FrameEffects() const { return frameEffects_; }
+  const FrameTextureSheets* TextureSheets() const { return textureSheets_.get(); }
+  // The frame lets the mouse through now (the pointer is on its click-through margins).
+  bool IsClickThrough() const { return isClickThrough_; }
+  bool IsSizing() const { return isSizing_; }
+  // The places saved by the last maximise: Width, Height, Left, Top in twips.
+  const std::array<int32_t, 4>& RestoreFrameRect() const { return restoreFrameRect_; }
+  const std::array<int32_t, 4>& RestoreFormRect() const { return restoreFormRect_; }
+  // Where the last press on the frame was, in twips (Y -1: below the caption band).
+  float MouseDownPosX() const { return mouseDownPosX_; }
+  float MouseDownPosY() const { return mouseDownPosY_; }
 
   // ---- System buttons -------------------------------------------------------------------
   // The slots, in the order of their state arrays.
@@ -200,10 +259,85 @@ class frmGlassBorders : public vb::Form {
   static int FirstHalfEnd(int n);
   static int SecondHalfStart(int n);
 
+  // ---- Sizing zones ------------------------------------------------------------------------
+  // The eight zones in the order they are tested; the first that holds a point wins.
+  enum SizingZone {
+    kZoneLeft = 0,
+    kZoneRight,
+    kZoneTop,
+    kZoneBottom,
+    kZoneTopLeft,
+    kZoneBottomLeft,
+    kZoneBottomRight,
+    kZoneTopRight,
+    kZoneCount
+  };
+  // The zone under (X, Y), frame pixels, or -1.
+  int SizingZoneAt(float X, float Y) const;
+  // The zone's hit-test code (HTLEFT ...) and the index of its switch in Resizers.
+  static int ZoneHitTest(int zone);
+  static int ZoneSwitch(int zone);
+  // Whether the zone's switch is on.
+  bool ZoneOn(int zone) const;
+  // The window the next left press of the Move or Size command goes to.
+  bool IsInMoveOrSizeMode() const;
+
+  // ---- System menu state -------------------------------------------------------------------
+  static constexpr int kSystemMenuRows = 7;
+  static constexpr int kSystemMenuSeparatorRow = 5;
+  static constexpr int kSystemMenuCloseRow = 6;
+  // The menu and its rows fade by this much per timer tick.
+  static constexpr int kMenuFadeStep = 17;
+  // "Alt+F4", the shortcut text of the Close row.
+  static constexpr const char* kCloseShortcutText = "Alt+F4";
+  // The menu's rows: -1 selectable, 0 separator; and -1 enabled, 0 disabled.
+  const std::array<int16_t, kSystemMenuRows>& SystemMenuItems() const { return systemMenuItems_; }
+  const std::array<int16_t, kSystemMenuRows>& SystemMenuItemEnabled() const {
+    return systemMenuItemEnabled_;
+  }
+  int32_t SystemMenuWidth() const { return systemMenuWidth_; }
+  int32_t SystemMenuHeight() const { return systemMenuHeight_; }
+  uint8_t SystemMenuAlpha() const { return systemMenuAlpha_; }
+  int16_t SystemMenuActiveItem() const { return systemMenuActiveItem_; }
+  int16_t LastSystemMenuCommand() const { return lastSystemMenuCommand_; }
+  bool IsSystemMenuFromTitleIcon() const { return isSystemMenuFromTitleIcon_; }
+  win::HDC SystemMenuGlassDC() const { return systemMenuGlassDC_; }
+  win::HDC SystemMenuBackgroundDC() const { return systemMenuBackgroundDC_; }
+  const FramePicture& MenuItemFadePicture() const { return menuItemFade_; }
+  int32_t MenuItemFadeLeft() const { return menuItemFadeLeft_; }
+  int32_t MenuItemFadeTop() const { return menuItemFadeTop_; }
+  // The text pictures of a row caption (0 Restore .. 5 Close, 6 the shortcut): 0 normal,
+  // 1 highlighted, 2 disabled.
+  const FramePicture& SystemMenuText(int look, int index) const;
+  // The largest width among the six captions' pictures.
+  int32_t GetWidestMenuText() const;
+  // Composes the menu with the row ActiveItem highlighted and shows it at ConstantAlpha.
+  void RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem);
+  // The picture box that holds the mouse capture for the Move and Size commands.
+  vb::PictureBox picSystemMenu{*this, "picSystemMenu"};
+
+  // ---- Timers (their ticks may also be run directly) ---------------------------------------
+  vb::Timer TimerUpdateWindow{*this, "TimerUpdateWindow", kGlassRefreshMs, true};
+  vb::Timer TimerSetTransparentBorders{*this, "TimerSetTransparentBorders", 1, true};
+  vb::Timer TimerUnfreezedWindowOnEscape{*this, "TimerUnfreezedWindowOnEscape",
+                                         kUnfreezeOnEscapeMs, false};
+  vb::Timer TimerShowSystemMenu{*this, "TimerShowSystemMenu", 1, false};
+  vb::Timer TimerIsOwnerWindowActive{*this, "TimerIsOwnerWindowActive", 1, false};
+  vb::Timer TimerRenderMenuItemFading{*this, "TimerRenderMenuItemFading", 1, false};
+  // One refresh of the glass layer (and, with glass, of the frame picture).
+  void TimerUpdateWindow_Timer();
+  // Rebuilds both glass surfaces from what lies under the frame now.
+  void RenderGlassLayer();
+  // Whether the current style and state have glass.
+  bool IsGlassLayerUsed() const;
+
  protected:
   void Form_Load() override;
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
+  void Form_MouseDown(int Button, int Shift, float X, float Y) override;
+  void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+  void Form_MouseUp(int Button, int Shift, float X, float Y) override;
 
  private:
   void CalculateBorderSizes();
@@ -217,6 +351,7 @@ class frmGlassBorders : public vb::Form {
   void CreateTextureSheets();
   void FreeFramePictures();
   void FreeCaptionPictures();
+  void FreeSurfaces();
   void DrawCaptionText(win::HDC target);
   void DrawStaticSystemButtons(win::HDC target);
   void RenderAllSystemButtons();
@@ -230,12 +365,43 @@ class frmGlassBorders : public vb::Form {
   vb::Form* SlotWindow(int slot) const;
   void AnimateSystemButtons();
   void ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y);
-  void ucSubclasser1_FormMouseMove(int32_t X, int32_t Y);
   bool ClickSystemButton(int slot);
   bool InsideTitleIconBox(int32_t X, int32_t Y) const;
   void TimerShowHint_Timer();
   void TimerLeftBtnMouseUp_Timer();
   void FreeSystemButtonsHintsDC();
+  // Mouse, moving, sizing (frmGlassBordersMouse.cpp).
+  bool OwnerEnabled() const;
+  bool IsOwnerWindowHidden();
+  bool TitleIconShown() const;
+  bool InCaptionForRelease(float X, float Y) const;
+  void SetFramePointer(int shape);
+  void StartNativeSizing(int hitTest);
+  void DragStep(float X, float Y);
+  void ucSubclasser1_LeftBtnDblClick(int32_t X, int32_t Y);
+  void ucSubclasser1_FormIsMoving();
+  void ucSubclasser1_FormIsSizing();
+  void ucSubclasser1_FormGetMsgWmWindowPosChanged();
+  void TimerSetTransparentBorders_Timer();
+  void TimerUnfreezedWindowOnEscape_Timer();
+  // Glass and texture sheets (frmGlassBordersGlass.cpp).
+  void ReadFrameEffects();
+  void FreeGlass();
+  // System menu (frmGlassBordersSystemMenu.cpp).
+  frmPopupMenuAccess SystemMenuPopup() const;
+  void SetSystemMenuItems();
+  void ExecuteSystemMenuCommand(int16_t ItemIndex);
+  void CloseSystemMenu();
+  void CreateSystemMenuGraphics();
+  void CreateSystemMenuGlass();
+  void FreeSystemMenuGraphics();
+  void ReadMenuEffects();
+  void TimerShowSystemMenu_Timer();
+  void TimerIsOwnerWindowActive_Timer();
+  void TimerRenderMenuItemFading_Timer();
+  void picSystemMenu_MouseDown(int Button);
+  void picSystemMenu_MouseMove();
+  void picSystemMenu_MouseUp(int Button);
 
   ucSubclasser ucSubclasser1{*this, "ucSubclasser1"};
   vb::Timer TimerFadeUnload{*this, "TimerFadeUnload", 1, false};
@@ -260,6 +426,7 @@ class frmGlassBorders : public vb::Form {
   bool leftButtonState_ = false;
 
   vb::Object* ctrlOwner_ = nullptr;
+  vb::Form* ownerForm_ = nullptr;
   int32_t leftBorderSize_ = 1;
   int32_t captionHeight_ = 15;
   int32_t rightBorderSize_ = 1;
@@ -284,12 +451,39 @@ class frmGlassBorders : public vb::Form {
   win::HDC activeFrameDC_ = 0, inactiveFrameDC_ = 0;
   win::HDC activeMaxCaptionDC_ = 0, inactiveMaxCaptionDC_ = 0;
   win::HDC composedFrameDC_ = 0;
-  // The caption texture tiled over sheets anchored at the frame's top-left corner, so
-  // the pattern runs on unbroken across caption band and borders; 0 when the skin has
-  // no caption texture for the current style.
-  win::HDC activeTextureSheetDC_ = 0, inactiveTextureSheetDC_ = 0;
+  // The caption textures tiled over screen-sized sheets, anchored at the frame's
+  // top-left corner so that the pattern runs on unbroken across caption band and
+  // borders; shared by every frame of the same skin and screen.
+  std::shared_ptr<const FrameTextureSheets> textureSheets_;
   // Surfaces of later layers (glass, frozen snapshot); 0 while those layers are off.
   win::HDC activeGlassDC_ = 0, inactiveGlassDC_ = 0, frozenWindowDC_ = 0;
+  std::array<std::string, 6> frameEffects_{};
+  // The parts of the glass surfaces drawn by the last refresh (the rest is clear).
+  std::vector<win::RECT> glassDrawn_;
+  // The glass timer's mark that the frame was composed a moment ago (by its resize), so
+  // its next tick does not compose it again.
+  bool glassFrameJustComposed_ = false;
+
+  // Mouse and moving.
+  float mouseDownPosX_ = 0, mouseDownPosY_ = -1;
+  bool isClickThrough_ = false;
+  std::array<int32_t, 4> restoreFrameRect_{}, restoreFormRect_{};
+
+  // System menu.
+  std::array<int16_t, kSystemMenuRows> systemMenuItems_{-1, -1, -1, -1, -1, 0, -1};
+  std::array<int16_t, kSystemMenuRows> systemMenuItemEnabled_{};
+  uint8_t systemMenuAlpha_ = 0;
+  int16_t systemMenuActiveItem_ = -1;
+  int16_t lastSystemMenuCommand_ = -1;
+  bool isSystemMenuFromTitleIcon_ = false;
+  std::array<std::array<FramePicture, kSystemMenuRows>, 3> systemMenuText_{};
+  int32_t systemMenuWidth_ = 0, systemMenuHeight_ = 0;
+  win::HDC systemMenuBackgroundDC_ = 0, systemMenuGlassDC_ = 0;
+  FramePicture systemMenuHighlight_, systemMenuSeparator_;
+  FramePicture menuItemFade_;
+  int32_t menuItemFadeLeft_ = 0, menuItemFadeTop_ = 0;
+  int menuItemFadeLevel_ = 0;
+  std::string menuEffects_;
   uint8_t shownAlpha_ = 0;
   int renderCount_ = 0;
 };

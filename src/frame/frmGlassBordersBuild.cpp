@@ -164,30 +164,6 @@ void frmGlassBorders::FreeFramePictures() {
   }
 }
 
-// The caption texture of the style's section tiled over sheets the size of the frame:
-// the left half of the texture picture for the active look, the right half for the
-// inactive one, both anchored at the frame's top-left corner.
-void frmGlassBorders::CreateTextureSheets() {
-  for (win::HDC* dc : {&activeTextureSheetDC_, &inactiveTextureSheetDC_}) {
-    if (*dc) win::DeleteDC(*dc);
-    *dc = 0;
-  }
-  const char* section = WindowStyle >= 1 && WindowStyle <= 3   ? "StandardWindow"
-                        : WindowStyle == 4 || WindowStyle == 5 ? "MiniWindow"
-                                                               : nullptr;
-  if (!section) return;
-  const auto& t = mSkinModule::g_SkinPictures(section, "CaptionTexture").Column[0];
-  const int w = ClientWidthPixels(), h = ClientHeightPixels();
-  if (!t.DC || w < 1 || h < 1) return;
-  activeTextureSheetDC_ = mBuildCopy24to32::Create32BitDC(w, h);
-  inactiveTextureSheetDC_ = mBuildCopy24to32::Create32BitDC(w, h);
-  const win::RECT all{0, 0, w - 1, h - 1};
-  mBuildCopy24to32::DrawTiled(t.DC, activeTextureSheetDC_, Half(t.Width, t.Height, false, false),
-                              all, 255);
-  mBuildCopy24to32::DrawTiled(t.DC, inactiveTextureSheetDC_, Half(t.Width, t.Height, false, true),
-                              all, 255);
-}
-
 void frmGlassBorders::CreateWindowFrame() {
   FreeFramePictures();
   if (!IsLoaded()) return;
@@ -215,10 +191,13 @@ void frmGlassBorders::CreateWindowFrame() {
         {bottom, "BottomBorder", bottom, true, {0, H - BB, W - 1, H - 1}},
     };
     for (const Element& e : elements) DrawImage(e, frame);
-    if (mSkinModule::g_SkinPictures(s, "CaptionTexture").Column[0].DC) {
-      CreateTextureSheets();
-      for (const Element& e : elements)
-        DrawTexture(e, frame, {activeTextureSheetDC_, inactiveTextureSheetDC_}, nullptr);
+    // The texture is cut from the sheets; a build before they exist draws none.
+    if (mSkinModule::g_SkinPictures(s, "CaptionTexture").Column[0].DC && textureSheets_) {
+      const std::array<win::HDC, 2> sheets =
+          standard ? std::array<win::HDC, 2>{textureSheets_->Active(), textureSheets_->Inactive()}
+                   : std::array<win::HDC, 2>{textureSheets_->ActiveMini(),
+                                             textureSheets_->InactiveMini()};
+      for (const Element& e : elements) DrawTexture(e, frame, sheets, nullptr);
     }
     for (const Element& e : elements) DrawGlyphs(e, frame);
   }

@@ -222,6 +222,21 @@ void frmGlassBorders::ShowGlowingForms() {
     // The activation of a button window is passed on to the frame's active look.
     f->SetOwnerWindowHandle(static_cast<vb::Object*>(this));
   }
+  // The system menu's window reports to the frame and stays hidden until it opens.
+  if (frmSystemMenu && frmSystemMenu->IsLoaded()) {
+    frmSystemMenu->Show(vb::vbModeless, nullptr);
+    frmSystemMenu->SetOwnerWindowHandle(static_cast<vb::Object*>(this));
+    frmSystemMenu->set_Visible(false);
+  }
+  // The row fade window shows nothing until a command is chosen.
+  if (MenuItemFadeWindow && MenuItemFadeWindow->IsLoaded()) {
+    MenuItemFadeWindow->Show(vb::vbModeless, nullptr);
+    MenuItemFadeWindow->SetOwnerWindowHandle(static_cast<vb::Object*>(this));
+    if (win::HDC blank = mBuildCopy24to32::Create32BitDC(kBlankSlotSize, kBlankSlotSize)) {
+      MenuItemFadeWindow->RenderButtonGlow(blank, kBlankSlotSize, kBlankSlotSize, Left(), Top(), 0);
+      win::DeleteDC(blank);
+    }
+  }
 }
 
 void frmGlassBorders::RenderAllSystemButtons() {
@@ -348,6 +363,8 @@ void frmGlassBorders::EnableForms(int32_t IsEnabled) {
     if (slot != kSlotHelp) win::EnableWindow(f->hWnd(), IsEnabled != 0);
     win::ShowWindow(f->hWnd(), IsEnabled != 0 ? win::SW_SHOWNOACTIVATE : win::SW_HIDE);
   }
+  if (MenuItemFadeWindow && MenuItemFadeWindow->IsLoaded())
+    win::EnableWindow(MenuItemFadeWindow->hWnd(), IsEnabled != 0);
   if (IsEnabled != 0) {
     SystemButtonsAlpha = 255;
     RenderAllSystemButtons();
@@ -460,19 +477,6 @@ void frmGlassBorders::AnimateSystemButtons() {
 
 // ---- Hover, press and release ------------------------------------------------------------
 
-// The hover part of a mouse move over the frame: at most one button is hovered, the hint
-// of a button left behind is asked to hide once, and the hint delay starts over.
-void frmGlassBorders::ucSubclasser1_FormMouseMove(int32_t X, int32_t Y) {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || !win::IsWindowEnabled(OwnerForm->hWnd())) return;
-  const int slot = SystemButtonAt(X, Y);
-  for (int i = 0; i < 4; ++i) sysSlots_[i].over = i == slot;
-  HideSystemButtonHints(false);
-  if (!IsLeftButtonDown) {
-    TimerShowHint.set_Enabled(false);
-    TimerShowHint.set_Enabled(true);
-  }
-}
-
 // Runs a click on the slot's button; true when the handling stops here.
 bool frmGlassBorders::ClickSystemButton(int slot) {
   sysSlots_[slot].pressed = false;
@@ -492,7 +496,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
         if (ctrlOwner_) ctrlOwner_->MinimizeToTrayProc();
         return true;
       }
-      // Maximize and Restore belong to the frame's mouse handling (MaximizeRestore).
+      if (WindowStyle == SkinnedWindowStyle::Sizable) MaximizeRestore();
       return false;
     case kSlotMinimize:
       if (IsMinimizeButtonDisabled) return false;
@@ -509,7 +513,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
 }
 
 void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y) {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || !win::IsWindowEnabled(OwnerForm->hWnd())) return;
+  if (!ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowEnabled(ownerForm_->hWnd())) return;
   leftButtonState_ = sStatus;
   if (!isSizing_) IsLeftButtonDown = sStatus;
   RenderWindowFrame();
@@ -615,7 +619,7 @@ void frmGlassBorders::TimerShowHint_Timer() {
     if (win::GetAsyncKeyState(vk) != 0) buttonDown = true;
   if (buttonDown) return;
   vb::Control* skinner =
-      OwnerForm && OwnerForm->IsLoaded() ? OwnerForm->Controls()["ucAlphaSkinner1"] : nullptr;
+      ownerForm_ && ownerForm_->IsLoaded() ? ownerForm_->Controls()["ucAlphaSkinner1"] : nullptr;
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (hint && !hint->IsHintShowed().value_or(false)) hint->ShowHint(currentHintDC_);
   TimerShowHint.set_Enabled(false);

@@ -214,7 +214,7 @@ void ucAlphaSkinner::InitializeMode() {
   frame.ShowGlowingForms();
   if (hintWindow_) {
     hintWindow_->Show(vb::vbModeless, &form);
-    hintWindow_->SetOwnerWindowHandle(&frame, &form);
+    hintWindow_->SetOwnerWindowHandle(&frame);
   }
   frame.SetWindowTransparency(0);
   mSkinModule::SetWindowAlpha(formHWnd_, 0);
@@ -269,10 +269,10 @@ void ucAlphaSkinner::set_WindowStyle(int32_t value) {
   NotifyControlsParentSizing();
 }
 
-void ucAlphaSkinner::set_WindowCaptionText(const std::string& value) {
-  windowCaptionText_ = value;
-  if (initialized_) Frame().SetWindowText(value);
-  Parent().set_Caption(value);
+void ucAlphaSkinner::set_WindowCaptionText(std::string_view value) {
+  windowCaptionText_ = std::string(value);
+  if (initialized_) Frame().SetWindowText(windowCaptionText_);
+  Parent().set_Caption(windowCaptionText_);
 }
 
 bool ucAlphaSkinner::WindowCanBeMoved() {
@@ -323,8 +323,8 @@ bool ucAlphaSkinner::IsWindowMaximized() {
   return Frame().IsWndMaximized();
 }
 void ucAlphaSkinner::set_IsWindowMaximized(bool value) {
-  // Maximising belongs to the frame's mouse handling; the state only changes there.
-  (void)value;
+  frmGlassBorders& frame = Frame();
+  if (value != frame.IsWndMaximized()) frame.MaximizeRestore();
 }
 
 int32_t ucAlphaSkinner::WindowFrameX() {
@@ -345,6 +345,10 @@ void ucAlphaSkinner::SetAllowToPositionWindowFrame(bool bValue) {
 void ucAlphaSkinner::MoveWindowFrame(int32_t X, int32_t Y) {
   frmGlassBorders& frame = Frame();
   frame.Move(X, Y);
+  // The window inside follows its frame; the frame is not placed again around it.
+  frame.AllowToPositionWindowFrame = false;
+  frame.PositionOwnerWindow();
+  frame.AllowToPositionWindowFrame = true;
 }
 
 std::optional<bool> ucAlphaSkinner::IsOwnerWindowFreezed() {
@@ -454,6 +458,9 @@ void ucAlphaSkinner::setClassCursors(win::HCURSOR cursor) {
     if (c->hWnd()) win::SetClassLongPtr(c->hWnd(), win::GCL_HCURSOR, value);
     if (vb::HWND list = c->ListHWnd()) win::SetClassLongPtr(list, win::GCL_HCURSOR, value);
   }
+  // The system menu's window shows the same cursor.
+  if (frameWindow_ && frameWindow_->frmSystemMenu && frameWindow_->frmSystemMenu->IsLoaded())
+    win::SetClassLongPtr(frameWindow_->frmSystemMenu->hWnd(), win::GCL_HCURSOR, value);
 }
 
 void ucAlphaSkinner::UpdateCursor(bool RestoreSystemCursor) {

@@ -80,6 +80,9 @@ vb::LRESULT ucAlphaSkinner::passOn(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wPar
 
 vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
                                        vb::LPARAM lParam) {
+  // The skinner control's own (invisible) window is no skinned form.
+  if (hWnd != formHWnd_ || formHWnd_ == 0)
+    return vb::UserControl::WindowProc(hWnd, uMsg, wParam, lParam);
   vb::Form& form = Parent();
   switch (uMsg) {
     case win::WM_DESTROY: {
@@ -202,10 +205,10 @@ void ucAlphaSkinner::EnableWindowParts(bool IsEnabled) {
 }
 
 void ucAlphaSkinner::ShowSkinnedSystemMenu() {
-  // The skinned system menu opens from the frame once it has one; a disabled or
-  // minimised window opens none.
+  // The menu opens at the pointer; a disabled or minimised window opens none.
   vb::Form& form = Parent();
   if (!form.Enabled() || form.WindowState() == vb::vbMinimized) return;
+  if (frameWindow_) frameWindow_->ShowSystemMenu(false);
 }
 
 // ---- Controls -----------------------------------------------------------------------------------

@@ -16,9 +16,13 @@ namespace {
 // procedure chain calls. This many windows can be subclassed at once in the program.
 constexpr int kSlotCount = 512;
 
+// A slot in use belongs to a control (owner), or, once its control let the window go while
+// a later layer still chains through it, only forwards to the procedure it replaced.
 struct Slot {
   ucSubclasser* owner = nullptr;
   vb::HWND hWnd = 0;
+  win::WNDPROC forward = nullptr;
+  bool InUse() const { return owner || forward; }
 };
 std::array<Slot, kSlotCount> g_slots;
 
@@ -47,11 +51,19 @@ int SlotOf(win::WNDPROC proc) {
 // What a slot does for every message of its window: before callback, previous
 // procedure, after callback, with the before callback able to answer alone.
 struct SubclassRouter {
-  static vb::LRESULT Dispatch(ucSubclasser* owner, vb::HWND slotWindow, vb::HWND hwnd, vb::UINT msg,
-                              vb::WPARAM wParam, vb::LPARAM lParam) {
-    if (owner && slotWindow == hwnd)
-      if (ucSubclasser::Record* rec = owner->find(hwnd))
-        return Run(*owner, *rec, hwnd, msg, wParam, lParam);
+  static vb::LRESULT Dispatch(int slot, vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                              vb::LPARAM lParam) {
+    const Slot s = g_slots[slot];
+    if (s.owner && s.hWnd == hwnd)
+      if (ucSubclasser::Record* rec = s.owner->find(hwnd))
+        return Run(*s.owner, *rec, hwnd, msg, wParam, lParam);
+    if (s.forward && s.hWnd == hwnd) {
+      // The chain goes on to the window's own procedure; the slot is free once the
+      // window is gone.
+      const vb::LRESULT r = win::CallWindowProc(s.forward, hwnd, msg, wParam, lParam);
+      if (msg == win::WM_NCDESTROY && g_slots[slot].forward == s.forward) g_slots[slot] = Slot{};
+      return r;
+    }
     return win::DefWindowProc(hwnd, msg, wParam, lParam);
   }
   static vb::LRESULT Run(ucSubclasser& self, ucSubclasser::Record& rec, vb::HWND hwnd, vb::UINT msg,
@@ -75,8 +87,7 @@ struct SubclassRouter {
 
 namespace {
 vb::LRESULT Dispatch(int slot, vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam, vb::LPARAM lParam) {
-  return SubclassRouter::Dispatch(g_slots[slot].owner, g_slots[slot].hWnd, hwnd, msg, wParam,
-                                  lParam);
+  return SubclassRouter::Dispatch(slot, hwnd, msg, wParam, lParam);
 }
 }  // namespace
 
@@ -106,11 +117,14 @@ ucSubclasser::Record* ucSubclasser::find(vb::HWND hWnd) {
 bool ucSubclasser::Subclass(vb::HWND hWnd) {
   if (!win::IsWindow(hWnd) || find(hWnd)) return false;
   int slot = -1;
-  for (int i = 0; i < kSlotCount; ++i)
-    if (!g_slots[i].owner) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    // A forwarding slot of a window that is gone is free again.
+    if (g_slots[i].forward && !win::IsWindow(g_slots[i].hWnd)) g_slots[i] = Slot{};
+    if (!g_slots[i].InUse()) {
       slot = i;
       break;
     }
+  }
   if (slot < 0) return false;
   // A free record is looked for from the last one down; without one a record is added.
   Record* rec = nullptr;
@@ -133,11 +147,19 @@ void ucSubclasser::UnSubclass(vb::HWND hWnd) {
   if (!rec) return;
   for (Slot& s : g_slots)
     if (s.owner == this && s.hWnd == hWnd) {
-      // Put the previous procedure back only when ours is still the window's procedure;
-      // a later layer keeps its place and reaches the previous procedure through ours.
+      // Ours is still the window's procedure: put the previous one back. Otherwise a
+      // later layer keeps its place and reaches the previous procedure through ours, so
+      // the slot stays as a plain link in the chain (without callbacks) until the window
+      // goes away.
       const auto current =
           reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hWnd, win::GWL_WNDPROC));
-      if (win::IsWindow(hWnd) && SlotOf(current) == static_cast<int>(&s - g_slots.data()))
+      const bool ours = SlotOf(current) == static_cast<int>(&s - g_slots.data());
+      if (win::IsWindow(hWnd) && !ours && rec->previous) {
+        s.owner = nullptr;
+        s.forward = rec->previous;
+        continue;
+      }
+      if (win::IsWindow(hWnd) && ours)
         win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC,
                               reinterpret_cast<win::LONG_PTR>(rec->previous));
       s = Slot{};

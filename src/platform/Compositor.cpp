@@ -30,6 +30,11 @@ namespace {
 // Colour of the taskbar strip.
 constexpr uint32_t kTaskbarColor = 0xFF1E2630;
 
+// The presenter's desktop under the windows; kept outside the window manager's state,
+// which a reset forgets, since it belongs to the presenter.
+DesktopBackdrop g_backdrop = nullptr;
+void* g_backdropContext = nullptr;
+
 inline uint32_t div255(uint32_t x) {
   uint32_t t = x + 128;
   return (t + (t >> 8)) >> 8;
@@ -126,48 +131,83 @@ const Surface* composedOf(Wnd& w) {
   return &w.composed;
 }
 
-void drawWindow(Surface& screen, Wnd& w) {
+// Draws a window onto `screen`, whose pixel (0, 0) is the screen point `origin`.
+void drawWindow(Surface& screen, Wnd& w, POINT origin = POINT{0, 0}) {
   int ww = w.rect.right - w.rect.left, wh = w.rect.bottom - w.rect.top;
   if (ww <= 0 || wh <= 0) return;
+  const int x = w.rect.left - origin.x, y = w.rect.top - origin.y;
+  // A window wholly outside the surface leaves it as it is.
+  if (x >= screen.width || y >= screen.height || x + ww <= 0 || y + wh <= 0) return;
   bool layered = (w.exStyle & WS_EX_LAYERED) != 0;
   if (layered && w.layeredPicture) {
     if (w.layeredAlpha == 0) return;
-    blit(screen, w.rect.left, w.rect.top, w.layered, 0, 0, ww, wh,
-         w.layeredOpaque ? Mode::Opaque : Mode::Over, w.layeredAlpha);
+    blit(screen, x, y, w.layered, 0, 0, ww, wh, w.layeredOpaque ? Mode::Opaque : Mode::Over,
+         w.layeredAlpha);
     return;
   }
   BYTE alpha = (layered && (w.layeredFlags & LWA_ALPHA)) ? w.layeredAlpha : 255;
   if (layered && !(w.layeredFlags & LWA_ALPHA)) return;  // layered, never given content
   if (alpha == 0) return;
   const Surface* src = w.children.empty() ? &w.backing : composedOf(w);
-  blit(screen, w.rect.left, w.rect.top, *src, 0, 0, ww, wh, Mode::Opaque, alpha);
+  blit(screen, x, y, *src, 0, 0, ww, wh, Mode::Opaque, alpha);
 }
 
-void composeInto(Surface& out, HWND below) {
+// Composes the screen rectangle `area` (already inside the screen) into out, sized to it:
+// the desktop, the taskbar strip and the visible top-level windows, with `below` != 0
+// only those beneath that window.
+void composeInto(Surface& out, HWND below, const RECT& area) {
   WmState& s = wm();
-  ensureSize(out, s.screenW, s.screenH);
+  const int aw = area.right - area.left, ah = area.bottom - area.top;
+  ensureSize(out, aw, ah);
   if (out.empty()) return;
-  fillRect(out, RECT{0, 0, s.screenW, s.screenH}, colorToPixel(s.desktopColor));
-  RECT bar{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
-  fillRect(out, bar, kTaskbarColor);
-  if (s.taskbarPainter) s.taskbarPainter(out, bar, s.taskbarContext);
+  const POINT origin{area.left, area.top};
+  const bool wholeScreen =
+      origin.x == 0 && origin.y == 0 && aw == s.screenW && ah == s.screenH;
+  if (g_backdrop) {
+    // The real desktop lies under the windows; it is drawn whole and cut to the area.
+    if (wholeScreen) {
+      g_backdrop(out, g_backdropContext);
+    } else {
+      Surface full;
+      ensureSize(full, s.screenW, s.screenH);
+      if (!full.empty()) {
+        g_backdrop(full, g_backdropContext);
+        blit(out, 0, 0, full, area.left, area.top, aw, ah, Mode::Opaque, 255);
+      }
+    }
+  } else {
+    fillRect(out, RECT{0, 0, aw, ah}, colorToPixel(s.desktopColor));
+  }
+  // The taskbar painter draws the strip whole at its place (and notes where its buttons
+  // are), so it draws only into a whole screen; a part of the screen that reaches into
+  // the strip is composed whole and cut (see ComposeScreenArea).
+  RECT bar = TaskbarStripRect();
+  if (bar.right > bar.left && bar.bottom > bar.top) {
+    bar.left -= origin.x;
+    bar.right -= origin.x;
+    bar.top -= origin.y;
+    bar.bottom -= origin.y;
+    fillRect(out, bar, kTaskbarColor);
+    if (s.taskbarPainter && wholeScreen) s.taskbarPainter(out, bar, s.taskbarContext);
+  }
   const auto& list = s.topLevels;
   size_t end = list.size();
+  size_t start = 0;
   if (below) {
     auto it = std::find(list.begin(), list.end(), below);
     if (it == list.end()) return;
     // Only what lies beneath `below`: the windows after it in the top-first list.
-    size_t start = size_t(it - list.begin()) + 1;
-    for (size_t i = end; i-- > start;) {
-      Wnd* w = getWnd(list[i]);
-      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
-    }
-    return;
+    start = size_t(it - list.begin()) + 1;
   }
-  for (size_t i = end; i-- > 0;) {
+  for (size_t i = end; i-- > start;) {
     Wnd* w = getWnd(list[i]);
-    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w);
+    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) drawWindow(out, *w, origin);
   }
+}
+
+void composeInto(Surface& out, HWND below) {
+  WmState& s = wm();
+  composeInto(out, below, RECT{0, 0, s.screenW, s.screenH});
 }
 
 }  // namespace
@@ -177,7 +217,11 @@ namespace detail {
 void markDirty(HWND hwnd) {
   WmState& s = wm();
   s.screenValid = false;
-  if (Wnd* r = getWnd(rootOf(hwnd))) r->composedValid = false;
+  ++s.changeSerial;
+  if (Wnd* r = getWnd(rootOf(hwnd))) {
+    r->composedValid = false;
+    ++r->contentGeneration;
+  }
 }
 
 void resizeBacking(Wnd& w) {
@@ -415,7 +459,14 @@ BOOL UpdateLayeredWindow(HWND hwnd, const POINT* pptDst, const SIZE* psize, cons
       x -= o.x - w->rect.left;
       y -= o.y - w->rect.top;
     }
-    SetWindowPos(hwnd, 0, x, y, size.cx, size.cy, swp);
+    // Only a real change of place or size moves the window (and is reported to it): a new
+    // picture of the same size changes nothing else.
+    const bool moves = pptDst && (x != w->rect.left || y != w->rect.top);
+    const bool sizes =
+        psize && (size.cx != w->rect.right - w->rect.left || size.cy != w->rect.bottom - w->rect.top);
+    if (moves || sizes)
+      SetWindowPos(hwnd, 0, x, y, size.cx, size.cy,
+                   swp | (moves ? 0u : SWP_NOMOVE) | (sizes ? 0u : SWP_NOSIZE));
     w = getWnd(hwnd);
     if (!w) return FALSE;
   }
@@ -476,10 +527,34 @@ void ComposeScreen(Surface& out, HWND below) {
   out = s;
 }
 
+RECT ComposeScreenArea(Surface& out, HWND below, const RECT& area) {
+  ensureInit();
+  WmState& s = wm();
+  RECT cut{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
+           std::min<LONG>(area.right, s.screenW), std::min<LONG>(area.bottom, s.screenH)};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) {
+    out = Surface();
+    return RECT{0, 0, 0, 0};
+  }
+  const bool reachesStrip = cut.bottom > s.screenH - kTaskbarHeight;
+  if (below && !reachesStrip) {
+    composeInto(out, below, cut);
+    return cut;
+  }
+  // The whole screen is kept composed (or composed whole for a part of the taskbar
+  // strip): the area is cut from it.
+  Surface whole;
+  if (below) composeInto(whole, below);
+  const Surface& screen = below ? whole : GetComposedScreen();
+  if (!ensureSize(out, cut.right - cut.left, cut.bottom - cut.top)) return RECT{0, 0, 0, 0};
+  blit(out, 0, 0, screen, cut.left, cut.top, out.width, out.height, Mode::Copy, 255);
+  return cut;
+}
+
 const Surface& GetComposedScreen() {
   ensureInit();
   WmState& s = wm();
-  if (!s.screenValid || s.screen.width != s.screenW || s.screen.height != s.screenH) {
+  if (!s.screenValid || g_backdrop || s.screen.width != s.screenW || s.screen.height != s.screenH) {
     composeInto(s.screen, 0);
     s.screenValid = true;
     ++s.screenGeneration;
@@ -490,6 +565,38 @@ const Surface& GetComposedScreen() {
 uint64_t GetScreenGeneration() {
   ensureInit();
   return wm().screenGeneration;
+}
+
+bool GetWindowPicture(HWND hwnd, WindowPicture& out) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  if (!w || w->parent || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return false;
+  int ww = w->rect.right - w->rect.left, wh = w->rect.bottom - w->rect.top;
+  if (ww <= 0 || wh <= 0) return false;
+  bool layered = (w->exStyle & WS_EX_LAYERED) != 0;
+  if (layered && w->layeredPicture) {
+    if (w->layered.width != ww || w->layered.height != wh) return false;
+    out = WindowPicture{&w->layered, w->layeredAlpha, w->layeredOpaque};
+    return true;
+  }
+  if (layered && !(w->layeredFlags & LWA_ALPHA)) return false;  // never given content
+  const Surface* src = w->children.empty() ? &w->backing : composedOf(*w);
+  if (src->width != ww || src->height != wh) return false;
+  out = WindowPicture{src, layered ? w->layeredAlpha : BYTE(255), true};
+  return true;
+}
+
+uint64_t GetWindowContentGeneration(HWND hwnd) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  return w ? w->contentGeneration : 0;
+}
+
+void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context) {
+  ensureInit();
+  g_backdrop = backdrop;
+  g_backdropContext = backdrop ? context : nullptr;
+  wm().screenValid = false;
 }
 
 void SetDesktopColor(COLORREF color) {

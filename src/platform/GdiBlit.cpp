@@ -348,7 +348,10 @@ BOOL transferDC(HDC hdcDst, int x, int y, int cx, int cy, HDC hdcSrc, int sx, in
     return TRUE;
   }
   Canvas src;
-  if (!CanvasForRead(hdcSrc, src)) return FALSE;
+  // Only the source rectangle is read, so a screen read composes only that part.
+  const RECT area{std::min(sx, sx + scx), std::min(sy, sy + scy), std::max(sx, sx + scx),
+                  std::max(sy, sy + scy)};
+  if (!CanvasForRead(hdcSrc, src, &area)) return FALSE;
   transfer(*dst.surface, int64_t{x} + dst.originX, int64_t{y} + dst.originY, cx, cy, src.surface,
            int64_t{sx} + src.originX, int64_t{sy} + src.originY, scx, scy, p);
   FinishWrite(dst);
@@ -426,7 +429,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, 
   if (blend.AlphaFormat & ~AC_SRC_ALPHA) return FALSE;
   if (cx <= 0 || cy <= 0 || cx1 <= 0 || cy1 <= 0) return FALSE;
   Canvas source;
-  if (!CanvasForRead(src, source)) return FALSE;
+  const RECT area{x1, y1, x1 + cx1, y1 + cy1};
+  if (!CanvasForRead(src, source, &area)) return FALSE;
   const Surface& s = *source.surface;
   int64_t sx = int64_t{x1} + source.originX, sy = int64_t{y1} + source.originY;
   if (sx < 0 || sy < 0 || sx + cx1 > s.width || sy + cy1 > s.height) return FALSE;

@@ -79,7 +79,9 @@ bool CanvasForWrite(HDC hdc, Canvas& out);
 // Tells the window manager that a window surface was drawn on.
 void FinishWrite(const Canvas& canvas);
 // What reading from the DC sees (screen reads are composed through the window manager).
-bool CanvasForRead(HDC hdc, Canvas& out);
+// With `area` (a rectangle in the DC's coordinates) a screen read composes only that
+// part of the screen; reads outside it see nothing.
+bool CanvasForRead(HDC hdc, Canvas& out, const RECT* area = nullptr);
 
 // Source-over of n premultiplied pixels scaled by the constant alpha k (AlphaBlend's
 // formula); without srcAlpha the source counts as opaque.

@@ -169,22 +169,32 @@ void FinishWrite(const Canvas& canvas) {
     p->surfaceChanged(canvas.changedWindow);
 }
 
-bool CanvasForRead(HDC hdc, Canvas& out) {
+bool CanvasForRead(HDC hdc, Canvas& out, const RECT* area) {
   DeviceContext* dc = GetDeviceContext(hdc);
   if (!dc) return false;
   if (dc->kind == DcKind::Memory) return CanvasForWrite(hdc, out);
   out.surface = &out.scratch;
   WindowSurfaceProvider* p = GetWindowSurfaceProvider();
   if (!p) return true;
-  if (dc->kind == DcKind::Screen) {
-    p->composeScreen(out.scratch, 0);
-    return true;
-  }
   // A window DC reads the screen at the window's place, without the window itself and
   // what lies above it: what a layered window shows through.
-  RECT rc;
-  if (!p->windowScreenRect(dc->hwnd, rc)) return false;
-  p->composeScreen(out.scratch, dc->hwnd);
+  RECT rc{0, 0, 0, 0};
+  HWND below = 0;
+  if (dc->kind == DcKind::Window) {
+    if (!p->windowScreenRect(dc->hwnd, rc)) return false;
+    below = dc->hwnd;
+  }
+  if (area) {
+    const RECT screenArea{area->left + rc.left, area->top + rc.top, area->right + rc.left,
+                          area->bottom + rc.top};
+    const RECT cut = p->composeScreenArea(out.scratch, below, screenArea);
+    out.originX = -cut.left;
+    out.originY = -cut.top;
+    out.originX += rc.left;
+    out.originY += rc.top;
+    return true;
+  }
+  p->composeScreen(out.scratch, below);
   out.originX = rc.left;
   out.originY = rc.top;
   return true;

@@ -11,11 +11,6 @@
 
 namespace win {
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-
 constexpr int CSIDL_PERSONAL = 0x0005;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 constexpr size_t MAX_PATH = 260;

@@ -48,10 +48,7 @@ DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 
 using OLE_COLOR = DWORD;
-using HRESULT = int32_t;
 using HPALETTE = HANDLE;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 
 // A plain RGB value (high byte 0) passes unchanged; 0x80000000 | index gives the system
 // colour; anything else is refused with E_INVALIDARG and *out untouched.

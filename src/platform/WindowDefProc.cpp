@@ -1,6 +1,8 @@
 // The default window procedure and the move/size loop it runs.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -65,10 +67,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_SETTEXT:
+      noteChange();
+      return textMessage(*w, msg, wParam, lParam);
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       return textMessage(*w, msg, wParam, lParam);
     case WM_SETICON: {
+      noteChange();
       // The window's own icon, shown on its taskbar button in place of the class icon;
       // the previous one comes back. The icon stays the caller's.
       HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
@@ -217,32 +222,20 @@ void applyEdge(RECT& r, const RECT& start, WPARAM edge, int dx, int dy, const MI
   if (bottom) r.bottom = start.top + std::clamp<int>(start.bottom + dy - start.top, minH, maxH);
 }
 
-}  // namespace
+// One run of the move/size loop: where it started and how it follows the pointer.
+struct SizeMoveRun {
+  HWND hwnd = 0;
+  bool moving = false;
+  WPARAM edge = 0;
+  MINMAXINFO mmi;
+  POINT startCursor{};
+  POINT parentOrigin{};
+  RECT startRect{};
 
-void runSizeMoveLoop(HWND hwnd, WPARAM command) {
-  Wnd* w = getWnd(hwnd);
-  if (!w) return;
-  WmState& s = wm();
-  bool moving = (command & 0xFFF0) == SC_MOVE;
-  WPARAM edge = command & 0x000F;
-  if (!moving && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)) return;
-  if (IsZoomed(hwnd) || IsIconic(hwnd)) return;
-  // The loop runs while the left button is held; without it there is nothing to drag.
-  if (!(s.asyncState[VK_LBUTTON] & 0x80)) return;
+  enum class Step { Taken, Ended, Passed };
 
-  MINMAXINFO mmi = trackingLimits(hwnd);
-  POINT startCursor = s.cursor;
-  SetCapture(hwnd);
-  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-  w = getWnd(hwnd);
-  if (!w) return;
-  POINT origin = clientOriginOf(*w);
-  POINT parentOrigin{origin.x - w->rect.left, origin.y - w->rect.top};
-  RECT startRect = screenRectOf(*w);
-
-  auto follow = [&](POINT pt) {
-    Wnd* cw = getWnd(hwnd);
-    if (!cw) return;
+  void follow(POINT pt) const {
+    if (!getWnd(hwnd)) return;
     int dx = pt.x - startCursor.x, dy = pt.y - startCursor.y;
     RECT r;
     if (moving) {
@@ -255,26 +248,84 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
     }
     SetWindowPos(hwnd, 0, r.left - parentOrigin.x, r.top - parentOrigin.y, r.right - r.left,
                  r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  };
+  }
+
+  // What the loop does with one message: the pointer's moves and the release of the
+  // window's left button are its own, Esc puts the window back and ends, Enter ends;
+  // everything else is dispatched as usual.
+  Step take(const MSG& msg) const {
+    if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
+      follow(msg.pt);
+      return Step::Taken;
+    }
+    if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) return Step::Ended;
+    if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+      follow(startCursor);
+      return Step::Ended;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_RETURN))
+      return Step::Ended;
+    return Step::Passed;
+  }
+
+  bool alive() const { return IsWindow(hwnd) && GetCapture() == hwnd; }
+
+  void finish() const {
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  }
+};
+
+}  // namespace
+
+bool feedParkedSizeMove(const MSG& msg) {
+  WmState& s = wm();
+  if (!s.parkedSizeMove) return false;
+  // A copy: the run may end (and be dropped) while it handles the message.
+  std::function<bool(const MSG&)> run = s.parkedSizeMove;
+  return run(msg);
+}
+
+void runSizeMoveLoop(HWND hwnd, WPARAM command) {
+  Wnd* w = getWnd(hwnd);
+  if (!w) return;
+  WmState& s = wm();
+  auto run = std::make_shared<SizeMoveRun>();
+  run->hwnd = hwnd;
+  run->moving = (command & 0xFFF0) == SC_MOVE;
+  run->edge = command & 0x000F;
+  if (!run->moving && (run->edge < WMSZ_LEFT || run->edge > WMSZ_BOTTOMRIGHT)) return;
+  if (IsZoomed(hwnd) || IsIconic(hwnd)) return;
+  // The loop runs while the left button is held; without it there is nothing to drag.
+  if (!(s.asyncState[VK_LBUTTON] & 0x80)) return;
+  // Only one loop follows the pointer at a time.
+  if (s.parkedSizeMove) {
+    MSG end{};
+    end.message = WM_CANCELMODE;
+    s.parkedSizeMove(end);
+  }
+
+  run->mmi = trackingLimits(hwnd);
+  run->startCursor = s.cursor;
+  SetCapture(hwnd);
+  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  w = getWnd(hwnd);
+  if (!w) return;
+  POINT origin = clientOriginOf(*w);
+  run->parentOrigin = POINT{origin.x - w->rect.left, origin.y - w->rect.top};
+  run->startRect = screenRectOf(*w);
 
   for (;;) {
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    if (!run->alive()) break;
     MSG msg;
     if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
-      if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
-        follow(msg.pt);
-        continue;
-      }
-      if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
-      if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
-        follow(startCursor);
-        break;
-      }
-      if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_RETURN)) break;
+      const SizeMoveRun::Step step = run->take(msg);
+      if (step == SizeMoveRun::Step::Ended) break;
+      if (step == SizeMoveRun::Step::Taken) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
       continue;
@@ -284,9 +335,28 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
     if (s.clockMode == ClockMode::Virtual) {
       if (s.eventSource) s.eventSource->poll();
       uint64_t inputDue = nextInputDue();
-      // Headless: the injected input ran out while the button is still down. Nothing can
-      // release it any more, so the loop ends here as if it had been released.
-      if (inputDue == UINT64_MAX && s.posted.empty()) break;
+      if (inputDue == UINT64_MAX && s.posted.empty()) {
+        // Headless: the injected input ran out while the button is still down. The
+        // input that follows comes from the test or script once this call has returned,
+        // so the loop goes on from the message pump: it keeps the capture and takes the
+        // window's pointer moves, its release and Esc or Enter as they arrive.
+        s.parkedSizeMove = [run](const MSG& m) {
+          WmState& st = wm();
+          if (m.message == WM_CANCELMODE || !run->alive()) {
+            st.parkedSizeMove = nullptr;
+            run->finish();
+            return false;
+          }
+          const SizeMoveRun::Step step = run->take(m);
+          if (step == SizeMoveRun::Step::Passed) return false;
+          if (step == SizeMoveRun::Step::Ended) {
+            st.parkedSizeMove = nullptr;
+            run->finish();
+          }
+          return true;
+        };
+        return;
+      }
       // Input waits behind a pause: let the time pass, timers fire meanwhile.
       s.virtualNow = std::max(s.virtualNow, std::min(inputDue, nextTimerDue()));
       continue;
@@ -303,8 +373,7 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
       Sleep(waitMs);
     }
   }
-  if (GetCapture() == hwnd) ReleaseCapture();
-  if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  run->finish();
 }
 
 }  // namespace detail

@@ -24,6 +24,9 @@ class WindowSurfaceProvider {
   // into out, sized to the screen. With below != 0 only the windows under `below` in
   // z-order are drawn: "what lies under window W".
   virtual void composeScreen(Surface& out, HWND below) = 0;
+  // The same for one screen rectangle: out holds the part of `area` on the screen, which
+  // is returned. By default cut from composeScreen.
+  virtual RECT composeScreenArea(Surface& out, HWND below, const RECT& area);
   // Draws the window and its children, composed, into out (sized to the window).
   virtual bool printWindow(HWND hwnd, Surface& out) = 0;
 };

@@ -20,6 +20,9 @@ class WindowManagerSurfaces : public WindowSurfaceProvider {
   void surfaceChanged(HWND hwnd) override { markDirty(hwnd); }
   bool windowScreenRect(HWND hwnd, RECT& out) override { return GetWindowRect(hwnd, &out); }
   void composeScreen(Surface& out, HWND below) override { ComposeScreen(out, below); }
+  RECT composeScreenArea(Surface& out, HWND below, const RECT& area) override {
+    return ComposeScreenArea(out, below, area);
+  }
   bool printWindow(HWND hwnd, Surface& out) override { return PrintWindow(hwnd, out); }
 };
 
@@ -46,6 +49,7 @@ void ResetWindowSystemForTests() {
   WmState& s = wm();
   // The presenter's event source outlives a test.
   EventSource* source = s.eventSource;
+  releaseAllHotKeys();
   s = WmState();
   s.eventSource = source;
   resetCompositor();

@@ -5,13 +5,16 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Surface.h"
 #include "platform/Window.h"
+#include "platform/WindowSurfaces.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
 #include "runtime/WindowBinding.h"
 
 namespace vb {
 
+using win::HIWORD;
 using win::LOWORD;
 
 using win::FALSE;
@@ -89,8 +92,8 @@ void Control::create() {
       win::RegisterClass(wc);
     }
     DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | (visible_ ? win::WS_VISIBLE : 0) |
-                  (enabled_ ? 0 : win::WS_DISABLED) | (tabStop_ ? win::WS_TABSTOP : 0) |
-                  WindowStyleBits();
+                  (enabled_ || !EnabledDisablesWindow() ? 0 : win::WS_DISABLED) |
+                  (tabStop_ ? win::WS_TABSTOP : 0) | WindowStyleBits();
     // A system class gets an empty title: its title is its content (an Edit's text).
     const bool ownClass = !win::GetClassInfo(0, cls, &existing) ||
                           existing.lpfnWndProc == &Control::StaticProc;
@@ -144,7 +147,7 @@ void Control::set_Visible(bool visible) {
 
 void Control::set_Enabled(bool enabled) {
   enabled_ = enabled;
-  if (hwnd_) win::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+  if (hwnd_ && EnabledDisablesWindow()) win::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
 void Control::set_TabIndex(int index) {
@@ -175,6 +178,21 @@ void Control::ZOrder(int Position) {
   if (!hwnd_) return;
   win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0, 0,
                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+void Control::CopyContainerPixels(win::Surface& out) const {
+  win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
+  if (!provider || !hwnd_ || out.bitsPerPixel != 32) return;
+  const win::Surface* under = provider->backingSurface(win::GetParent(hwnd_));
+  if (!under || under->bitsPerPixel != 32) return;
+  for (int y = 0; y < std::min(out.height, Height()); ++y) {
+    const int py = Top() + y;
+    if (py < 0 || py >= under->height) continue;
+    for (int x = 0; x < std::min(out.width, Width()); ++x) {
+      const int px = Left() + x;
+      if (px >= 0 && px < under->width) out.setPixel(x, y, under->pixel(px, py));
+    }
+  }
 }
 
 void Control::Refresh() {
@@ -269,9 +287,18 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnPaint();
       win::ValidateRect(hwnd, nullptr);
       return 0;
-    case win::WM_SIZE:
+    case win::WM_SIZE: {
       if (wraps) break;
+      // A size given to the window from outside (a skinner placing a bar taken out of its
+      // form) is the control's size too, as if Move had set it.
+      const int w = LOWORD(lParam), h = HIWORD(lParam);
+      if (w != Width() || h != Height()) {
+        rect_.right = rect_.left + w;
+        rect_.bottom = rect_.top + h;
+        OnResize();
+      }
       return 0;
+    }
     case win::WM_SETCURSOR:
       if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
         if (win::HCURSOR cursor = PointerCursor()) {

@@ -25,6 +25,10 @@
 #include "runtime/MouseRouting.h"
 #include "runtime/Object.h"
 
+namespace win {
+struct Surface;
+}
+
 namespace vb {
 
 class Form;
@@ -78,6 +82,10 @@ class Control : public Object {
   void SetFocus();
   void ZOrder(int Position = 0);
   void Refresh();
+  // Copies what the container's window holds under the control into `out`, a 32-bit
+  // surface of the control's size. Child windows are composed opaque, so a control that
+  // lets its container show through paints these pixels first.
+  void CopyContainerPixels(win::Surface& out) const;
 
   // Whether the control can hold the focus now (windowed, visible, enabled, loaded).
   virtual bool CanTakeFocus() const;
@@ -100,6 +108,10 @@ class Control : public Object {
   virtual const char* WindowClassName() const;
   // Styles added to the ones every control's window gets (visible, enabled, tab stop).
   virtual DWORD WindowStyleBits() const { return 0; }
+  // Whether Enabled reaches the control's window (a disabled window gets no input and
+  // loses the focus). A control whose Enabled is only a flag of its own, drawn but not
+  // blocking input, answers false and keeps its window enabled.
+  virtual bool EnabledDisablesWindow() const { return true; }
   // What the window does with a message the control passes on: the class's own
   // procedure for a wrapped system class, DefWindowProc otherwise.
   LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -68,7 +68,9 @@ bool RouteMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MouseState& s
     case win::WM_MBUTTONUP: {
       const bool wasPressed = (state.pressed & button) != 0;
       state.pressed &= ~button;
-      if (state.pressed == 0 && win::GetCapture() == hwnd) win::ReleaseCapture();
+      // Only the capture a press took is given back: a window that holds the mouse by its
+      // own SetCapture (an open menu) keeps it through a release it never saw pressed.
+      if (wasPressed && state.pressed == 0 && win::GetCapture() == hwnd) win::ReleaseCapture();
       if (h.up) h.up(button, shift, x, y);
       RECT client{};
       win::GetClientRect(hwnd, &client);

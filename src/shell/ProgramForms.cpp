@@ -1,6 +1,8 @@
 #include "shell/ProgramForms.h"
 
+#include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
@@ -12,6 +14,10 @@
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
 #include "tools/frmRomanNumConv.h"
+#include "shell/frmLog.h"
+#include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
+#include "shell/frmSpalsh.h"
 
 namespace ProgramForms {
 
@@ -23,11 +29,17 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
+  vb::FormClasses::Register<frmAbout>("frmAbout");
+  vb::FormClasses::Register<frmOptions>("frmOptions");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
   vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
   vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmScientific>("frmScientific");
 }
 
 }  // namespace ProgramForms

@@ -363,6 +363,7 @@ void frmMain::StartCalculator() {
   view.viewMenuChecked[kMenuItemDigitGrouping] = m_DigitGrouping;
   m_ScientificNotation = true;
   view.viewMenuChecked[kMenuItemScientificNotation] = true;
+  ShowViewState();
 }
 
 std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::string_view CursorName,
@@ -529,14 +530,6 @@ void frmMain::Form_Unload(int& /*Cancel*/) {
 
 // ---- Steps of parts the program does not have yet ------------------------------------------
 
-void frmMain::ApplySkinLayout() {}
-void frmMain::BuildMenus() {}
-void frmMain::CheckTrayMenuAlwaysOnTop(bool /*bChecked*/) {}
-void frmMain::CheckLogMenuAllowLogging(bool /*bChecked*/) {}
 void frmMain::UnregisterGlobalHotKey() {
   mHotkey::UnregisterGlobalHotKey();
-}
-void frmMain::LoadLogFile() {}
-bool frmMain::SaveLogOnExit() {
-  return true;
 }

@@ -179,3 +179,36 @@ TEST_F(Subclasser, SystemCommandsPassThroughUnchanged) {
 
 }  // namespace
 }  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A window subclassed twice: when the first layer lets go while the second still chains
+// through it, messages go on through the first layer's link to the window's own
+// procedure (not to the default one), and the second layer keeps hearing them.
+TEST_F(Subclasser, ALayerLetGoUnderAnotherKeepsTheChain) {
+  const vb::HWND h = host.hWnd();
+  ucSubclasser* second = host.AddControl<ucSubclasser>("ucSubclasser2");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(second->Subclass(h));
+  second->AddMessage(h, HostForm::kProbe + 1, ucSubclasser::kMsgAfter);
+  second->OnMessage = [this](bool before, bool&, vb::LRESULT&, vb::UINT msg) {
+    if (msg == HostForm::kProbe + 1) host.log.push_back(before ? "second before" : "second after");
+  };
+  const auto top = win::GetWindowLongPtr(h, win::GWL_WNDPROC);
+  host.ucSubclasser1.UnSubclass(h);
+  // The second layer keeps its place on top.
+  EXPECT_EQ(win::GetWindowLongPtr(h, win::GWL_WNDPROC), top);
+  host.log.clear();
+  EXPECT_EQ(Send(1), 7);
+  EXPECT_EQ(host.log, (Events{"form 1", "second after"}));
+  // The link is freed with the window; a new window may take it again.
+  host.Unload();
+  HostForm again;
+  again.Show();
+  EXPECT_TRUE(again.ucSubclasser1.IsActive());
+  EXPECT_EQ(win::SendMessage(again.hWnd(), HostForm::kProbe + 2, 0, 0), 7);
+}
+
+}  // namespace
+}  // namespace frame_test

@@ -57,7 +57,12 @@ class SystemButtons : public FrameFixture {
     const win::RECT r = WindowRect(f.hWnd());
     return win::POINT{r.right - t.Long(row) + 4, r.top + t.Long(row + 1) + 4};
   }
+  // The frame lets the mouse through outside its solid part until its 1-ms check has
+  // seen the pointer arrive, so a pointer that jumps onto it moves once more on the spot,
+  // as a real pointer keeps moving.
   static void MoveTo(win::POINT p) {
+    hl::MouseMove(p.x, p.y);
+    hl::Advance(10);
     hl::MouseMove(p.x, p.y);
     hl::Advance(10);
   }
@@ -224,8 +229,9 @@ TEST_F(SystemButtons, ButtonsMoveIntoTheFramePictureWhilePressedOrDisabled) {
   const int bx = f.ScaleWidth() - t.Long(0) + 4, by = t.Long(1) + 4;
   const uint32_t withWindows = Pixel(f.ComposedFrameDC(), bx, by);
   const win::RECT fr = WindowRect(f.hWnd());
-  // The middle of the caption band, away from icon and buttons.
-  MoveTo(win::POINT{(fr.left + fr.right) / 2 - 40, fr.top + 5});
+  // The middle of the caption band, away from icon and buttons, below the top edge that
+  // lets the mouse through.
+  MoveTo(win::POINT{(fr.left + fr.right) / 2 - 40, fr.top + 25});
   hl::MouseDown(win::VK_LBUTTON);
   hl::Advance(10);
   EXPECT_EQ(f.SystemButtonsAlpha, 0);
@@ -350,6 +356,9 @@ TEST_F(SystemButtonRenders, OnlyMovingLayersAreRendered) {
   };
   const win::RECT r = WindowRect(f.hWnd());
   const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+  // The pointer arrives, and moves once more once the frame has stopped letting it through.
+  hl::MouseMove(r.right - t.Long(0) + 4, r.top + t.Long(1) + 4);
+  hl::Advance(10);
   hl::MouseMove(r.right - t.Long(0) + 4, r.top + t.Long(1) + 4);
   hl::Advance(400);
   ASSERT_FALSE(pictures.empty());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calculator/frmMain.h"
+#include "controls/menus/frmPopupMenu.h"
 #include "platform/Autostart.h"
 #include "platform/HotKey.h"
 #include "platform/Input.h"
@@ -28,17 +29,6 @@
 #include "shell/mSkinModuleTray.h"
 
 namespace {
-
-// A menu bar that records the sections it was asked to open.
-class FakeMenuBar : public vb::Control {
- public:
-  using vb::Control::Control;
-  void ShowMenu(int16_t index, int32_t x, int32_t y) override {
-    shown.push_back(std::to_string(index) + "@" + std::to_string(x) + "," + std::to_string(y));
-  }
-  bool IsWindowed() const override { return false; }
-  std::vector<std::string> shown;
-};
 
 // A skinner whose frame may show a frozen picture.
 class FakeSkinner : public vb::Control {
@@ -182,14 +172,19 @@ TEST_F(MainWindowTray, MinimisedWindowIsOnlyRestored) {
 }
 
 TEST_F(MainWindowTray, RightClickOpensTheTrayMenuAtThePointer) {
-  FakeMenuBar menuBar(*main, "ucAlphaMenuBar1");
   int textUpdates = 0;
   main->trayLinks.UpdateTrayShowHideText = [&] { ++textUpdates; };
   win::SetCursorPos(1200, 790);
   TrayMouse(win::WM_RBUTTONUP);
   EXPECT_EQ(textUpdates, 1);
-  ASSERT_EQ(menuBar.shown.size(), 1u);
-  EXPECT_EQ(menuBar.shown[0], "5@1200,790");
+  ASSERT_TRUE(main->ucAlphaMenuBar1.IsMenuOpen());
+  EXPECT_EQ(main->ucAlphaMenuBar1.OpenSection(), frmMain::kMenuTray);
+  // Near the screen's bottom right corner the menu opens above and left of the pointer
+  // (its window reaches a shadow margin further).
+  win::RECT popup{};
+  win::GetWindowRect(main->ucAlphaMenuBar1.PopupWindow()->hWnd(), &popup);
+  EXPECT_LT(popup.left, 1200 - 100);
+  EXPECT_LT(popup.top, 790 - 100);
   EXPECT_TRUE(OnScreen());
 }
 

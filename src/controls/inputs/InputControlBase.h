@@ -49,8 +49,9 @@ class InputControlBase : public vb::UserControl {
   const std::string& HintText() const { return hintText_; }
   void set_HintText(std::string text);
   int HintDelay() const { return hintDelay_; }
+  // Values outside 0..kMaxHintDelay are ignored: the delay keeps its value.
   void set_HintDelay(int ms) {
-    hintDelay_ = ms < 0 ? 0 : (ms > kMaxHintDelay ? kMaxHintDelay : ms);
+    if (ms >= 0 && ms <= kMaxHintDelay) hintDelay_ = ms;
   }
   void CreateToolTip();
   bool IsContainer() const override { return true; }
@@ -68,6 +69,12 @@ class InputControlBase : public vb::UserControl {
   virtual void OnMouseLeave() {}
   // Rebuilds the faces and repaints.
   virtual void Repaint() { Refresh(); }
+  // Whether the hint may be shown now, besides the hover and the active form (a control
+  // whose popup holds the mouse shows none meanwhile).
+  virtual bool HintAllowed() const { return true; }
+  // Whether the hover switches the hot face at once (the frame's faces without their
+  // fade). A control with a fade of its own answers false: its face follows its fade.
+  virtual bool HoverSwitchesFace() const { return !frame_.Animated(); }
   // The control's window timers beyond the shared ones; true when taken.
   virtual bool OnControlTimer(UINT_PTR /*id*/) { return false; }
   // Each tick of the hover poll, after the control-level step: the cursor in screen

@@ -11,6 +11,7 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/PictureBox.h"
+#include "shell/mSkinModule.h"
 
 namespace {
 // The transparent picture shown when the popup window is blanked.
@@ -21,6 +22,26 @@ ucAlphaMenuBar::ucAlphaMenuBar(vb::Form& form, std::string name)
     : vb::UserControl(form, std::move(name)) {
   set_CanGetFocus(false);
   EnsureInitialized();
+  // What the menu shows, by name (the driver's get and call).
+  members_.method(this, "IsMenuItemChecked", &ucAlphaMenuBar::IsMenuItemChecked);
+  members_.method(this, "IsMenuItemEnabled", &ucAlphaMenuBar::IsMenuItemEnabled);
+  members_.method(this, "ShowMenu", &ucAlphaMenuBar::ShowMenu);
+  members_.addMethod("MenuItemText", [this](const std::vector<std::string>& args) {
+    if (args.size() != 2) return vb::MemberResult::Error("two numbers expected");
+    const MenuRow* row =
+        model_.Applied().Row(mSkinModule::StringToLong(args[0]), mSkinModule::StringToLong(args[1]));
+    return vb::MemberResult::Value(row ? row->Text : std::string());
+  });
+  members_.addMethod("MenuSectionText", [this](const std::vector<std::string>& args) {
+    if (args.size() != 1) return vb::MemberResult::Error("a section number expected");
+    const int32_t s = mSkinModule::StringToLong(args[0]);
+    const Menu& menu = model_.Applied();
+    return vb::MemberResult::Value(s >= 0 && s <= menu.UpperSectionIndex()
+                                       ? menu.Sections[static_cast<size_t>(s)].Caption
+                                       : std::string());
+  });
+  members_.add("IsMenuOpen", [this] { return vb::ToText(menuOpen_); });
+  members_.add("OpenSection", [this] { return vb::ToText(openSection_); });
 }
 
 // The popup and glow windows are released by UserControl_Terminate while the window

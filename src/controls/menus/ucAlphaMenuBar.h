@@ -60,7 +60,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   std::function<void(int32_t SectionIndex)> MenuBarItemClick;
 
   // ---- The menu ----
-  void InitializeMode();
+  void InitializeMode() override;
   void Clear();
   void AddMenu(std::string_view MenuSectionText);
   void SetMenuSectionText(int32_t SectionIndex, std::string_view sText);
@@ -78,7 +78,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   void ApplyMenuItemsTextChanges();
   void ApplyChanges();
   // Opens a section as a popup menu at screen pixel X, Y.
-  void ShowMenu(int32_t MenuIndex, int32_t X, int32_t Y);
+  void ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) override;
 
   // ---- The contract with the popup window and the form skinner ----
   void MenuEvents(std::string& EventName, int16_t& Button, float& X, float& Y,

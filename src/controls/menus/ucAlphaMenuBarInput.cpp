@@ -299,7 +299,7 @@ void ucAlphaMenuBar::PlaceDropDown(int32_t section) {
   ShowPopupWindow(x, y);
 }
 
-void ucAlphaMenuBar::ShowMenu(int32_t MenuIndex, int32_t X, int32_t Y) {
+void ucAlphaMenuBar::ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) {
   if (MenuIndex < 0 || MenuIndex > model_.Applied().UpperSectionIndex() || !popup_) return;
   const BitmapSize size = PopupSize(MenuIndex);
   int left = X + MenuOffsetX(), top = Y + MenuOffsetY();
