@@ -402,8 +402,13 @@ void frmScientific::ucAlphaSkinner1_WindowFrameMouseDown() {
 void frmScientific::ucAlphaSkinner1_WindowIsStartToBeShowed() {
   // A docked keypad starts at its docked place, wherever it was saved (a first run has no
   // saved place at all).
-  if (frmMain* main = Main(); main && main->MoveScientificWindowWithMain)
-    main->SnapDockedSatellites();
+  frmMain* main = Main();
+  if (!main) return;
+  if (main->MoveScientificWindowWithMain) main->SnapDockedSatellites();
+  // The main window's start-up fades the shown satellites in once its splash window has
+  // gone; when that came first (no splash), the keypad fades itself in now.
+  if (main->bStartupComplete && !main->bShowScientificWindowHidden)
+    ucAlphaSkinner1.ShowHideWindow(true);
 }
 
 void frmScientific::ucAlphaSkinner1_SystemButtonCloseClick() {

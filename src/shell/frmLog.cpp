@@ -164,7 +164,12 @@ void frmLog::ucAlphaSkinner1_WindowIsStartToBeShowed() {
   ucTextBoxLog.SelectText(ucTextBoxLog.TextLength(), 0);
   // A docked window starts at its docked place, wherever it was saved (a first run has
   // no saved place at all).
-  if (frmMain* main = Main(); main && main->MoveLogWindowWithMain) main->SnapDockedSatellites();
+  frmMain* main = Main();
+  if (!main) return;
+  if (main->MoveLogWindowWithMain) main->SnapDockedSatellites();
+  // The main window's start-up fades the shown satellites in once its splash window has
+  // gone; when that came first (no splash), the window fades itself in now.
+  if (main->bStartupComplete && !main->bShowLogWindowHidden) ucAlphaSkinner1.ShowHideWindow(true);
 }
 
 void frmLog::ucAlphaSkinner1_UpdatingLanguage() {
@@ -226,8 +231,9 @@ void frmLog::ucTextBoxLog_MouseUp(int Button, int /*Shift*/, float /*X*/, float 
   vb::Screen::set_MousePointer(vb::vbArrow);
   win::POINT at{};
   win::GetCursorPos(&at);
-  if (vb::Object* menu = vb::FindObject("frmMain.ucAlphaMenuBar1"))
-    menu->ShowMenu(kLogMenuSection, at.x, at.y);
+  if (frmMain* main = Main())
+    if (vb::Object* menu = main->Controls().Find("ucAlphaMenuBar1"))
+      menu->ShowMenu(kLogMenuSection, at.x, at.y);
   vb::Screen::set_MousePointer(vb::vbDefault);
 }
 

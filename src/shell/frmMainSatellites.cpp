@@ -76,6 +76,25 @@ void frmMain::WireSatellites() {
           r.prompt, r.style, r.buttons, r.defaultButton, std::nullopt, r.customSounds));
     };
 
+  // At exit the settings keep where the satellites are and whether they are shown.
+  settingsLinks.LogWindowPlace = [this] {
+    frmLog* log = LogWindow();
+    return log ? WindowPlace{log->Left(), log->Top(), log->Width(), log->Height()} : m_LogPlace;
+  };
+  settingsLinks.IsLogWindowHidden = [this] {
+    frmLog* log = LogWindow();
+    return log ? log->IsWindowHidden().value_or(true) : bShowLogWindowHidden;
+  };
+  settingsLinks.ScientificWindowPlace = [this] {
+    frmScientific* sci = ScientificWindow();
+    return sci ? WindowPlace{sci->Left(), sci->Top(), sci->Width(), sci->Height()}
+               : m_ScientificPlace;
+  };
+  settingsLinks.IsScientificWindowHidden = [this] {
+    frmScientific* sci = ScientificWindow();
+    return sci ? sci->IsWindowHidden().value_or(true) : bShowScientificWindowHidden;
+  };
+
   if (ucAlphaSkinner1) {
     ucAlphaSkinner& skinner = *ucAlphaSkinner1;
     skinner.WindowIsStartMoving = [this] { ucAlphaSkinner1_WindowIsStartMoving(); };

@@ -61,6 +61,8 @@ class LogRestart : public ::testing::Test {
     main.Show();
     for (int i = 0; i < kStartupSteps && !main.bStartupComplete; ++i) hl::Advance(10);
     EXPECT_TRUE(main.bStartupComplete);
+    // The satellites' own first ticks (they were shown hidden) come a moment later.
+    hl::Advance(100);
     return main;
   }
 
@@ -82,6 +84,13 @@ TEST_F(LogRestart, TheLogIsKeptFromOneRunToTheNext) {
   frmMain& first = Start();
   for (const char* key : {"2", "+", "3", "="}) first.CalcBtnProc(key);
   EXPECT_EQ(LogWindowText(), "2+3=5");
+  // The log window is shown and released from the main window.
+  auto* log = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
+  ASSERT_TRUE(log);
+  log->ShowHideWindow(true);
+  hl::Advance(400);
+  log->ucAlphaSkinner1_TitleBarDblClickLMB();
+  const int left = log->Left();
   Close(first);
   EXPECT_FALSE(first.IsLoaded());
   EXPECT_FALSE(vb::Forms::Find("frmLog"));
@@ -89,6 +98,13 @@ TEST_F(LogRestart, TheLogIsKeptFromOneRunToTheNext) {
 
   frmMain& second = Start();
   EXPECT_EQ(LogWindowText(), "2+3=5");
+  // Shown and where it was left, released.
+  EXPECT_FALSE(second.bShowLogWindowHidden);
+  EXPECT_FALSE(second.MoveLogWindowWithMain);
+  auto* again = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Left(), left);
+  EXPECT_TRUE(second.bShowScientificWindowHidden);
   for (const char* key : {"9", "Sqrt"}) second.CalcBtnProc(key);
   EXPECT_EQ(LogWindowText(), "2+3=5\r\nSqrt(9)=3");
   Close(second);

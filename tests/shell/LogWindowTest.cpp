@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "runtime/Screen.h"
+#include "runtime/UserControl.h"
 #include "shell/frmLog.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
@@ -268,6 +269,38 @@ TEST_F(LogWindow, MainWindowMessagesReachTheLog) {
   main.bSatellitesReady = false;
   send(win::WM_KEYDOWN, win::VK_UP);
   EXPECT_EQ(log.ucTextBoxLog.ScrollDelay(), inputs::ucTextBoxExW::kScrollStopped);
+}
+
+// The main window's menu bar as far as the log window uses it.
+class FakeMenuBar : public vb::UserControl {
+ public:
+  FakeMenuBar(vb::Form& form, std::string name, std::vector<std::string>& calls)
+      : UserControl(form, std::move(name)), calls_(calls) {}
+  void ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) override {
+    calls_.push_back(std::to_string(MenuIndex) + " " + std::to_string(X) + "," + std::to_string(Y));
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+TEST_F(LogWindow, RightClickOpensTheLogMenuUnlessTextIsSelected) {
+  std::vector<std::string> menus;
+  main.AddControl<FakeMenuBar>("ucAlphaMenuBar1", menus);
+  main.LogTextAppend("12*12=144");
+  win::POINT at{40, 20};
+  win::ClientToScreen(log.ucTextBoxLog.EditHWnd(), &at);
+  hl::Click(at.x, at.y, win::VK_RBUTTON);
+  hl::Pump();
+  EXPECT_EQ(menus,
+            std::vector<std::string>{"4 " + std::to_string(at.x) + "," + std::to_string(at.y)});
+  EXPECT_FALSE(log.ucTextBoxLog.ContextMenu());
+  // With text selected the text box's own menu serves it.
+  log.ucTextBoxLog.SelectText(0, 5);
+  log.ucTextBoxLog_MouseDown(2, 0, 0, 0);
+  EXPECT_TRUE(log.ucTextBoxLog.ContextMenu());
+  log.ucTextBoxLog_MouseUp(2, 0, 0, 0);
+  EXPECT_EQ(menus.size(), 1u);
 }
 
 TEST_F(LogWindow, CloseButtonHidesTheWindow) {
