@@ -21,7 +21,6 @@
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinUnpacker.h"
 #include "tools/ArithmeticMean.h"
-#include "tools/ToolWindow.h"
 #include "tools/frmArthMean.h"
 
 namespace {
@@ -103,10 +102,6 @@ frmArthMean& Window() {
       std::abort();
     win::ResetWindowSystemForTests();
     win::headless::Start();
-    // No message box stands in the way of a run.
-    ToolWindow::g_ShowMessageBox = [](vb::Form&, const std::string&, int32_t, int32_t) {
-      return 0;
-    };
     frmArthMean& f = vb::NewForm<frmArthMean>();
     f.Show();
     win::headless::Advance(500);

@@ -7,7 +7,6 @@
 #include "controls/inputs/ucTextBoxExW.h"
 #include "frame/ucAlphaSkinner.h"
 #include "runtime/Form.h"
-#include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "shell/mINISettingsManage.h"
@@ -15,8 +14,6 @@
 #include "shell/mSkinModule.h"
 
 namespace ToolWindow {
-
-MessageBoxFunction g_ShowMessageBox;
 
 namespace {
 
@@ -38,11 +35,6 @@ int ReadTwips(std::string_view section, std::string_view key) {
   return mSkinModule::StringToLong(mINISettingsManage::ReadSetting(section, key));
 }
 
-// The skinner of a loaded form, found by its fixed name.
-vb::Control* SkinnerOf(vb::Form& form) {
-  return form.IsLoaded() ? form.Controls().Find(ucAlphaSkinner::kSkinnerName) : nullptr;
-}
-
 template <class Box>
 void AddSelectionMembers(Box& box) {
   vb::MemberTable& m = box.Members();
@@ -55,8 +47,7 @@ void AddSelectionMembers(Box& box) {
         });
   if (!m.has("SelStart")) m.property(&box, "SelStart", &Box::SelStart, &Box::set_SelStart);
   if (!m.has("SelLength")) m.property(&box, "SelLength", &Box::SelLength, &Box::set_SelLength);
-  if (!m.has("HintText"))
-    m.add("HintText", [&box] { return std::string(box.HintText()); });
+  if (!m.has("HintText")) m.add("HintText", [&box] { return std::string(box.HintText()); });
 }
 
 }  // namespace
@@ -120,34 +111,14 @@ void ApplyAlwaysOnTop(ucAlphaSkinner& skinner) {
   if (frmMain* main = MainWindow(); main && main->m_AlwaysOnTop) skinner.SetWindowOnTop(true);
 }
 
-vb::Form* OpenToolWindow(frmMain& main, std::string_view formName) {
-  bool* flag = OpenFlag(main, formName);
-  if (!flag) return nullptr;
-  if (*flag) {
-    vb::Form* open = vb::Forms::Find(formName);
-    if (open && open->Visible()) open->SetFocus();
-    return open;
-  }
-  vb::Form* form = vb::Forms::Find(formName);
-  if (!form) form = vb::FormClasses::New(formName);
-  if (!form || !form->Load()) return nullptr;
-  vb::Control* skinner = SkinnerOf(*form);
-  if (!skinner) return nullptr;
-  skinner->ShowWindow(0, &main, false);
-  // The window may have closed itself while it was being shown.
-  if (form->IsLoaded()) *flag = true;
-  return form;
-}
-
 // ---- Texts and boxes -----------------------------------------------------------------------
 
 std::string Text(std::string_view section, std::string_view key) {
   return mLanguage::UiText(section, key);
 }
 
-int32_t ShowMessageBox(vb::Form& form, ucAlphaSkinner& skinner, const std::string& prompt,
-                       int32_t style, int32_t buttons) {
-  if (g_ShowMessageBox) return g_ShowMessageBox(form, prompt, style, buttons);
+int32_t ShowMessageBox(ucAlphaSkinner& skinner, const std::string& prompt, int32_t style,
+                       int32_t buttons) {
   constexpr int32_t kFirstButtonDefault = 0;
   constexpr bool kCustomSounds = true;
   return skinner.ShowMessageBox(prompt, style, buttons, kFirstButtonDefault, std::nullopt,

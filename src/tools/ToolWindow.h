@@ -1,7 +1,7 @@
 // What the tool windows do alike: each keeps its place in its own section of the
-// settings file, is opened modeless and owned by the main window at most once at a
-// time, follows the main window's always-on-top setting, clears its open flag on the
-// main window when it unloads, and shows its interface texts from the current language
+// settings file, follows the main window's always-on-top setting, clears its open flag
+// on the main window when it unloads (the main window opens the tools, at most one of
+// each, and sets the flags), and shows its interface texts from the current language
 // with the built-in English where the language has none.
 //
 // Places in the settings file are twips; they are clamped to the primary screen when
@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,11 +71,6 @@ void ClearOpenFlag(std::string_view formName);
 // the main window's Always on Top is on.
 void ApplyAlwaysOnTop(ucAlphaSkinner& skinner);
 
-// Opens the tool window of that form class modeless, owned by the main window, and sets
-// its open flag; when the flag is set already, gives the open window the focus instead.
-// Returns the tool window, or null when it cannot be made.
-vb::Form* OpenToolWindow(frmMain& main, std::string_view formName);
-
 // ---- Texts ------------------------------------------------------------------------------
 // The interface text of section/key: the current language's, else the built-in English.
 std::string Text(std::string_view section, std::string_view key);
@@ -86,13 +80,9 @@ constexpr double kFontSize = 8.25;
 
 // ---- Message boxes -------------------------------------------------------------------
 // Shows the program's own message box, modal to the tool window, with no title and the
-// sound of its style, and returns its result. Where g_ShowMessageBox is set (the driver
-// and tests answer the tools' boxes there), it answers instead of a box.
-int32_t ShowMessageBox(vb::Form& form, ucAlphaSkinner& skinner, const std::string& prompt,
-                       int32_t style, int32_t buttons = kButtonsOK);
-using MessageBoxFunction = std::function<int32_t(vb::Form& form, const std::string& prompt,
-                                                 int32_t style, int32_t buttons)>;
-extern MessageBoxFunction g_ShowMessageBox;
+// sound of its style, and returns its result.
+int32_t ShowMessageBox(ucAlphaSkinner& skinner, const std::string& prompt, int32_t style,
+                       int32_t buttons = kButtonsOK);
 
 // ---- Text positions ---------------------------------------------------------------------
 // Text boxes count characters (code points); the tools' computing code counts bytes of

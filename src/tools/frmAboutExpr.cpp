@@ -67,8 +67,9 @@ constexpr int kLastRow = 11;
 constexpr int kLabelHeight = 20;
 
 int ColumnWidth(int left) {
-  return left == kColumn1 ? kColumn2 - kColumn1 : left == kColumn2 ? kColumn3 - kColumn2
-                                                                   : kSyntaxRight - kColumn3;
+  return left == kColumn1   ? kColumn2 - kColumn1
+         : left == kColumn2 ? kColumn3 - kColumn2
+                            : kSyntaxRight - kColumn3;
 }
 
 }  // namespace
@@ -110,7 +111,6 @@ frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
       label->set_Caption(line.text);
     }
   }
-
 
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
     ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);

@@ -196,7 +196,7 @@ void frmArthMean::EndCalculation() {
 void frmArthMean::Report(const std::string& message, int32_t style) {
   EndCalculation();
   if (closing_) return;
-  ToolWindow::ShowMessageBox(*this, ucAlphaSkinner1, message, style);
+  ToolWindow::ShowMessageBox(ucAlphaSkinner1, message, style);
 }
 
 bool frmArthMean::PumpAndCheckStop() {

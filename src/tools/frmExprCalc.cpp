@@ -193,9 +193,9 @@ frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
   Put(cAlphaGroupBox1, kGroupAngles);
   Put(cAlphaGroupBoxTrigonometrics, kGroupTrig);
   Put(cAlphaGroupBoxAdditional, kGroupAdditional);
-  for (cAlphaGroupBox* g : {&cAlphaGroupBoxExpression, &cAlphaGroupBox2, &cAlphaGroupBoxCalcButtons,
-                            &cAlphaGroupBox1, &cAlphaGroupBoxTrigonometrics,
-                            &cAlphaGroupBoxAdditional})
+  for (cAlphaGroupBox* g :
+       {&cAlphaGroupBoxExpression, &cAlphaGroupBox2, &cAlphaGroupBoxCalcButtons, &cAlphaGroupBox1,
+        &cAlphaGroupBoxTrigonometrics, &cAlphaGroupBoxAdditional})
     g->set_Font(font);
   // The group boxes around the log, the keys and the angle units have no caption.
   for (cAlphaGroupBox* g : {&cAlphaGroupBox2, &cAlphaGroupBoxCalcButtons, &cAlphaGroupBox1})
@@ -252,9 +252,9 @@ frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
   }
 
   int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &txtExpression, &TextLog, &cAlphaRadioButtonDegrees, &cAlphaRadioButtonRadians,
-           &cAlphaRadioButtonGrads})
+  for (vb::Control* c :
+       std::initializer_list<vb::Control*>{&txtExpression, &TextLog, &cAlphaRadioButtonDegrees,
+                                           &cAlphaRadioButtonRadians, &cAlphaRadioButtonGrads})
     c->set_TabIndex(tab++);
 
   ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
@@ -419,8 +419,7 @@ void frmExprCalc::LoadExpressionLog() {
     const std::string path = LogFilePath();
     if (!win::PathFileExists(path)) win::WriteFileAtomically(path, "");
     if (!win::PathFileExists(path)) {
-      ToolWindow::ShowMessageBox(*this, ucAlphaSkinner1, Text("Str8"),
-                                 ToolWindow::kStyleExclamation);
+      ToolWindow::ShowMessageBox(ucAlphaSkinner1, Text("Str8"), ToolWindow::kStyleExclamation);
       return;
     }
     if (win::GetFileSizeOf(path) == 0) return;
@@ -436,8 +435,7 @@ void frmExprCalc::LoadExpressionLog() {
     }
     if (ok) return;
     const int32_t answer = ToolWindow::ShowMessageBox(
-        *this, ucAlphaSkinner1, Text("Str7"), ToolWindow::kStyleExclamation,
-        ToolWindow::kButtonsYesNo);
+        ucAlphaSkinner1, Text("Str7"), ToolWindow::kStyleExclamation, ToolWindow::kButtonsYesNo);
     if (answer != ToolWindow::kResultYes || !IsLoaded()) return;
   }
 }
@@ -454,5 +452,5 @@ void frmExprCalc::SaveExpressionLog() {
   if (saved) return;
   win::ClearClipboard();
   win::SetClipboardText(text);
-  ToolWindow::ShowMessageBox(*this, ucAlphaSkinner1, Text("Str6"), ToolWindow::kStyleExclamation);
+  ToolWindow::ShowMessageBox(ucAlphaSkinner1, Text("Str6"), ToolWindow::kStyleExclamation);
 }

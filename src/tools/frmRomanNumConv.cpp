@@ -129,7 +129,7 @@ void frmRomanNumConv::ucAlphaSkinner1_UpdatingLanguage() {
 }
 
 void frmRomanNumConv::SetInputLabel() {
-  const char* key = RomanToDecimalChosen()              ? "LblInput1_1"
+  const char* key = RomanToDecimalChosen()           ? "LblInput1_1"
                     : cAlphaCheckBoxLongConv.Value() ? "LblInput1_3"
                                                      : "LblInput1_2";
   cAlphaLabelInput.set_Caption(Text(key));

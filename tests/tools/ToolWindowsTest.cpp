@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Sound.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
@@ -35,6 +37,7 @@
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmArthMean.h"
 #include "tools/frmEquationSolver.h"
@@ -50,11 +53,21 @@ constexpr int kTwips = vb::kTwipsPerPixel;
 // Longer than the double-click time.
 constexpr int kDoubleClickGapMs = 600;
 
-// One message box the tools asked, and the answers the test gives.
+// One message box the tools asked: the window it is modal to, its prompt, style and set of
+// buttons.
 struct Asked {
   std::string form, prompt;
   int32_t style = 0, buttons = 0;
 };
+
+// The Tools menu's items of the four tool windows.
+int ToolsMenuItem(std::string_view formName) {
+  constexpr std::string_view kItems[] = {"frmEquationSolver", "frmArthMean", "frmExprCalc",
+                                         "frmRomanNumConv"};
+  for (int i = 0; i < 4; ++i)
+    if (kItems[i] == formName) return i;
+  return -1;
+}
 
 class ToolWindows : public ::testing::Test {
  protected:
@@ -68,21 +81,20 @@ class ToolWindows : public ::testing::Test {
     ProgramForms::RegisterProgramForms();
     hl::Start();
     int code = 0;
-    main_ = ProgramStart::Start("", code, [](frmMain& m) {
-      m.startupLinks.PrevInstance = [] { return false; };
-    });
+    main_ = ProgramStart::Start(
+        "", code, [](frmMain& m) { m.startupLinks.PrevInstance = [] { return false; }; });
     ASSERT_NE(main_, nullptr) << "start-up ended with " << code;
-    for (int waited = 0; !main_->bStartupComplete && waited < 5000; waited += 10)
-      hl::Advance(10);
+    for (int waited = 0; !main_->bStartupComplete && waited < 5000; waited += 10) hl::Advance(10);
     ASSERT_TRUE(main_->bStartupComplete);
     hl::Advance(500);
+    boxWatch_ = win::SetTimer(0, 0, kBoxWatchMs, &WatchMessageBox);
   }
   static void TearDownTestSuite() {
     if (main_ && main_->IsLoaded())
       win::SendMessage(main_->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     hl::Pump();
     hl::Advance(500);
-    ToolWindow::g_ShowMessageBox = nullptr;
+    win::KillTimer(0, boxWatch_);
     vb::Forms::ResetForTests();
     vb::FormClasses::ResetForTests();
     win::ResetWindowSystemForTests();
@@ -98,14 +110,7 @@ class ToolWindows : public ::testing::Test {
   void SetUp() override {
     asked.clear();
     answers.clear();
-    ToolWindow::g_ShowMessageBox = [this](vb::Form& form, const std::string& prompt,
-                                          int32_t style, int32_t buttons) {
-      asked.push_back({form.Name(), prompt, style, buttons});
-      if (answers.empty()) return 0;
-      const int32_t a = answers.front();
-      answers.pop_front();
-      return a;
-    };
+    current_ = this;
     win::ClearSoundRequests();
     win::ResetClipboard();
     main_->m_AlwaysOnTop = false;
@@ -115,6 +120,30 @@ class ToolWindows : public ::testing::Test {
       if (vb::Form* f = vb::Forms::Find(name))
         if (vb::Control* s = f->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
     hl::Pump();
+    current_ = nullptr;
+  }
+
+  // Answers the program's message box while its caller waits in it, as the user would:
+  // once the box is shown, its prompt, style and buttons are noted and the button of the
+  // next queued answer is pressed (the first button when none is queued).
+  static void WatchMessageBox(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    auto* box = dynamic_cast<frmMessageDialog*>(vb::Forms::Find("frmMessageDialog"));
+    if (!current_ || !box || !box->IsStillModal().value_or(false) ||
+        !win::IsWindowVisible(box->hWnd()))
+      return;
+    ToolWindows& t = *current_;
+    t.asked.push_back({box->Owner() ? box->Owner()->Name() : "", box->LblMsgBoxPrompt.Caption(),
+                       box->Style(), box->ButtonSet()});
+    int32_t answer = frmMessageDialog::ButtonResult(box->ButtonSet(), 1).value_or(0);
+    if (!t.answers.empty()) {
+      answer = t.answers.front();
+      t.answers.pop_front();
+    }
+    for (int n = 1; n <= 3; ++n)
+      if (frmMessageDialog::ButtonResult(box->ButtonSet(), n) == answer) {
+        box->MsgButtonPressed(n);
+        return;
+      }
   }
 
   static void UseFormat(const win::NumberFormat& format) { win::SetNumberFormatOverride(&format); }
@@ -122,12 +151,14 @@ class ToolWindows : public ::testing::Test {
   static frmMain& Main() { return *main_; }
   static std::string Home(const std::string& name) { return *home_ + "/" + name; }
 
+  // Opens a tool from the main window's Tools menu.
   template <class T>
   T& Open(const char* name) {
-    vb::Form* form = ToolWindow::OpenToolWindow(Main(), name);
-    EXPECT_NE(form, nullptr);
+    Main().ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuTools, ToolsMenuItem(name));
     hl::Advance(500);  // the fade-in, and what the window does once it is shown
-    return *dynamic_cast<T*>(form);
+    auto* form = dynamic_cast<T*>(vb::Forms::Find(name));
+    EXPECT_NE(form, nullptr) << name;
+    return *form;
   }
   static void Close(vb::Form& form) {
     if (vb::Control* s = form.Controls().Find("ucAlphaSkinner1")) s->UnloadProc(true);
@@ -165,6 +196,10 @@ class ToolWindows : public ::testing::Test {
 
   std::vector<Asked> asked;
   std::deque<int32_t> answers;
+  // The watch looks for a message box this often.
+  static constexpr win::UINT kBoxWatchMs = 50;
+  static inline ToolWindows* current_ = nullptr;
+  static inline win::UINT_PTR boxWatch_ = 0;
   static inline frmMain* main_ = nullptr;
   static inline std::string* home_ = nullptr;
 };
@@ -180,21 +215,27 @@ TEST(ToolWindowPlacement, StoredPlacesAndSizesAreClampedToTheScreen) {
                         Case{kScreen, kScreen - 1}, Case{kScreen * 3, kScreen - 1}})
     EXPECT_EQ(ToolWindow::ClampPosition(c.stored, kScreen), c.expected) << c.stored;
   // Sizes: the minimum (490 pixels) for anything up to it, at most the screen less 150.
-  for (const Case& c : {Case{0, 490 * kTwips}, Case{490 * kTwips, 490 * kTwips},
-                        Case{491 * kTwips, 491 * kTwips}, Case{1130 * kTwips, 1130 * kTwips},
-                        Case{100000, 1130 * kTwips}})
+  for (const Case& c :
+       {Case{0, 490 * kTwips}, Case{490 * kTwips, 490 * kTwips}, Case{491 * kTwips, 491 * kTwips},
+        Case{1130 * kTwips, 1130 * kTwips}, Case{100000, 1130 * kTwips}})
     EXPECT_EQ(ToolWindow::ClampSize(c.stored, 490, kScreen), c.expected) << c.stored;
 }
 
 TEST(ToolWindowText, CharactersCountCodePointsOfUtf8) {
-  EXPECT_EQ(ToolWindow::CharactersIn("a\xC3\xA9" "b", 3), 2);  // a, e-acute
-  EXPECT_EQ(ToolWindow::CharactersIn("\xE2\x82\xAC" "1;x", 5), 3);
+  EXPECT_EQ(ToolWindow::CharactersIn("a\xC3\xA9"
+                                     "b",
+                                     3),
+            2);  // a, e-acute
+  EXPECT_EQ(ToolWindow::CharactersIn("\xE2\x82\xAC"
+                                     "1;x",
+                                     5),
+            3);
   EXPECT_EQ(ToolWindow::CharactersIn("abc", 99), 3);
 }
 
 TEST_F(ToolWindows, OpensOnceOwnedByTheMainWindowAndKeepsItsPlace) {
-  WriteSettings("[RomanConverter]\r\nLeft=-300\r\nTop=" +
-                std::to_string(vb::Screen::Height()) + "\r\n");
+  WriteSettings("[RomanConverter]\r\nLeft=-300\r\nTop=" + std::to_string(vb::Screen::Height()) +
+                "\r\n");
   auto& roman = Open<frmRomanNumConv>("frmRomanNumConv");
   EXPECT_TRUE(Main().IsFormRomNumConvShowed);
   EXPECT_EQ(roman.Owner(), &Main());
@@ -207,7 +248,7 @@ TEST_F(ToolWindows, OpensOnceOwnedByTheMainWindowAndKeepsItsPlace) {
   // Asking again gives the open window the focus and makes no second one.
   Main().SetFocus();
   hl::Pump();
-  EXPECT_EQ(ToolWindow::OpenToolWindow(Main(), "frmRomanNumConv"), &roman);
+  Main().ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuTools, ToolsMenuItem("frmRomanNumConv"));
   hl::Pump();
   EXPECT_EQ(win::GetActiveWindow(), roman.hWnd());
   int copies = 0;
@@ -255,6 +296,48 @@ TEST_F(ToolWindows, AlwaysOnTopFollowsTheMainWindow) {
   Main().m_AlwaysOnTop = false;
   auto& plain = Open<frmEquationSolver>("frmEquationSolver");
   EXPECT_EQ(win::GetWindowLongPtr(plain.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST, 0);
+}
+
+TEST_F(ToolWindows, ALanguageChangeRelabelsAnOpenWindow) {
+  auto& roman = Open<frmRomanNumConv>("frmRomanNumConv");
+  fs::create_directories(Home("Language"));
+  std::ofstream(Home("Language/Test.lng"), std::ios::binary)
+      << "[RomanNumeralsConverter]\r\nTitle=Roemische Zahlen\r\nBtnConvert=Umwandeln\r\n"
+         "LblInput1_2=Eingabe:\r\n";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
+  mLanguage::g_CurrentLanguage = "Test";
+  hl::Advance(50);
+  EXPECT_EQ(roman.ucAlphaSkinner1.WindowCaptionText(), "Roemische Zahlen");
+  EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Umwandeln");
+  EXPECT_EQ(roman.cAlphaLabelInput.Caption(), "Eingabe:");
+  // A text the language does not give stays English.
+  EXPECT_EQ(roman.cmd_ButtonClose.Caption(), "Close");
+  EXPECT_EQ(roman.cAlphaGroupBoxConvType.Caption(), "Type of Conversion");
+
+  std::ofstream(Home("Language/Empty.lng"), std::ios::binary) << "";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Empty"));
+  mLanguage::g_CurrentLanguage = "Empty";
+  hl::Advance(50);
+  EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Convert");
+}
+
+TEST_F(ToolWindows, TheHelpButtonShowsTheAboutBoxModal) {
+  auto& calc = Open<frmExprCalc>("frmExprCalc");
+  calc.ucAlphaSkinner1.HelpButtonProc();
+  hl::Advance(500);
+  vb::Form* about = vb::Forms::Find("frmAboutExpr");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->Owner(), &calc);
+  EXPECT_FALSE(calc.Enabled());
+  EXPECT_EQ(about->ScaleWidth(), 535);
+  // Centred on the screen.
+  EXPECT_EQ(about->Left() / kTwips, (vb::Screen::Width() / kTwips - 535) / 2);
+  auto* ok = dynamic_cast<vb::Control*>(about->Controls().Find("cmd_ButtonOK"));
+  ASSERT_NE(ok, nullptr);
+  ClickOn(*ok);
+  hl::Advance(600);
+  EXPECT_FALSE(about->IsLoaded());
+  EXPECT_TRUE(calc.Enabled());
 }
 
 // ---- The arithmetic mean -----------------------------------------------------------------------
@@ -494,6 +577,12 @@ TEST_F(ToolWindows, ExpressionsAreLoggedAndAFailingTokenIsSelected) {
       EXPECT_EQ(calc.txtExpression.SelLength(), 0) << c.expression;
     }
   }
+  // The keys' hints, with their line breaks.
+  auto* mod = dynamic_cast<cAlphaButtonSB*>(calc.Controls().Find("cmd_ButtonMod"));
+  ASSERT_NE(mod, nullptr);
+  EXPECT_EQ(mod->HintText(),
+            "Modulus operator (|)\r\nCalculates the remainder of the division between two "
+            "numbers\r\nExample: 8 | 3 = 2");
   // An empty box logs nothing.
   calc.txtExpression.set_Text("");
   ClickOn(*calc.Keys.back());  // Fact inserts "Fact()"
