@@ -88,7 +88,10 @@ frmMessageDialog::frmMessageDialog() : vb::Form("frmMessageDialog") {
     vb::Form* main = vb::Forms::Find("frmMain");
     const vb::MemberResult onTop =
         main ? main->Members().get("m_AlwaysOnTop") : vb::MemberResult::None();
-    if (onTop.value && vb::BoolFromText(*onTop.value).value_or(false))
+    // Above the top-most splash too, or a question asked during the start-up would wait
+    // unseen behind it.
+    const bool splashShown = vb::Forms::Find("frmSpalsh") != nullptr;
+    if (splashShown || (onTop.value && vb::BoolFromText(*onTop.value).value_or(false)))
       ucAlphaSkinner1.SetWindowOnTop(true);
     focusDefaultButton();
   };
