@@ -43,6 +43,7 @@
 #include "runtime/MemberTable.h"
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
+#include "tools/ToolWindow.h"
 
 namespace {
 
@@ -187,8 +188,14 @@ class Driver {
     ProgramForms::RegisterProgramForms();
     hl::Start();
     win::SetNumberFormatOverride(&format_);
+    // The tool windows' message boxes take the same answers as the main window's.
+    ToolWindow::g_ShowMessageBox = [this](vb::Form&, const std::string& prompt, int32_t,
+                                          int32_t) { return messageBoxAnswer(prompt); };
   }
-  ~Driver() { win::SetNumberFormatOverride(nullptr); }
+  ~Driver() {
+    ToolWindow::g_ShowMessageBox = nullptr;
+    win::SetNumberFormatOverride(nullptr);
+  }
 
   void run(std::istream& in, const std::string& scriptName) {
     std::string line;

@@ -842,15 +842,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(CodePointsToUtf8(e.text).size());
+      return static_cast<LRESULT>(Utf8Length(e.text));
     case WM_GETTEXT: {
       char* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam == 0) return 0;
-      std::string s = CodePointsToUtf8(e.text);
-      // Cut at a character boundary that fits with the terminating NUL.
-      size_t n = std::min(s.size(), static_cast<size_t>(wParam) - 1);
-      while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-      std::copy(s.begin(), s.begin() + static_cast<long>(n), buffer);
+      // Whole characters that fit with the terminating NUL.
+      const size_t n = CodePointsToUtf8(e.text, buffer, static_cast<size_t>(wParam) - 1);
       buffer[n] = 0;
       return static_cast<LRESULT>(n);
     }

@@ -211,27 +211,60 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
   return out;
 }
 
-std::string CodePointsToUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'\uFFFD';
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+namespace {
+
+// A code point that is no character is written as U+FFFD.
+char32_t Writable(char32_t c) {
+  return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? U'\uFFFD' : c;
+}
+
+size_t EncodedSize(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Writes one character's bytes at out, which has room for them.
+void Encode(char32_t c, char* out) {
+  const auto byte = [](char32_t v) { return static_cast<char>(v); };
+  if (c < 0x80) {
+    out[0] = byte(c);
+  } else if (c < 0x800) {
+    out[0] = byte(0xC0 | (c >> 6));
+    out[1] = byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out[0] = byte(0xE0 | (c >> 12));
+    out[1] = byte(0x80 | ((c >> 6) & 0x3F));
+    out[2] = byte(0x80 | (c & 0x3F));
+  } else {
+    out[0] = byte(0xF0 | (c >> 18));
+    out[1] = byte(0x80 | ((c >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((c >> 6) & 0x3F));
+    out[3] = byte(0x80 | (c & 0x3F));
   }
+}
+
+}  // namespace
+
+size_t Utf8Length(std::u32string_view text) {
+  size_t n = 0;
+  for (char32_t c : text) n += EncodedSize(Writable(c));
+  return n;
+}
+
+size_t CodePointsToUtf8(std::u32string_view text, char* out, size_t capacity) {
+  size_t n = 0;
+  for (char32_t c : text) {
+    c = Writable(c);
+    const size_t size = EncodedSize(c);
+    if (size > capacity - n) break;
+    Encode(c, out + n);
+    n += size;
+  }
+  return n;
+}
+
+std::string CodePointsToUtf8(std::u32string_view text) {
+  std::string out(Utf8Length(text), '\0');
+  CodePointsToUtf8(text, out.data(), out.size());
   return out;
 }
 

@@ -87,5 +87,10 @@ void RunModalLoop(HWND window, const bool& done, ModalFilter filter = nullptr,
 // Invalid bytes become U+FFFD.
 std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string CodePointsToUtf8(std::u32string_view text);
+// The bytes the UTF-8 form of the code points takes, without making it.
+size_t Utf8Length(std::u32string_view text);
+// Writes the UTF-8 form of as many whole characters as fit in `capacity` bytes into out
+// and returns the bytes written (a long text is read from a field without a copy).
+size_t CodePointsToUtf8(std::u32string_view text, char* out, size_t capacity);
 
 }  // namespace win

@@ -7,6 +7,11 @@
 #include "controls/menus/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
+#include "tools/frmAboutExpr.h"
+#include "tools/frmArthMean.h"
+#include "tools/frmEquationSolver.h"
+#include "tools/frmExprCalc.h"
+#include "tools/frmRomanNumConv.h"
 
 namespace ProgramForms {
 
@@ -18,6 +23,11 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
+  vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
+  vb::FormClasses::Register<frmArthMean>("frmArthMean");
+  vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
+  vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
 }
 
 }  // namespace ProgramForms

@@ -77,6 +77,10 @@ Generation GenerateRandomNumbers(int count, const std::function<double()>& rando
   return g;
 }
 
+std::string GenerationStartText(const MeanTexts& texts, int count) {
+  return GeneratingLine(texts, count);
+}
+
 std::string GenerationProgressText(const MeanTexts& texts, int count, int i) {
   if (count <= 0) return {};
   return GeneratingLine(texts, count) + PercentPart(texts, count, i) + std::string(kCrLf) +

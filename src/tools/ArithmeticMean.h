@@ -49,6 +49,8 @@ Generation GenerateRandomNumbers(int count, const std::function<double()>& rando
                                  const std::function<bool()>& escapePressed,
                                  const std::function<void(int)>& progress);
 
+// The first line of the generation's progress: "Generating N random numbers...".
+std::string GenerationStartText(const MeanTexts& texts, int count);
 // The progress text after i of count numbers; the final form (after the loop) names the
 // outcome and the pasting step. Empty when count is 0, which the window reports as a
 // failure of the calculation.
