@@ -90,8 +90,8 @@ void Control::create() {
       win::RegisterClass(wc);
     }
     DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | (visible_ ? win::WS_VISIBLE : 0) |
-                  (enabled_ ? 0 : win::WS_DISABLED) | (tabStop_ ? win::WS_TABSTOP : 0) |
-                  WindowStyleBits();
+                  (enabled_ || !EnabledDisablesWindow() ? 0 : win::WS_DISABLED) |
+                  (tabStop_ ? win::WS_TABSTOP : 0) | WindowStyleBits();
     // A system class gets an empty title: its title is its content (an Edit's text).
     const bool ownClass = !win::GetClassInfo(0, cls, &existing) ||
                           existing.lpfnWndProc == &Control::StaticProc;
@@ -145,7 +145,7 @@ void Control::set_Visible(bool visible) {
 
 void Control::set_Enabled(bool enabled) {
   enabled_ = enabled;
-  if (hwnd_) win::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+  if (hwnd_ && EnabledDisablesWindow()) win::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
 void Control::set_TabIndex(int index) {

@@ -100,6 +100,10 @@ class Control : public Object {
   virtual const char* WindowClassName() const;
   // Styles added to the ones every control's window gets (visible, enabled, tab stop).
   virtual DWORD WindowStyleBits() const { return 0; }
+  // Whether Enabled reaches the control's window (a disabled window gets no input and
+  // loses the focus). A control whose Enabled is only a flag of its own, drawn but not
+  // blocking input, answers false and keeps its window enabled.
+  virtual bool EnabledDisablesWindow() const { return true; }
   // What the window does with a message the control passes on: the class's own
   // procedure for a wrapped system class, DefWindowProc otherwise.
   LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

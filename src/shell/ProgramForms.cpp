@@ -1,5 +1,6 @@
 #include "shell/ProgramForms.h"
 
+#include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
@@ -28,6 +29,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 
 }  // namespace ProgramForms

@@ -57,7 +57,7 @@ void InputControlBase::set_MouseOver(bool value) {
   StopTimer(kTimerShowHint);
   if (!value) {
     StopTimer(kTimerGetCursorPos);
-    if (!frame_.Animated()) {
+    if (HoverSwitchesFace()) {
       frame_.SetHotAlpha(0);
       Repaint();
     }
@@ -132,7 +132,7 @@ void InputControlBase::cursorPoll() {
     mouseOver_ = true;
     ClearOtherMouseOver(Parent(), *this);
     RenderGlow(255);
-    if (!frame_.Animated()) {
+    if (HoverSwitchesFace()) {
       frame_.SetHotAlpha(255);
       Repaint();
     }
@@ -140,7 +140,7 @@ void InputControlBase::cursorPoll() {
     OnMouseLeave();
     mouseOver_ = false;
     RenderGlow(0);
-    if (!frame_.Animated()) {
+    if (HoverSwitchesFace()) {
       frame_.SetHotAlpha(0);
       Repaint();
     }
@@ -151,7 +151,7 @@ void InputControlBase::cursorPoll() {
 
 void InputControlBase::hintTick() {
   StopTimer(kTimerShowHint);
-  if (!mouseOver_) return;
+  if (!mouseOver_ || !HintAllowed()) return;
   if (win::GetActiveWindow() != Parent().hWnd()) return;
   ShowFormHint(Parent(), hintDC_);
 }

@@ -68,6 +68,12 @@ class InputControlBase : public vb::UserControl {
   virtual void OnMouseLeave() {}
   // Rebuilds the faces and repaints.
   virtual void Repaint() { Refresh(); }
+  // Whether the hint may be shown now, besides the hover and the active form (a control
+  // whose popup holds the mouse shows none meanwhile).
+  virtual bool HintAllowed() const { return true; }
+  // Whether the hover switches the hot face at once (the frame's faces without their
+  // fade). A control with a fade of its own answers false: its face follows its fade.
+  virtual bool HoverSwitchesFace() const { return !frame_.Animated(); }
   // The control's window timers beyond the shared ones; true when taken.
   virtual bool OnControlTimer(UINT_PTR /*id*/) { return false; }
   // Each tick of the hover poll, after the control-level step: the cursor in screen
