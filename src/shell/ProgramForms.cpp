@@ -12,6 +12,7 @@
 #include "tools/frmArthMean.h"
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
+#include "tools/frmGraph.h"
 #include "tools/frmRomanNumConv.h"
 
 namespace ProgramForms {
@@ -29,6 +30,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmGraph>("frmGraph");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 
