@@ -13,6 +13,7 @@
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
 #include "tools/frmGraph.h"
+#include "tools/frmGraphOpt.h"
 #include "tools/frmRomanNumConv.h"
 
 namespace ProgramForms {
@@ -31,6 +32,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
   vb::FormClasses::Register<frmGraph>("frmGraph");
+  vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
 }
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "platform/Input.h"
-#include "shell/CdlgEx.h"
+#include "platform/ColorDialog.h"
 #include "tools/GraphPlot.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmGraph.h"
@@ -232,15 +232,18 @@ void frmGraphOpt::cAlphaCheckBoxDrawAxes_Click(int16_t Button) {
 }
 
 std::optional<win::COLORREF> frmGraphOpt::ChooseColor(win::COLORREF current) {
-  if (!dialog_) dialog_ = std::make_shared<CdlgEx>();
-  // The dialog returns only when it is closed, and the grapher (with this window) may
-  // close meanwhile: the call keeps its own hold on the dialog object.
-  const std::shared_ptr<CdlgEx> dialog = dialog_;
-  dialog->hOwner = hWnd();
-  dialog->RGBResult = current;
-  dialog->ShowColor();
-  if (dialog->CancelPressed() || !IsLoaded()) return std::nullopt;
-  return dialog->RGBResult;
+  // The system's colour dialog, started from the current colour, its custom colours
+  // white; it returns only when it is closed.
+  std::array<win::COLORREF, win::kCustomColorCount> custom;
+  custom.fill(kCustomColorStart);
+  win::CHOOSECOLOR cc;
+  cc.hwndOwner = hWnd();
+  cc.rgbResult = current;
+  cc.lpCustColors = custom.data();
+  cc.Flags = win::CC_RGBINIT;
+  // The grapher (with this window) may close while the dialog is open.
+  if (!win::ChooseColor(&cc) || !IsLoaded()) return std::nullopt;
+  return cc.rgbResult & 0xFFFFFF;
 }
 
 void frmGraphOpt::LblGridColorSelect_Click() {
@@ -293,8 +296,4 @@ void frmGraphOpt::cmd_ButtonOK_Click(int16_t Button) {
 
 void frmGraphOpt::EscapeKeyDown(int KeyCode) {
   if (KeyCode == kKeyEscape) ucAlphaSkinner1.ShowHideWindow(false);
-}
-
-void frmGraphOpt::Form_Unload(int& /*Cancel*/) {
-  dialog_.reset();
 }

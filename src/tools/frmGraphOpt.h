@@ -26,7 +26,6 @@
 #include "runtime/Label.h"
 #include "tools/ToolShapes.h"
 
-class CdlgEx;
 class frmGraph;
 
 class frmGraphOpt : public vb::Form {
@@ -42,6 +41,8 @@ class frmGraphOpt : public vb::Form {
   static constexpr int kSwatchSide = 13;
   static constexpr int kSwatchFrameSide = 15;
   static constexpr win::COLORREF kSwatchFrameColor = 0x808080;
+  // The colour dialog's custom colours all start white.
+  static constexpr win::COLORREF kCustomColorStart = 0xFFFFFF;
 
   frmGraphOpt();
   ~frmGraphOpt() override;
@@ -93,7 +94,6 @@ class frmGraphOpt : public vb::Form {
 
  protected:
   void Form_Load() override;
-  void Form_Unload(int& Cancel) override;
 
  private:
   frmGraph* Grapher() const;
@@ -102,6 +102,4 @@ class frmGraphOpt : public vb::Form {
   std::optional<win::COLORREF> ChooseColor(win::COLORREF current);
   // The swatch frame and the swatch follow their caption's right edge.
   void PlaceSwatch(const cAlphaLabel& caption, ShapeOutline& frame, vb::Label& swatch);
-
-  std::shared_ptr<CdlgEx> dialog_;
 };
