@@ -229,6 +229,13 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
   };
   ucTextBoxAccuracy.LostFocus = [this] { ucTextBoxAccuracy_LostFocus(); };
   for (inputs::ucSpinEdit* spin : {&ucSpinEditDrawWidth, &ucSpinEditScale}) {
+    if (!spin->Members().has("Text"))
+      spin->Members().add(
+          "Text", [spin] { return spin->Text(); },
+          [spin](std::string_view text) {
+            spin->set_Text(std::string(text));
+            return true;
+          });
     spin->KeyPress = [this](int16_t& KeyAscii, int16_t) {
       int32_t key = KeyAscii;
       InputKeyPress(key, false);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/Input.h"
+#include "runtime/MemberTable.h"
 #include "platform/ColorDialog.h"
 #include "tools/GraphPlot.h"
 #include "tools/ToolWindow.h"
@@ -110,6 +111,14 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
            &cAlphaComboBoxAxesDrawStyle, &cAlphaCheckBoxDrawAxes, &cAlphaComboBoxPlotDrawStyle,
            &cmd_ButtonOK})
     c->set_TabIndex(tab++);
+
+  // The skinner's members a script reads and calls on this window.
+  vb::MemberTable& skinner = ucAlphaSkinner1.Members();
+  if (!skinner.has("IsWindowHidden"))
+    skinner.add("IsWindowHidden",
+                [this] { return vb::ToText(ucAlphaSkinner1.IsWindowHidden().value_or(true)); });
+  if (!skinner.has("UnloadProc"))
+    skinner.method(&ucAlphaSkinner1, "UnloadProc", &ucAlphaSkinner::UnloadProc);
 
   // ---- Events ----
   ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
