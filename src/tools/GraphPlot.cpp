@@ -153,7 +153,8 @@ std::string SingleText(float value) {
   if (value == 0 || !std::isfinite(value)) return "0";
   // The digits rounded to seven significant places, and the decimal exponent.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*e", kSingleTextDigits - 1, std::abs(static_cast<double>(value)));
+  std::snprintf(buf, sizeof buf, "%.*e", kSingleTextDigits - 1,
+                std::abs(static_cast<double>(value)));
   std::string digits;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
@@ -169,7 +170,8 @@ std::string SingleText(float value) {
     std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return text + e;
   }
-  if (exponent < 0) return text + "0" + separator + std::string(size_t(-exponent - 1), '0') + digits;
+  if (exponent < 0)
+    return text + "0" + separator + std::string(size_t(-exponent - 1), '0') + digits;
   const size_t whole = static_cast<size_t>(exponent) + 1;
   if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
   return text + digits.substr(0, whole) + separator + digits.substr(whole);

@@ -13,8 +13,8 @@ namespace {
 constexpr int kLineMargin = (LineShape::kMaxBorderWidth + 1) / 2;
 
 // A line of the pen from one pixel to another, both ends drawn.
-void DrawLineBothEnds(vb::HDC dc, int style, int width, win::COLORREF color, int x1, int y1,
-                      int x2, int y2) {
+void DrawLineBothEnds(vb::HDC dc, int style, int width, win::COLORREF color, int x1, int y1, int x2,
+                      int y2) {
   win::HPEN pen = win::CreatePen(style, width, color);
   win::HGDIOBJ old = win::SelectObject(dc, pen);
   auto sign = [](int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };

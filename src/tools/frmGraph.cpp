@@ -155,7 +155,8 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
   Place(cAlphaGroupBoxDrawWidth, kGroupDrawWidth);
   Place(cAlphaGroupBoxZoomer, kGroupZoomer);
   Place(cAlphaGroupBoxAccuracy, kGroupAccuracy);
-  for (cAlphaGroupBox* g : {&cAlphaGroupBoxDrawWidth, &cAlphaGroupBoxZoomer, &cAlphaGroupBoxAccuracy})
+  for (cAlphaGroupBox* g :
+       {&cAlphaGroupBoxDrawWidth, &cAlphaGroupBoxZoomer, &cAlphaGroupBoxAccuracy})
     g->set_Font(font);
   Line3.SetLine(kLine3X1, kLine3Y1, kLine3X2, kLine3Y2);
 
@@ -243,8 +244,8 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
     };
   }
   ucSpinEditDrawWidth.Change = [this] {
-    Line3.set_BorderWidth(WholeIn(ucSpinEditDrawWidth.Text(), graph::kMinDrawWidth,
-                                  graph::kMaxDrawWidth));
+    Line3.set_BorderWidth(
+        WholeIn(ucSpinEditDrawWidth.Text(), graph::kMinDrawWidth, graph::kMaxDrawWidth));
   };
   ucSpinEditScale.Change = [this] { DrawScale(); };
   Picture1.KeyDown = [this](int& KeyCode, int Shift) { Picture1_KeyDown(KeyCode, Shift); };
@@ -280,7 +281,8 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
     const std::optional<win::POINT> p = area_.ToPixel(*x, *y);
     const bool inside =
         p && p->x >= 0 && p->y >= 0 && p->x < area_.Width() && p->y < area_.Height();
-    const win::COLORREF c = inside ? win::GetPixel(area_.PictureDC(), p->x, p->y) : win::CLR_INVALID;
+    const win::COLORREF c =
+        inside ? win::GetPixel(area_.PictureDC(), p->x, p->y) : win::CLR_INVALID;
     return vb::MemberResult::Value(c == win::CLR_INVALID ? "-1" : std::to_string(c));
   });
 }
@@ -319,9 +321,8 @@ void frmGraph::Form_Load() {
 }
 
 void frmGraph::ReadOptions() {
-  const graph::Options o = graph::ReadOptions([](std::string_view key) {
-    return mINISettingsManage::ReadSetting(kOptionsSection, key);
-  });
+  const graph::Options o = graph::ReadOptions(
+      [](std::string_view key) { return mINISettingsManage::ReadSetting(kOptionsSection, key); });
   ucSpinEditDrawWidth.set_Text(std::to_string(o.drawWidth));
   ucSpinEditScale.set_Text(std::to_string(o.scale));
   ucTextBoxAccuracy.set_Text(graph::AccuracyText(o.accuracy));
@@ -361,7 +362,8 @@ void frmGraph::ucAlphaSkinner1_UpdatingLanguage() {
 }
 
 void frmGraph::ucAlphaSkinner1_WindowAlreadyShowed() {
-  if (mSkinModule::StringToLong(mINISettingsManage::ReadSetting(kSettingsSection, "Maximized")) != 0)
+  if (mSkinModule::StringToLong(mINISettingsManage::ReadSetting(kSettingsSection, "Maximized")) !=
+      0)
     ucAlphaSkinner1.set_IsWindowMaximized(true);
 }
 

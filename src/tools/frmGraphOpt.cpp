@@ -3,9 +3,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "platform/ColorDialog.h"
 #include "platform/Input.h"
 #include "runtime/MemberTable.h"
-#include "platform/ColorDialog.h"
 #include "tools/GraphPlot.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmGraph.h"
@@ -55,8 +55,8 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
   Place(cAlphaGroupBoxField, kFrameField);
   const std::array<cAlphaGroupBox*, 3> frames = {&cAlphaGroupBoxGrid, &cAlphaGroupBoxAxes,
                                                  &cAlphaGroupBoxPlot};
-  for (cAlphaGroupBox* g : {&cAlphaGroupBoxGrid, &cAlphaGroupBoxAxes, &cAlphaGroupBoxPlot,
-                            &cAlphaGroupBoxField})
+  for (cAlphaGroupBox* g :
+       {&cAlphaGroupBoxGrid, &cAlphaGroupBoxAxes, &cAlphaGroupBoxPlot, &cAlphaGroupBoxField})
     g->set_Font(font);
 
   const std::array<cAlphaLabel*, 3> styleLabels = {&LblDrawStyle1, &LblDrawStyle2, &LblDrawStyle3};
@@ -92,9 +92,8 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
     PlaceSwatch(*caption, *frame, *swatch);
   }
 
-  const std::array<cAlphaCheckBox*, 3> checks = {&cAlphaCheckBoxDrawGrid,
-                                                 &cAlphaCheckBoxCrossCoordinates,
-                                                 &cAlphaCheckBoxDrawAxes};
+  const std::array<cAlphaCheckBox*, 3> checks = {
+      &cAlphaCheckBoxDrawGrid, &cAlphaCheckBoxCrossCoordinates, &cAlphaCheckBoxDrawAxes};
   for (size_t i = 0; i < checks.size(); ++i) {
     checks[i]->Move(kCheckLeft, kCheckTops[i], kCheckWidth, CheckControl::kHeight);
     checks[i]->set_Font(font);
@@ -185,7 +184,8 @@ void frmGraphOpt::ucAlphaSkinner1_UpdatingLanguage() {
   cAlphaGroupBoxAxes.set_Caption(Text("Frame2"));
   cAlphaGroupBoxPlot.set_Caption(Text("Frame3"));
   cAlphaGroupBoxField.set_Caption(Text("Frame4"));
-  for (cAlphaLabel* l : {&LblDrawStyle1, &LblDrawStyle2, &LblDrawStyle3}) l->set_Caption(Text("Str1"));
+  for (cAlphaLabel* l : {&LblDrawStyle1, &LblDrawStyle2, &LblDrawStyle3})
+    l->set_Caption(Text("Str1"));
   LblGridColor.set_Caption(Text("Str2"));
   cAlphaCheckBoxDrawGrid.set_Caption(Text("Str3"));
   cAlphaCheckBoxCrossCoordinates.set_Caption(Text("Str4"));
@@ -237,7 +237,8 @@ void frmGraphOpt::cAlphaCheckBoxCrossCoordinates_Click(int16_t Button) {
 }
 
 void frmGraphOpt::cAlphaCheckBoxDrawAxes_Click(int16_t Button) {
-  if (frmGraph* g = Grapher(); g && Button == 1) g->draw_axises_val = cAlphaCheckBoxDrawAxes.Value();
+  if (frmGraph* g = Grapher(); g && Button == 1)
+    g->draw_axises_val = cAlphaCheckBoxDrawAxes.Value();
 }
 
 std::optional<win::COLORREF> frmGraphOpt::ChooseColor(win::COLORREF current) {

@@ -34,9 +34,12 @@ TEST_F(GraphPlot, PenStylesByNameAndNumber) {
     const char* name;
     int system;
   } cases[] = {
-      {0, "Solid", win::PS_SOLID},         {1, "Dash", win::PS_DASH},
-      {2, "Dot", win::PS_DOT},             {3, "Dash-Dot", win::PS_DASHDOT},
-      {4, "Dash-Dot-Dot", win::PS_DASHDOTDOT}, {5, "Inside-Solid", win::PS_INSIDEFRAME},
+      {0, "Solid", win::PS_SOLID},
+      {1, "Dash", win::PS_DASH},
+      {2, "Dot", win::PS_DOT},
+      {3, "Dash-Dot", win::PS_DASHDOT},
+      {4, "Dash-Dot-Dot", win::PS_DASHDOTDOT},
+      {5, "Inside-Solid", win::PS_INSIDEFRAME},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(graph::PenStyleName(c.number), c.name);
@@ -54,8 +57,15 @@ TEST_F(GraphPlot, AccuracyStepReadsTheBoxAsASingle) {
     const char* text;
     float want;
   } cases[] = {
-      {"0.1", 0.1f}, {"0.05", 0.05f}, {" 2 ", 2.0f}, {"1e-2", 0.01f}, {"-1", -1.0f},
-      {"", 0},       {"abc", 0},      {"1e300", 0}, {"1e-99", 0},
+      {"0.1", 0.1f},
+      {"0.05", 0.05f},
+      {" 2 ", 2.0f},
+      {"1e-2", 0.01f},
+      {"-1", -1.0f},
+      {"", 0},
+      {"abc", 0},
+      {"1e300", 0},
+      {"1e-99", 0},
       // The group separator between digits of the whole part is read over.
       {"0,5", 5.0f},
   };
@@ -97,7 +107,14 @@ TEST_F(GraphPlot, PreparedFormulaEqualsSubstitutionOnEveryPlottedAbscissa) {
   // treats apart.
   const char* formulas[] = {"sin(x)*cos(x)+ln(x*x+1)-sqrt(abs)+exp(x/10)",
                             "sin(x)+cos(2*x)-tan(x/3)+ln(x*x+1)*exp(-x/4)",
-                            "x^x", "fact(x)", "1/x", "-x^2", "2x", "exp(x)", "harccsc(x)", "x"};
+                            "x^x",
+                            "fact(x)",
+                            "1/x",
+                            "-x^2",
+                            "2x",
+                            "exp(x)",
+                            "harccsc(x)",
+                            "x"};
   struct Plot {
     int scale;
     float step;
@@ -197,17 +214,17 @@ TEST_F(GraphPlot, OptionsWrittenAsTheyAreShown) {
                       });
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "DrawWidth=3", "Scale=10", "Accuracy=0.05", "Formula=sin(x)*1.5",
-                       "GridDrawStyle=2", "AxesDrawStyle=5", "PlotDrawStyle=1",
-                       "GridColor=8421504", "AxesColor=16777215", "PlotColor=255",
-                       "BackgroundColor=0", "DrawGrid=1", "CrossCoordinates=0", "DrawAxes=1"}));
+                       "GridDrawStyle=2", "AxesDrawStyle=5", "PlotDrawStyle=1", "GridColor=8421504",
+                       "AxesColor=16777215", "PlotColor=255", "BackgroundColor=0", "DrawGrid=1",
+                       "CrossCoordinates=0", "DrawAxes=1"}));
 }
 
 TEST_F(GraphPlot, AccuracyBoxAfterItLosesTheFocus) {
   struct Case {
     const char* text;
     const char* shown;
-  } cases[] = {{"", "1"}, {"abc", "1"}, {"0.050", "0.05"}, {" 2 ", "2"}, {"1e-3", "0.001"},
-               {"-0.5", "-0.5"}, {"1,5", "15"}};
+  } cases[] = {{"", "1"},         {"abc", "1"},     {"0.050", "0.05"}, {" 2 ", "2"},
+               {"1e-3", "0.001"}, {"-0.5", "-0.5"}, {"1,5", "15"}};
   for (const Case& c : cases) EXPECT_EQ(graph::NormalizedAccuracyText(c.text), c.shown) << c.text;
 }
 

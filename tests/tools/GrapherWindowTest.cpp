@@ -65,12 +65,10 @@ class GrapherWindow : public ::testing::Test {
     ProgramForms::RegisterProgramForms();
     hl::Start();
     int code = 0;
-    main_ = ProgramStart::Start("", code, [](frmMain& m) {
-      m.startupLinks.PrevInstance = [] { return false; };
-    });
+    main_ = ProgramStart::Start(
+        "", code, [](frmMain& m) { m.startupLinks.PrevInstance = [] { return false; }; });
     ASSERT_NE(main_, nullptr) << "start-up ended with " << code;
-    for (int waited = 0; !main_->bStartupComplete && waited < 5000; waited += 10)
-      hl::Advance(10);
+    for (int waited = 0; !main_->bStartupComplete && waited < 5000; waited += 10) hl::Advance(10);
     ASSERT_TRUE(main_->bStartupComplete);
     hl::Advance(500);
   }
@@ -94,8 +92,8 @@ class GrapherWindow : public ::testing::Test {
 
   void SetUp() override {
     asked.clear();
-    ToolWindow::g_ShowMessageBox = [this](vb::Form& form, const std::string& prompt,
-                                          int32_t style, int32_t) {
+    ToolWindow::g_ShowMessageBox = [this](vb::Form& form, const std::string& prompt, int32_t style,
+                                          int32_t) {
       asked.push_back({form.Name(), prompt, style});
       return 1;
     };
@@ -218,8 +216,8 @@ struct PaintWatch {
     watched = area.hWnd();
     left = paints;
     act = std::move(a);
-    previous = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
-        watched, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(&Proc)));
+    previous = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(watched, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(&Proc)));
   }
 };
 
@@ -272,10 +270,10 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
   EXPECT_EQ(Setting("Grapher", "Height"), "7500");
   EXPECT_EQ(Setting("Grapher", "Maximized"), "0");
   const std::pair<const char*, const char*> written[] = {
-      {"DrawWidth", "1"},       {"Scale", "1"},          {"Accuracy", "0.1"},
-      {"Formula", ""},          {"GridDrawStyle", "0"},  {"AxesDrawStyle", "0"},
-      {"PlotDrawStyle", "0"},   {"GridColor", "0"},      {"AxesColor", "0"},
-      {"PlotColor", "0"},       {"BackgroundColor", "0"}, {"DrawGrid", "0"},
+      {"DrawWidth", "1"},        {"Scale", "1"},           {"Accuracy", "0.1"},
+      {"Formula", ""},           {"GridDrawStyle", "0"},   {"AxesDrawStyle", "0"},
+      {"PlotDrawStyle", "0"},    {"GridColor", "0"},       {"AxesColor", "0"},
+      {"PlotColor", "0"},        {"BackgroundColor", "0"}, {"DrawGrid", "0"},
       {"CrossCoordinates", "0"}, {"DrawAxes", "0"}};
   for (const auto& [key, value] : written) EXPECT_EQ(Setting("GrapherOptions", key), value) << key;
 }
@@ -390,7 +388,8 @@ TEST_F(GrapherWindow, FormulasAlongTheAxisAndTheFailingPoints) {
   for (const Case& c : cases) {
     g.ucTextBoxFormula.set_Text(c.formula);
     g.Plot();
-    for (const auto& [x, y] : c.points) EXPECT_EQ(AreaPoint(g, x, y), kRed) << c.formula << " at " << x;
+    for (const auto& [x, y] : c.points)
+      EXPECT_EQ(AreaPoint(g, x, y), kRed) << c.formula << " at " << x;
     for (const auto& [x, y] : c.off)
       EXPECT_EQ(AreaPoint(g, x, y), kBlack) << c.formula << " off at " << x;
   }
@@ -569,7 +568,8 @@ TEST_F(GrapherWindow, CopyPutsThePictureOnTheClipboard) {
   ASSERT_TRUE(win::GetObject(bitmap, sizeof bm, &bm));
   EXPECT_EQ(bm.bmWidth, 540);
   EXPECT_EQ(bm.bmHeight, 458);
-  const auto* dib = static_cast<const uint8_t*>(win::GlobalLock(win::GetClipboardData(win::CF_DIB)));
+  const auto* dib =
+      static_cast<const uint8_t*>(win::GlobalLock(win::GetClipboardData(win::CF_DIB)));
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(dib[4] | dib[5] << 8, 540);
   EXPECT_EQ(dib[8] | dib[9] << 8, 458);
@@ -632,8 +632,9 @@ TEST_F(GrapherWindow, InputKeysAndTheAccuracyBox) {
 }
 
 TEST_F(GrapherWindow, OptionsTakeEffectAtOnceAndAreKept) {
-  WriteSettings("[GrapherOptions]\nScale=2\nDrawGrid=1\nGridColor=16777215\nFormula=x\n"
-                "PlotColor=255\n");
+  WriteSettings(
+      "[GrapherOptions]\nScale=2\nDrawGrid=1\nGridColor=16777215\nFormula=x\n"
+      "PlotColor=255\n");
   frmGraph& g = Open();
   ClickOn(g.cmd_ButtonOptions);
   hl::Advance(600);
