@@ -53,38 +53,58 @@ constexpr int kDoubleClickGapMs = 600;
 constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr win::COLORREF kWhite = 0xFFFFFF, kGrey = 0x808080, kBlack = 0;
 
+// The program's real start-up on a program folder, and its shut-down as the user closes
+// the main window, with everything reset after it so that it can start again.
+frmMain* StartProgram() {
+  ProgramForms::RegisterProgramForms();
+  hl::Start();
+  int code = 0;
+  frmMain* main = ProgramStart::Start(
+      "", code, [](frmMain& m) { m.startupLinks.PrevInstance = [] { return false; }; });
+  EXPECT_NE(main, nullptr) << "start-up ended with " << code;
+  if (!main) return nullptr;
+  for (int waited = 0; !main->bStartupComplete && waited < 5000; waited += 10) hl::Advance(10);
+  EXPECT_TRUE(main->bStartupComplete);
+  hl::Advance(500);
+  return main;
+}
+
+void StopProgram(frmMain* main) {
+  if (main && main->IsLoaded()) win::SendMessage(main->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  hl::Pump();
+  hl::Advance(500);
+  vb::Forms::ResetForTests();
+  vb::FormClasses::ResetForTests();
+  win::ResetWindowSystemForTests();
+}
+
+std::string NewHome() {
+  std::string pattern = (fs::temp_directory_path() / "orvel-grapher-XXXXXX").string();
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  setenv("ORVELCALC_HOME", pattern.c_str(), 1);
+  win::FlushProfileCache();
+  return pattern;
+}
+
+void RemoveHome(const std::string& home) {
+  unsetenv("ORVELCALC_HOME");
+  std::error_code ec;
+  fs::remove_all(home, ec);
+}
+
 class GrapherWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "orvel-grapher-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home_ = new std::string(pattern);
-    setenv("ORVELCALC_HOME", home_->c_str(), 1);
-    win::FlushProfileCache();
+    home_ = new std::string(NewHome());
     win::SetNumberFormatOverride(&format_);
-    ProgramForms::RegisterProgramForms();
-    hl::Start();
-    int code = 0;
-    main_ = ProgramStart::Start(
-        "", code, [](frmMain& m) { m.startupLinks.PrevInstance = [] { return false; }; });
-    ASSERT_NE(main_, nullptr) << "start-up ended with " << code;
-    for (int waited = 0; !main_->bStartupComplete && waited < 5000; waited += 10) hl::Advance(10);
-    ASSERT_TRUE(main_->bStartupComplete);
-    hl::Advance(500);
+    main_ = StartProgram();
+    ASSERT_NE(main_, nullptr);
   }
   static void TearDownTestSuite() {
-    if (main_ && main_->IsLoaded())
-      win::SendMessage(main_->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-    hl::Pump();
-    hl::Advance(500);
+    StopProgram(main_);
     ToolWindow::g_ShowMessageBox = nullptr;
-    vb::Forms::ResetForTests();
-    vb::FormClasses::ResetForTests();
-    win::ResetWindowSystemForTests();
     win::SetNumberFormatOverride(nullptr);
-    unsetenv("ORVELCALC_HOME");
-    std::error_code ec;
-    fs::remove_all(*home_, ec);
+    RemoveHome(*home_);
     delete home_;
     home_ = nullptr;
     main_ = nullptr;
@@ -708,6 +728,62 @@ TEST_F(GrapherWindow, OptionsTakeEffectAtOnceAndAreKept) {
   EXPECT_EQ(reopened.cAlphaComboBoxGridDrawStyle.SelectedItemText(), "Dot");
   EXPECT_EQ(reopened.LblPlotColorSelect.BackColor(), kBlue);
   EXPECT_TRUE(reopened.cAlphaCheckBoxCrossCoordinates.Value());
+}
+
+}  // namespace
+
+namespace {
+
+// The options chosen in one run of the program are the grapher's options in the next:
+// the main window's close closes the grapher, which writes them.
+TEST(GrapherRestart, OptionsChosenInOneRunAreThereInTheNext) {
+  const std::string home = NewHome();
+  win::NumberFormat format;
+  win::SetNumberFormatOverride(&format);
+  auto openGrapher = [] {
+    // The main window's shortcut, as the user opens the grapher.
+    hl::KeyDown(win::VK_CONTROL);
+    hl::KeyPress('G');
+    hl::KeyUp(win::VK_CONTROL);
+    hl::Pump();
+    hl::Advance(800);
+    return dynamic_cast<frmGraph*>(vb::Forms::Find("frmGraph"));
+  };
+
+  frmMain* first = StartProgram();
+  ASSERT_NE(first, nullptr);
+  frmGraph* g = openGrapher();
+  ASSERT_NE(g, nullptr);
+  g->ucSpinEditScale.set_Text("7");
+  g->ucTextBoxFormula.set_Text("sqrt(x)*1.5");
+  frmGraphOpt* o = dynamic_cast<frmGraphOpt*>(vb::Forms::Find("frmGraphOpt"));
+  ASSERT_NE(o, nullptr);
+  win::QueueDialogAnswer(win::DialogKind::Colour, "#112233");
+  o->LblBackgroundColorSelect_Click();
+  o->cAlphaComboBoxAxesDrawStyle.set_SelectedItemIndex(4);
+  o->cAlphaComboBoxAxesDrawStyle_Click();
+  o->cAlphaCheckBoxDrawAxes.set_Value(true);
+  o->cAlphaCheckBoxDrawAxes_Click(1);
+  StopProgram(first);
+
+  frmMain* second = StartProgram();
+  ASSERT_NE(second, nullptr);
+  g = openGrapher();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->ucSpinEditScale.Text(), "7");
+  EXPECT_EQ(g->ucTextBoxFormula.Text(), "sqrt(x)*1.5");
+  EXPECT_EQ(g->BackgroundColor(), win::RGB(0x11, 0x22, 0x33));
+  EXPECT_EQ(g->axises_draw_style, "Dash-Dot-Dot");
+  EXPECT_TRUE(g->draw_axises_val);
+  o = dynamic_cast<frmGraphOpt*>(vb::Forms::Find("frmGraphOpt"));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->cAlphaComboBoxAxesDrawStyle.SelectedItemText(), "Dash-Dot-Dot");
+  EXPECT_EQ(o->LblBackgroundColorSelect.BackColor(), win::RGB(0x11, 0x22, 0x33));
+  EXPECT_TRUE(o->cAlphaCheckBoxDrawAxes.Value());
+  EXPECT_EQ(g->Area().BackColor(), win::RGB(0x11, 0x22, 0x33));
+  StopProgram(second);
+  win::SetNumberFormatOverride(nullptr);
+  RemoveHome(home);
 }
 
 }  // namespace
