@@ -11,7 +11,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; [ -n "${prog:-}" ] && kill $prog 2>/dev/null; rm -f "$err"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 err=$(mktemp)
-DISPLAY=$display ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err" &
+DISPLAY=$display ORVELCALC_PRESENTER=sdl ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err" &
 prog=$!
 for _ in $(seq 100); do grep -q "first frame" "$err" && break; sleep 0.1; done
 grep "first frame" "$err" || { echo "no frame presented"; cat "$err"; exit 1; }
@@ -23,3 +23,4 @@ sleep "$idle_seconds"
 after=$(ticks)
 awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
   'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
+awk '/^VmHWM/ { printf "peak memory: %.1f MB resident\n", $2 / 1024 }' "/proc/$prog/status"

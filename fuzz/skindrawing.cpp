@@ -1,5 +1,8 @@
 // Skin numbers and texts driving the drawing primitives: an effects list, a glyph
-// value, and nine-slice / tiled / glyph geometry, all on small fixed surfaces.
+// value, and nine-slice / tiled / glyph geometry, all on small fixed surfaces. Whatever
+// rectangles the numbers give, the drawing costs what it draws: every working surface
+// is at most as large as the target or the source, so the pixels of all the surfaces
+// the operations make stay within a fixed number of such surfaces.
 //
 // Input: the first byte picks the use of the rest.
 //   'E' effects list text          'G' glyph value text
@@ -7,6 +10,8 @@
 //       target rectangle, four margins, centre mode, tile flag, alpha, alignment); the
 //       same numbers also drive the tiled, aligned, texture and 24-bit operations.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +23,10 @@
 namespace {
 
 constexpr int kSide = 24;  // the fixed surfaces are this big each way
+// Working surfaces the drawing operations below may make in all: a nine-slice makes a
+// source copy, a working surface and two for each of its five tiled pieces, and the
+// masked texture one nine-slice and four more; six operations need fewer than 50.
+constexpr int64_t kMaxWorkingSurfaces = 64;
 
 void fillPattern(win::HDC dc) {
   win::BITMAP bm;
@@ -51,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcpy(v, data + 1, std::min(size - 1, sizeof v));
       const SkinRect source{v[0], v[1], v[2], v[3]};
       const win::RECT dest{v[4], v[5], v[6], v[7]};
+      const int64_t before = mBuildCopy24to32::SurfacePixelsMade();
       mBuildCopy24to32::DrawWithPaintingMargins(picture.get(), target.get(), source, dest, v[8],
                                                 v[9], v[10], v[11], v[12] & 7, v[13] & 1,
                                                 (v[13] >> 8) & 0xFF, true, true);
@@ -63,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       mBuildCopy24to32::DrawMaskedTexture(picture.get(), mask.get(), target.get(), source,
                                           source, dest, v[8], v[9], v[10], v[11], v[12] & 7,
                                           v[13] & 1);
+      const int64_t made = mBuildCopy24to32::SurfacePixelsMade() - before;
+      if (made > kMaxWorkingSurfaces * kSide * kSide) {
+        std::fprintf(stderr, "drawing on %d x %d surfaces made %lld pixels of surfaces\n", kSide,
+                     kSide, static_cast<long long>(made));
+        std::abort();
+      }
+      // The cut is a new surface of the rectangle's size, whatever it holds.
       ScopedDC cut(mBuildCopy24to32::CutPictureFromDC(mask.get(), source, v[13] & 1, true));
       break;
     }

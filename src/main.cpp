@@ -1,9 +1,15 @@
 // Orvel Calculator: starts the presenter and the application, runs it until the main
 // window has unloaded, and ends.
 //
+// The presenter: on an X display the program's windows are windows of the desktop (the
+// x11 presenter); ORVELCALC_PRESENTER=sdl shows the program's own screen in one window
+// instead (also where no X display answers, as on a Wayland-only desktop). The program's
+// command line stays its own.
+//
 // The program folder (settings, skins, languages, sounds) is the executable's folder, or
 // ORVELCALC_HOME when that names a folder. Environment for tests and measurements:
-//   ORVELCALC_SCREEN_SIZE=WxH      the virtual screen's size instead of the display's
+//   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
+//   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
 //   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG
 //   ORVELCALC_INPUT_LOG=path       the mouse presses, keys and characters the program's
 //                                  windows receive, and the display changes, are logged
@@ -21,6 +27,9 @@
 
 #if ORVEL_HAVE_SDL
 #include "platform/present/sdl/SdlPresenter.h"
+#endif
+#if ORVEL_HAVE_X11
+#include "platform/present/x11/X11Presenter.h"
 #endif
 
 namespace {
@@ -74,9 +83,34 @@ win::HWND CreateInputLogWindow() {
   return win::CreateWindowEx(0, kInputLogClass, "", win::WS_POPUP, 0, 0, 1, 1, 0);
 }
 
-}  // namespace
+// Which presenter runs; Stop ends it.
+enum class Presenter { None, X11, Sdl };
 
-int main(int argc, char** argv) {
+Presenter StartPresenter(std::string& error) {
+  const char* chosen = std::getenv("ORVELCALC_PRESENTER");
+  std::string name = chosen ? chosen : "";
+  if (!name.empty() && name != "x11" && name != "sdl") {
+    error = "ORVELCALC_PRESENTER must be x11 or sdl, not \"" + name + "\"";
+    return Presenter::None;
+  }
+  const char* shot = std::getenv("ORVELCALC_PRESENT_SHOT");
+  bool reportFirstFrame = std::getenv("ORVELCALC_REPORT_FIRST_FRAME") != nullptr;
+#if ORVEL_HAVE_X11
+  if (name != "sdl") {
+    win::x11::Options options;
+    if (shot) options.frameShotPath = shot;
+    options.reportFirstFrame = reportFirstFrame;
+    if (win::x11::Start(options, error)) return Presenter::X11;
+    // Asked for by name, it has to be this one; otherwise the sdl presenter may still
+    // find a display (Wayland).
+    if (name == "x11") return Presenter::None;
+  }
+#else
+  if (name == "x11") {
+    error = "built without the x11 presenter";
+    return Presenter::None;
+  }
+#endif
 #if ORVEL_HAVE_SDL
   win::sdl::Options options;
   if (const char* size = std::getenv("ORVELCALC_SCREEN_SIZE")) {
@@ -87,10 +121,32 @@ int main(int argc, char** argv) {
       options.height = h;
     }
   }
-  if (const char* shot = std::getenv("ORVELCALC_PRESENT_SHOT")) options.frameShotPath = shot;
-  options.reportFirstFrame = std::getenv("ORVELCALC_REPORT_FIRST_FRAME") != nullptr;
+  if (shot) options.frameShotPath = shot;
+  options.reportFirstFrame = reportFirstFrame;
+  error.clear();
+  if (win::sdl::Start(options, error)) return Presenter::Sdl;
+#else
+  if (error.empty()) error = "built without a presenter for a display";
+#endif
+  return Presenter::None;
+}
+
+void StopPresenter(Presenter presenter) {
+#if ORVEL_HAVE_X11
+  if (presenter == Presenter::X11) win::x11::Stop();
+#endif
+#if ORVEL_HAVE_SDL
+  if (presenter == Presenter::Sdl) win::sdl::Stop();
+#endif
+  (void)presenter;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   std::string error;
-  if (!win::sdl::Start(options, error)) {
+  Presenter presenter = StartPresenter(error);
+  if (presenter == Presenter::None) {
     std::fprintf(stderr, "orvelcalc: cannot start: %s. A graphical display is needed.\n",
                  error.c_str());
     return 2;
@@ -111,13 +167,7 @@ int main(int argc, char** argv) {
   }
 
   if (logWindow) win::DestroyWindow(logWindow);
-  win::sdl::Stop();
+  StopPresenter(presenter);
   if (g_inputLog) std::fclose(g_inputLog);
   return code;
-#else
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "orvelcalc: built without SDL2, so it cannot show a window.\n");
-  return 2;
-#endif
 }

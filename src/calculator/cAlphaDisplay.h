@@ -118,6 +118,8 @@ class cAlphaDisplay : public vb::UserControl {
   void UpdateControlStyle(const Skin& skin);
   // Shows the hint picture through the host's hint window unless that already shows one.
   void ShowHint();
+  // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
+  using vb::Object::ShowHint;
 
   int HintDelay() const { return TimerShowHint.Interval; }
   void set_HintDelay(int ms);

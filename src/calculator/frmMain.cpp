@@ -135,6 +135,7 @@ frmMain::frmMain(bool WithSkinner) : vb::Form("frmMain") {
   RegisterStartupMembers();
   WireKeypad();
   WireMenus();
+  WireSatellites();
   view.digitKeyEnabled.fill(true);
   view.viewMenuChecked[kMenuItemDec] = true;
   view.viewMenuChecked[kMenuItemDeg] = true;
@@ -312,18 +313,10 @@ void frmMain::ShowDisplayMessage(std::string_view message) {
   ShowDisplayText(Trim(message));
 }
 
-// ---- Log ---------------------------------------------------------------------------------
-
-void frmMain::LogTextAppend(std::string_view sText) {
-  if (!m_AllowLogging) return;
-  if (!logText.empty()) logText += "\r\n";
-  logText += sText;
-}
-
 // ---- Key input ---------------------------------------------------------------------------
 
 void frmMain::ScientificBtnProc(std::string_view name) {
-  frmScientific(*this).ScientificBtnProc(name);
+  frmScientific::RunKey(*this, name);
 }
 
 void frmMain::CalcBtnProc(std::string_view name) {
@@ -682,6 +675,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
       view.sciRadioDec = m_NumSys == 10;
       view.sciRadioOct = m_NumSys == 8;
       view.sciRadioBin = m_NumSys == 2;
+      ShowScientificKeypadState();
     }
     return;
   }
@@ -746,6 +740,7 @@ void frmMain::ChangeNumSys(int IntNewNumSys) {
   view.sciRadioDec = m_NumSys == 10;
   view.sciRadioOct = m_NumSys == 8;
   view.sciRadioBin = m_NumSys == 2;
+  ShowScientificKeypadState();
 }
 
 void frmMain::ChangeAngle(std::string_view sNewAngle) {
@@ -755,6 +750,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
       view.sciRadioDeg = m_Angle == "deg";
       view.sciRadioRad = m_Angle == "rad";
       view.sciRadioGrad = m_Angle == "grad";
+      ShowScientificKeypadState();
     }
     return;
   }
@@ -770,6 +766,7 @@ void frmMain::ChangeAngle(std::string_view sNewAngle) {
   view.sciRadioDeg = m_Angle == "deg";
   view.sciRadioRad = m_Angle == "rad";
   view.sciRadioGrad = m_Angle == "grad";
+  ShowScientificKeypadState();
 }
 
 // ---- Memory ---------------------------------------------------------------------------------

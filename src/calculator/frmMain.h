@@ -513,4 +513,56 @@ class frmMain : public vb::Form {
 
   bool m_StartupRan = false;    // Form_Load has started once
   bool m_ShutdownDone = false;  // the last shut-down steps have run
+
+  // ==== Log window and scientific keypad ====
+  // (shell/frmMainLog.cpp: the log text and its files; shell/frmMainSatellites.cpp:
+  // docking, the messages passed on to the satellites, their menu checks and the
+  // keypad's state.)
+ public:
+  // The log text (the log window shows it): its entries joined by CR LF.
+  const std::string& LogText() const { return logText; }
+  // Replaces the whole log text, also in the log window.
+  void SetLogText(std::string text);
+  // Writes the log text to a dated file in <documents>/Orvel Calculator Logs; a failure
+  // is silent.
+  void BackupLog();
+  bool m_LogSaved = false;  // the exit save has run in this process
+  // log.txt could not be read at start-up and the user went on without it: the exit save
+  // keeps that file under another name before log.txt is written.
+  bool m_LogLoadAbandoned = false;
+
+  // What the log files take from the system; the defaults are the real ones, tests
+  // replace them.
+  struct LogLinks {
+    std::function<std::tm()> LocalTime;             // the date and time now
+    std::function<std::string()> DocumentsFolder;   // the user's documents folder
+    std::function<double()> RandomDraw;             // 0 <= r < 1, for temporary names
+  } logLinks;
+
+  // The main window's frame is dragged: the docked satellites are frozen, follow the
+  // frame (X, Y: its new Left and Top in twips) and are unfrozen at the end.
+  void ucAlphaSkinner1_WindowIsStartMoving();
+  void ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t WndFramePosY);
+  void ucAlphaSkinner1_WindowIsFinishedMoving();
+  // Runs the three moving handlers as if the main frame had just moved where it stands,
+  // so that every docked satellite takes its place (a satellite's dock toggle).
+  void SnapDockedSatellites();
+  // Every message of the main window: activation, wheel, Up and Down and showing are
+  // passed on to the satellites.
+  void ucAlphaSkinner1_WindowMessage(int32_t& MessageName, int32_t& wParam);
+
+  // The check marks of View "Scientific" and tray "Scientific", and of View "Log window"
+  // and tray "Log".
+  void CheckScientificMenuItems(bool bChecked);
+  void CheckLogWindowMenuItems(bool bChecked);
+  // The scientific keypad shows what `view` holds for it: keys A to F and the radio
+  // buttons of the base and of the angle unit.
+  void ShowScientificKeypadState();
+
+ private:
+  void WireSatellites();
+  // The log window's text box shows a piece appended to the log, or the whole log anew.
+  void ShowLogAppend(const std::string& piece);
+  // Keeps an unread log.txt under a dated name before it is replaced.
+  void KeepUnreadLogFile(const std::string& app);
 };

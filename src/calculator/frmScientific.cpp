@@ -1,261 +1,433 @@
+// The scientific keypad window: its controls, the layout from the skin or the built-in
+// grid, the texts of the current language, the hand-over of the focus to the main
+// window, hiding on close and the dock toggle.
 #include "calculator/frmScientific.h"
 
-#include <array>
-#include <cmath>
-#include <optional>
+#include <cstdint>
 
 #include "calculator/frmMain.h"
-#include "runtime/NumberText.h"
-#include "shell/mSkinModuleServices.h"
+#include "controls/buttons/ButtonSkin.h"
+#include "platform/Clock.h"
+#include "runtime/MemberTable.h"
+#include "runtime/Screen.h"
+#include "shell/mLanguage.h"
+#include "shell/mSkinModule.h"
+#include "skin/mSkinStore.h"
 
 namespace {
 
-using vb::MathResult;
-using vb::MathStatus;
+constexpr std::string_view kLanguageSection = "ScientificWindow";
+constexpr std::string_view kCaptionKey = "Title";
 
-// Euler's constant as the gamma function's small-argument form uses it.
-constexpr double kEulerGamma = 0.577215664901533;
-// Arguments of the gamma function this close to a pole use the small-argument form.
-constexpr double kNearPole = 1e-9;
-// Above this magnitude the gamma function uses Stirling's formula.
-constexpr double kStirlingFrom = 33;
-// Above this argument Stirling's power is split in two halves to stay in range.
-constexpr double kStirlingSplit = 143.01608;
-// sqrt(2 pi) as Stirling's formula uses it.
-constexpr double kSqrtTwoPi = 2.506628274631;
+// The built-in layout: keys of 40 x 17 pixels on a grid of 46 x 21 pixels from (7, 8).
+constexpr int kGridLeft = 7, kGridTop = 8;
+constexpr int kGridStepX = 46, kGridStepY = 21;
+constexpr int kKeyWidth = 40, kKeyHeight = 17;
+// The radio buttons stand in one row; group boxes 1 and 2 frame them.
+constexpr int kRadioTop = 120, kRadioHeight = 25;
+struct BoxPlace {
+  int Left, Top, Width, Height;
+};
+constexpr BoxPlace kBuiltinGroupBox1{6, 116, 112, 28};
+constexpr BoxPlace kBuiltinGroupBox2{122, 116, 202, 28};
 
-// Coefficients of the gamma function's rational approximation on [2, 3), highest power first.
-constexpr std::array<double, 7> kGammaP = {1.60119522476752e-4,
-                                           1.19135147006586e-3,
-                                           1.04213797561762e-2,
-                                           4.76367800457137e-2,
-                                           2.07448227648436e-1,
-                                           4.94214826801497e-1,
-                                           1};
-constexpr std::array<double, 8> kGammaQ = {
-    -2.3158187332412e-5, 5.39605580493303e-4,  -4.45641913851797e-3, 1.1813978522206e-2,
-    3.58236398605499e-2, -2.34591795718243e-1, 7.14304917030273e-2,  1};
-// Coefficients of Stirling's correction series, highest power first.
-constexpr std::array<double, 5> kStirlingS = {7.87311395793094e-4, -2.29549961613378e-4,
-                                              -2.68132617805781e-3, 3.47222221605459e-3,
-                                              8.33333333333482e-2};
+// Rows of the skin's tables.
+constexpr int kGlobalScientificWidthRow = 2;
+constexpr int kGlobalScientificHeightRow = 3;
+constexpr int kOptionCustomKeysRow = 0;
+constexpr int kOptionSameHeightRow = 1;
+constexpr int kOptionKeyHeightRow = 2;
+constexpr int kHeaderTextOptionScientificRow = 1;
 
-// A chain of checked steps: the first failure is kept, later steps see 0 and do not
-// change it, so a formula reads as written and reports the first thing that failed.
-struct Steps {
-  MathStatus status = MathStatus::Ok;
+// Fields of a key layout (left, top, width, height, visible) and of a group-box layout
+// (left, top, width, height, visible, caption).
+constexpr size_t kKeyLeft = 4, kKeyTop = 5, kKeyWidthField = 6, kKeyHeightField = 7,
+                 kKeyVisible = 8;
+constexpr size_t kBoxLeft = 0, kBoxTop = 1, kBoxWidth = 2, kBoxHeight = 3, kBoxVisible = 4,
+                 kBoxCaption = 5;
 
-  double operator()(MathResult r) {
-    if (status == MathStatus::Ok && !r.ok()) status = r.status;
-    return r.ok() ? r.value : 0;
-  }
-  MathResult result(double value) const {
-    if (status != MathStatus::Ok) return MathResult{0, status};
-    return vb::Checked(value);
-  }
+// One key: its control, the caption it shows, the name by which it finds its face in the
+// skin, its row in the skin's layout table, the language key of its hint (none for the
+// hexadecimal digits), its place in the built-in grid and its click handler.
+struct KeySpec {
+  cAlphaButtonSB frmScientific::*control;
+  std::string_view caption;
+  std::string_view buttonName;
+  std::string_view layoutRow;
+  std::string_view hintKey;
+  int gridRow, gridColumn;
+  void (frmScientific::*click)(int);
+  std::string_view clickName;
 };
 
-template <size_t N>
-double Horner(Steps& s, const std::array<double, N>& coefficients, double x) {
-  double sum = coefficients[0];
-  for (size_t i = 1; i < N; ++i)
-    sum = s(vb::CheckedAdd(s(vb::CheckedMultiply(sum, x)), coefficients[i]));
-  return sum;
-}
+using S = frmScientific;
+constexpr KeySpec kKeys[] = {
+    {&S::cmd_ButtonSin, "Sin", "Sin", "Sin", "BtnSinTip", 0, 0, &S::cmd_ButtonSin_Click,
+     "cmd_ButtonSin_Click"},
+    {&S::cmd_ButtonCos, "Cos", "Cos", "Cos", "BtnCosTip", 0, 1, &S::cmd_ButtonCos_Click,
+     "cmd_ButtonCos_Click"},
+    {&S::cmd_ButtonTg, "Tg", "Tg", "Tg", "BtnTgTip", 0, 2, &S::cmd_ButtonTg_Click,
+     "cmd_ButtonTg_Click"},
+    {&S::cmd_ButtonCtg, "Ctg", "Ctg", "Ctg", "BtnCtgTip", 0, 3, &S::cmd_ButtonCtg_Click,
+     "cmd_ButtonCtg_Click"},
+    {&S::cmd_ButtonSec, "Sec", "Sec", "Sec", "BtnSecTip", 0, 4, &S::cmd_ButtonSec_Click,
+     "cmd_ButtonSec_Click"},
+    {&S::cmd_ButtonLog, "Log", "Log", "Log", "BtnLogTip", 0, 5, &S::cmd_ButtonLog_Click,
+     "cmd_ButtonLog_Click"},
+    {&S::cmd_ButtonLn, "Ln", "Ln", "Ln", "BtnLnTip", 0, 6, &S::cmd_ButtonLn_Click,
+     "cmd_ButtonLn_Click"},
+    {&S::cmd_ButtonArcSin, "ArcSin", "ArcSin", "ArcSin", "BtnArcSinTip", 1, 0,
+     &S::cmd_ButtonArcSin_Click, "cmd_ButtonArcSin_Click"},
+    {&S::cmd_ButtonArcCos, "ArcCos", "ArcCos", "ArcCos", "BtnArcCosTip", 1, 1,
+     &S::cmd_ButtonArcCos_Click, "cmd_ButtonArcCos_Click"},
+    {&S::cmd_ButtonArcTg, "ArcTg", "ArcTg", "ArcTg", "BtnArcTgTip", 1, 2, &S::cmd_ButtonArcTg_Click,
+     "cmd_ButtonArcTg_Click"},
+    {&S::cmd_ButtonArcCtg, "ArcCtg", "ArcCtg", "ArcCtg", "BtnArcCtgTip", 1, 3,
+     &S::cmd_ButtonArcCtg_Click, "cmd_ButtonArcCtg_Click"},
+    {&S::cmd_ButtonCosec, "Cosec", "Cosec", "Cosec", "BtnCscTip", 1, 4, &S::cmd_ButtonCosec_Click,
+     "cmd_ButtonCosec_Click"},
+    {&S::cmd_ButtonLogN, "LogN", "LogN", "LogN", "BtnLogNTip", 1, 5, &S::cmd_ButtonLogN_Click,
+     "cmd_ButtonLogN_Click"},
+    {&S::cmd_ButtonFactorial, "n!", "n!", "n!", "BtnFactTip", 1, 6, &S::cmd_ButtonFactorial_Click,
+     "cmd_ButtonFactorial_Click"},
+    {&S::cmd_ButtonHSin, "HSin", "HSin", "HSin", "BtnHSinTip", 2, 0, &S::cmd_ButtonHSin_Click,
+     "cmd_ButtonHSin_Click"},
+    {&S::cmd_ButtonHCos, "HCos", "HCos", "HCos", "BtnHCosTip", 2, 1, &S::cmd_ButtonHCos_Click,
+     "cmd_ButtonHCos_Click"},
+    {&S::cmd_ButtonHTg, "HTg", "HTg", "HTg", "BtnHTgTip", 2, 2, &S::cmd_ButtonHTg_Click,
+     "cmd_ButtonHTg_Click"},
+    {&S::cmd_ButtonHCtg, "HCtg", "HCtg", "HCtg", "BtnHCtgTip", 2, 3, &S::cmd_ButtonHCtg_Click,
+     "cmd_ButtonHCtg_Click"},
+    {&S::cmd_ButtonHSec, "HSec", "HSec", "HSec", "BtnHSecTip", 2, 4, &S::cmd_ButtonHSec_Click,
+     "cmd_ButtonHSec_Click"},
+    {&S::cmd_ButtonHCosec, "HCosec", "HCosec", "HCosec", "BtnHCosecTip", 2, 5,
+     &S::cmd_ButtonHCosec_Click, "cmd_ButtonHCosec_Click"},
+    {&S::cmd_ButtonPi, "Pi", "Pi", "Pi", "BtnPiTip", 2, 6, &S::cmd_ButtonPi_Click,
+     "cmd_ButtonPi_Click"},
+    {&S::cmd_ButtonHASin, "HASin", "HASin", "HASin", "BtnHASinTip", 3, 0, &S::cmd_ButtonHASin_Click,
+     "cmd_ButtonHASin_Click"},
+    {&S::cmd_ButtonHACos, "HACos", "HACos", "HACos", "BtnHACosTip", 3, 1, &S::cmd_ButtonHACos_Click,
+     "cmd_ButtonHACos_Click"},
+    {&S::cmd_ButtonHATg, "HATg", "HATg", "HATg", "BtnHATgTip", 3, 2, &S::cmd_ButtonHATg_Click,
+     "cmd_ButtonHATg_Click"},
+    {&S::cmd_ButtonHACtg, "HACtg", "HACtg", "HACtg", "BtnHACtgTip", 3, 3, &S::cmd_ButtonHACtg_Click,
+     "cmd_ButtonHACtg_Click"},
+    {&S::cmd_ButtonHASec, "HASec", "HASec", "HASec", "BtnHASecTip", 3, 4, &S::cmd_ButtonHASec_Click,
+     "cmd_ButtonHASec_Click"},
+    {&S::cmd_ButtonHACsec, "HACsc", "HACsec", "HACsec", "BtnHACscTip", 3, 5,
+     &S::cmd_ButtonHACsec_Click, "cmd_ButtonHACsec_Click"},
+    {&S::cmd_ButtonEconst, "e", "e", "e", "BtnETip", 3, 6, &S::cmd_ButtonEconst_Click,
+     "cmd_ButtonEconst_Click"},
+    {&S::cmd_ButtonA, "A", "A(hex)", "A", "", 4, 0, &S::cmd_ButtonA_Click, "cmd_ButtonA_Click"},
+    {&S::cmd_ButtonB, "B", "B(hex)", "B", "", 4, 1, &S::cmd_ButtonB_Click, "cmd_ButtonB_Click"},
+    {&S::cmd_ButtonC, "C", "C(hex)", "C", "", 4, 2, &S::cmd_ButtonC_Click, "cmd_ButtonC_Click"},
+    {&S::cmd_ButtonD, "D", "D(hex)", "D", "", 4, 3, &S::cmd_ButtonD_Click, "cmd_ButtonD_Click"},
+    {&S::cmd_ButtonE, "E", "E(hex)", "E", "", 4, 4, &S::cmd_ButtonE_Click, "cmd_ButtonE_Click"},
+    {&S::cmd_ButtonF, "F", "F(hex)", "F", "", 4, 5, &S::cmd_ButtonF_Click, "cmd_ButtonF_Click"},
+    {&S::cmd_ButtonNRoot, "nRoot", "nRoot", "nRoot", "BtnNRootTip", 4, 6, &S::cmd_ButtonNRoot_Click,
+     "cmd_ButtonNRoot_Click"},
+};
 
-bool IsFunctionKey(std::string_view name) {
-  static constexpr std::string_view kKeys[] = {
-      "Sin",    "Cos",   "Tg",    "Ctg",     "Sec",  "Cosec", "ArcSin", "ArcCos", "ArcTg",
-      "ArcCtg", "HSin",  "HCos",  "HTg",     "HCtg", "HSec",  "HCosec", "HASin",  "HACos",
-      "HATg",   "HACtg", "HASec", "HACosec", "Log",  "Ln",    "n!"};
-  for (std::string_view k : kKeys)
-    if (k == name) return true;
-  return false;
-}
+// The hexadecimal digit keys, enabled in base 16 only.
+constexpr cAlphaButtonSB frmScientific::*kHexKeys[] = {&S::cmd_ButtonA, &S::cmd_ButtonB,
+                                                       &S::cmd_ButtonC, &S::cmd_ButtonD,
+                                                       &S::cmd_ButtonE, &S::cmd_ButtonF};
 
-// The function of a key at x; the angle unit applies to the trigonometric functions.
-MathResult Evaluate(std::string_view name, double x, std::string_view angle) {
-  using namespace vb;
-  constexpr double pi = frmScientific::kPi;
-  Steps s;
-  auto mul = [&](double a, double b) { return s(CheckedMultiply(a, b)); };
-  auto div = [&](double a, double b) { return s(CheckedDivide(a, b)); };
-  auto add = [&](double a, double b) { return s(CheckedAdd(a, b)); };
-  auto sub = [&](double a, double b) { return s(CheckedSubtract(a, b)); };
-  auto ln = [&](double a) { return s(CheckedLog(a)); };
-  auto sqrt = [&](double a) { return s(CheckedSqrt(a)); };
-  auto exp = [&](double a) { return s(CheckedExp(a)); };
-  auto fn = [&](double v) { return s(Checked(v)); };
+// One radio button: its control, caption, layout row, group, the value it stands for and
+// its place in the built-in layout (not shown there without a width).
+struct RadioSpec {
+  cAlphaRadioButton frmScientific::*control;
+  std::string_view caption;
+  int32_t group;
+  int numSys;              // 0 for the angle radio buttons
+  std::string_view angle;  // empty for the base radio buttons
+  int builtinLeft, builtinWidth;
+  void (frmScientific::*click)(int);
+  std::string_view clickName;
+};
 
-  // Angles in and out of the trigonometric functions, in the chosen unit.
-  auto toRadians = [&](double a) {
-    if (angle == "deg") return mul(a, pi / 180);
-    if (angle == "grad") return mul(a, pi / 200);
-    return a;
-  };
-  auto fromRadians = [&](double a) {
-    if (angle == "deg") return s.result(mul(a, 180 / pi));
-    if (angle == "grad") return s.result(mul(a, 200 / pi));
-    return s.result(a);
-  };
+constexpr int32_t kAngleGroup = 0;
+constexpr int32_t kNumSysGroup = 1;
+constexpr RadioSpec kRadios[] = {
+    {&S::cAlphaRadioButtonDeg, "Deg", kAngleGroup, 0, "deg", 11, 49, &S::cAlphaRadioButtonDeg_Click,
+     "cAlphaRadioButtonDeg_Click"},
+    {&S::cAlphaRadioButtonRad, "Rad", kAngleGroup, 0, "rad", 63, 46, &S::cAlphaRadioButtonRad_Click,
+     "cAlphaRadioButtonRad_Click"},
+    {&S::cAlphaRadioButtonGrad, "Grad", kAngleGroup, 0, "grad", 0, 0,
+     &S::cAlphaRadioButtonGrad_Click, "cAlphaRadioButtonGrad_Click"},
+    {&S::cAlphaRadioButtonHex, "Hex", kNumSysGroup, 16, "", 127, 45, &S::cAlphaRadioButtonHex_Click,
+     "cAlphaRadioButtonHex_Click"},
+    {&S::cAlphaRadioButtonDec, "Dec", kNumSysGroup, 10, "", 178, 47, &S::cAlphaRadioButtonDec_Click,
+     "cAlphaRadioButtonDec_Click"},
+    {&S::cAlphaRadioButtonOct, "Oct", kNumSysGroup, 8, "", 229, 44, &S::cAlphaRadioButtonOct_Click,
+     "cAlphaRadioButtonOct_Click"},
+    {&S::cAlphaRadioButtonBin, "Bin", kNumSysGroup, 2, "", 278, 40, &S::cAlphaRadioButtonBin_Click,
+     "cAlphaRadioButtonBin_Click"},
+};
 
-  if (name == "Sin") return s.result(fn(std::sin(toRadians(x))));
-  if (name == "Cos") return s.result(fn(std::cos(toRadians(x))));
-  if (name == "Tg") return s.result(fn(std::tan(toRadians(x))));
-  if (name == "Ctg") return s.result(div(1, fn(std::tan(toRadians(x)))));
-  if (name == "Sec") return s.result(div(1, fn(std::cos(toRadians(x)))));
-  if (name == "Cosec") return s.result(div(1, fn(std::sin(toRadians(x)))));
-  if (name == "ArcSin") return fromRadians(std::atan(div(x, sqrt(sub(1, mul(x, x))))));
-  if (name == "ArcCos")
-    return fromRadians(add(std::atan(div(-x, sqrt(sub(1, mul(x, x))))), 2 * std::atan(1.0)));
-  if (name == "ArcTg") return fromRadians(std::atan(x));
-  if (name == "ArcCtg") return fromRadians(sub(pi / 2, std::atan(x)));
-
-  if (name.starts_with("H") && !name.starts_with("HA")) {
-    double ep = exp(x), en = exp(-x);
-    if (name == "HSin") return s.result(div(sub(ep, en), 2));
-    if (name == "HCos") return s.result(div(add(ep, en), 2));
-    if (name == "HTg") return s.result(div(sub(ep, en), add(ep, en)));
-    if (name == "HCtg") return s.result(div(add(ep, en), sub(ep, en)));
-    if (name == "HSec") return s.result(div(2, add(ep, en)));
-    if (name == "HCosec") return s.result(div(2, sub(ep, en)));
-  }
-  if (name == "HASin") return s.result(ln(add(x, sqrt(add(mul(x, x), 1)))));
-  if (name == "HACos") return s.result(ln(add(x, sqrt(sub(mul(x, x), 1)))));
-  if (name == "HATg") return s.result(div(ln(div(add(1, x), sub(1, x))), 2));
-  if (name == "HACtg") return s.result(div(ln(div(add(x, 1), sub(x, 1))), 2));
-  if (name == "HASec") return s.result(ln(div(add(sqrt(sub(1, mul(x, x))), 1), x)));
-  if (name == "HACosec") {
-    double sign = x > 0 ? 1 : x < 0 ? -1 : 0;
-    return s.result(ln(div(add(mul(sign, sqrt(add(mul(x, x), 1))), 1), x)));
-  }
-  if (name == "Log") return s.result(div(ln(x), ln(10)));
-  if (name == "Ln") return s.result(ln(x));
-  return MathResult{0, MathStatus::Domain};
+int32_t Field(const std::vector<std::string>& fields, size_t index) {
+  return mSkinModule::StringToLong(fields[index]);
 }
 
 }  // namespace
 
-MathResult frmScientific::StirlingGamma(double x) {
-  Steps s;
-  double w = s(vb::CheckedDivide(1, x));
-  w = s(vb::CheckedAdd(1, s(vb::CheckedMultiply(w, Horner(s, kStirlingS, w)))));
-  double y = s(vb::CheckedExp(x));
-  if (x > kStirlingSplit) {
-    double v = s(vb::CheckedPower(x, s(vb::CheckedSubtract(0.5 * x, 0.25))));
-    y = s(vb::CheckedMultiply(v, s(vb::CheckedDivide(v, y))));
-  } else {
-    y = s(vb::CheckedDivide(s(vb::CheckedPower(x, x - 0.5)), y));
-  }
-  return s.result(s(vb::CheckedMultiply(s(vb::CheckedMultiply(kSqrtTwoPi, y)), w)));
+frmScientific::frmScientific() : vb::Form("frmScientific") {
+  WireControls();
 }
 
-MathResult frmScientific::Gamma(double x) {
-  Steps s;
-  double q = std::fabs(x);
-  if (q > kStirlingFrom) {
-    if (x >= 0) return StirlingGamma(x);
-    double p = std::floor(q);
-    double sign = std::fmod(p, 2) != 0 ? 1 : -1;
-    double z = q - p;
-    if (z > 0.5) {
-      p = p + 1;
-      z = q - p;
-    }
-    z = std::fabs(s(vb::CheckedMultiply(q, std::sin(s(vb::CheckedMultiply(kPi, z))))));
-    // At a negative whole number z is 0 and the division fails, unless Stirling's
-    // formula has overflowed first.
-    MathResult stirling = StirlingGamma(q);
-    if (!stirling.ok()) return stirling;
-    double denominator = s(vb::CheckedMultiply(z, stirling.value));
-    return s.result(s(vb::CheckedDivide(s(vb::CheckedMultiply(sign, kPi)), denominator)));
-  }
+frmScientific::frmScientific(frmMain& main) : vb::Form("frmScientific"), main_(&main) {
+  WireControls();
+}
 
-  // Near a pole the function is 1 / ((1 + gamma x) x), scaled by what was divided out.
-  auto nearPole = [&](double z, double xx) {
-    double d = s(vb::CheckedMultiply(1 + kEulerGamma * xx, xx));
-    return s.result(s(vb::CheckedDivide(z, d)));
-  };
-  double z = 1;
-  while (x >= 3) {
-    x = x - 1;
-    z = s(vb::CheckedMultiply(z, x));
+frmScientific::~frmScientific() = default;
+
+void frmScientific::WireControls() {
+  set_ShowInTaskbar(false);
+  set_Caption("Scientific");
+  set_Width(kDesignWidthTwips);
+  set_Height(kDesignHeightTwips);
+  for (const KeySpec& k : kKeys) {
+    cAlphaButtonSB& key = this->*k.control;
+    key.set_Caption(k.caption);
+    key.set_ButtonName(k.buttonName);
+    key.Click = [this, click = k.click](int16_t Button) { (this->*click)(Button); };
   }
-  while (x < 0) {
-    if (x > -kNearPole) return nearPole(z, x);
-    z = s(vb::CheckedDivide(z, x));
-    x = x + 1;
+  for (auto hex : kHexKeys) (this->*hex).set_Enabled(false);
+  for (const RadioSpec& r : kRadios) {
+    cAlphaRadioButton& radio = this->*r.control;
+    radio.set_Caption(r.caption);
+    radio.set_Group(r.group);
+    radio.Click = [this, click = r.click](int16_t Button) { (this->*click)(Button); };
+    radio.DblClick = radio.Click;
   }
-  while (x < 2) {
-    if (x < kNearPole) return nearPole(z, x);
-    z = s(vb::CheckedDivide(z, x));
-    x = x + 1;
-  }
-  if (x == 2) return s.result(z);
-  x = x - 2;
-  double numerator = s(vb::CheckedMultiply(z, Horner(s, kGammaP, x)));
-  return s.result(s(vb::CheckedDivide(numerator, Horner(s, kGammaQ, x))));
+  cAlphaRadioButtonDeg.set_Value(true);
+  cAlphaRadioButtonDec.set_Value(true);
+  for (int n = 1; n <= kGroupBoxCount; ++n) GroupBox(n).set_Visible(false);
+
+  ucAlphaSkinner1.UpdatingWindowStyle = [this] { ApplySkinLayout(); };
+  ucAlphaSkinner1.UpdatingLanguage = [this] { UpdateLanguage(); };
+  ucAlphaSkinner1.SystemButtonCloseClick = [this] { ucAlphaSkinner1_SystemButtonCloseClick(); };
+  ucAlphaSkinner1.WindowFrameMouseDown = [this] { ucAlphaSkinner1_WindowFrameMouseDown(); };
+  ucAlphaSkinner1.TitleBarDblClickLMB = [this] { ucAlphaSkinner1_TitleBarDblClickLMB(); };
+  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
+  RegisterMembers();
+}
+
+void frmScientific::RegisterMembers() {
+  members_.method(this, "ScientificBtnProc", &frmScientific::ScientificBtnProc);
+  members_.method(this, "ApplySkinLayout", &frmScientific::ApplySkinLayout);
+  members_.method(this, "UpdateLanguage", &frmScientific::UpdateLanguage);
+  members_.method(this, "ShowHideWindow", &frmScientific::ShowHideWindow);
+  members_.addMethod("IsWindowHidden", [this](const std::vector<std::string>&) {
+    return vb::MemberResult::Value(vb::ToText(IsWindowHidden().value_or(true)));
+  });
+  members_.method(this, "ucAlphaSkinner1_SystemButtonCloseClick",
+                  &frmScientific::ucAlphaSkinner1_SystemButtonCloseClick);
+  members_.method(this, "ucAlphaSkinner1_TitleBarDblClickLMB",
+                  &frmScientific::ucAlphaSkinner1_TitleBarDblClickLMB);
+  members_.add("WindowCaptionText", [this] { return ucAlphaSkinner1.WindowCaptionText(); });
+  for (const KeySpec& k : kKeys) members_.method(this, std::string(k.clickName), k.click);
+  for (const RadioSpec& r : kRadios) members_.method(this, std::string(r.clickName), r.click);
+}
+
+cAlphaGroupBox& frmScientific::GroupBox(int number) {
+  cAlphaGroupBox* boxes[kGroupBoxCount] = {&cAlphaGroupBox1, &cAlphaGroupBox2, &cAlphaGroupBox3,
+                                           &cAlphaGroupBox4, &cAlphaGroupBox5, &cAlphaGroupBox6,
+                                           &cAlphaGroupBox7, &cAlphaGroupBox8};
+  return *boxes[number - 1];
+}
+
+frmMain* frmScientific::Main() const {
+  if (main_) return main_;
+  return dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"));
+}
+
+// ---- The keys ---------------------------------------------------------------------------
+
+void frmScientific::ScientificBtnProc(std::string_view name) {
+  if (frmMain* main = Main()) RunKey(*main, name);
 }
 
 std::variant<double, std::string> frmScientific::Factorial(double x) const {
-  MathResult r = Gamma(x + 1);
-  if (r.ok()) return r.value;
-  if (r.status == MathStatus::Overflow) return main_.OverflowText();
-  return main_.CalculationErrorText();
-}
-
-void frmScientific::ScientificBtnProc(std::string_view name) {
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'F') return main_.CalcBtnProc(name);
-  if (name == "LogN" || name == "nRoot") return main_.CalcBtnProc(name);
-  if (name != "Pi" && name != "e" && !IsFunctionKey(name)) return;
-  if (!main_.m_Error.empty() || main_.m_NumSys != 10) {
-    mSkinModule::PlayInterfaceSound("Ding");
-    return;
-  }
-  if (name == "Pi") return main_.set_pDisplayText(vb::DoubleToText(kPi));
-  if (name == "e") return main_.set_pDisplayText(vb::DoubleToText(kE));
-  FunctionKey(name);
-}
-
-void frmScientific::FunctionKey(std::string_view name) {
-  frmMain& m = main_;
-  auto fail = [&](std::string error) {
-    m.m_Error = std::move(error);
-    m.set_pDisplayText("");
-    m.LogTextAppend(std::string(name) + "(" + m.m_Operand1.text() + ")=" + m.m_Error);
-  };
-  std::optional<double> x = vb::TextToDouble(m.pDisplayText());
-  if (!x) return fail(m.CalculationErrorText());
-  m.m_Operand1 = CalcNumber::FromDouble(*x);
-  m.m_Operand2 = CalcNumber::FromDouble(*x);
-
-  double r = 0;
-  std::string label(name);
-  if (name == "n!") {
-    label = "Fact";
-    std::variant<double, std::string> f = Factorial(*x);
-    if (const std::string* error = std::get_if<std::string>(&f)) {
-      m.m_Error = *error;
-      m.set_pDisplayText("");
-      m.LogTextAppend("Fact(" + vb::DoubleToText(*x) + ")=" + m.m_Error);
-      return;
-    }
-    r = std::get<double>(f);
-  } else {
-    MathResult result = Evaluate(name, *x, m.m_Angle);
-    if (!result.ok()) return fail(m.CalculationErrorText());
-    r = result.value;
-  }
-  m.set_pDisplayText(vb::DoubleToText(r));
-  m.LogTextAppend(label + "(" + vb::DoubleToText(*x) + ")=" + m.pDisplayText());
-  m.m_Operand1 = CalcNumber::FromDouble(vb::TextToDouble(m.pDisplayText()).value_or(0));
-  m.m_InputCompleted = true;
+  if (frmMain* main = Main()) return Factorial(*main, x);
+  return std::string();
 }
 
 void frmScientific::cmd_ButtonLogN_Click(int Button) {
-  if (Button == 1) main_.CalcBtnProc("LogN");
+  if (Button == 1)
+    if (frmMain* main = Main()) main->CalcBtnProc("LogN");
 }
 
 void frmScientific::cmd_ButtonNRoot_Click(int Button) {
-  if (Button == 1) main_.CalcBtnProc("nRoot");
+  if (Button == 1)
+    if (frmMain* main = Main()) main->CalcBtnProc("nRoot");
+}
+
+void frmScientific::NumSysRadio(int Button, int numSys) {
+  if (Button != 1) return;
+  if (frmMain* main = Main()) main->ChangeNumSys(numSys);
+}
+
+void frmScientific::AngleRadio(int Button, std::string_view angle) {
+  if (Button != 1) return;
+  if (frmMain* main = Main()) main->ChangeAngle(angle);
+}
+
+void frmScientific::ShowCalculatorState(bool hexKeysEnabled, int numSys, std::string_view angle) {
+  for (auto hex : kHexKeys)
+    if ((this->*hex).Enabled() != hexKeysEnabled) (this->*hex).set_Enabled(hexKeysEnabled);
+  // The radio button that stands for the state is set last: setting it clears the rest of
+  // its group.
+  for (const RadioSpec& r : kRadios) {
+    const bool on = r.angle.empty() ? r.numSys == numSys : r.angle == angle;
+    if (!on && (this->*r.control).Value()) (this->*r.control).set_Value(false);
+  }
+  for (const RadioSpec& r : kRadios) {
+    const bool on = r.angle.empty() ? r.numSys == numSys : r.angle == angle;
+    if (on && !(this->*r.control).Value()) (this->*r.control).set_Value(true);
+  }
+}
+
+// ---- The window -------------------------------------------------------------------------
+
+void frmScientific::Form_Load() {
+  set_Width(kDesignWidthTwips);
+  set_Height(kDesignHeightTwips);
+  ucAlphaSkinner1.set_WindowStyle(kWindowStyle);
+  ucAlphaSkinner1.set_IsWindowFloating(true);
+  ucAlphaSkinner1.set_WindowCaptionText("Scientific");
+  ucAlphaSkinner1.InitializeMode();
+  UpdateLanguage();
+}
+
+void frmScientific::ApplySkinLayout() {
+  using namespace mSkinModule;
+  const int tx = vb::Screen::TwipsPerPixelX();
+  const int ty = vb::Screen::TwipsPerPixelY();
+  set_Width(g_GlobalInfoParams.Long(kGlobalScientificWidthRow) * tx);
+  set_Height(g_GlobalInfoParams.Long(kGlobalScientificHeightRow) * ty);
+
+  if (g_ScientificButtonsOptions.Value(kOptionCustomKeysRow) != "0") {
+    const bool sameHeight = g_ScientificButtonsOptions.Value(kOptionSameHeightRow) != "0" &&
+                            !g_SkinValues("CustomButtons", "CustomScientificButtonsImage").empty();
+    const int32_t sameKeyHeight = g_ScientificButtonsOptions.Long(kOptionKeyHeightRow);
+    for (int row = 0; row < g_ScientificButtonsTable.RowCount(); ++row) {
+      const std::vector<std::string> f = buttons::SplitFields(g_ScientificButtonsTable.Value(row));
+      if (f.size() != kKeyLayoutFields) continue;
+      const std::string& name = g_ScientificButtonsTable.Name(row);
+      const bool shown = Field(f, kKeyVisible) != 0;
+      for (const KeySpec& k : kKeys) {
+        if (k.layoutRow != name) continue;
+        cAlphaButtonSB& key = this->*k.control;
+        if (!shown) {
+          key.set_Visible(false);
+          continue;
+        }
+        key.Move(Field(f, kKeyLeft), Field(f, kKeyTop), Field(f, kKeyWidthField),
+                 sameHeight ? sameKeyHeight : Field(f, kKeyHeightField));
+        key.set_Visible(true);
+      }
+      for (const RadioSpec& r : kRadios) {
+        if (r.caption != name) continue;
+        cAlphaRadioButton& radio = this->*r.control;
+        if (shown)
+          radio.Move(Field(f, kKeyLeft), Field(f, kKeyTop), Field(f, kKeyWidthField),
+                     radio.Height());
+        radio.set_Visible(shown);
+      }
+    }
+    const bool numberedCaptions =
+        g_GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
+    for (int n = 1; n <= kGroupBoxCount; ++n) {
+      const std::vector<std::string> f =
+          buttons::SplitFields(g_ScientificGroupboxesTable.Value(n - 1));
+      if (f.size() != kGroupboxLayoutFields) continue;
+      cAlphaGroupBox& box = GroupBox(n);
+      if (Field(f, kBoxVisible) == 0) {
+        box.set_Visible(false);
+        continue;
+      }
+      box.Move(Field(f, kBoxLeft), Field(f, kBoxTop), Field(f, kBoxWidth), Field(f, kBoxHeight));
+      box.set_Visible(true);
+      box.set_Caption(numberedCaptions ? "Groupbox" + std::to_string(n) : f[kBoxCaption]);
+    }
+    return;
+  }
+
+  // The built-in layout: two group boxes around the radio buttons, the keys on a grid.
+  for (int n = 1; n <= kGroupBoxCount; ++n) GroupBox(n).set_Visible(n <= 2);
+  for (auto [box, place] : {std::pair{&cAlphaGroupBox1, kBuiltinGroupBox1},
+                            std::pair{&cAlphaGroupBox2, kBuiltinGroupBox2}}) {
+    box->Move(place.Left, place.Top, place.Width, place.Height);
+    box->set_Caption("");
+  }
+  for (const KeySpec& k : kKeys) {
+    cAlphaButtonSB& key = this->*k.control;
+    key.Move(kGridLeft + kGridStepX * k.gridColumn, kGridTop + kGridStepY * k.gridRow, kKeyWidth,
+             kKeyHeight);
+    key.set_Visible(true);
+  }
+  for (const RadioSpec& r : kRadios) {
+    cAlphaRadioButton& radio = this->*r.control;
+    if (r.builtinWidth == 0) {
+      radio.set_Visible(false);
+      continue;
+    }
+    radio.Move(r.builtinLeft, kRadioTop, r.builtinWidth, kRadioHeight);
+    radio.set_Visible(true);
+  }
+}
+
+void frmScientific::UpdateLanguage() {
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::UiText(kLanguageSection, kCaptionKey));
+  for (const KeySpec& k : kKeys)
+    if (!k.hintKey.empty())
+      (this->*k.control).set_HintText(mLanguage::UiText(kLanguageSection, k.hintKey));
+  for (int n = 1; n <= kGroupBoxCount; ++n)
+    GroupBox(n).set_Caption(mLanguage::UiText(kLanguageSection, "Groupbox" + std::to_string(n)));
+}
+
+void frmScientific::FocusMainWindow() {
+  if (frmMain* main = Main()) main->SetFocus();
+}
+
+void frmScientific::Form_MouseDown(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
+  FocusMainWindow();
+}
+
+void frmScientific::ucAlphaSkinner1_WindowFrameMouseDown() {
+  FocusMainWindow();
+}
+
+void frmScientific::ucAlphaSkinner1_WindowIsStartToBeShowed() {
+  // A docked keypad starts at its docked place, wherever it was saved (a first run has no
+  // saved place at all).
+  frmMain* main = Main();
+  if (!main) return;
+  if (main->MoveScientificWindowWithMain) main->SnapDockedSatellites();
+  // The main window's start-up fades the shown satellites in once its splash window has
+  // gone; when that came first (no splash), the keypad fades itself in now.
+  if (main->bStartupComplete && !main->bShowScientificWindowHidden)
+    ucAlphaSkinner1.ShowHideWindow(true);
+}
+
+void frmScientific::ucAlphaSkinner1_SystemButtonCloseClick() {
+  // The window is not closable: its close button hides it. The fade has only begun when
+  // the checks are set, so they follow the window as it will be.
+  ucAlphaSkinner1.ShowHideWindow(false);
+  if (frmMain* main = Main()) main->CheckScientificMenuItems(false);
+}
+
+void frmScientific::ucAlphaSkinner1_TitleBarDblClickLMB() {
+  frmMain* main = Main();
+  if (!main) return;
+  main->MoveScientificWindowWithMain = !main->MoveScientificWindowWithMain;
+  if (main->MoveScientificWindowWithMain) {
+    main->SnapDockedSatellites();
+    ucAlphaSkinner1.set_WindowCanBeMoved(false);
+    return;
+  }
+  win::WaitFor(kUndockPauseMs, false);
+  Move(Left(), Top() + kUndockShiftTwips);
+  ucAlphaSkinner1.set_WindowCanBeMoved(true);
 }

@@ -10,10 +10,13 @@
 // `start ARGS` runs the program's real start-up with that command line on the program
 // folder ORVELCALC_HOME (a fresh temporary folder when it is not set) and returns when the
 // main window and its satellites are shown; `answer messagebox` answers the program's and
-// the system's message boxes, `answer save|font|colour` the system dialogs.
+// the system's message boxes, `answer save|font|colour` the system dialogs. The program's
+// own (skinned) message box is answered as a person would: once it has faded in, the
+// driver clicks the button that gives the queued result (0: Esc, where the box may be
+// closed without a button). A box that opens with no answer queued ends the script.
 //
 // The driver uses the English number format ("." and "," in groups of three) so that
-// scripts read the same on every machine.
+// scripts read the same on every machine; `locale NAME` switches to a locale's format.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -28,12 +31,14 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"
 #include "platform/Compositor.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
 #include "platform/Sound.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/present/headless/HeadlessPresenter.h"
@@ -43,7 +48,7 @@
 #include "runtime/MemberTable.h"
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
-#include "tools/ToolWindow.h"
+#include "shell/frmLog.h"
 
 namespace {
 
@@ -56,6 +61,8 @@ constexpr int kScriptError = 2;
 // How long `start` lets virtual time pass at most for the start-up, and in which steps.
 constexpr int kStartupWaitMs = 5000;
 constexpr int kStartupStepMs = 10;
+// How often the driver looks for an open message box to answer.
+constexpr win::UINT kMessageBoxWatchMs = 10;
 
 struct ScriptError {
   std::string message;
@@ -188,12 +195,12 @@ class Driver {
     ProgramForms::RegisterProgramForms();
     hl::Start();
     win::SetNumberFormatOverride(&format_);
-    // The tool windows' message boxes take the same answers as the main window's.
-    ToolWindow::g_ShowMessageBox = [this](vb::Form&, const std::string& prompt, int32_t,
-                                          int32_t) { return messageBoxAnswer(prompt); };
+    Instance() = this;
+    messageBoxWatch_ = win::SetTimer(0, 0, kMessageBoxWatchMs, &Driver::WatchMessageBox);
   }
   ~Driver() {
-    ToolWindow::g_ShowMessageBox = nullptr;
+    if (messageBoxWatch_) win::KillTimer(0, messageBoxWatch_);
+    Instance() = nullptr;
     win::SetNumberFormatOverride(nullptr);
   }
 
@@ -278,6 +285,7 @@ class Driver {
     }
     if (command == "clipboard") return clipboard(rest);
     if (command == "answer") return answer(args);
+    if (command == "locale") return locale(args);
     if (command == "quit") return quit(args);
     throw ScriptError{"unknown command \"" + command + "\""};
   }
@@ -295,9 +303,6 @@ class Driver {
     int code = 0;
     frmMain* main =
         ProgramStart::Start(ProgramStart::CommandLine(args), code, [this](frmMain& form) {
-          form.ShowMessageBox = [this](const MessageBoxRequest& request) {
-            return messageBoxAnswer(request.prompt);
-          };
           // The system's message box of the start-up takes the same answers.
           form.startupLinks.SystemMessageBox = [this](std::string_view text, std::string_view,
                                                       win::UINT) {
@@ -310,6 +315,15 @@ class Driver {
       return;
     }
     WaitForMainWindow(*main);
+    AnswerSatelliteMessageBoxes();
+  }
+
+  // The log window asks its own questions; they take the same answers.
+  void AnswerSatelliteMessageBoxes() {
+    if (auto* log = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog")))
+      log->ShowMessageBox = [this](const MessageBoxRequest& request) {
+        return messageBoxAnswer(request.prompt);
+      };
   }
 
   // The start-up is done when the main window and its satellites are shown, a few timer
@@ -366,12 +380,11 @@ class Driver {
         // Loading the main window runs the program's start-up in its program folder.
         UseProgramFolder();
         frmMain& main = vb::NewForm<frmMain>();
-        main.ShowMessageBox = [this](const MessageBoxRequest& request) {
-          return messageBoxAnswer(request.prompt);
-        };
+        ProgramStart::WireMessageBox(main);
         main.Show();
         hl::Pump();
         WaitForMainWindow(main);
+        AnswerSatelliteMessageBoxes();
       }
       hl::Pump();
       return;
@@ -383,6 +396,7 @@ class Driver {
     if (!form) throw ScriptError{"unknown form \"" + name + "\""};
     form->Show();
     hl::Pump();
+    AnswerSatelliteMessageBoxes();
   }
 
   int messageBoxAnswer(const std::string& prompt) {
@@ -393,6 +407,60 @@ class Driver {
     }
     std::cerr << "message box \"" << prompt << "\" answered " << result << "\n";
     return result;
+  }
+
+  static Driver*& Instance() {
+    static Driver* driver = nullptr;
+    return driver;
+  }
+
+  // The watch timer: answers the program's message box once it is fully shown. It runs
+  // inside the box's own wait, while the script's command that opened it is under way.
+  // (A box merely loaded by `load` asks nothing and is left alone.)
+  static void WatchMessageBox(HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    Driver* driver = Instance();
+    auto* box = dynamic_cast<frmMessageDialog*>(vb::Forms::Find("frmMessageDialog"));
+    if (!driver || !box || !box->IsStillModal().value_or(false) || driver->answering_) return;
+    if (!box->ucAlphaSkinner1.IsWindowModal()) return;
+    if (!win::IsWindowVisible(box->hWnd()) || WindowAlpha(box->hWnd()) < 255) return;
+    driver->answering_ = true;
+    driver->answerMessageBox(*box);
+    driver->answering_ = false;
+  }
+
+  void answerMessageBox(frmMessageDialog& box) {
+    const std::string prompt = box.LblMsgBoxPrompt.Caption();
+    if (messageBoxAnswers_.empty()) {
+      std::cout.flush();
+      std::cerr << "a message box \"" << prompt
+                << "\" is open and no answer is queued (answer messagebox VALUE)\n";
+      std::exit(kScriptError);
+    }
+    const int result = messageBoxAnswers_.front();
+    messageBoxAnswers_.pop_front();
+    std::cerr << "message box \"" << prompt << "\" answered " << result << "\n";
+    cAlphaButton* buttons[] = {&box.cmd_MsgButton1, &box.cmd_MsgButton2, &box.cmd_MsgButton3};
+    for (int n = 1; n <= 3; ++n) {
+      cAlphaButton& b = *buttons[n - 1];
+      if (!b.Visible() || frmMessageDialog::ButtonResult(box.ButtonSet(), n) != result) continue;
+      RECT r{};
+      win::GetClientRect(b.hWnd(), &r);
+      win::POINT centre{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+      win::ClientToScreen(b.hWnd(), &centre);
+      hl::Click(centre.x, centre.y, win::VK_LBUTTON);
+      hl::Pump();
+      return;
+    }
+    if (result == frmMessageDialog::kResultNone &&
+        box.ucAlphaSkinner1.WindowCanBeClosed().value_or(false)) {
+      hl::KeyPress(win::VK_ESCAPE);
+      hl::Pump();
+      return;
+    }
+    std::cout.flush();
+    std::cerr << "the message box \"" << prompt << "\" has no button that answers " << result
+              << "\n";
+    std::exit(kScriptError);
   }
 
   void quit(const std::vector<std::string>& args) {
@@ -571,7 +639,19 @@ class Driver {
     throw ScriptError{"unknown dialog \"" + args[0] + "\" (save, font, colour or messagebox)"};
   }
 
+  // The user's number format: a locale's, or the English one.
+  void locale(const std::vector<std::string>& args) {
+    expectArgs(args, 1, 1, "locale NAME");
+    std::optional<win::NumberFormat> format = win::NumberFormatOfLocale(args[0]);
+    if (!format) throw ScriptError{"unknown locale \"" + args[0] + "\""};
+    format_ = *format;
+    win::SetNumberFormatOverride(&format_);
+    hl::Pump();
+  }
+
   win::NumberFormat format_;
+  win::UINT_PTR messageBoxWatch_ = 0;
+  bool answering_ = false;
   std::deque<int> messageBoxAnswers_;
   std::vector<std::string> commandLine_;
   bool quit_ = false;

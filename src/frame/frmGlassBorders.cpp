@@ -167,7 +167,7 @@ void frmGlassBorders::Form_Resize() {
 }
 
 void frmGlassBorders::Form_Unload(int& /*Cancel*/) {
-  OwnerForm = nullptr;
+  ownerForm_ = nullptr;
   ctrlOwner_ = nullptr;
   IsMaximized = false;
   for (vb::Timer* t : {&TimerFadeUnload, &TimerShowHint, &TimerLeftBtnMouseUp,
@@ -238,7 +238,7 @@ void frmGlassBorders::LoadTitleIcon() {
 
 void frmGlassBorders::SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner) {
   ctrlOwner_ = ctrlOwner;
-  OwnerForm = frmOwner;
+  ownerForm_ = frmOwner;
 }
 
 void frmGlassBorders::SetWindowStyle(int32_t Style, bool PreSetStyle) {
@@ -327,7 +327,7 @@ void frmGlassBorders::CalculateSystemButtonsAreaWidth() {
   }
 }
 
-int32_t frmGlassBorders::GetWindowFrameBorderSize(int32_t eBorderName) const {
+std::optional<int32_t> frmGlassBorders::GetWindowFrameBorderSize(int32_t eBorderName) {
   switch (eBorderName) {
     case FrameBorder::Left:
       return leftBorderSize_;
@@ -373,29 +373,29 @@ void frmGlassBorders::ApplyMinMaxInfo() {
 // ---- Placement -------------------------------------------------------------------------
 
 void frmGlassBorders::PositionWindowFrame() {
-  if (IsMaximized || !AllowToPositionWindowFrame || !OwnerForm || !OwnerForm->IsLoaded() ||
+  if (IsMaximized || !AllowToPositionWindowFrame || !ownerForm_ || !ownerForm_->IsLoaded() ||
       !IsLoaded())
     return;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
-  Move(OwnerForm->Left() - leftBorderSize_ * tx, OwnerForm->Top() - captionHeight_ * ty,
-       OwnerForm->Width() + (leftBorderSize_ + rightBorderSize_) * tx,
-       OwnerForm->Height() + (captionHeight_ + bottomBorderSize_) * ty);
+  Move(ownerForm_->Left() - leftBorderSize_ * tx, ownerForm_->Top() - captionHeight_ * ty,
+       ownerForm_->Width() + (leftBorderSize_ + rightBorderSize_) * tx,
+       ownerForm_->Height() + (captionHeight_ + bottomBorderSize_) * ty);
   SystemButtonsAlpha = 255;
   RenderAllSystemButtons();
 }
 
 void frmGlassBorders::PositionOwnerWindow() {
-  if (!AllowToPositionOwnerForm || !OwnerForm || !OwnerForm->IsLoaded() || !IsLoaded()) return;
+  if (!AllowToPositionOwnerForm || !ownerForm_ || !ownerForm_->IsLoaded() || !IsLoaded()) return;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
   if (IsMaximized) {
-    OwnerForm->Move(0, maximizedCaptionHeight_ * ty);
+    ownerForm_->Move(0, maximizedCaptionHeight_ * ty);
     return;
   }
-  OwnerForm->Move(Left() + leftBorderSize_ * tx, Top() + captionHeight_ * ty,
-                  Width() - (leftBorderSize_ + rightBorderSize_) * tx,
-                  Height() - (captionHeight_ + bottomBorderSize_) * ty);
+  ownerForm_->Move(Left() + leftBorderSize_ * tx, Top() + captionHeight_ * ty,
+                   Width() - (leftBorderSize_ + rightBorderSize_) * tx,
+                   Height() - (captionHeight_ + bottomBorderSize_) * ty);
 }
 
 void frmGlassBorders::SetTopmost(bool bOnTop) {
@@ -426,8 +426,8 @@ bool frmGlassBorders::CanOwnerBeClosed() {
 }
 
 void frmGlassBorders::HideSystemButtonHints(bool force) {
-  if (!OwnerForm || !OwnerForm->IsLoaded()) return;
-  vb::Control* skinner = OwnerForm->Controls()["ucAlphaSkinner1"];
+  if (!ownerForm_ || !ownerForm_->IsLoaded()) return;
+  vb::Control* skinner = ownerForm_->Controls()["ucAlphaSkinner1"];
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (!hint) return;
   if (force) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,6 @@ class frmGlassBorders : public vb::Form {
   int32_t WindowStyle = 0;
   uint8_t WindowTransparency = 255;
   bool IsWindowFloating = false;
-  vb::Form* OwnerForm = nullptr;
   // The system-button windows (frmGlowing; null while that class is not registered).
   vb::Form* frmCloseButtonGlow = nullptr;
   vb::Form* frmMaximizeButtonGlow = nullptr;
@@ -111,7 +111,13 @@ class frmGlassBorders : public vb::Form {
   void SetWindowStyle(int32_t Style, bool PreSetStyle = false);
   int32_t GetWindowStyle() const { return WindowStyle; }
   void SetWindowMinMaxInfo(int32_t WndMinX, int32_t WndMinY, int32_t WndMaxX, int32_t WndMaxY);
-  void SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner) override;
+  // Binds the frame to its skinner and the form it frames (the skinner's own call; the
+  // one-argument owner object of glow and hint windows means nothing to a frame).
+  void SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmOwner);
+  using vb::Object::SetOwnerWindowHandle;
+  // The framed form (null before the binding): the glow and hint windows compare it
+  // with the active window.
+  vb::Form* OwnerForm() override { return ownerForm_; }
   void SetWindowTransparency(int32_t Value);
   void IsWindowActivated(bool bValue) override;
   void SetTopmost(bool bOnTop);
@@ -131,7 +137,7 @@ class frmGlassBorders : public vb::Form {
   void SetWindowResizers(bool LeftResizer, bool TopLeftResizer, bool TopResizer,
                          bool TopRightResizer, bool RightResizer, bool BottomRightResizer,
                          bool BottomResizer, bool BottomLeftResizer);
-  int32_t GetWindowFrameBorderSize(int32_t eBorderName) const;
+  std::optional<int32_t> GetWindowFrameBorderSize(int32_t eBorderName) override;
   // True shows a snapshot of the owner form in the frame and makes the form transparent;
   // False puts the live form back into the frame.
   void FreezeWindow(bool IsFreezed);
@@ -420,6 +426,7 @@ class frmGlassBorders : public vb::Form {
   bool leftButtonState_ = false;
 
   vb::Object* ctrlOwner_ = nullptr;
+  vb::Form* ownerForm_ = nullptr;
   int32_t leftBorderSize_ = 1;
   int32_t captionHeight_ = 15;
   int32_t rightBorderSize_ = 1;

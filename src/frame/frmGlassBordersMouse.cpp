@@ -64,7 +64,7 @@ const mSkinModule::SkinParamTable& ResizerTable(int style) {
 // ---- Helpers -------------------------------------------------------------------------------
 
 bool frmGlassBorders::OwnerEnabled() const {
-  return OwnerForm && OwnerForm->IsLoaded() && win::IsWindowEnabled(OwnerForm->hWnd());
+  return ownerForm_ && ownerForm_->IsLoaded() && win::IsWindowEnabled(ownerForm_->hWnd());
 }
 
 bool frmGlassBorders::IsOwnerWindowHidden() {
@@ -182,7 +182,7 @@ void frmGlassBorders::Form_MouseDown(int Button, int /*Shift*/, float X, float Y
   if (SystemButtonAt(static_cast<int32_t>(X), static_cast<int32_t>(Y)) >= 0) return;
   if (!OwnerEnabled()) return;
   if (!IsWindowFloating) {
-    win::SetFocus(OwnerForm->hWnd());
+    win::SetFocus(ownerForm_->hWnd());
     IsActive = true;
     RenderWindowFrame();
   }
@@ -321,40 +321,40 @@ void frmGlassBorders::ucSubclasser1_LeftBtnDblClick(int32_t X, int32_t Y) {
 // ---- Freezing ----------------------------------------------------------------------------------
 
 void frmGlassBorders::FreezeWindow(bool IsFreezed) {
-  const bool owner = OwnerForm && OwnerForm->IsLoaded();
+  const bool owner = ownerForm_ && ownerForm_->IsLoaded();
   if (IsFreezed) {
     bIsWindowFreezed = true;
     if (frozenWindowDC_) win::DeleteDC(frozenWindowDC_);
     frozenWindowDC_ = 0;
-    if (owner && OwnerForm->ScaleWidth() > 0 && OwnerForm->ScaleHeight() > 0) {
+    if (owner && ownerForm_->ScaleWidth() > 0 && ownerForm_->ScaleHeight() > 0) {
       frozenWindowDC_ =
-          mBuildCopy24to32::Create32BitDC(OwnerForm->ScaleWidth(), OwnerForm->ScaleHeight());
+          mBuildCopy24to32::Create32BitDC(ownerForm_->ScaleWidth(), ownerForm_->ScaleHeight());
       if (frozenWindowDC_) {
-        win::PrintWindow(OwnerForm->hWnd(), frozenWindowDC_, 0);
+        win::PrintWindow(ownerForm_->hWnd(), frozenWindowDC_, 0);
         mAsmGraphicFilters::ASM_MakeNonTransparentAlphaDC(frozenWindowDC_);
       }
       SystemButtonsAlpha = 0;
       RenderAllSystemButtons();
       RenderWindowFrame();
     }
-    if (owner) mSkinModule::SetWindowAlpha(OwnerForm->hWnd(), 0);
+    if (owner) mSkinModule::SetWindowAlpha(ownerForm_->hWnd(), 0);
     if (ctrlOwner_) {
       ctrlOwner_->ShowMenuBar(false);
       ctrlOwner_->SetMenuBarTransparency(0);
     }
-    if (owner) OwnerForm->Refresh();
+    if (owner) ownerForm_->Refresh();
     return;
   }
   AllowToPositionWindowFrame = false;
   PositionOwnerWindow();
   AllowToPositionWindowFrame = true;
-  if (owner && OwnerForm->IsLoaded() && !IsOwnerWindowHidden()) {
-    mSkinModule::SetWindowAlpha(OwnerForm->hWnd(), 255);
+  if (owner && ownerForm_->IsLoaded() && !IsOwnerWindowHidden()) {
+    mSkinModule::SetWindowAlpha(ownerForm_->hWnd(), 255);
     if (ctrlOwner_) {
       ctrlOwner_->ShowMenuBar(true);
       ctrlOwner_->SetMenuBarTransparency(255);
     }
-    if (OwnerForm && OwnerForm->IsLoaded()) OwnerForm->Refresh();
+    if (ownerForm_ && ownerForm_->IsLoaded()) ownerForm_->Refresh();
   }
   if (frozenWindowDC_) win::DeleteDC(frozenWindowDC_);
   frozenWindowDC_ = 0;
@@ -372,11 +372,11 @@ void frmGlassBorders::TimerUnfreezedWindowOnEscape_Timer() {
 // ---- Maximise and restore -----------------------------------------------------------------------
 
 void frmGlassBorders::MaximizeRestore() {
-  if (WindowStyle != SkinnedWindowStyle::Sizable || !OwnerForm || !OwnerForm->IsLoaded()) return;
+  if (WindowStyle != SkinnedWindowStyle::Sizable || !ownerForm_ || !ownerForm_->IsLoaded()) return;
   const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
-  vb::Form& form = *OwnerForm;
+  vb::Form& form = *ownerForm_;
   const vb::HWND formHwnd = form.hWnd();
-  auto alive = [&] { return IsLoaded() && OwnerForm && OwnerForm->IsLoaded(); };
+  auto alive = [&] { return IsLoaded() && ownerForm_ && ownerForm_->IsLoaded(); };
   if (!IsMaximized) {
     IsMaximized = true;
     CalculateSystemButtonsAreaWidth();

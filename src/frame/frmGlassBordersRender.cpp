@@ -193,11 +193,11 @@ void frmGlassBorders::RenderWindowFrame() {
   if (!composedFrameDC_) return;
   const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
   if (!IsMaximizing) {
-    if (bIsWindowFreezed && frozenWindowDC_ && OwnerForm && OwnerForm->IsLoaded()) {
+    if (bIsWindowFreezed && frozenWindowDC_ && ownerForm_ && ownerForm_->IsLoaded()) {
       const int y = (standard && IsMaximized) ? maximizedCaptionHeight_ : captionHeight_;
       const int x = (standard && IsMaximized) ? 0 : leftBorderSize_;
-      Blend(composedFrameDC_, x, y, frozenWindowDC_, OwnerForm->ScaleWidth(),
-            OwnerForm->ScaleHeight());
+      Blend(composedFrameDC_, x, y, frozenWindowDC_, ownerForm_->ScaleWidth(),
+            ownerForm_->ScaleHeight());
     }
     win::HDC glass = IsActive ? activeGlassDC_ : inactiveGlassDC_;
     if (IsMaximized)
@@ -233,8 +233,9 @@ void frmGlassBorders::SetWindowTransparency(int32_t Value) {
 
 void frmGlassBorders::IsWindowActivated(bool bValue) {
   IsActive = bValue;
-  if (OwnerForm) {
-    SystemButtonsAlpha = OwnerForm->IsLoaded() && win::IsWindowEnabled(OwnerForm->hWnd()) ? 255 : 0;
+  if (ownerForm_) {
+    SystemButtonsAlpha =
+        ownerForm_->IsLoaded() && win::IsWindowEnabled(ownerForm_->hWnd()) ? 255 : 0;
   }
   RenderWindowFrame();
   RenderAllSystemButtons();

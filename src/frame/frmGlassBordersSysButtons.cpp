@@ -513,7 +513,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
 }
 
 void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y) {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || !win::IsWindowEnabled(OwnerForm->hWnd())) return;
+  if (!ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowEnabled(ownerForm_->hWnd())) return;
   leftButtonState_ = sStatus;
   if (!isSizing_) IsLeftButtonDown = sStatus;
   RenderWindowFrame();
@@ -619,7 +619,7 @@ void frmGlassBorders::TimerShowHint_Timer() {
     if (win::GetAsyncKeyState(vk) != 0) buttonDown = true;
   if (buttonDown) return;
   vb::Control* skinner =
-      OwnerForm && OwnerForm->IsLoaded() ? OwnerForm->Controls()["ucAlphaSkinner1"] : nullptr;
+      ownerForm_ && ownerForm_->IsLoaded() ? ownerForm_->Controls()["ucAlphaSkinner1"] : nullptr;
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (hint && !hint->IsHintShowed().value_or(false)) hint->ShowHint(currentHintDC_);
   TimerShowHint.set_Enabled(false);

@@ -416,13 +416,13 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
   int left = p.x * tx + offsetX, top = p.y * ty + offsetY;
   if (left + width > screenRight) left = p.x * tx - offsetX - width;
   if (top + height > screenBottom) top = p.y * ty - offsetY - height;
-  if (TitleIconWasPressed && OwnerForm && OwnerForm->IsLoaded()) {
+  if (TitleIconWasPressed && ownerForm_ && ownerForm_->IsLoaded()) {
     // Under the caption at the form's left edge, or above the caption near the bottom.
-    left = OwnerForm->Left() + offsetX;
-    top = OwnerForm->Top() + offsetY;
-    if (left + width > screenRight) left = OwnerForm->Left() - offsetX - width;
+    left = ownerForm_->Left() + offsetX;
+    top = ownerForm_->Top() + offsetY;
+    if (left + width > screenRight) left = ownerForm_->Left() - offsetX - width;
     if (top + height > screenBottom)
-      top = OwnerForm->Top() - offsetY - height - captionHeight_ * ty +
+      top = ownerForm_->Top() - offsetY - height - captionHeight_ * ty +
             mSkinModule::g_StandardWindowResizerParams.Long(kEdgeTopRow) * ty;
     if (left < 0) left = offsetX;
     isSystemMenuFromTitleIcon_ = true;
@@ -433,7 +433,7 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
   popup->CurrentActiveMenuItem = -1;
   win::ShowWindow(popup->hWnd(), win::SW_SHOWNOACTIVATE);
   // The form takes no input while its menu is open.
-  if (OwnerForm && OwnerForm->IsLoaded()) OwnerForm->set_Enabled(false);
+  if (ownerForm_ && ownerForm_->IsLoaded()) ownerForm_->set_Enabled(false);
   TimerIsOwnerWindowActive.set_Enabled(true);
   TimerShowSystemMenu.set_Enabled(true);
   if (SystemMenuPopup()) win::SetCapture(popup->hWnd());
@@ -449,7 +449,7 @@ void frmGlassBorders::CloseSystemMenu() {
   if (popup) win::ShowWindow(popup->hWnd(), win::SW_HIDE);
   RenderSystemMenu(0, -1);
   systemMenuAlpha_ = 0;
-  if (OwnerForm && OwnerForm->IsLoaded() && !OwnerForm->Enabled()) OwnerForm->set_Enabled(true);
+  if (ownerForm_ && ownerForm_->IsLoaded() && !ownerForm_->Enabled()) ownerForm_->set_Enabled(true);
   TimerIsOwnerWindowActive.set_Enabled(false);
 }
 
@@ -548,14 +548,14 @@ void frmGlassBorders::ExecuteSystemMenuCommand(int16_t ItemIndex) {
   systemMenuAlpha_ = 0;
   IsSystemButtonPressed = false;
   RenderWindowFrame();
-  if (OwnerForm && OwnerForm->IsLoaded() && !OwnerForm->Enabled()) OwnerForm->set_Enabled(true);
+  if (ownerForm_ && ownerForm_->IsLoaded() && !ownerForm_->Enabled()) ownerForm_->set_Enabled(true);
   TimerIsOwnerWindowActive.set_Enabled(false);
-  if (!IsLoaded() || !OwnerForm || !OwnerForm->IsLoaded()) return;
+  if (!IsLoaded() || !ownerForm_ || !ownerForm_->IsLoaded()) return;
   const double tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
   const int frameCentreX = RoundHalfEven((Left() + Width() / 2.0) / tx);
   switch (ItemIndex) {
     case kRowMinimize:
-      win::ShowWindow(OwnerForm->hWnd(), win::SW_SHOWMINNOACTIVE);
+      win::ShowWindow(ownerForm_->hWnd(), win::SW_SHOWMINNOACTIVE);
       break;
     case kRowMove:
       if (!IsMaximized && picSystemMenu.hWnd()) {
@@ -568,7 +568,7 @@ void frmGlassBorders::ExecuteSystemMenuCommand(int16_t ItemIndex) {
       if (picSystemMenu.hWnd()) {
         win::SetCapture(picSystemMenu.hWnd());
         win::SetCursorPos(frameCentreX,
-                          RoundHalfEven((OwnerForm->Top() + OwnerForm->Height() / 2.0) / ty));
+                          RoundHalfEven((ownerForm_->Top() + ownerForm_->Height() / 2.0) / ty));
       }
       break;
     case kRowMaximize:
@@ -608,7 +608,7 @@ void frmGlassBorders::TimerShowSystemMenu_Timer() {
 
 // The menu closes when its form loses the activation (another program came forward).
 void frmGlassBorders::TimerIsOwnerWindowActive_Timer() {
-  if (!OwnerForm || !OwnerForm->IsLoaded() || win::GetActiveWindow() == OwnerForm->hWnd()) return;
+  if (!ownerForm_ || !ownerForm_->IsLoaded() || win::GetActiveWindow() == ownerForm_->hWnd()) return;
   CloseSystemMenu();
 }
 

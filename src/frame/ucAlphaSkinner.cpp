@@ -214,7 +214,7 @@ void ucAlphaSkinner::InitializeMode() {
   frame.ShowGlowingForms();
   if (hintWindow_) {
     hintWindow_->Show(vb::vbModeless, &form);
-    hintWindow_->SetOwnerWindowHandle(&frame, &form);
+    hintWindow_->SetOwnerWindowHandle(&frame);
   }
   frame.SetWindowTransparency(0);
   mSkinModule::SetWindowAlpha(formHWnd_, 0);
@@ -269,10 +269,10 @@ void ucAlphaSkinner::set_WindowStyle(int32_t value) {
   NotifyControlsParentSizing();
 }
 
-void ucAlphaSkinner::set_WindowCaptionText(const std::string& value) {
-  windowCaptionText_ = value;
-  if (initialized_) Frame().SetWindowText(value);
-  Parent().set_Caption(value);
+void ucAlphaSkinner::set_WindowCaptionText(std::string_view value) {
+  windowCaptionText_ = std::string(value);
+  if (initialized_) Frame().SetWindowText(windowCaptionText_);
+  Parent().set_Caption(windowCaptionText_);
 }
 
 bool ucAlphaSkinner::WindowCanBeMoved() {
@@ -345,6 +345,10 @@ void ucAlphaSkinner::SetAllowToPositionWindowFrame(bool bValue) {
 void ucAlphaSkinner::MoveWindowFrame(int32_t X, int32_t Y) {
   frmGlassBorders& frame = Frame();
   frame.Move(X, Y);
+  // The window inside follows its frame; the frame is not placed again around it.
+  frame.AllowToPositionWindowFrame = false;
+  frame.PositionOwnerWindow();
+  frame.AllowToPositionWindowFrame = true;
 }
 
 std::optional<bool> ucAlphaSkinner::IsOwnerWindowFreezed() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Window.h"
@@ -54,19 +55,19 @@ class ucAlphaSkinner : public vb::UserControl {
 
   // ---- Persisted properties -----------------------------------------------------------
   int32_t WindowStyle() const { return windowStyle_; }
-  void set_WindowStyle(int32_t value);
+  void set_WindowStyle(int32_t value) override;
   const std::string& WindowCaptionText() const { return windowCaptionText_; }
-  void set_WindowCaptionText(const std::string& value);
+  void set_WindowCaptionText(std::string_view value) override;
 
   // ---- Other properties -------------------------------------------------------------------
   std::optional<bool> WindowCanBeClosed() override { return windowCanBeClosed_; }
-  void set_WindowCanBeClosed(bool value) { windowCanBeClosed_ = value; }
+  void set_WindowCanBeClosed(bool value) override { windowCanBeClosed_ = value; }
   bool WindowCanBeMoved();
-  void set_WindowCanBeMoved(bool value);
+  void set_WindowCanBeMoved(bool value) override;
   bool DoNotPaintTitleIcon();
   void set_DoNotPaintTitleIcon(bool value);
   bool DoNotSetActivate() const { return doNotSetActivate_; }
-  void set_DoNotSetActivate(bool value);
+  void set_DoNotSetActivate(bool value) override;
   bool MinimizeButton();
   void set_MinimizeButton(bool value);
   bool HelpButton();
@@ -75,7 +76,7 @@ class ucAlphaSkinner : public vb::UserControl {
   void set_IsWindowMaximized(bool value);
   bool IsWindowFloating() const { return isWindowFloating_; }
   void set_IsWindowFloating(bool value) { isWindowFloating_ = value; }
-  void set_ShowWindowHidden(bool value) { showWindowHidden_ = value; }
+  void set_ShowWindowHidden(bool value) override { showWindowHidden_ = value; }
   std::optional<bool> IsWindowHidden() override { return windowAlpha_ == 0; }
   bool IsWindowModal() const { return isWindowModal_; }
   std::optional<bool> IsOwnerWindowExists() override { return windowOwner_ != nullptr; }
@@ -106,7 +107,7 @@ class ucAlphaSkinner : public vb::UserControl {
   std::function<void(int32_t& Cancel)> FormQueryUnload;
 
   // ---- Binding and re-skinning ----------------------------------------------------------
-  void InitializeMode();
+  void InitializeMode() override;
   void SetWindowResizers(bool LeftResizer, bool TopLeftResizer, bool TopResizer,
                          bool TopRightResizer, bool RightResizer, bool BottomRightResizer,
                          bool BottomResizer, bool BottomLeftResizer);
@@ -128,18 +129,22 @@ class ucAlphaSkinner : public vb::UserControl {
   std::optional<bool> IsOwnerWindowFreezed() override;
 
   // ---- Window procedure and frame callbacks --------------------------------------------------
-  vb::LRESULT WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  // The form's window procedure while the skinner is bound. The skinner control's own
+  // window shares the member's name and signature: its messages go to the control's
+  // procedure underneath.
+  vb::LRESULT WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
+                         vb::LPARAM lParam) override;
   void CatchMessage() { catchMessage_ = true; }
   void WindowFrameEvents(std::string_view EventName, int32_t X, int32_t Y) override;
   void IsWindowActivated(bool bValue) override;
   void ShowMenuBar(bool Show) override;
-  void SetWindowOnTop(bool bOnTop);
+  void SetWindowOnTop(bool bOnTop) override;
   void SetMenuBarTransparency(int32_t transp) override;
   void SetWindowFrameTransparency(int32_t transp) override;
 
   // ---- Showing, closing and modality ------------------------------------------------------
   void ShowWindow(int32_t IsModal, vb::Form* OwnerForm, bool IsHidden = false) override;
-  void ShowHideWindow(bool IsShow);
+  void ShowHideWindow(bool IsShow) override;
   void UnloadProc(bool FadeOut = false) override;
   void UnloadParentForm() override;
   void MinimizeProc() override;
@@ -155,7 +160,8 @@ class ucAlphaSkinner : public vb::UserControl {
   int32_t ShowMessageBox(const std::string& sPrompt, int32_t eStyle = 0, int32_t eButtons = 0,
                          int32_t eDefaultButton = 0, std::optional<std::string> sTitle = {},
                          bool CustomSounds = false);
-  void CustomMessageBoxResult(int32_t lResult) override { messageBoxResult_ = lResult; }
+  // The open box's answer: it belongs to the request this skinner's box serves.
+  void CustomMessageBoxResult(int32_t lResult) override;
 
   // The frame window (null before InitializeMode), for the form and for inspection.
   frmGlassBorders* FrameWindow() const { return frameWindow_.get(); }
@@ -220,6 +226,9 @@ class ucAlphaSkinner : public vb::UserControl {
   std::vector<vb::Form*> modelessForms_;
   std::vector<vb::HWND> modelessHandles_;
   int32_t messageBoxResult_ = 0;
+  // The answer of the request whose box is open now (null when none): requests nest
+  // when one is made while another caller waits, so each keeps its answer apart.
+  int32_t* activeMessageBoxResult_ = nullptr;
   std::string lastLanguage_, lastSkinStyle_, lastCursor_;
   win::HCURSOR loadedCursor_ = 0;
   bool loadedCursorShared_ = false;  // a resource cursor, never destroyed

@@ -80,6 +80,9 @@ vb::LRESULT ucAlphaSkinner::passOn(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wPar
 
 vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
                                        vb::LPARAM lParam) {
+  // The skinner control's own (invisible) window is no skinned form.
+  if (hWnd != formHWnd_ || formHWnd_ == 0)
+    return vb::UserControl::WindowProc(hWnd, uMsg, wParam, lParam);
   vb::Form& form = Parent();
   switch (uMsg) {
     case win::WM_DESTROY: {

@@ -220,10 +220,22 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   // The program has one message box window; without its class there is no box to show,
   // and the answer is "closed without a button".
   constexpr int32_t kClosedWithoutButton = 0;
+  // The box serves one request at a time. A request made while a box is open (from a
+  // timer, or another window's handler, while its caller waits) waits until that box has
+  // closed and then gets a box of its own: each caller gets its own answer, and each box
+  // enables again exactly the window it disabled.
+  while (vb::Form* open = vb::Forms::Find("frmMessageDialog")) {
+    if (!open->IsLoaded() || !open->IsStillModal().value_or(false)) break;
+    vb::DoEvents();
+    win::WaitFor(1, true);
+  }
+  int32_t result = kClosedWithoutButton;
   messageBoxResult_ = kClosedWithoutButton;
   vb::Form* box = vb::Forms::Find("frmMessageDialog");
   if (!box) box = vb::FormClasses::New("frmMessageDialog");
   if (!box || !box->Load()) return kClosedWithoutButton;
+  int32_t* const outerRequest = activeMessageBoxResult_;
+  activeMessageBoxResult_ = &result;
   box->SetMsgBoxPrompt(sPrompt);
   box->SetMsgBoxStyle(eStyle);
   box->SetMsgBoxButtons(eButtons);
@@ -231,14 +243,23 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   box->SetMsgBoxTitle(sTitle);
   box->IsMsgBoxCustomSounds(CustomSounds);
   box->set_OwnerControlObj(this);
-  vb::Control* boxSkinner = SkinnerOf(box);
-  if (!boxSkinner) return kClosedWithoutButton;
-  boxSkinner->ShowWindow(1, &Parent(), false);
-  // Wait while the box is open; a box that cannot be asked, or that went away, ends it.
-  while (box->IsLoaded() && box->IsStillModal().value_or(false)) {
-    vb::DoEvents();
-    win::WaitFor(1, true);
+  if (vb::Control* boxSkinner = SkinnerOf(box)) {
+    boxSkinner->ShowWindow(1, &Parent(), false);
+    // Wait while the box is open; a box that cannot be asked, or that went away, ends it.
+    while (box->IsLoaded() && box->IsStillModal().value_or(false)) {
+      vb::DoEvents();
+      win::WaitFor(1, true);
+    }
+  } else {
+    // A box that cannot be shown is no box: it goes, answering "closed without a button".
+    box->Unload();
   }
+  activeMessageBoxResult_ = outerRequest;
   if (formHWnd_ && win::IsWindow(formHWnd_)) win::SetFocus(formHWnd_);
-  return messageBoxResult_;
+  return result;
+}
+
+void ucAlphaSkinner::CustomMessageBoxResult(int32_t lResult) {
+  messageBoxResult_ = lResult;
+  if (activeMessageBoxResult_) *activeMessageBoxResult_ = lResult;
 }

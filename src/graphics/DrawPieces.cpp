@@ -18,6 +18,20 @@ bool SourceInside(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h) {
   return !s || (x >= 0 && y >= 0 && x + w <= s->width && y + h <= s->height);
 }
 
+bool VisiblePart(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h, Visible& out) {
+  // A DC still holding its shared default bitmap is left out first: drawing on it
+  // changes nothing, and it has no surface of its own to measure.
+  if (dc == 0 || w <= 0 || h <= 0 || WithoutPixels(dc)) return false;
+  const win::Surface* s = win::SurfaceFromDC(dc);
+  if (!s || s->empty()) return false;
+  // Drawing on a memory or window DC writes its surface from (0, 0), cut at its edges.
+  const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  const int64_t x1 = std::min<int64_t>(x + w, s->width), y1 = std::min<int64_t>(y + h, s->height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  out = Visible{int(x0), int(y0), int(x1 - x0), int(y1 - y0), x0 - x, y0 - y};
+  return true;
+}
+
 bool SurfaceSizeAllowed(int64_t w, int64_t h) {
   return w >= 1 && h >= 1 && w <= win::kMaxSurfaceSide && h <= win::kMaxSurfaceSide &&
          w * h <= win::kMaxSurfacePixels;
@@ -96,20 +110,36 @@ void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, 
     return;
   }
   if (!SurfaceSizeAllowed(tw, th) || (blend && !SourceInside(src, sx, sy, sw, sh))) return;
-  ScopedDC tileDC = make(tw, th);
+  // The copies form a pattern fixed to the target rectangle's top-left corner; only its
+  // visible part is made. That part starts (ox, oy) into a copy, so one copy shifted by
+  // that much and cut to the visible size, repeated from its own corner, gives it.
+  Visible v;
+  if (!VisiblePart(t.dc, int64_t{t.x} + x, int64_t{t.y} + y, w, h, v)) return;
+  const int ox = int(v.dx % tw), oy = int(v.dy % th);
+  const int cw = std::min(tw, v.w), ch = std::min(th, v.h);
+  ScopedDC tileDC = make(cw, ch);
   if (!tileDC) return;
-  if (blend) {
-    // Blending onto a transparent surface copies the pixels as they are.
-    if (!Blend(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh, 255)) return;
-  } else {
-    Copy(tileDC.get(), 0, 0, tw, th, src, sx, sy, sw, sh);
+  // The whole copy drawn at (-ox, -oy) and once more beside and below it covers the
+  // shifted copy; each draw samples the source exactly as the unshifted copy does.
+  for (int py = -oy; py < ch; py += th) {
+    for (int px = -ox; px < cw; px += tw) {
+      if (blend) {
+        // Blending onto a transparent surface copies the pixels as they are.
+        if (!Blend(tileDC.get(), px, py, tw, th, src, sx, sy, sw, sh, 255)) return;
+      } else {
+        Copy(tileDC.get(), px, py, tw, th, src, sx, sy, sw, sh);
+      }
+    }
   }
-  ScopedDC piece = make(w, h);
+  ScopedDC piece = make(v.w, v.h);
   win::Surface* pieceSurface = surfaceaccess::BitmapSurface(piece.get());
   win::Surface* tileSurface = surfaceaccess::BitmapSurface(tileDC.get());
   if (!pieceSurface || !tileSurface) return;
   TileFill(*pieceSurface, *tileSurface);
-  Stretch(t, piece.get(), 0, 0, w, h, x, y, w, h);
+  if (blend)
+    Blend(t.dc, v.x, v.y, v.w, v.h, piece.get(), 0, 0, v.w, v.h, t.alpha);
+  else
+    Copy(t.dc, v.x, v.y, v.w, v.h, piece.get(), 0, 0, v.w, v.h);
 }
 
 }  // namespace drawpieces

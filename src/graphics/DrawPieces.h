@@ -43,6 +43,18 @@ inline bool Reachable(int64_t x, int64_t y, int64_t w, int64_t h) {
 // from it would let unrelated surfaces see each other; the calls below skip both.
 bool WithoutPixels(win::HDC dc);
 
+// The part of a rectangle that drawing on a DC can change: where it lies on the DC's
+// bitmap or window surface (x, y, w, h) and how far into the rectangle it starts (dx,
+// dy). Working surfaces are made this size and no larger, so that what an operation
+// costs follows what it draws, not the rectangle it is given.
+struct Visible {
+  int x = 0, y = 0, w = 0, h = 0;
+  int64_t dx = 0, dy = 0;
+};
+// False when no pixel of the rectangle can change: a DC without a surface of its own (the
+// screen, a stale handle, a surface without pixels) or a rectangle beside the surface.
+bool VisiblePart(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h, Visible& out);
+
 // False when the DC's bitmap is known and the rectangle does not lie wholly inside it:
 // a blend from it would draw nothing, so no working surface needs to be made for it.
 bool SourceInside(win::HDC dc, int64_t x, int64_t y, int64_t w, int64_t h);
@@ -79,6 +91,7 @@ enum class Tiling {
 // top-left corner, cut at its edges, and puts the result onto the target. Nothing
 // happens for a source or target without pixels. Blending needs the whole source
 // rectangle inside its surface; copying takes what lies inside and black elsewhere.
+// Only the part of the target rectangle that lies on the target's surface is made.
 void Tile(const Target& t, win::HDC src, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
           Tiling tiling);
 

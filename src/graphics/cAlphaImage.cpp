@@ -63,6 +63,8 @@ void cAlphaImage::PaintTo(win::HDC dc, int width, int height) const {
 
 void cAlphaImage::UserControl_Paint() {
   if (Paint) Paint();
+  // The picture's transparent parts show the container beneath the control.
+  if (win::Surface* own = win::SurfaceFromDC(hDC())) CopyContainerPixels(*own);
   PaintTo(hDC(), Width(), Height());
 }
 

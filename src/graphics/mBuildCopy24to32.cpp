@@ -2,6 +2,7 @@
 #include "graphics/mBuildCopy24to32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,8 @@ using drawpieces::RectWidth;
 using drawpieces::SurfaceSizeAllowed;
 using pixelmath::PremultiplyNative;
 using pixelmath::PremultiplyRounded;
+
+std::atomic<int64_t> g_surfacePixelsMade{0};
 
 win::HDC createSurface(int width, int height, int bitsPerPixel) {
   win::HDC dc = win::CreateCompatibleDC(0);
@@ -44,6 +47,7 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
     win::DeleteDC(dc);
     return 0;
   }
+  g_surfacePixelsMade.fetch_add(int64_t{width} * height, std::memory_order_relaxed);
   return dc;
 }
 
@@ -313,6 +317,10 @@ win::HDC Create24BitDC(int Width, int Height) {
   return createSurface(Width, Height, 24);
 }
 
+int64_t SurfacePixelsMade() {
+  return g_surfacePixelsMade.load(std::memory_order_relaxed);
+}
+
 BitmapSize GetDCBitmapSize(win::HDC DC) {
   win::Surface* s = surfaceaccess::BitmapSurface(DC);
   if (!s) return {};
@@ -458,9 +466,11 @@ void FillTiled(win::HDC SourceDC, win::HDC DestDC, int Width, int Height) {
     }
     return;
   }
-  // Copies that far out could not touch any surface.
-  const int64_t right = std::min<int64_t>(Width, drawpieces::kFarCoordinate);
-  const int64_t bottom = std::min<int64_t>(Height, drawpieces::kFarCoordinate);
+  // Into a window: copy by copy, as far as its surface reaches.
+  drawpieces::Visible v;
+  if (!drawpieces::VisiblePart(DestDC, 0, 0, coverW, coverH, v)) return;
+  const int64_t right = std::min<int64_t>(Width, v.w);
+  const int64_t bottom = std::min<int64_t>(Height, v.h);
   for (int64_t y = 0; y <= bottom; y += tile.Height)
     for (int64_t x = 0; x <= right; x += tile.Width)
       drawpieces::Copy(DestDC, x, y, tile.Width, tile.Height, SourceDC, 0, 0, tile.Width,

@@ -96,9 +96,13 @@ void DrawMaskedTexture(win::HDC TextureDC, win::HDC MaskDC, win::HDC DestDC,
   const int64_t dw = RectWidth(DestRect), dh = RectHeight(DestRect);
   if (RectWidth(MaskRect) <= 0 || RectHeight(MaskRect) <= 0) return;
   if (!SurfaceSizeAllowed(dw, dh)) return;
-  const win::RECT whole{0, 0, int(dw) - 1, int(dh) - 1};
-  ScopedDC mask(Create24BitDC(int(dw), int(dh)));
-  ScopedDC texture(Create32BitDC(int(dw), int(dh)));
+  // Mask and texture are made for the visible part of the target only; both are drawn
+  // as for the whole target rectangle, whose corner lies (dx, dy) up and left of them.
+  drawpieces::Visible v;
+  if (!drawpieces::VisiblePart(DestDC, DestRect.left, DestRect.top, dw, dh, v)) return;
+  const win::RECT whole{int(-v.dx), int(-v.dy), int(dw - 1 - v.dx), int(dh - 1 - v.dy)};
+  ScopedDC mask(Create24BitDC(v.w, v.h));
+  ScopedDC texture(Create32BitDC(v.w, v.h));
   if (!mask || !texture) return;
   DrawWithPaintingMargins24(MaskDC, mask.get(), MaskRect, whole, MarginLeft, MarginTop, MarginRight,
                             MarginBottom, CenterMode, TileEdges);
@@ -121,8 +125,7 @@ void DrawMaskedTexture(win::HDC TextureDC, win::HDC MaskDC, win::HDC DestDC,
       p[3] = static_cast<uint8_t>(g);
     }
   }
-  drawpieces::Blend(DestDC, DestRect.left, DestRect.top, int(dw), int(dh), texture.get(), 0, 0,
-                    int(dw), int(dh), 255);
+  drawpieces::Blend(DestDC, v.x, v.y, v.w, v.h, texture.get(), 0, 0, v.w, v.h, 255);
 }
 
 void DrawEffectsThroughMask(win::HDC PictureDC, win::HDC MaskDC, win::HDC /*Unused*/,

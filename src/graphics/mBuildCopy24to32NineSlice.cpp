@@ -13,21 +13,27 @@
 //     +----+--------------+----+
 //       L                   R   columns
 //
-// The pieces never overlap and stay inside the target as long as the (cut) margins are
-// not negative, so blending each piece with the constant alpha straight onto the target
-// gives exactly the pixels of composing them on a transparent working surface first and
-// blending that at full opacity. Only targets whose cut margins go negative (a piece
-// reaching outside the target, cut off by the working surface) take the working
-// surface.
+// The pieces never overlap: each lies in its own cell of the three columns and three
+// rows. They stay inside the target as long as the (cut) margins are not negative, so
+// blending each piece with the constant alpha straight onto the target gives exactly the
+// pixels of composing them on a transparent working surface first and blending that at
+// full opacity. Only targets whose cut margins go negative (a piece reaching outside the
+// target, cut off by the working surface) take the working surface, as copying always
+// does.
+//
+// Target rectangles come from skin numbers and may reach far beyond the surface drawn
+// on. Every pixel a piece puts is sampled from where it lies in the whole target, so
+// drawing only the part on the surface gives the same pixels there; working surfaces
+// are made that size, and the cost of a drawing follows what it draws.
 #include <algorithm>
 #include <cstdint>
 
 #include "graphics/DrawPieces.h"
-#include "shell/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
+#include "shell/mSkinModule.h"
 
 namespace mBuildCopy24to32 {
 
@@ -60,10 +66,11 @@ bool cutMargins(int a, int b, int d, int& a2, int& b2) {
 }
 
 struct NineSlice {
-  win::HDC src;  // the source rectangle, starting at (0, 0)
-  int sw, sh;    // its size
-  int dw, dh;    // the target's size
-  Margins m;     // as given
+  win::HDC src;  // the source rectangle, or the part of it at (srcX, srcY) in it
+  int srcX, srcY;
+  int sw, sh;  // the source rectangle's size
+  int dw, dh;  // the target's size
+  Margins m;   // as given
   int centerMode;
   bool tileEdges, drawCenter, drawCorners;
 };
@@ -72,21 +79,27 @@ struct NineSlice {
 void paintPieces(const Target& t, const NineSlice& n, const Margins& c, bool fitted) {
   const int L = n.m.left, T = n.m.top, R = n.m.right, B = n.m.bottom;
   const int sw = n.sw, sh = n.sh, dw = n.dw, dh = n.dh;
+  // Pieces of the source rectangle, at their place in the working copy.
+  auto stretch = [&](int sx, int sy, int w, int h, int x, int y, int tw, int th) {
+    drawpieces::Stretch(t, n.src, sx - n.srcX, sy - n.srcY, w, h, x, y, tw, th);
+  };
+  auto tile = [&](int sx, int sy, int w, int h, int x, int y, int tw, int th, Tiling tiling) {
+    drawpieces::Tile(t, n.src, sx - n.srcX, sy - n.srcY, w, h, x, y, tw, th, tiling);
+  };
   if (n.drawCorners) {
-    drawpieces::Stretch(t, n.src, 0, 0, L, T, 0, 0, c.left, c.top);
-    drawpieces::Stretch(t, n.src, sw - R, 0, R, T, dw - c.right, 0, c.right, c.top);
-    drawpieces::Stretch(t, n.src, sw - R, sh - B, R, B, dw - c.right, dh - c.bottom, c.right,
-                        c.bottom);
-    drawpieces::Stretch(t, n.src, 0, sh - B, L, B, 0, dh - c.bottom, c.left, c.bottom);
+    stretch(0, 0, L, T, 0, 0, c.left, c.top);
+    stretch(sw - R, 0, R, T, dw - c.right, 0, c.right, c.top);
+    stretch(sw - R, sh - B, R, B, dw - c.right, dh - c.bottom, c.right, c.bottom);
+    stretch(0, sh - B, L, B, 0, dh - c.bottom, c.left, c.bottom);
   }
   // Edges, between the cut corners.
   const int edgeH = sh - T - B, edgeW = sw - L - R;
   const int targetH = dh - c.top - c.bottom, targetW = dw - c.left - c.right;
   auto edge = [&](int sx, int sy, int w, int h, int x, int y, int tw, int th, Tiling tiling) {
     if (n.tileEdges)
-      drawpieces::Tile(t, n.src, sx, sy, w, h, x, y, tw, th, tiling);
+      tile(sx, sy, w, h, x, y, tw, th, tiling);
     else
-      drawpieces::Stretch(t, n.src, sx, sy, w, h, x, y, tw, th);
+      stretch(sx, sy, w, h, x, y, tw, th);
   };
   edge(0, T, L, edgeH, 0, c.top, c.left, targetH, Tiling::Vertical);
   edge(sw - R, T, R, edgeH, dw - c.right, c.top, c.right, targetH, Tiling::Vertical);
@@ -97,16 +110,16 @@ void paintPieces(const Target& t, const NineSlice& n, const Margins& c, bool fit
   const int cx = L, cy = T, cw = dw - L - R, ch = dh - T - B;
   switch (n.centerMode) {
     case kCenterStretch:
-      drawpieces::Stretch(t, n.src, L, T, edgeW, edgeH, cx, cy, cw, ch);
+      stretch(L, T, edgeW, edgeH, cx, cy, cw, ch);
       break;
     case kCenterTile:
-      drawpieces::Tile(t, n.src, L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Both);
+      tile(L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Both);
       break;
     case kCenterTileVertical:
-      drawpieces::Tile(t, n.src, L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Vertical);
+      tile(L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Vertical);
       break;
     case kCenterTileHorizontal:
-      drawpieces::Tile(t, n.src, L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Horizontal);
+      tile(L, T, edgeW, edgeH, cx, cy, cw, ch, Tiling::Horizontal);
       break;
     default:
       break;
@@ -124,18 +137,35 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   if (!copying && !drawpieces::SourceInside(sourceDC, sr.X1, sr.Y1, sw, sh)) return;
   for (int* v : {&m.left, &m.top, &m.right, &m.bottom})
     *v = std::clamp(*v, -kMarginLimit, kMarginLimit);
+  drawpieces::Visible v;
+  if (!drawpieces::VisiblePart(destDC, dr.left, dr.top, dw, dh, v)) return;
   // The working copy of the source rectangle: coordinates start at (0, 0), and a
   // rectangle reaching beyond the source leaves it transparent (blending) or takes what
-  // lies inside (copying).
-  ScopedDC source(copying ? Create24BitDC(int(sw), int(sh)) : Create32BitDC(int(sw), int(sh)));
+  // lies inside and black elsewhere (copying). Blending needs the whole rectangle inside
+  // a known source, so its copy is never larger than the source. Copying composes on a
+  // fresh black working surface where pieces never overlap, so a pixel from beyond the
+  // source comes out black whether it is copied or left: the copy holds only the part
+  // of the rectangle that lies inside the source.
+  int64_t inX = 0, inY = 0, inW = sw, inH = sh;
+  if (copying) {
+    if (const win::Surface* s = surfaceaccess::BitmapSurface(sourceDC)) {
+      inX = std::clamp<int64_t>(-int64_t{sr.X1}, 0, sw);
+      inY = std::clamp<int64_t>(-int64_t{sr.Y1}, 0, sh);
+      inW = std::max<int64_t>(0, std::min<int64_t>(sw, s->width - int64_t{sr.X1}) - inX);
+      inH = std::max<int64_t>(0, std::min<int64_t>(sh, s->height - int64_t{sr.Y1}) - inY);
+    } else if (drawpieces::WithoutPixels(sourceDC)) {
+      inW = inH = 0;
+    }
+  }
+  ScopedDC source(copying ? Create24BitDC(int(inW), int(inH)) : Create32BitDC(int(sw), int(sh)));
   if (!source) return;
   if (copying)
-    drawpieces::Copy(source.get(), 0, 0, sw, sh, sourceDC, sr.X1, sr.Y1, sw, sh);
+    drawpieces::Copy(source.get(), 0, 0, inW, inH, sourceDC, sr.X1 + inX, sr.Y1 + inY, inW, inH);
   else if (!drawpieces::Blend(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, int(sw),
                               int(sh), 255))
     return;
-  NineSlice n{source.get(), int(sw),   int(sh),    int(dw),    int(dh), m,
-              centerMode,   tileEdges, drawCenter, drawCorners};
+  NineSlice n{source.get(), int(inX), int(inY),   int(sw),   int(sh),    int(dw),
+              int(dh),      m,        centerMode, tileEdges, drawCenter, drawCorners};
   Margins c;
   bool fitted = cutMargins(m.left, m.right, n.dw, c.left, c.right);
   fitted = cutMargins(m.top, m.bottom, n.dh, c.top, c.bottom) && fitted;
@@ -144,15 +174,17 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
     paintPieces(Target{destDC, dr.left, dr.top, Target::Put::Blend, alpha}, n, c, fitted);
     return;
   }
-  ScopedDC work(copying ? Create24BitDC(n.dw, n.dh) : Create32BitDC(n.dw, n.dh));
+  // The working surface covers the visible part; pieces are placed relative to the
+  // whole target's corner, (dx, dy) up and left of it.
+  ScopedDC work(copying ? Create24BitDC(v.w, v.h) : Create32BitDC(v.w, v.h));
   if (!work) return;
-  Target t{work.get(), 0, 0, copying ? Target::Put::Copy : Target::Put::Blend,
+  Target t{work.get(), int(-v.dx), int(-v.dy), copying ? Target::Put::Copy : Target::Put::Blend,
            copying ? 255 : alpha};
   paintPieces(t, n, c, fitted);
   if (copying)
-    drawpieces::Copy(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh);
+    drawpieces::Copy(destDC, v.x, v.y, v.w, v.h, work.get(), 0, 0, v.w, v.h);
   else
-    drawpieces::Blend(destDC, dr.left, dr.top, n.dw, n.dh, work.get(), 0, 0, n.dw, n.dh, 255);
+    drawpieces::Blend(destDC, v.x, v.y, v.w, v.h, work.get(), 0, 0, v.w, v.h, 255);
 }
 
 // The tiled operations: `alpha` < 0 copies.
@@ -229,13 +261,17 @@ void DrawAlignedGlyph(win::HDC SourceDC, win::HDC DestDC, const SkinRect& Source
   const int64_t places[9][2] = {{0, 0},   {hx, 0}, {ex, 0}, {ex, hy}, {ex, ey},
                                 {hx, ey}, {0, ey}, {0, hy}, {hx, hy}};
   if (Alignment < 0 || Alignment > 8) return;
-  ScopedDC work(Create32BitDC(int(dw), int(dh)));
+  // The glyph goes onto a working surface of the target's visible part, then onto the
+  // target with the constant alpha.
+  drawpieces::Visible v;
+  if (!drawpieces::VisiblePart(DestDC, DestRect.left, DestRect.top, dw, dh, v)) return;
+  ScopedDC work(Create32BitDC(v.w, v.h));
   if (!work) return;
-  if (!drawpieces::Blend(work.get(), int(places[Alignment][0]), int(places[Alignment][1]), int(sw),
-                         int(sh), SourceDC, SourceRect.X1, SourceRect.Y1, int(sw), int(sh), 255))
+  if (!drawpieces::Blend(work.get(), places[Alignment][0] - v.dx, places[Alignment][1] - v.dy, sw,
+                         sh, SourceDC, SourceRect.X1, SourceRect.Y1, sw, sh, 255))
     return;
-  drawpieces::Blend(DestDC, DestRect.left, DestRect.top, int(dw), int(dh), work.get(), 0, 0,
-                    int(dw), int(dh), std::clamp(Alpha, 0, 255));
+  drawpieces::Blend(DestDC, v.x, v.y, v.w, v.h, work.get(), 0, 0, v.w, v.h,
+                    std::clamp(Alpha, 0, 255));
 }
 
 void ParseGlyphPlacement(std::vector<std::string>& Result, std::string_view GlyphValue) {

@@ -72,10 +72,13 @@ void WaitFor(DWORD ms, bool pump) {
   WmState& s = wm();
   uint64_t target = nowMs() + ms;
   if (!pump) {
-    if (s.clockMode == ClockMode::Virtual)
+    if (s.clockMode == ClockMode::Virtual) {
       s.virtualNow = target;
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else {
+      if (s.eventSource) s.eventSource->flush();
+      uint64_t now = nowMs();
+      if (now < target) std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
+    }
     return;
   }
   for (;;) {

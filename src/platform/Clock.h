@@ -19,6 +19,9 @@ class EventSource {
   virtual void poll() = 0;
   // Blocks until an event arrives or ms milliseconds have passed (real clock only).
   virtual void wait(DWORD ms) = 0;
+  // Shows what the program has drawn so far without taking any input: a wait that does
+  // not pump messages (a window's fade-in) still lets its steps reach the display.
+  virtual void flush() {}
 };
 
 void SetClockMode(ClockMode mode);

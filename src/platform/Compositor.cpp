@@ -30,6 +30,11 @@ namespace {
 // Colour of the taskbar strip.
 constexpr uint32_t kTaskbarColor = 0xFF1E2630;
 
+// The presenter's desktop under the windows; kept outside the window manager's state,
+// which a reset forgets, since it belongs to the presenter.
+DesktopBackdrop g_backdrop = nullptr;
+void* g_backdropContext = nullptr;
+
 inline uint32_t div255(uint32_t x) {
   uint32_t t = x + 128;
   return (t + (t >> 8)) >> 8;
@@ -156,18 +161,35 @@ void composeInto(Surface& out, HWND below, const RECT& area) {
   ensureSize(out, aw, ah);
   if (out.empty()) return;
   const POINT origin{area.left, area.top};
-  fillRect(out, RECT{0, 0, aw, ah}, colorToPixel(s.desktopColor));
+  const bool wholeScreen =
+      origin.x == 0 && origin.y == 0 && aw == s.screenW && ah == s.screenH;
+  if (g_backdrop) {
+    // The real desktop lies under the windows; it is drawn whole and cut to the area.
+    if (wholeScreen) {
+      g_backdrop(out, g_backdropContext);
+    } else {
+      Surface full;
+      ensureSize(full, s.screenW, s.screenH);
+      if (!full.empty()) {
+        g_backdrop(full, g_backdropContext);
+        blit(out, 0, 0, full, area.left, area.top, aw, ah, Mode::Opaque, 255);
+      }
+    }
+  } else {
+    fillRect(out, RECT{0, 0, aw, ah}, colorToPixel(s.desktopColor));
+  }
   // The taskbar painter draws the strip whole at its place (and notes where its buttons
   // are), so it draws only into a whole screen; a part of the screen that reaches into
   // the strip is composed whole and cut (see ComposeScreenArea).
-  RECT bar{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
-  bar.left -= origin.x;
-  bar.right -= origin.x;
-  bar.top -= origin.y;
-  bar.bottom -= origin.y;
-  fillRect(out, bar, kTaskbarColor);
-  if (s.taskbarPainter && origin.x == 0 && origin.y == 0 && aw == s.screenW && ah == s.screenH)
-    s.taskbarPainter(out, bar, s.taskbarContext);
+  RECT bar = TaskbarStripRect();
+  if (bar.right > bar.left && bar.bottom > bar.top) {
+    bar.left -= origin.x;
+    bar.right -= origin.x;
+    bar.top -= origin.y;
+    bar.bottom -= origin.y;
+    fillRect(out, bar, kTaskbarColor);
+    if (s.taskbarPainter && wholeScreen) s.taskbarPainter(out, bar, s.taskbarContext);
+  }
   const auto& list = s.topLevels;
   size_t end = list.size();
   size_t start = 0;
@@ -195,7 +217,11 @@ namespace detail {
 void markDirty(HWND hwnd) {
   WmState& s = wm();
   s.screenValid = false;
-  if (Wnd* r = getWnd(rootOf(hwnd))) r->composedValid = false;
+  ++s.changeSerial;
+  if (Wnd* r = getWnd(rootOf(hwnd))) {
+    r->composedValid = false;
+    ++r->contentGeneration;
+  }
 }
 
 void resizeBacking(Wnd& w) {
@@ -528,7 +554,7 @@ RECT ComposeScreenArea(Surface& out, HWND below, const RECT& area) {
 const Surface& GetComposedScreen() {
   ensureInit();
   WmState& s = wm();
-  if (!s.screenValid || s.screen.width != s.screenW || s.screen.height != s.screenH) {
+  if (!s.screenValid || g_backdrop || s.screen.width != s.screenW || s.screen.height != s.screenH) {
     composeInto(s.screen, 0);
     s.screenValid = true;
     ++s.screenGeneration;
@@ -539,6 +565,38 @@ const Surface& GetComposedScreen() {
 uint64_t GetScreenGeneration() {
   ensureInit();
   return wm().screenGeneration;
+}
+
+bool GetWindowPicture(HWND hwnd, WindowPicture& out) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  if (!w || w->parent || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return false;
+  int ww = w->rect.right - w->rect.left, wh = w->rect.bottom - w->rect.top;
+  if (ww <= 0 || wh <= 0) return false;
+  bool layered = (w->exStyle & WS_EX_LAYERED) != 0;
+  if (layered && w->layeredPicture) {
+    if (w->layered.width != ww || w->layered.height != wh) return false;
+    out = WindowPicture{&w->layered, w->layeredAlpha, w->layeredOpaque};
+    return true;
+  }
+  if (layered && !(w->layeredFlags & LWA_ALPHA)) return false;  // never given content
+  const Surface* src = w->children.empty() ? &w->backing : composedOf(*w);
+  if (src->width != ww || src->height != wh) return false;
+  out = WindowPicture{src, layered ? w->layeredAlpha : BYTE(255), true};
+  return true;
+}
+
+uint64_t GetWindowContentGeneration(HWND hwnd) {
+  ensureInit();
+  Wnd* w = getWnd(hwnd);
+  return w ? w->contentGeneration : 0;
+}
+
+void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context) {
+  ensureInit();
+  g_backdrop = backdrop;
+  g_backdropContext = backdrop ? context : nullptr;
+  wm().screenValid = false;
 }
 
 void SetDesktopColor(COLORREF color) {

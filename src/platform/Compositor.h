@@ -46,6 +46,31 @@ const Surface& GetComposedScreen();
 // Bumped every time the composed screen changes; presenters compare it to skip work.
 uint64_t GetScreenGeneration();
 
+// What one top-level window shows, for presenters that give every window a surface of
+// its own on a real desktop: its pixels (32-bit premultiplied, the window's size; a
+// layered window's picture, or the window composed with its children), the constant
+// alpha it is shown with, and whether its pixels count as opaque (their alpha is then
+// 255). False for a window that shows nothing: unknown, not top-level, hidden,
+// minimised, without size, or layered and never given content. The pixels stay valid
+// until the window system runs again.
+struct WindowPicture {
+  const Surface* pixels = nullptr;
+  BYTE alpha = 255;
+  bool opaque = true;
+};
+bool GetWindowPicture(HWND hwnd, WindowPicture& out);
+// A number that changes whenever what the top-level window shows may have changed (its
+// content, children, size, constant alpha or layered picture); 0 for an unknown window.
+uint64_t GetWindowContentGeneration(HWND hwnd);
+
+// The real desktop under the program's windows, for a presenter on a real display:
+// when set, the composed screen (what the screen reads of the program see) starts from
+// what the painter draws over the whole screen surface instead of the desktop colour,
+// and is composed afresh for every read, since the desktop changes on its own. nullptr
+// removes it.
+using DesktopBackdrop = void (*)(Surface& screen, void* context);
+void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context);
+
 // Desktop background colour (default a plain dark blue-grey).
 void SetDesktopColor(COLORREF color);
 // Draws into the taskbar strip after the compositor has filled it with its colour: `strip`

@@ -104,4 +104,10 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // keeps the old one's permission bits (0644 when it is new).
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
 
+// Creates a file that does not exist yet at a native path (an existing file or link of
+// that name makes it fail), writes the bytes and flushes them to the disk. When any
+// step fails the new file is removed again, so a file left by a call is always whole.
+// errno of the failure goes to *error when given (EEXIST for a name that is taken).
+bool WriteNewFile(const std::string& nativePath, std::string_view bytes, int* error = nullptr);
+
 }  // namespace win

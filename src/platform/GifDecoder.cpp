@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,7 +33,21 @@ struct GifCloser {
   }
 };
 
-// Fails cleanly on anything but a well-formed first frame.
+std::atomic<uint64_t> g_pixelBytesAllocated{0};
+
+// Colour indices of the frame's rows in file order, grown a row at a time as the rows
+// arrive, so that it never holds more than the file has given.
+void addRow(std::vector<GifPixelType>& frame, int width) {
+  const size_t capacity = frame.capacity();
+  frame.resize(frame.size() + size_t(width));
+  if (frame.capacity() != capacity)
+    g_pixelBytesAllocated.fetch_add(frame.capacity(), std::memory_order_relaxed);
+}
+
+// Fails cleanly on anything but a well-formed first frame. The frame is read whole before
+// the picture is made: a file that claims a large logical screen but ends early or holds
+// broken data is refused at the cost of what it holds, and only a frame read to its end
+// gets its screen.
 bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
   int transparentIndex = -1;
   for (;;) {
@@ -56,11 +71,18 @@ bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0) return false;
     if (d.Width > kMaxSurfaceSide || d.Height > kMaxSurfaceSide) return false;
-    int64_t fw = d.Width, fh = d.Height;
-    int screenW = gif->SWidth > 0 ? gif->SWidth : d.Width;
-    int screenH = gif->SHeight > 0 ? gif->SHeight : d.Height;
+    if (int64_t{d.Width} * d.Height > kMaxSurfacePixels) return false;
+    std::vector<GifPixelType> frame;
+    for (int row = 0; row < d.Height; ++row) {
+      addRow(frame, d.Width);
+      if (DGifGetLine(gif, frame.data() + frame.size() - size_t(d.Width), d.Width) == GIF_ERROR)
+        return false;
+    }
+
+    const int screenW = gif->SWidth > 0 ? gif->SWidth : d.Width;
+    const int screenH = gif->SHeight > 0 ? gif->SHeight : d.Height;
     if (!out.create(screenW, screenH, 32)) return false;
-    if (fw * fh > kMaxSurfacePixels) return false;
+    g_pixelBytesAllocated.fetch_add(out.bits.size(), std::memory_order_relaxed);
     transparent = transparentIndex >= 0;
     uint32_t background = 0;
     if (!transparent && gif->SColorMap && gif->SBackGroundColor >= 0 &&
@@ -68,22 +90,24 @@ bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
       const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
       background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
+    // The screen starts transparent black; an opaque background is written a row at a
+    // time, from one row made first.
     bool frameCovers = d.Left == 0 && d.Top == 0 && d.Width >= screenW && d.Height >= screenH;
-    if (!frameCovers)
-      for (int y = 0; y < screenH; ++y)
-        for (int x = 0; x < screenW; ++x) out.setPixel(x, y, background);
-    std::vector<GifPixelType> line(size_t(d.Width));
+    if (!frameCovers && background != 0) {
+      for (int x = 0; x < screenW; ++x) out.setPixel(x, 0, background);
+      for (int y = 1; y < screenH; ++y) std::memcpy(out.row(y), out.row(0), out.stride());
+    }
     // Interlaced frames store rows in four passes.
     static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    int passes = d.Interlace ? 4 : 1;
+    const int passes = d.Interlace ? 4 : 1;
+    const GifPixelType* line = frame.data();
     for (int pass = 0; pass < passes; ++pass) {
-      int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
-      for (int row = start; row < d.Height; row += step) {
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
-        int y = d.Top + row;
+      const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
+      for (int row = start; row < d.Height; row += step, line += d.Width) {
+        const int y = d.Top + row;
         if (y >= screenH) continue;
         for (int x = 0; x < d.Width && d.Left + x < screenW; ++x) {
-          int index = line[size_t(x)];
+          const int index = line[x];
           uint32_t v = 0;
           if (index != transparentIndex) {
             v = 0xFF000000u;  // an index past the colour map shows black
@@ -116,6 +140,10 @@ bool DecodeGif(const uint8_t* data, size_t size, Surface& out, bool& transparent
     return false;
   }
   return true;
+}
+
+uint64_t GifPixelBytesAllocated() {
+  return g_pixelBytesAllocated.load(std::memory_order_relaxed);
 }
 
 }  // namespace win

@@ -16,4 +16,10 @@ namespace win {
 // any pixel is transparent.
 bool DecodeGif(const uint8_t* data, size_t size, Surface& out, bool& transparent);
 
+// The bytes of pixel memory (the first frame's colour indices and the pictures) that
+// DecodeGif has allocated in this process, all threads: what a check that a file costs
+// what it holds compares before and after a decode. The frame is read whole before its
+// picture is made, so a refused file costs at most what its data expands to.
+uint64_t GifPixelBytesAllocated();
+
 }  // namespace win

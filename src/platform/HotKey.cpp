@@ -15,6 +15,18 @@ namespace {
 constexpr int kMaxHotKeyId = 0xFFFF;
 constexpr UINT kModifierMask = kHotKeyModifierMask;
 
+// The desktop's side of hot keys; outside the window manager's state, since it belongs to
+// the presenter.
+HotKeyClaimer g_claimer;
+
+bool claim(const HotKeyRec& h) {
+  return !g_claimer.claim || g_claimer.claim(h.mods & kModifierMask, h.vk, g_claimer.context);
+}
+
+void release(const HotKeyRec& h) {
+  if (g_claimer.release) g_claimer.release(h.mods & kModifierMask, h.vk, g_claimer.context);
+}
+
 UINT currentModifiers() {
   const uint8_t* st = wm().asyncState;
   UINT m = 0;
@@ -37,7 +49,15 @@ const HotKeyRec* findHotKey(const RawInput& in) {
 }
 
 void dropHotKeysOf(HWND hwnd) {
-  std::erase_if(wm().hotKeys, [&](const HotKeyRec& h) { return h.hwnd == hwnd; });
+  std::erase_if(wm().hotKeys, [&](const HotKeyRec& h) {
+    if (h.hwnd != hwnd) return false;
+    release(h);
+    return true;
+  });
+}
+
+void releaseAllHotKeys() {
+  for (const HotKeyRec& h : wm().hotKeys) release(h);
 }
 
 }  // namespace detail
@@ -50,7 +70,10 @@ BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     if (h.vk == vk && (h.mods & kModifierMask) == (modifiers & kModifierMask)) return FALSE;
     if (h.hwnd == hwnd && h.id == id) return FALSE;
   }
-  wm().hotKeys.push_back(HotKeyRec{hwnd, id, modifiers, vk});
+  HotKeyRec rec{hwnd, id, modifiers, vk};
+  // Another program holding the combination on the desktop makes the registration fail.
+  if (!claim(rec)) return FALSE;
+  wm().hotKeys.push_back(rec);
   return TRUE;
 }
 
@@ -60,8 +83,17 @@ BOOL UnregisterHotKey(HWND hwnd, int id) {
   auto it = std::find_if(v.begin(), v.end(),
                          [&](const HotKeyRec& h) { return h.hwnd == hwnd && h.id == id; });
   if (it == v.end()) return FALSE;
+  HotKeyRec gone = *it;
   v.erase(it);
+  release(gone);
   return TRUE;
+}
+
+void SetHotKeyClaimer(const HotKeyClaimer& claimer) {
+  ensureInit();
+  for (const HotKeyRec& h : wm().hotKeys) release(h);
+  g_claimer = claimer;
+  for (const HotKeyRec& h : wm().hotKeys) claim(h);
 }
 
 }  // namespace win

@@ -134,8 +134,7 @@ std::vector<std::string> IniDocument::Keys(std::string_view section) const {
   size_t h = FindSection(section);
   if (h == npos) return out;
   for (size_t i = h + 1, end = SectionEnd(h); i < end; ++i)
-    if (lines_[i].kind == Kind::Entry || lines_[i].kind == Kind::Bare)
-      out.push_back(lines_[i].name);
+    if (lines_[i].kind == Kind::Entry) out.push_back(lines_[i].name);
   return out;
 }
 

@@ -24,7 +24,8 @@ class IniDocument {
 
   // Section names in file order (duplicates included, as the file holds them).
   std::vector<std::string> SectionNames() const;
-  // Keys of the first section of that name, in file order.
+  // Keys of the "key=value" lines of the first section of that name, in file order (a
+  // line without '=' names no key).
   std::vector<std::string> Keys(std::string_view section) const;
   // Lines of the first section of that name other than comments and blank lines, as
   // "key=value" or the bare line. Empty when the section is missing.

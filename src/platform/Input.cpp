@@ -225,6 +225,13 @@ void convertMouse(const RawInput& in) {
     return;
   }
   LRESULT hit = HTNOWHERE;
+  if (in.elsewhere && !s.capture) {
+    // Over another program's window: nothing of the program is under the pointer (a
+    // window holding the capture still hears of it).
+    checkLeave(0, false, in);
+    s.mouseOver = 0;
+    return;
+  }
   HWND target = mouseTarget(pt, hit);
   if (!target) {
     checkLeave(0, false, in);
@@ -319,6 +326,7 @@ void pushRawInput(RawInput in) {
       s.rawInput.back().kind == RawInput::MouseMove) {
     s.rawInput.back().pt = in.pt;
     s.rawInput.back().time = in.time;
+    s.rawInput.back().elsewhere = in.elsewhere;
     return;
   }
   s.rawInput.push_back(in);
@@ -585,6 +593,7 @@ HWND SetCapture(HWND hwnd) {
   HWND old = s.capture;
   if (!IsWindow(hwnd)) return 0;
   s.capture = hwnd;
+  noteChange();
   if (old && old != hwnd && IsWindow(old))
     SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
   return old;
@@ -595,6 +604,7 @@ BOOL ReleaseCapture() {
   WmState& s = wm();
   HWND old = s.capture;
   s.capture = 0;
+  noteChange();
   if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

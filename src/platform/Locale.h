@@ -6,7 +6,9 @@
 // groups of three). Tests replace the whole format with SetNumberFormatOverride.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -27,6 +29,12 @@ const NumberFormat& CurrentNumberFormat();
 
 // Replaces the user's format until cleared with nullptr (for tests and the driver).
 void SetNumberFormatOverride(const NumberFormat* format);
+
+// The number format of a named locale ("de_DE.UTF-8", "en_US", "C"): the system's locale
+// data when that locale is installed, else a small built-in table of common conventions
+// (looked up by language and territory, whatever the encoding); empty when neither knows
+// the name. For the driver and tests, which must not depend on the installed locales.
+std::optional<NumberFormat> NumberFormatOfLocale(std::string_view name);
 
 }  // namespace win
 

@@ -32,7 +32,42 @@ constexpr int kCaptionButtonSize = 22;
 // How far a window may be sized beyond the screen: its frames on both sides.
 constexpr int kMaxTrackExtra = 12;
 
+// The desktop's work area, when a presenter handed one over. Kept outside the window
+// manager's state: it belongs to the presenter, which outlives a reset of the windows.
+bool g_desktopShell = false;
+RECT g_desktopWorkArea{};
+
+RECT workArea(const WmState& s) {
+  if (!g_desktopShell) return RECT{0, 0, s.screenW, std::max(0, s.screenH - kTaskbarHeight)};
+  RECT r = g_desktopWorkArea;
+  r.left = std::clamp<LONG>(r.left, 0, s.screenW);
+  r.top = std::clamp<LONG>(r.top, 0, s.screenH);
+  r.right = std::clamp<LONG>(r.right, r.left, s.screenW);
+  r.bottom = std::clamp<LONG>(r.bottom, r.top, s.screenH);
+  // A work area that leaves nothing is no work area: the whole screen.
+  if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, s.screenW, s.screenH};
+  return r;
+}
+
 }  // namespace
+
+void SetDesktopWorkArea(const RECT* area) {
+  ensureInit();
+  g_desktopShell = area != nullptr;
+  g_desktopWorkArea = area ? *area : RECT{};
+  wm().screenValid = false;
+}
+
+bool HasTaskbarStrip() {
+  return !g_desktopShell;
+}
+
+RECT TaskbarStripRect() {
+  ensureInit();
+  const WmState& s = wm();
+  if (g_desktopShell) return RECT{};
+  return RECT{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
+}
 
 int GetSystemMetrics(int index) {
   ensureInit();
@@ -46,8 +81,10 @@ int GetSystemMetrics(int index) {
       return s.screenH;
     case SM_CXFULLSCREEN:
       return s.screenW;
-    case SM_CYFULLSCREEN:
-      return s.screenH - kTaskbarHeight - kCaptionHeight;
+    case SM_CYFULLSCREEN: {
+      RECT work = workArea(s);
+      return work.bottom - work.top - kCaptionHeight;
+    }
     case SM_CXVSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
@@ -100,10 +137,14 @@ int GetSystemMetrics(int index) {
       return s.screenW + kMaxTrackExtra;
     case SM_CYMAXTRACK:
       return s.screenH + kMaxTrackExtra;
-    case SM_CXMAXIMIZED:
-      return s.screenW + 2 * kSizingFrame;
-    case SM_CYMAXIMIZED:
-      return s.screenH - kTaskbarHeight + 2 * kSizingFrame;
+    case SM_CXMAXIMIZED: {
+      RECT work = workArea(s);
+      return work.right - work.left + 2 * kSizingFrame;
+    }
+    case SM_CYMAXIMIZED: {
+      RECT work = workArea(s);
+      return work.bottom - work.top + 2 * kSizingFrame;
+    }
     case SM_CMONITORS:
       return 1;
     default:
@@ -114,8 +155,7 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfo(UINT action, UINT, void* pvParam, UINT) {
   ensureInit();
   if (action == SPI_GETWORKAREA && pvParam) {
-    const WmState& s = wm();
-    *static_cast<RECT*>(pvParam) = RECT{0, 0, s.screenW, std::max(0, s.screenH - kTaskbarHeight)};
+    *static_cast<RECT*>(pvParam) = workArea(wm());
     return TRUE;
   }
   return FALSE;
@@ -132,6 +172,7 @@ void SetScreenSize(int width, int height) {
   s.cursor.x = std::min(s.cursor.x, width - 1);
   s.cursor.y = std::min(s.cursor.y, height - 1);
   s.screenValid = false;
+  noteChange();
   constexpr WPARAM kBitsPerPixel = 32;
   std::vector<HWND> tops = s.topLevels;
   for (HWND h : tops)

@@ -26,9 +26,10 @@ namespace win {
 
 // The call shape the program uses: a byte buffer of `size` bytes receives the value,
 // cut so that it fits with its NUL without splitting a UTF-8 character; returns the
-// bytes copied (without the NUL). A null key lists the section's keys and a null section
-// lists the file's section names, each name NUL-terminated and the list ending in a
-// second NUL; when the list does not fit it is cut and size - 2 is returned.
+// bytes copied (without the NUL). A null key lists the keys of the section's "key=value"
+// lines (a line without '=' is no key) and a null section lists the file's section names,
+// each name NUL-terminated and the list ending in a second NUL; when the list does not
+// fit it is cut and size - 2 is returned.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
                               DWORD size, const char* fileName);
 

@@ -77,8 +77,7 @@ bool contains(const RECT& r, POINT p) {
 }
 
 RECT stripArea() {
-  const WmState& s = wm();
-  return RECT{0, std::max(0, s.screenH - kTaskbarHeight), s.screenW, s.screenH};
+  return TaskbarStripRect();
 }
 
 StripLayout layoutOf(const RECT& area) {

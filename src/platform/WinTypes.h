@@ -19,14 +19,14 @@ using LRESULT = intptr_t;
 using ATOM = uint16_t;
 using COLORREF = uint32_t;
 
-constexpr BOOL TRUE = 1;
-constexpr BOOL FALSE = 0;
-
-// Result codes of the COM-style calls: 0 success, negative values failures.
+// COM-style result codes.
 using HRESULT = int32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
 
 // Handles are 32-bit numbers that index registries, never pointers: they travel inside
 // strings and 32-bit table cells, and a stale or foreign one simply fails to resolve.

@@ -142,6 +142,7 @@ void freeWindow(HWND hwnd) {
   });
   s.windows.remove(hwnd);
   s.screenValid = false;
+  noteChange();
   windowDestroyed(hwnd);
 }
 
@@ -423,6 +424,7 @@ LONG_PTR setStyle(HWND hwnd, int index, DWORD value) {
     }
     markDirty(hwnd);
   }
+  noteChange();
   SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
   return old;
 }

@@ -56,6 +56,7 @@ void focusLost(HWND goingAway) {
 
 void activateWindow(HWND hwnd, WORD how) {
   WmState& s = wm();
+  noteChange();
   Wnd* w = getWnd(hwnd);
   if (hwnd && (!w || !canActivate(*w))) return;
   if (s.otherProgramForeground) {
@@ -222,6 +223,7 @@ void SetOtherProgramForeground(bool other) {
   ensureInit();
   WmState& s = wm();
   if (other == s.otherProgramForeground) return;
+  noteChange();
   if (other) {
     HWND prev = s.active;
     s.activeBeforeOtherProgram = prev;

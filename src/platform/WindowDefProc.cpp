@@ -67,10 +67,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_SETTEXT:
+      noteChange();
+      return textMessage(*w, msg, wParam, lParam);
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       return textMessage(*w, msg, wParam, lParam);
     case WM_SETICON: {
+      noteChange();
       // The window's own icon, shown on its taskbar button in place of the class icon;
       // the previous one comes back. The icon stays the caller's.
       HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;

@@ -164,8 +164,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (sized) resizeBacking(*w);
     markDirty(hwnd);
   }
-  if (!(wp.flags & SWP_NOZORDER) && insertAfter != hwnd)
+  bool reordered = false;
+  if (!(wp.flags & SWP_NOZORDER) && insertAfter != hwnd) {
+    const std::vector<HWND> before = siblingsOf(*w);
+    const bool wasTopmost = (w->exStyle & WS_EX_TOPMOST) != 0;
     zInsert(hwnd, wp.hwndInsertAfter, !(wp.flags & SWP_NOOWNERZORDER));
+    w = getWnd(hwnd);
+    if (!w) return TRUE;
+    reordered = siblingsOf(*w) != before || wasTopmost != ((w->exStyle & WS_EX_TOPMOST) != 0);
+  }
   bool shown = false, hidden = false;
   if ((wp.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
     w->style |= WS_VISIBLE;
@@ -184,7 +191,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     w = getWnd(hwnd);
     if (!w) return TRUE;
   }
-  SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  // A call that changes nothing (same place and size, same place in the z-order, no
+  // show or hide) is not reported: the window has not moved.
+  if (!reordered) wp.flags |= SWP_NOZORDER;
+  const bool changed = moved || sized || reordered || shown || hidden ||
+                       (wp.flags & SWP_FRAMECHANGED) != 0;
+  if (changed) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   w = getWnd(hwnd);
   if (!w) return TRUE;
   if (hidden && (s.active == hwnd)) activateOtherWindow(hwnd);

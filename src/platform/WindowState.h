@@ -84,6 +84,8 @@ struct Wnd {
   // Compositor cache of this top-level window with its children composed in.
   Surface composed;
   bool composedValid = false;
+  // Bumped (on the top-level window) whenever what the window shows may have changed.
+  uint64_t contentGeneration = 1;
 };
 
 struct QueuedMsg {
@@ -101,6 +103,9 @@ struct RawInput {
   DWORD scan = 0;     // Key
   bool extended = false;
   bool injected = false;
+  // MouseMove: the pointer went over another program's window at pt (a presenter on a
+  // real desktop): no window of the program is under it any more.
+  bool elsewhere = false;
   uint32_t ch = 0;     // Char: code point
   POINT pt;            // Mouse*: screen position
   int wheel = 0;       // MouseWheel: delta; Pause: milliseconds
@@ -215,6 +220,9 @@ struct WmState {
   Surface screen;
   bool screenValid = false;
   uint64_t screenGeneration = 1;
+  // Bumped by every change a presenter mirrors (content, place, z-order, visibility,
+  // styles, texts, icons, activation, capture), so that it can tell nothing changed.
+  uint64_t changeSerial = 1;
 
   // A move/size loop that waits for input on the virtual clock (see runSizeMoveLoop):
   // the message pump hands it every message first; it answers true for those it takes.
@@ -258,6 +266,10 @@ bool callDesktopMouseHandler(UINT message, POINT pt);
 bool windowTakesMouseAt(const Wnd& w, POINT screenPt);
 // Marks the screen as needing recomposition (and the window's composed cache).
 void markDirty(HWND hwnd);
+// Something a presenter mirrors changed (see WmState::changeSerial).
+inline void noteChange() {
+  ++wm().changeSerial;
+}
 void resizeBacking(Wnd& w);
 // Clock internals.
 uint64_t nowMs();
@@ -282,6 +294,8 @@ bool callKeyboardHooks(const RawInput& in, WPARAM msg, DWORD flags);
 const HotKeyRec* findHotKey(const RawInput& in);
 constexpr UINT kHotKeyModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 void dropHotKeysOf(HWND hwnd);
+// Tells the desktop that every hot key ends (before a reset forgets them).
+void releaseAllHotKeys();
 // Resets of each module.
 void resetCompositor();
 

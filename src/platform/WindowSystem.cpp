@@ -49,6 +49,7 @@ void ResetWindowSystemForTests() {
   WmState& s = wm();
   // The presenter's event source outlives a test.
   EventSource* source = s.eventSource;
+  releaseAllHotKeys();
   s = WmState();
   s.eventSource = source;
   resetCompositor();

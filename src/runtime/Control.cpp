@@ -5,7 +5,9 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Surface.h"
 #include "platform/Window.h"
+#include "platform/WindowSurfaces.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
 #include "runtime/WindowBinding.h"
@@ -176,6 +178,21 @@ void Control::ZOrder(int Position) {
   if (!hwnd_) return;
   win::SetWindowPos(hwnd_, Position == vbSendToBack ? win::HWND_BOTTOM : win::HWND_TOP, 0, 0, 0, 0,
                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+void Control::CopyContainerPixels(win::Surface& out) const {
+  win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
+  if (!provider || !hwnd_ || out.bitsPerPixel != 32) return;
+  const win::Surface* under = provider->backingSurface(win::GetParent(hwnd_));
+  if (!under || under->bitsPerPixel != 32) return;
+  for (int y = 0; y < std::min(out.height, Height()); ++y) {
+    const int py = Top() + y;
+    if (py < 0 || py >= under->height) continue;
+    for (int x = 0; x < std::min(out.width, Width()); ++x) {
+      const int px = Left() + x;
+      if (px >= 0 && px < under->width) out.setPixel(x, y, under->pixel(px, py));
+    }
+  }
 }
 
 void Control::Refresh() {

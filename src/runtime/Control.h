@@ -25,6 +25,10 @@
 #include "runtime/MouseRouting.h"
 #include "runtime/Object.h"
 
+namespace win {
+struct Surface;
+}
+
 namespace vb {
 
 class Form;
@@ -78,6 +82,10 @@ class Control : public Object {
   void SetFocus();
   void ZOrder(int Position = 0);
   void Refresh();
+  // Copies what the container's window holds under the control into `out`, a 32-bit
+  // surface of the control's size. Child windows are composed opaque, so a control that
+  // lets its container show through paints these pixels first.
+  void CopyContainerPixels(win::Surface& out) const;
 
   // Whether the control can hold the focus now (windowed, visible, enabled, loaded).
   virtual bool CanTakeFocus() const;

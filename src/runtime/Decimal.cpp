@@ -355,12 +355,15 @@ std::optional<Decimal> Decimal::Parse(std::string_view text, std::string_view se
     bool expNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
     if (i >= text.size()) return std::nullopt;
-    // An exponent beyond this bound decides the outcome alone (0 or an overflow);
-    // capping it keeps the sum below from overflowing.
-    constexpr int64_t kExponentCap = 100000;
+    // The digits' own position lies within the text's length of the point, so an
+    // exponent further out than that and the type's whole range decides the outcome
+    // alone (0 or an overflow): capping it there keeps every value that is in range
+    // exact and the sum below from overflowing.
+    const int64_t exponentCap =
+        static_cast<int64_t>(text.size()) + kMaxDigits + Decimal::kMaxScale + 1;
     int64_t e = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-      e = std::min(kExponentCap, e * 10 + (text[i] - '0'));
+      e = std::min(exponentCap, e * 10 + (text[i] - '0'));
     exponent += expNegative ? -e : e;
   }
   if (i != text.size()) return std::nullopt;

@@ -4,7 +4,9 @@
 
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
+#include "platform/Surface.h"
 #include "platform/Window.h"
+#include "platform/WindowSurfaces.h"
 #include "runtime/Form.h"
 
 namespace vb {
@@ -18,11 +20,18 @@ Label::Label(Form& form, std::string name) : Control(form, std::move(name)) {
   members_.property(this, "Alignment", &Label::Alignment, &Label::set_Alignment);
   members_.property(this, "FontName", &Label::FontName, &Label::set_FontName);
   members_.property(this, "FontSize", &Label::FontSize, &Label::set_FontSize);
+  members_.property(this, "FontBold", &Label::FontBold, &Label::set_FontBold);
+  members_.property(this, "FontItalic", &Label::FontItalic, &Label::set_FontItalic);
+  members_.property(this, "FontUnderline", &Label::FontUnderline, &Label::set_FontUnderline);
+  members_.property(this, "AutoSize", &Label::AutoSize, &Label::set_AutoSize);
 }
 
 void Label::set_Caption(std::string_view text) {
+  if (caption_ == text) return;
   caption_ = text;
+  fitToText();
   Refresh();
+  if (Change) Change();
 }
 void Label::set_ForeColor(COLORREF color) {
   foreColor_ = color;
@@ -35,14 +44,22 @@ void Label::set_BackColor(COLORREF color) {
 void Label::set_BackStyle(int style) {
   if (style != 0 && style != 1) return;
   backStyle_ = style;
-  if (hWnd()) {
-    // A transparent label lets the mouse and the container's picture through.
-    auto ex = win::GetWindowLongPtr(hWnd(), win::GWL_EXSTYLE);
-    win::SetWindowLongPtr(
-        hWnd(), win::GWL_EXSTYLE,
-        style == 0 ? (ex | win::WS_EX_TRANSPARENT) : (ex & ~win::WS_EX_TRANSPARENT));
-  }
+  applyBackStyle();
   Refresh();
+}
+
+void Label::applyBackStyle() {
+  if (!hWnd()) return;
+  // A transparent label lets the mouse and the container's picture through.
+  auto ex = win::GetWindowLongPtr(hWnd(), win::GWL_EXSTYLE);
+  win::SetWindowLongPtr(
+      hWnd(), win::GWL_EXSTYLE,
+      backStyle_ == 0 ? (ex | win::WS_EX_TRANSPARENT) : (ex & ~win::WS_EX_TRANSPARENT));
+}
+
+void Label::Start() {
+  applyBackStyle();
+  fitToText();
 }
 void Label::set_Alignment(int alignment) {
   if (alignment < kLeftJustify || alignment > kCenter) return;
@@ -51,12 +68,71 @@ void Label::set_Alignment(int alignment) {
 }
 void Label::set_FontName(std::string_view name) {
   fontName_ = name;
-  Refresh();
+  fontChanged();
 }
 void Label::set_FontSize(int points) {
   if (points <= 0) return;
   fontSize_ = points;
+  fontChanged();
+}
+void Label::set_FontBold(bool bold) {
+  fontBold_ = bold;
+  fontChanged();
+}
+void Label::set_FontItalic(bool italic) {
+  fontItalic_ = italic;
+  fontChanged();
+}
+void Label::set_FontUnderline(bool underline) {
+  fontUnderline_ = underline;
+  fontChanged();
+}
+void Label::set_AutoSize(bool on) {
+  autoSize_ = on;
+  fitToText();
   Refresh();
+}
+
+void Label::fontChanged() {
+  fitToText();
+  Refresh();
+}
+
+win::HFONT Label::createFont() const {
+  win::LOGFONTW lf;
+  lf.lfHeight = -win::PointsToPixels(fontSize_);
+  lf.lfWeight = fontBold_ ? win::FW_BOLD : win::FW_NORMAL;
+  lf.lfItalic = fontItalic_ ? 1 : 0;
+  lf.lfUnderline = fontUnderline_ ? 1 : 0;
+  std::strncpy(lf.lfFaceName, fontName_.c_str(), sizeof(lf.lfFaceName) - 1);
+  return win::CreateFontIndirectW(&lf);
+}
+
+void Label::fitToText() {
+  if (!autoSize_ || !hWnd()) return;
+  HDC dc = win::GetDC(hWnd());
+  if (!dc) return;
+  win::HFONT font = createFont();
+  win::HGDIOBJ old = win::SelectObject(dc, font);
+  win::SIZE extent{0, 0};
+  win::GetTextExtentPoint32W(dc, caption_, -1, &extent);
+  if (caption_.empty()) {
+    // An empty caption keeps the height of one line.
+    win::GetTextExtentPoint32W(dc, " ", -1, &extent);
+    extent.cx = 0;
+  }
+  win::SelectObject(dc, old);
+  win::DeleteObject(font);
+  win::ReleaseDC(hWnd(), dc);
+  if (extent.cx != Width() || extent.cy != Height()) Move(Left(), Top(), extent.cx, extent.cy);
+}
+
+void Label::copyContainerPixels() {
+  win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
+  win::Surface* own = provider ? provider->backingSurface(hWnd()) : nullptr;
+  if (!own) return;
+  CopyContainerPixels(*own);
+  provider->surfaceChanged(hWnd());
 }
 
 void Label::OnPaint() {
@@ -68,11 +144,10 @@ void Label::OnPaint() {
     win::HBRUSH brush = win::CreateSolidBrush(backColor_);
     win::FillRect(dc, &r, brush);
     win::DeleteObject(brush);
+  } else {
+    copyContainerPixels();
   }
-  win::LOGFONTW lf;
-  lf.lfHeight = -win::PointsToPixels(fontSize_);
-  std::strncpy(lf.lfFaceName, fontName_.c_str(), sizeof(lf.lfFaceName) - 1);
-  win::HFONT font = win::CreateFontIndirectW(&lf);
+  win::HFONT font = createFont();
   win::HGDIOBJ old = win::SelectObject(dc, font);
   win::SetTextColor(dc, foreColor_);
   win::SetBkMode(dc, win::TRANSPARENT);

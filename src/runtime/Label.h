@@ -1,8 +1,10 @@
 // The label control: a caption drawn in its font and colour over its background (opaque
-// or transparent), aligned left, right or centred and wrapped at words. It never takes
-// the focus.
+// or transparent), aligned left, right or centred and wrapped at words. With AutoSize
+// the label takes the size of its text in one line. It never takes the focus, and it
+// raises Change whenever its caption is set to another text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +37,23 @@ class Label : public Control, public MouseEvents {
   void set_FontName(std::string_view name);
   int FontSize() const { return fontSize_; }  // points
   void set_FontSize(int points);
+  bool FontBold() const { return fontBold_; }
+  void set_FontBold(bool bold);
+  bool FontItalic() const { return fontItalic_; }
+  void set_FontItalic(bool italic);
+  bool FontUnderline() const { return fontUnderline_; }
+  void set_FontUnderline(bool underline);
+  bool AutoSize() const { return autoSize_; }
+  void set_AutoSize(bool on);
+
+  // The caption was set to another text.
+  std::function<void()> Change;
 
   bool CanTakeFocus() const override { return false; }
 
  protected:
   void OnPaint() override;
+  void Start() override;
   void OnClick() override {
     if (Click) Click();
   }
@@ -57,6 +71,14 @@ class Label : public Control, public MouseEvents {
   }
 
  private:
+  // The label's font as a window-system font; the caller deletes it.
+  win::HFONT createFont() const;
+  // With AutoSize, resizes the label to its text (kept at its left and top).
+  void fitToText();
+  void fontChanged();
+  void copyContainerPixels();
+  void applyBackStyle();
+
   std::string caption_;
   COLORREF foreColor_ = 0x00000000;
   COLORREF backColor_ = 0x00F0F0F0;
@@ -64,6 +86,10 @@ class Label : public Control, public MouseEvents {
   int alignment_ = kLeftJustify;
   std::string fontName_ = "MS Sans Serif";
   int fontSize_ = 8;
+  bool fontBold_ = false;
+  bool fontItalic_ = false;
+  bool fontUnderline_ = false;
+  bool autoSize_ = false;
 };
 
 }  // namespace vb

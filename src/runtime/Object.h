@@ -80,10 +80,9 @@ class Object {
 
   // ---- Frame, glow, hint and popup windows ---------------------------------------------
   // The object a glow, hint or popup window reports to or keeps the look of (a frame, a
-  // control); null: none.
+  // control); null: none. (A frame window is bound to its skinner and form by the
+  // skinner, which knows its type; that binding is no member of this contract.)
   virtual void SetOwnerWindowHandle(Object* /*frmOwner*/) {}
-  // A frame window bound to its owner control (its form skinner) and the form it frames.
-  virtual void SetOwnerWindowHandle(Object* /*ctrlOwner*/, Form* /*frmOwner*/) {}
   // A frame window's framed form; null when the object has none.
   virtual Form* OwnerForm() { return nullptr; }
   // A frame's active (True) or inactive (False) look: the glow and hint windows call it

@@ -52,7 +52,7 @@ class UserControl : public Control {
   virtual void UserControl_Initialize() {}
   virtual void UserControl_ReadProperties() {}
   virtual void UserControl_Resize() {}
-  virtual void UserControl_Paint() {}
+  void UserControl_Paint() override {}
   virtual void UserControl_Terminate() {}
   virtual void UserControl_Click() {}
   virtual void UserControl_DblClick() {}

@@ -2,6 +2,7 @@
 
 #include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "frame/frmGlowing.h"
 #include "frame/frmGlassBorders.h"
 #include "controls/menus/frmHints.h"
@@ -15,6 +16,10 @@
 #include "tools/frmGraph.h"
 #include "tools/frmGraphOpt.h"
 #include "tools/frmRomanNumConv.h"
+#include "shell/frmLog.h"
+#include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
+#include "shell/frmSpalsh.h"
 
 namespace ProgramForms {
 
@@ -26,6 +31,10 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmHints>("frmHints");
   vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
   vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
+  vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
+  vb::FormClasses::Register<frmAbout>("frmAbout");
+  vb::FormClasses::Register<frmOptions>("frmOptions");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
   vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
   vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
@@ -34,6 +43,8 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmGraph>("frmGraph");
   vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
+  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmScientific>("frmScientific");
 }
 
 }  // namespace ProgramForms

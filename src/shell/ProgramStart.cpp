@@ -1,6 +1,10 @@
 #include "shell/ProgramStart.h"
 
+#include <csignal>
+#include <optional>
+
 #include "calculator/frmMain.h"
+#include "frame/ucAlphaSkinner.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -18,9 +22,23 @@ std::string CommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+void WireMessageBox(frmMain& main) {
+  main.ShowMessageBox = [&main](const MessageBoxRequest& request) -> int {
+    constexpr int kClosedWithoutButton = 0;
+    ucAlphaSkinner* skinner = main.ucAlphaSkinner1;
+    if (!skinner || !main.IsLoaded()) return kClosedWithoutButton;
+    // No title: the box takes the application's.
+    return skinner->ShowMessageBox(request.prompt, request.style, request.buttons,
+                                   request.defaultButton, std::nullopt, request.customSounds);
+  };
+}
+
 frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare) {
   exitCode = 0;
+  // A file that grows past the process's file-size limit fails to write (the log's save
+  // then reports it and keeps the old file) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   ProgramForms::RegisterProgramForms();
   auto* main = dynamic_cast<frmMain*>(vb::FormClasses::New("frmMain"));
   if (!main) {
@@ -28,6 +46,7 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
     return nullptr;
   }
   main->m_CommandLine = std::string(commandLine);
+  WireMessageBox(*main);
   if (prepare) prepare(*main);
   main->Show();
   if (main->bProgramEnded || !main->IsLoaded()) {

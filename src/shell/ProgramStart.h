@@ -17,9 +17,14 @@ namespace ProgramStart {
 // The command line as the program sees it: the arguments joined by single blanks.
 std::string CommandLine(const std::vector<std::string>& args);
 
-// Registers the forms, makes the main window, lets `prepare` set it up (links, answers)
-// and shows it. Returns the main window, or null when the start-up ended the program, with
-// the exit status in exitCode.
+// Makes the main window ask its questions (overflow, clearing the clipboard) in the
+// program's skinned message box, through its form skinner; a window without a skinner
+// gets "closed without a button".
+void WireMessageBox(frmMain& main);
+
+// Registers the forms, makes the main window, wires its message box, lets `prepare` set
+// it up (links, answers) and shows it. Returns the main window, or null when the start-up
+// ended the program, with the exit status in exitCode.
 frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare = {});
 

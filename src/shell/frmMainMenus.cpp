@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "calculator/frmMain.h"
+#include "calculator/frmClipboardViewer.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -186,6 +187,7 @@ void frmMain::WireMenus() {
   if (ucAlphaSkinner1)
     ucAlphaSkinner1->UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
   trayLinks.UpdateTrayShowHideText = [this] { UpdateTrayShowHideText(); };
+  ShowClipboardViewer = [this] { frmClipboardViewer::ShowModal(*this); };
   members_.method(this, "ucAlphaMenuBar1_MenuItemClick", &frmMain::ucAlphaMenuBar1_MenuItemClick);
   members_.method(this, "UpdateTrayShowHideText", &frmMain::UpdateTrayShowHideText);
   members_.field("IsFormConverterShowed", IsFormConverterShowed);
@@ -212,14 +214,6 @@ void frmMain::BuildMenus() {
   ucAlphaMenuBar1.CheckMenuItem(kMenuTray, kTrayScientific, !bShowScientificWindowHidden);
   ucAlphaMenuBar1.CheckMenuItem(kMenuView, kViewLog, !bShowLogWindowHidden);
   ucAlphaMenuBar1.CheckMenuItem(kMenuTray, kTrayLog, !bShowLogWindowHidden);
-}
-
-void frmMain::CheckTrayMenuAlwaysOnTop(bool bChecked) {
-  ucAlphaMenuBar1.CheckMenuItem(kMenuTray, kTrayOnTop, bChecked);
-}
-
-void frmMain::CheckLogMenuAllowLogging(bool bChecked) {
-  ucAlphaMenuBar1.CheckMenuItem(kMenuLog, kLogAllow, bChecked);
 }
 
 // ---- Language -------------------------------------------------------------------------------

@@ -533,7 +533,3 @@ void frmMain::Form_Unload(int& /*Cancel*/) {
 void frmMain::UnregisterGlobalHotKey() {
   mHotkey::UnregisterGlobalHotKey();
 }
-void frmMain::LoadLogFile() {}
-bool frmMain::SaveLogOnExit() {
-  return true;
-}

@@ -11,7 +11,10 @@
 #include "platform/Path.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
+#include "runtime/Control.h"
+#include "runtime/Form.h"
 
 namespace mSkinModule {
 
@@ -113,6 +116,18 @@ std::string GetDocumentsFolder() {
 
 std::string CutAtNul(std::string_view Text) {
   return std::string(Text.substr(0, Text.find('\0')));
+}
+
+bool IsCursorOverControl(const vb::Control& Control, const vb::Form& Form) {
+  if (!Control.Enabled()) return false;
+  win::POINT cursor{};
+  if (!win::GetCursorPos(&cursor)) return false;
+  win::POINT origin{0, 0};
+  if (!Form.IsLoaded() || !win::ClientToScreen(Form.hWnd(), &origin)) return false;
+  const int left = origin.x + Control.Left();
+  const int top = origin.y + Control.Top();
+  return cursor.x >= left && cursor.x <= left + Control.Width() && cursor.y >= top &&
+         cursor.y <= top + Control.Height();
 }
 
 }  // namespace mSkinModule

@@ -9,6 +9,11 @@
 
 #include "platform/WinTypes.h"
 
+namespace vb {
+class Control;
+class Form;
+}  // namespace vb
+
 namespace mSkinModule {
 
 // Sound files of the interface sounds, in the folder "Sounds" beside the program; an
@@ -51,5 +56,11 @@ std::string GetDocumentsFolder();
 
 // The text before its first NUL character (all of it when there is none).
 std::string CutAtNul(std::string_view Text);
+
+// True when the control is enabled and the mouse cursor lies on or within its rectangle:
+// the control's Left, Top, Width and Height (pixels) taken from the screen position of
+// the form's client-area origin, both edges included, so the hit area is one pixel wider
+// and taller than the control.
+bool IsCursorOverControl(const vb::Control& Control, const vb::Form& Form);
 
 }  // namespace mSkinModule

@@ -184,6 +184,16 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly) {
                      });
 }
 
+bool TestSkin(const std::string& skinName) {
+  if (!IsSafeSkinName(skinName)) return false;
+  const std::string archivePath = SkinArchivePath(skinName);
+  if (!ArchiveExists(archivePath)) return false;
+  std::vector<uint8_t> archive;
+  if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return false;
+  return ReadArchive(archive, false,
+                     [](const std::string&, const std::vector<uint8_t>&) { return true; });
+}
+
 bool CheckSkinFile(const std::string& skinName) {
   if (!IsSafeSkinName(skinName)) return false;
   const std::string path = SkinArchivePath(skinName);

@@ -60,6 +60,12 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly);
 // header check matches. Neither reads the entries nor touches a folder.
 bool CheckSkinFile(const std::string& skinName);
 
+// True when UnpackSkin(skinName, false) would read the whole archive: every entry decodes,
+// its CRC-32 matches and its name is a bare file name, within the limits above. Writes
+// nothing and touches no folder, so a caller can make sure of an archive before the
+// unpack empties the folder of the skin in use.
+bool TestSkin(const std::string& skinName);
+
 // Deletes the files of a folder, and with SubFolders those of its subfolders and then the
 // subfolders themselves (innermost first). Does nothing when the folder holds no file at
 // all. Symbolic links are deleted as links, never followed. Ignores every failure.

@@ -424,4 +424,42 @@ TEST_F(MessageBoxTest, UnloadClearsTheRequestAndReportsNothingTwice) {
   EXPECT_EQ(second.results, (std::vector<int32_t>{1}));
 }
 
+// A request made while a caller waits for its box (a timer of the same window or of
+// another one asks) waits until that box has closed and then gets a box of its own:
+// every caller gets the answer to its own question and ends enabled.
+TEST_F(MessageBoxTest, ARequestWhileTheBoxIsOpenGetsABoxOfItsOwn) {
+  for (const bool sameWindow : {false, true}) {
+    SCOPED_TRACE(sameWindow ? "same window" : "another window");
+    auto& other = vb::NewForm<CallerForm>();
+    other.Load();
+    other.ucAlphaSkinner1.ShowWindow(0, nullptr, false);
+    // The other window's timer answers whichever box is open: the first No, the second Yes.
+    std::vector<std::string> answered;
+    other.answer = [&](frmMessageDialog& box) {
+      answered.push_back(box.LblMsgBoxPrompt.Caption());
+      cAlphaButton& b = answered.size() == 1 ? box.cmd_MsgButton2 : box.cmd_MsgButton1;
+      hl::Click(box.Left() / 15 + b.Left() + 30, box.Top() / 15 + b.Top() + 10, win::VK_LBUTTON);
+      hl::Pump();
+      if (answered.size() == 1) other.tmrAnswer.set_Enabled(true);
+    };
+    int32_t secondResult = -1;
+    bool secondAskerEnabled = false;
+    const int32_t firstResult = Ask("First?", 32, 4, 0, [&](frmMessageDialog&) {
+      CallerForm& asker = sameWindow ? *caller : other;
+      other.tmrAnswer.set_Enabled(true);
+      secondResult =
+          asker.ucAlphaSkinner1.ShowMessageBox("Second?", 32, 4, 0, std::string("Question"), false);
+      secondAskerEnabled = asker.Enabled();
+    });
+    EXPECT_EQ(answered, (std::vector<std::string>{"First?", "Second?"}));
+    EXPECT_EQ(firstResult, frmMessageDialog::kResultNo);
+    EXPECT_EQ(secondResult, frmMessageDialog::kResultYes);
+    EXPECT_TRUE(secondAskerEnabled);
+    EXPECT_TRUE(caller->Enabled());
+    EXPECT_TRUE(other.Enabled());
+    EXPECT_EQ(vb::Forms::Find("frmMessageDialog"), nullptr);
+    vb::Forms::ResetForTests();
+  }
+}
+
 }  // namespace

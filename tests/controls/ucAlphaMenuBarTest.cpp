@@ -354,7 +354,8 @@ TEST_F(MenuBar, LosingActivationClosesAtTheNextTick) {
 
 TEST_F(MenuBar, ShowMenuOpensAnywhereAndFlipsNearTheScreenEdges) {
   const BitmapSize size = bar().PopupSize(4);
-  bar().ShowMenu(4, 600, 300);
+  // The tray opens it as the form's control found by name, through the common contract.
+  host_->Controls()[bar().Name()]->ShowMenu(4, 600, 300);
   win::RECT pr{};
   win::GetWindowRect(popup().hWnd(), &pr);
   EXPECT_EQ(pr.left, 600 - 14);

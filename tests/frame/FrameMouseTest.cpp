@@ -79,7 +79,7 @@ class FrameMouse : public FrameFixture {
     Up(button);
   }
 
-  static int Border(frmGlassBorders& f, int which) { return f.GetWindowFrameBorderSize(which); }
+  static int Border(frmGlassBorders& f, int which) { return f.GetWindowFrameBorderSize(which).value_or(0); }
   static win::RECT Rect(int l, int t, int w, int h) { return win::RECT{l, t, l + w, t + h}; }
   static bool SameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -97,7 +97,7 @@ TEST_F(GlassLayer, CaptionGlassShowsTheBackgroundThroughItsEffects) {
   // Somewhere in the caption the frame picture is clear: the screen shows the glass.
   const win::RECT r = WindowRect(f.hWnd());
   bool seen = false;
-  for (int y = 0; y < f.GetWindowFrameBorderSize(FrameBorder::Caption) && !seen; ++y)
+  for (int y = 0; y < f.GetWindowFrameBorderSize(FrameBorder::Caption).value_or(0) && !seen; ++y)
     for (int x = 0; x < f.ScaleWidth() && !seen; ++x) {
       if (Pixel(f.ActiveFrameDC(), x, y) >> 24 != 0) continue;
       const uint32_t s = ScreenPixel(r.left + x, r.top + y);

@@ -14,12 +14,8 @@ namespace hl = win::headless;
 class FakeHints : public vb::Form {
  public:
   FakeHints() : vb::Form("frmHints") {}
-  void SetOwnerWindowHandle(vb::Object* owner, vb::Form* form) override {
-    ownerObject = owner;
-    ownerForm = form;
-  }
+  void SetOwnerWindowHandle(vb::Object* owner) override { ownerObject = owner; }
   vb::Object* ownerObject = nullptr;
-  vb::Form* ownerForm = nullptr;
 };
 class FakeGlow : public vb::Form {
  public:
@@ -88,7 +84,9 @@ TEST_F(Skinner, BindingReplacesTheNativeFrameWithTheSkinnedOne) {
   auto* hints = dynamic_cast<FakeHints*>(s.GetHintFormObj());
   ASSERT_NE(hints, nullptr);
   EXPECT_EQ(hints->Owner(), &form);
-  EXPECT_EQ(hints->ownerObject, &frame);
+  ASSERT_EQ(hints->ownerObject, &frame);
+  // The frame answers the hint window's question for its form through the contract.
+  EXPECT_EQ(hints->ownerObject->OwnerForm(), &form);
   // Four button windows, shown owned by the frame.
   for (vb::Form* glow : {frame.frmCloseButtonGlow, frame.frmMaximizeButtonGlow,
                          frame.frmMinimizeButtonGlow, frame.frmHelpButtonGlow}) {

@@ -285,7 +285,7 @@ TEST_F(SystemMenu, MoveAndSizeCommandsHandTheNextPressToTheFrame) {
   win::POINT p{};
   win::GetCursorPos(&p);
   const int edge = mSkinModule::g_StandardWindowResizerParams.Long(4);
-  const int ch = f.GetWindowFrameBorderSize(FrameBorder::Caption);
+  const int ch = f.GetWindowFrameBorderSize(FrameBorder::Caption).value_or(0);
   EXPECT_EQ(p.x, (r.left + r.right) / 2);
   EXPECT_EQ(p.y, static_cast<int>(std::nearbyint(r.top + (edge + ch) / 2.0)));
   hl::Advance(20);

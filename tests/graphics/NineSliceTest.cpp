@@ -310,6 +310,92 @@ TEST(NineSlice, GlyphAlignmentRoundsHalvesToEven) {
   EXPECT_EQ(Pixels(dest.get()), std::vector<uint32_t>(25, 0u)) << "alignment 9, alpha 0";
 }
 
+// The drawing operations with one source rectangle and one target rectangle.
+struct Operation {
+  const char* name;
+  void (*draw)(win::HDC src32, win::HDC src24, win::HDC dest, const SkinRect& source,
+               const win::RECT& target);
+};
+const Operation kOperations[] = {
+    {"nine-slice",
+     [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr, const win::RECT& r) {
+       DrawWithPaintingMargins(s, d, sr, r, 7, 5, 9, 6, kCenterStretch, false, 200, true, true);
+     }},
+    {"nine-slice tiled",
+     [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr, const win::RECT& r) {
+       DrawWithPaintingMargins(s, d, sr, r, 7, 5, 9, 6, kCenterTile, true, 255, true, true);
+     }},
+    {"nine-slice cut below zero",
+     [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr, const win::RECT& r) {
+       DrawWithPaintingMargins(s, d, sr, r, 0, 3, 90, 2, kCenterTileVertical, true, 255, true,
+                               true);
+     }},
+    {"copying nine-slice",
+     [](win::HDC, win::HDC s, win::HDC d, const SkinRect& sr, const win::RECT& r) {
+       DrawWithPaintingMargins24(s, d, sr, r, 7, 5, 9, 6, kCenterTileHorizontal, true);
+     }},
+    {"tiled", [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr,
+                 const win::RECT& r) { DrawTiled(s, d, sr, r, 180); }},
+    {"tiled down", [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr,
+                      const win::RECT& r) { DrawTiledVertically(s, d, sr, r, 255); }},
+    {"tiled across", [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr,
+                        const win::RECT& r) { DrawTiledHorizontally(s, d, sr, r, 255); }},
+    {"copying tiled", [](win::HDC, win::HDC s, win::HDC d, const SkinRect& sr,
+                         const win::RECT& r) { DrawTiled24(s, d, sr, r); }},
+    {"glyph", [](win::HDC s, win::HDC, win::HDC d, const SkinRect& sr,
+                 const win::RECT& r) { DrawAlignedGlyph(s, d, sr, r, kAlignTopLeft, 255); }},
+    {"masked texture",
+     [](win::HDC s32, win::HDC s24, win::HDC d, const SkinRect& sr, const win::RECT& r) {
+       DrawMaskedTexture(s32, s24, d, sr, SkinRect{3, 4, 13, 11}, r, 6, 6, 6, 6, kCenterTile, true);
+     }},
+};
+
+TEST(NineSlice, DrawingCutAtTheTargetsEdgeGivesThePixelsOfTheWholeDrawing) {
+  // Each operation draws a rectangle reaching beyond a 30 x 20 target; the pixels must
+  // be those of the same drawing on a target large enough to hold the whole rectangle,
+  // 80 pixels further right and down.
+  constexpr int kW = 30, kH = 20, kBig = 200, kShift = 80;
+  const std::vector<uint32_t> backdrop = Noise(size_t(kBig) * kBig, 7);
+  ScopedDC src32 = Make32(30, 30, Coordinates(30, 30));
+  ScopedDC src24 = Make24(30, 30, Noise(900, 3));
+  const win::RECT targets[] = {{-7, -5, 40, 33}, {12, -30, 50, 10}, {-25, 8, 5, 60}};
+  const SkinRect sources[] = {{0, 0, 29, 29}, {-5, 10, 34, 40}};  // the second leaves its picture
+  for (const Operation& op : kOperations)
+    for (const win::RECT& r : targets)
+      for (const SkinRect& sr : sources) {
+        SCOPED_TRACE(testing::Message() << op.name << " at " << r.left << "," << r.top << " from "
+                                        << sr.X1 << "," << sr.Y1);
+        ScopedDC whole = Make32(kBig, kBig, backdrop);
+        op.draw(src32.get(), src24.get(), whole.get(), sr,
+                win::RECT{r.left + kShift, r.top + kShift, r.right + kShift, r.bottom + kShift});
+        std::vector<uint32_t> part, expected;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            part.push_back(backdrop[size_t(y + kShift) * kBig + size_t(x + kShift)]);
+            expected.push_back(At(whole.get(), x + kShift, y + kShift));
+          }
+        ScopedDC dest = Make32(kW, kH, part);
+        op.draw(src32.get(), src24.get(), dest.get(), sr, r);
+        EXPECT_EQ(Pixels(dest.get()), expected);
+      }
+}
+
+TEST(NineSlice, DrawingCostsWhatLandsOnTheTarget) {
+  // A rectangle of 67 million pixels of which a 24 x 24 target shows a corner: each
+  // operation makes a few working surfaces no larger than the target or its source.
+  constexpr int kSide = 24;
+  constexpr int64_t kMaxSurfaces = 16;
+  ScopedDC src32 = Make32(kSide, kSide, Noise(kSide * kSide, 1));
+  ScopedDC src24 = Make24(kSide, kSide, Noise(kSide * kSide, 2));
+  for (const Operation& op : kOperations) {
+    ScopedDC dest = Make32(kSide, kSide);
+    const int64_t before = SurfacePixelsMade();
+    op.draw(src32.get(), src24.get(), dest.get(), SkinRect{0, 0, kSide - 1, kSide - 1},
+            win::RECT{-2, -3, 9699, 6899});
+    EXPECT_LE(SurfacePixelsMade() - before, kMaxSurfaces * kSide * kSide) << op.name;
+  }
+}
+
 TEST(NineSlice, GlyphPlacementFromBothValueForms) {
   struct {
     const char* value;

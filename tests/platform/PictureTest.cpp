@@ -249,6 +249,30 @@ TEST(GifDecoder, FirstFrameTransparencyAndInterlace) {
   EXPECT_FALSE(DecodeGif(junk.data(), junk.size(), s, transparent));
 }
 
+TEST(GifDecoder, OnlyAFrameReadToItsEndGetsItsLogicalScreen) {
+  // One pixel on a 1000 x 1000 screen: the whole file gets the screen (the rest in the
+  // background colour); cut anywhere before the frame's data ends, the file is refused
+  // at the cost of what it holds, never of the screen it claims.
+  Bytes whole = makeGif(1, 1, -1, false, {{1}}, 0, 0, 1000, 1000);
+  Surface s;
+  bool transparent;
+  ASSERT_TRUE(DecodeGif(whole.data(), whole.size(), s, transparent));
+  EXPECT_EQ(s.width, 1000);
+  EXPECT_EQ(s.height, 1000);
+  EXPECT_EQ(s.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(s.pixel(999, 999), 0xFF00FF00u) << "background colour 2 of the global table";
+  constexpr uint64_t kScreenBytes = 1000 * 1000 * 4;
+  for (size_t n = 0; n < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + long(n));
+    const uint64_t before = GifPixelBytesAllocated();
+    if (DecodeGif(cut.data(), cut.size(), s, transparent)) {
+      EXPECT_EQ(s.width, 1000) << n;  // giflib may finish the frame before its trailer
+    } else {
+      EXPECT_LT(GifPixelBytesAllocated() - before, kScreenBytes) << n;
+    }
+  }
+}
+
 TEST(Pictures, RenderAndLoadImage) {
   // A GIF picture draws only its opaque pixels.
   Bytes gif = makeGif(2, 1, 3, false, {{3, 2}});

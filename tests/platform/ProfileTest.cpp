@@ -149,7 +149,7 @@ TEST(ProfileRead, ListsAndTheirCut) {
   DWORD n = GetPrivateProfileSectionNames(buffer, sizeof buffer, f.c_str());
   EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"One", "Two", "one"}));
   n = GetPrivateProfileString("ONE", nullptr, "", buffer, sizeof buffer, f.c_str());
-  EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"a", "bare", "B"}));
+  EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"a", "B"}));
   n = GetPrivateProfileSection("one", buffer, sizeof buffer, f.c_str());
   EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"a=1", "bare", "B=\"2\""}));
   n = GetPrivateProfileSection("Two", buffer, sizeof buffer, f.c_str());
@@ -163,6 +163,35 @@ TEST(ProfileRead, ListsAndTheirCut) {
   n = GetPrivateProfileSectionNames(small, sizeof small, f.c_str());
   EXPECT_EQ(n, 4u);
   EXPECT_EQ(std::string(small, 6), std::string("One\0\0\0", 6));
+}
+
+TEST(ProfileRead, KeyListHoldsOnlyLinesWithAnEqualsSign) {
+  // A null key lists the keys of the section's "key=value" lines; the section's lines
+  // (above) keep every line but comments.
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"a line without '=' is no key", "[S]\r\na=1\r\nbare\r\nb=2\r\n", {"a", "b"}},
+      {"only lines without '='", "[S]\r\nx\r\n y z \r\n", {}},
+      {"an empty value still makes a key", "[S]\r\nk=\r\n", {"k"}},
+      {"blanks around the key go", "[S]\r\n  K  = 1 \r\n", {"K"}},
+      {"comments are no keys", "[S]\r\n;c=3\r\na=1\r\n", {"a"}},
+      {"the first section of the name", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", {"a"}},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    dir.write("k.ini", c.file);
+    FlushProfileCache();
+    char buffer[64];
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    const std::string f = dir / "k.ini";
+    DWORD n = GetPrivateProfileString("S", nullptr, "", buffer, sizeof buffer, f.c_str());
+    EXPECT_EQ(SplitList(buffer, n), c.keys) << c.name;
+    // The last name's NUL (or, for no names, a first one) and the list's own.
+    EXPECT_EQ(std::string(buffer + n - (n > 0 ? 1 : 0), 2), std::string(2, '\0')) << c.name;
+  }
 }
 
 TEST(ProfileRead, IntegerValues) {

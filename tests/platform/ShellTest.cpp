@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +198,36 @@ TEST(Locale, InfoComesFromTheNumberFormat) {
   EXPECT_EQ(GetLocaleInfoText(LOCALE_SGROUPING), "3;0");
   EXPECT_EQ(GetLocaleInfoText(LOCALE_SLIST), ",");
   SetNumberFormatOverride(nullptr);
+}
+
+// A named locale's format, whether or not the machine has that locale installed.
+TEST(Locale, NamedLocalesGiveTheirFormatAndOddNamesNone) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> decimal, group;
+  } cases[] = {
+      {"C", ".", ","},
+      {"POSIX", ".", ","},
+      {"C.UTF-8", ".", ","},
+      {"en_US.UTF-8", ".", ","},
+      {"de_DE.UTF-8", ",", "."},
+      {"de_DE", ",", "."},
+      {"de_DE@euro", ",", "."},
+      {"xx_YY.UTF-8", std::nullopt, std::nullopt},
+      {"../de_DE", std::nullopt, std::nullopt},
+      {"/usr/lib/locale/de_DE", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<NumberFormat> f = NumberFormatOfLocale(c.name);
+    ASSERT_EQ(f.has_value(), c.decimal.has_value());
+    if (!f) continue;
+    EXPECT_EQ(f->decimalSeparator, *c.decimal);
+    EXPECT_EQ(f->groupSeparator, *c.group);
+    // Groups of three ("3;0" and "3;3;0" say the same).
+    ASSERT_FALSE(f->grouping.empty());
+    for (int size : f->grouping) EXPECT_EQ(size, 3);
+  }
 }
 
 }  // namespace

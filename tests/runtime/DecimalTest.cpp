@@ -127,8 +127,10 @@ TEST(Decimal, RangeLimitsAndTheCalculatorsTwentyEightNines) {
 }
 
 TEST(Decimal, ParseRoundsToTheAvailableDigits) {
+  // Long texts whose exponent undoes the digits' own position.
+  const std::string zeros(100010, '0');
   struct {
-    const char* text;
+    std::string text;
     const char* expected;  // nullptr: rejected
   } cases[] = {
       {"0", "0"},
@@ -147,6 +149,15 @@ TEST(Decimal, ParseRoundsToTheAvailableDigits) {
       {"0.000000000000000000000000000051", "0.0000000000000000000000000001"},
       {"1e-99999999999", "0"},
       {"1e99999999999", nullptr},
+      {"0." + zeros + "1e100011", "1"},
+      {"0." + zeros + "25e100011", "2.5"},
+      {"-1" + zeros + "e-100012", "-0.01"},
+      {"0." + zeros + "1e100039", "10000000000000000000000000000"},
+      {"0." + zeros + "1e100040", nullptr},
+      {"0." + zeros + "1e99999999999", nullptr},
+      {"1" + zeros + "e-100038", "0.0000000000000000000000000001"},
+      {"1" + zeros + "e-100039", "0"},
+      {"1" + zeros + "e-99999999999", "0"},
       {"", nullptr},
       {"-", nullptr},
       {".", nullptr},
@@ -158,11 +169,14 @@ TEST(Decimal, ParseRoundsToTheAvailableDigits) {
   };
   for (const auto& c : cases) {
     std::optional<Decimal> d = Decimal::Parse(c.text);
+    const std::string shown =
+        c.text.size() <= 40 ? c.text
+                            : c.text.substr(0, 12) + "..." + c.text.substr(c.text.size() - 20);
     if (!c.expected) {
-      EXPECT_FALSE(d.has_value()) << c.text;
+      EXPECT_FALSE(d.has_value()) << shown;
     } else {
-      ASSERT_TRUE(d.has_value()) << c.text;
-      EXPECT_EQ(d->toString(), c.expected) << c.text;
+      ASSERT_TRUE(d.has_value()) << shown;
+      EXPECT_EQ(d->toString(), c.expected) << shown;
     }
   }
   EXPECT_EQ(Decimal::Parse("-12,75", ",")->toString(","), "-12,75");

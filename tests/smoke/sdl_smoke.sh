@@ -34,6 +34,8 @@ export DISPLAY=$display
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; exit 1; }
 
+# The sdl presenter by name (the x11 one is the default on an X display).
+export ORVELCALC_PRESENTER=sdl
 # Without a display the program says so and fails.
 if DISPLAY=:999999 "$program" 2>"$work/nodisplay.err"; then fail "started without a display"; fi
 grep -q "display" "$work/nodisplay.err" || fail "no clear message without a display: $(cat "$work/nodisplay.err")"

@@ -96,6 +96,8 @@ class CheckControl : public vb::UserControl {
   void UpdateControlStyle() override;
   void CreateToolTip() { hint_.CreateToolTip(); }
   void ShowHint() { hint_.ShowHint(); }
+  // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
+  using vb::Object::ShowHint;
   void ParentFormActivate(bool IsActive) override;
   // True when the form is disabled, its skinner reports a frozen window, or either
   // cannot be asked: the keyboard is then ignored.

@@ -119,6 +119,8 @@ class cAlphaButtonSB : public vb::UserControl {
   void ParentFormIsSizing() override;
   void CreateToolTip();
   void ShowHint();
+  // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
+  using vb::Object::ShowHint;
   void ClearSurface();
   bool IsMouseOverTheControl();
 

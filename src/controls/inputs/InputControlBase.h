@@ -49,8 +49,9 @@ class InputControlBase : public vb::UserControl {
   const std::string& HintText() const { return hintText_; }
   void set_HintText(std::string text);
   int HintDelay() const { return hintDelay_; }
+  // Values outside 0..kMaxHintDelay are ignored: the delay keeps its value.
   void set_HintDelay(int ms) {
-    hintDelay_ = ms < 0 ? 0 : (ms > kMaxHintDelay ? kMaxHintDelay : ms);
+    if (ms >= 0 && ms <= kMaxHintDelay) hintDelay_ = ms;
   }
   void CreateToolTip();
   bool IsContainer() const override { return true; }

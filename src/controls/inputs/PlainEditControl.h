@@ -79,10 +79,6 @@ class PlainEditControl : public InputControlBase {
   bool Locked() const { return locked_; }
   void set_Locked(bool v);
   void set_Enabled(bool enabled) override;
-  // Values outside 0..65535 leave the delay as it is.
-  void set_HintDelay(int ms) {
-    if (ms >= 0 && ms <= kMaxHintDelay) InputControlBase::set_HintDelay(ms);
-  }
 
   HWND EditHWnd() const { return text1_->hWnd(); }
   vb::TextBox& Text1() { return *text1_; }

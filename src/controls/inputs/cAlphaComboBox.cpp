@@ -19,39 +19,28 @@ namespace inputs {
 
 namespace {
 
-// Rows of the ComboBox section's parameter table.
-constexpr int kRowTextAreaMarginLeft = 0;
-constexpr int kRowTextAreaMarginTop = 1;
-constexpr int kRowTextAreaMarginRight = 2;
-constexpr int kRowTextAreaMarginBottom = 3;
-constexpr int kRowNormalItemTextColor = 4;
-constexpr int kRowSelectedItemTextColor = 5;
-constexpr int kRowSelectedItemTextBackgroundColor = 6;
-constexpr int kRowAnimationType = 8;
-
 // The four states of the face, side by side in the section's Image.
 constexpr int kStateCount = 4;
 constexpr int kStateDisabled = 3;
-
-win::COLORREF SkinColour(int row) {
-  return static_cast<win::COLORREF>(mSkinModule::g_ComboBoxParams.Long(row));
-}
 
 bool AtEnd(uint8_t v) {
   return v == 0 || v == buttons::kLayerOpaque;
 }
 
-// The fade's parameters: AnimationType of the skin; the pressed layer always fades in
-// when the fade fades at all.
-buttons::AnimationParams FadeParams() {
+// The fade's parameters: the skin's AnimationType; the pressed layer always fades in
+// when the face fades at all.
+buttons::AnimationParams FadeParams(int32_t type) {
   buttons::AnimationParams p;
-  const int32_t type = mSkinModule::g_ComboBoxParams.Long(kRowAnimationType);
   p.Type = type >= 0 && type <= 2 ? type : -1;
   p.MouseDown = 1;
   return p;
 }
 
 }  // namespace
+
+win::COLORREF cAlphaComboBox::SkinColour(int row) {
+  return static_cast<win::COLORREF>(mSkinModule::g_ComboBoxParams.Long(row));
+}
 
 cAlphaComboBox::cAlphaComboBox(vb::Form& form, std::string name)
     : InputControlBase(form, std::move(name), "ComboBox") {
@@ -362,7 +351,8 @@ void cAlphaComboBox::statesTick() {
   // The pressed look ends at the first tick after a press with the left button up, also
   // when its release went to the list.
   const bool idle = win::GetAsyncKeyState(win::VK_LBUTTON) == 0;
-  const buttons::ButtonLayers::TickResult r = layers_.Tick(FadeParams(), idle);
+  const buttons::ButtonLayers::TickResult r =
+      layers_.Tick(FadeParams(mSkinModule::g_ComboBoxParams.Long(kRowAnimationType)), idle);
   // Every layer of the face rests at either end (the normal one of a face without fade
   // only when opaque): a hot face at 255 needs no further repaints.
   layers_.OverSettled = AtEnd(layers_.Over());

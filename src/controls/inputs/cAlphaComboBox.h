@@ -158,6 +158,19 @@ class cAlphaComboBox : public InputControlBase {
   LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Rows of the skin's ComboBox parameter table.
+  static constexpr int kRowTextAreaMarginLeft = 0;
+  static constexpr int kRowTextAreaMarginTop = 1;
+  static constexpr int kRowTextAreaMarginRight = 2;
+  static constexpr int kRowTextAreaMarginBottom = 3;
+  static constexpr int kRowNormalItemTextColor = 4;
+  static constexpr int kRowSelectedItemTextColor = 5;
+  static constexpr int kRowSelectedItemTextBackgroundColor = 6;
+  static constexpr int kRowListBackgroundColor = 7;
+  static constexpr int kRowAnimationType = 8;
+  // The colour value of a row of that table.
+  static win::COLORREF SkinColour(int row);
+
   static LRESULT ListStaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT listProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void createListWindow();

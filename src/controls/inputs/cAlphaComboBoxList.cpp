@@ -31,21 +31,12 @@ namespace {
 constexpr const char* kListClass = "cAlphaComboBoxList";
 constexpr const char* kListName = "picPopupList";
 
-// Rows of the ComboBox section's parameter table that colour the list.
-constexpr int kRowNormalItemTextColor = 4;
-constexpr int kRowSelectedItemTextColor = 5;
-constexpr int kRowSelectedItemTextBackgroundColor = 6;
-constexpr int kRowListBackgroundColor = 7;
 // The frame drawn along the list's edges.
 constexpr win::COLORREF kFrameColor = 0x00000000;
 // The fade-in ends at this alpha.
 constexpr int kOpaque = 255;
 // The watch on the form's activation: every tick of the system timer.
 constexpr UINT kParentActiveMs = 1;
-
-win::COLORREF SkinColour(int row) {
-  return static_cast<win::COLORREF>(mSkinModule::g_ComboBoxParams.Long(row));
-}
 
 // The top of row i (from 1) in the list.
 int RowTop(int i) {

@@ -99,7 +99,8 @@ void ucAlphaScrollbar::set_HintText(std::string text) {
 }
 
 void ucAlphaScrollbar::set_HintDelay(int ms) {
-  hintDelay_ = ms < 0 ? 0 : (ms > 65535 ? 65535 : ms);
+  // Values outside 0..65535 are ignored: the delay keeps its value.
+  if (ms >= 0 && ms <= kMaxHintDelay) hintDelay_ = ms;
 }
 
 void ucAlphaScrollbar::set_MouseOver(bool value) {

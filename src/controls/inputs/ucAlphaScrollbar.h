@@ -48,6 +48,8 @@ class ucAlphaScrollbar : public vb::UserControl {
   static constexpr UINT kHoverPartMs = 25;
   static constexpr UINT kFastTimerMs = 1;
   static constexpr int kDefaultHintDelay = 1500;
+  // Largest hint delay accepted; larger (and negative) values are ignored.
+  static constexpr int kMaxHintDelay = 65535;
 
   ucAlphaScrollbar(vb::Form& form, std::string name);
   ~ucAlphaScrollbar() override;

@@ -67,7 +67,7 @@ class ucListBox : public InputControlBase {
   void set_ScrlWidth(int32_t inValue);
   void SetTabStops(const std::vector<int32_t>& inArray);
 
-  HWND ListHWnd() const { return list_; }
+  HWND ListHWnd() const override { return list_; }
   HWND ScrollerHWnd() const;
   ucAlphaScrollbar& ScrollBar() { return *scrollBar_; }
   void set_Enabled(bool enabled) override;

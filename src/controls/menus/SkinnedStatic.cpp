@@ -58,19 +58,7 @@ void SkinnedStatic::CopyBackground(vb::HDC dc) const {
   win::Surface* out = surfaceaccess::Surface32(dc);
   if (!out) return;
   // The container window's own pixels under the control...
-  win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
-  const win::Surface* parent =
-      provider && hWnd() ? provider->backingSurface(win::GetParent(hWnd())) : nullptr;
-  if (parent && parent->bitsPerPixel == 32) {
-    for (int y = 0; y < Height(); ++y) {
-      const int py = Top() + y;
-      if (py < 0 || py >= parent->height) continue;
-      for (int x = 0; x < Width(); ++x) {
-        const int px = Left() + x;
-        if (px >= 0 && px < parent->width) out->setPixel(x, y, parent->pixel(px, py));
-      }
-    }
-  }
+  CopyContainerPixels(*out);
   // ...and the composed pictures of the container controls beneath it (group boxes, tab
   // strips made before it on the same container), as the controls on them show them.
   for (vb::Control* c : Parent().Controls()) {

@@ -37,6 +37,8 @@ class SkinnedStatic : public vb::UserControl {
   bool IsMouseOverTheControl() const { return hint_.IsMouseOverTheControl(); }
   void CreateToolTip() { hint_.CreateToolTip(); }
   void ShowHint() { hint_.ShowHint(); }
+  // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
+  using vb::Object::ShowHint;
   // The hint picture (0 when there is none) and the hint timers' state.
   vb::HDC HintPicture() const { return hint_.HintPicture(); }
   bool DelayRunning() const { return hint_.DelayRunning(); }

@@ -6,6 +6,8 @@
 // the handle anew each time they draw.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,12 @@ class cAlphaGroupBox : public SkinnedStatic {
  public:
   cAlphaGroupBox(vb::Form& form, std::string name);
   ~cAlphaGroupBox() override;
+
+  // Keys that reach the control, passed on unchanged; it has no keyboard handling of
+  // its own.
+  std::function<void(int& KeyCode, int16_t Shift)> KeyDown;
+  std::function<void(int& KeyAscii)> KeyPress;
+  std::function<void(int& KeyCode, int16_t Shift)> KeyUp;
 
   const std::string& Caption() const { return caption_; }
   // Stores the text without outer blanks; an empty caption means no header.
@@ -38,6 +46,15 @@ class cAlphaGroupBox : public SkinnedStatic {
   win::POINT TextPicturePlace() const { return textPlace_; }
 
  protected:
+  void UserControl_KeyDown(int& KeyCode, int Shift) override {
+    if (KeyDown) KeyDown(KeyCode, static_cast<int16_t>(Shift));
+  }
+  void UserControl_KeyPress(int& KeyAscii) override {
+    if (KeyPress) KeyPress(KeyAscii);
+  }
+  void UserControl_KeyUp(int& KeyCode, int Shift) override {
+    if (KeyUp) KeyUp(KeyCode, static_cast<int16_t>(Shift));
+  }
   void DrawContent(vb::HDC dc) override;
   void EnabledChanged() override { Compose(); }
   void UserControl_ReadProperties() override { UpdateControlStyle(); }

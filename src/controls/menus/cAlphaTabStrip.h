@@ -77,6 +77,11 @@ class cAlphaTabStrip : public SkinnedStatic {
   // A left press on an unselected tab (before the selection changes), and every set of
   // SelectedTab.
   std::function<void(int16_t NewTab)> TabClick;
+  // Keys that reach the control, passed on unchanged; it has no keyboard handling of
+  // its own.
+  std::function<void(int& KeyCode, int16_t Shift)> KeyDown;
+  std::function<void(int& KeyAscii)> KeyPress;
+  std::function<void(int& KeyCode, int16_t Shift)> KeyUp;
 
   // ---- Staged tabs ---------------------------------------------------------------------
   // Refused beyond kMaxTabs. An empty record 0 is filled instead of appending.
@@ -122,6 +127,15 @@ class cAlphaTabStrip : public SkinnedStatic {
   win::RECT TabRect(int index) const;
 
  protected:
+  void UserControl_KeyDown(int& KeyCode, int Shift) override {
+    if (KeyDown) KeyDown(KeyCode, static_cast<int16_t>(Shift));
+  }
+  void UserControl_KeyPress(int& KeyAscii) override {
+    if (KeyPress) KeyPress(KeyAscii);
+  }
+  void UserControl_KeyUp(int& KeyCode, int Shift) override {
+    if (KeyUp) KeyUp(KeyCode, static_cast<int16_t>(Shift));
+  }
   void DrawContent(vb::HDC dc) override;
   void EnabledChanged() override;
   bool PassesMouseWhenDisabled() const override { return false; }

@@ -60,7 +60,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   std::function<void(int32_t SectionIndex)> MenuBarItemClick;
 
   // ---- The menu ----
-  void InitializeMode();
+  void InitializeMode() override;
   void Clear();
   void AddMenu(std::string_view MenuSectionText);
   void SetMenuSectionText(int32_t SectionIndex, std::string_view sText);
