@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "platform/ColorDialog.h"
+#include "shell/CdlgEx.h"
 #include "platform/Input.h"
 #include "runtime/MemberTable.h"
 #include "tools/GraphPlot.h"
@@ -242,18 +242,16 @@ void frmGraphOpt::cAlphaCheckBoxDrawAxes_Click(int16_t Button) {
 }
 
 std::optional<win::COLORREF> frmGraphOpt::ChooseColor(win::COLORREF current) {
-  // The system's colour dialog, started from the current colour, its custom colours
-  // white; it returns only when it is closed.
-  std::array<win::COLORREF, win::kCustomColorCount> custom;
-  custom.fill(kCustomColorStart);
-  win::CHOOSECOLOR cc;
-  cc.hwndOwner = hWnd();
-  cc.rgbResult = current;
-  cc.lpCustColors = custom.data();
-  cc.Flags = win::CC_RGBINIT;
-  // The grapher (with this window) may close while the dialog is open.
-  if (!win::ChooseColor(&cc) || !IsLoaded()) return std::nullopt;
-  return cc.rgbResult & 0xFFFFFF;
+  if (!dialog_) dialog_ = std::make_shared<CdlgEx>();
+  // The dialog returns only when it is closed, and the grapher (with this window) may
+  // close meanwhile, which releases the window's dialog object: the call keeps its own
+  // hold on it.
+  const std::shared_ptr<CdlgEx> dialog = dialog_;
+  dialog->hOwner = hWnd();
+  dialog->RGBResult = current;
+  dialog->ShowColor();
+  if (dialog->CancelPressed() || !IsLoaded()) return std::nullopt;
+  return dialog->RGBResult;
 }
 
 void frmGraphOpt::LblGridColorSelect_Click() {
@@ -298,6 +296,10 @@ void frmGraphOpt::LblBackgroundColorSelect_Click() {
   LblBackgroundColorSelect.set_BackColor(*c);
   g->set_BackgroundColor(*c);
   g->DrawScale();
+}
+
+void frmGraphOpt::Form_Unload(int& /*Cancel*/) {
+  dialog_.reset();
 }
 
 void frmGraphOpt::cmd_ButtonOK_Click(int16_t Button) {

@@ -26,6 +26,7 @@
 #include "runtime/Label.h"
 #include "tools/ToolShapes.h"
 
+class CdlgEx;
 class frmGraph;
 
 class frmGraphOpt : public vb::Form {
@@ -41,8 +42,6 @@ class frmGraphOpt : public vb::Form {
   static constexpr int kSwatchSide = 13;
   static constexpr int kSwatchFrameSide = 15;
   static constexpr win::COLORREF kSwatchFrameColor = 0x808080;
-  // The colour dialog's custom colours all start white.
-  static constexpr win::COLORREF kCustomColorStart = 0xFFFFFF;
 
   frmGraphOpt();
   ~frmGraphOpt() override;
@@ -94,6 +93,8 @@ class frmGraphOpt : public vb::Form {
 
  protected:
   void Form_Load() override;
+  // Releases the common-dialog object.
+  void Form_Unload(int& Cancel) override;
 
  private:
   frmGraph* Grapher() const;
@@ -102,4 +103,7 @@ class frmGraphOpt : public vb::Form {
   std::optional<win::COLORREF> ChooseColor(win::COLORREF current);
   // The swatch frame and the swatch follow their caption's right edge.
   void PlaceSwatch(const cAlphaLabel& caption, ShapeOutline& frame, vb::Label& swatch);
+
+  // The window's common-dialog object, made at its first use.
+  std::shared_ptr<CdlgEx> dialog_;
 };
