@@ -559,9 +559,6 @@ void frmGraph::cmd_ButtonHelp_Click(int16_t Button) {
 
 int32_t frmGraph::ShowMessageBox(const std::string& prompt, int32_t style,
                                  const std::string& title) {
-  // The driver and the tests answer the tools' boxes themselves.
-  if (ToolWindow::g_ShowMessageBox)
-    return ToolWindow::g_ShowMessageBox(*this, prompt, style, kButtonsOK);
   constexpr int32_t kFirstButtonDefault = 0;
   constexpr bool kCustomSounds = true;
   return ucAlphaSkinner1.ShowMessageBox(prompt, style, kButtonsOK, kFirstButtonDefault, title,

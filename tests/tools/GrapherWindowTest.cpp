@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"
 #include "platform/Gdi.h"
@@ -28,6 +29,7 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Sound.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
@@ -39,7 +41,6 @@
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
 #include "tools/GraphPlot.h"
-#include "tools/ToolWindow.h"
 #include "tools/frmGraph.h"
 #include "tools/frmGraphOpt.h"
 
@@ -52,6 +53,8 @@ constexpr int kTwips = vb::kTwipsPerPixel;
 constexpr int kDoubleClickGapMs = 600;
 constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr win::COLORREF kWhite = 0xFFFFFF, kGrey = 0x808080, kBlack = 0;
+// The Grapher row of the main window's Tools menu.
+constexpr int kToolsGrapher = 4;
 
 // The program's real start-up on a program folder, and its shut-down as the user closes
 // the main window, with everything reset after it so that it can start again.
@@ -70,7 +73,8 @@ frmMain* StartProgram() {
 }
 
 void StopProgram(frmMain* main) {
-  if (main && main->IsLoaded()) win::SendMessage(main->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  if (main && main->IsLoaded())
+    win::SendMessage(main->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
   hl::Pump();
   hl::Advance(500);
   vb::Forms::ResetForTests();
@@ -99,10 +103,11 @@ class GrapherWindow : public ::testing::Test {
     win::SetNumberFormatOverride(&format_);
     main_ = StartProgram();
     ASSERT_NE(main_, nullptr);
+    boxWatch_ = win::SetTimer(0, 0, kBoxWatchMs, &WatchMessageBox);
   }
   static void TearDownTestSuite() {
+    win::KillTimer(0, boxWatch_);
     StopProgram(main_);
-    ToolWindow::g_ShowMessageBox = nullptr;
     win::SetNumberFormatOverride(nullptr);
     RemoveHome(*home_);
     delete home_;
@@ -112,11 +117,7 @@ class GrapherWindow : public ::testing::Test {
 
   void SetUp() override {
     asked.clear();
-    ToolWindow::g_ShowMessageBox = [this](vb::Form& form, const std::string& prompt, int32_t style,
-                                          int32_t) {
-      asked.push_back({form.Name(), prompt, style});
-      return 1;
-    };
+    current_ = this;
     win::ClearSoundRequests();
     win::ClearDialogAnswers();
     win::ResetClipboard();
@@ -126,6 +127,20 @@ class GrapherWindow : public ::testing::Test {
       if (vb::Control* s = g->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
     hl::Pump();
     hl::Advance(100);
+    current_ = nullptr;
+  }
+
+  // Answers the program's message box while its caller waits in it, as the user would:
+  // once the box is shown, its owner, prompt, style and title are noted and its first
+  // button is pressed.
+  static void WatchMessageBox(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    auto* box = dynamic_cast<frmMessageDialog*>(vb::Forms::Find("frmMessageDialog"));
+    if (!current_ || !box || !box->IsStillModal().value_or(false) ||
+        !win::IsWindowVisible(box->hWnd()))
+      return;
+    current_->asked.push_back({box->Owner() ? box->Owner()->Name() : "",
+                               box->LblMsgBoxPrompt.Caption(), box->Style(), box->Title()});
+    box->MsgButtonPressed(1);
   }
 
   static frmMain& Main() { return *main_; }
@@ -140,12 +155,13 @@ class GrapherWindow : public ::testing::Test {
     return mINISettingsManage::ReadSetting(section, key);
   }
 
-  // Opens the grapher as the Tools menu does and lets it fade in.
+  // Opens the grapher from the main window's Tools menu and lets it fade in.
   frmGraph& Open() {
-    vb::Form* form = ToolWindow::OpenToolWindow(Main(), "frmGraph");
-    EXPECT_NE(form, nullptr);
+    Main().ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuTools, kToolsGrapher);
     hl::Advance(600);
-    return *dynamic_cast<frmGraph*>(form);
+    auto* form = dynamic_cast<frmGraph*>(vb::Forms::Find("frmGraph"));
+    EXPECT_NE(form, nullptr);
+    return *form;
   }
   static void Close(frmGraph& g) {
     g.ucAlphaSkinner1.UnloadProc(true);
@@ -208,8 +224,13 @@ class GrapherWindow : public ::testing::Test {
   struct Asked {
     std::string form, prompt;
     int32_t style = 0;
+    std::string title;
   };
   std::vector<Asked> asked;
+  // How often the message-box watch looks.
+  static constexpr int kBoxWatchMs = 50;
+  static inline GrapherWindow* current_ = nullptr;
+  static inline win::UINT_PTR boxWatch_ = 0;
 
   static inline std::string* home_ = nullptr;
   static inline frmMain* main_ = nullptr;
@@ -644,7 +665,9 @@ TEST_F(GrapherWindow, InputKeysAndTheAccuracyBox) {
   // "?" lists the functions in the information style.
   ClickOn(g.cmd_ButtonHelp);
   ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].form, "frmGraph");
   EXPECT_EQ(asked[0].style, 64);
+  EXPECT_EQ(asked[0].title, "Syntax");
   EXPECT_EQ(asked[0].prompt.substr(0, 30), "Sin() - sine\r\nCos() - cosine\r\n");
   EXPECT_NE(asked[0].prompt.find("HArcCsc() - inverse hyperbolic cosecant\r\n\r\nExp() - raising"),
             std::string::npos);
