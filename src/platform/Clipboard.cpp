@@ -44,6 +44,8 @@ struct ClipboardState {
   void* observerContext = nullptr;
   BitmapToDibConverter converter = nullptr;
   void* converterContext = nullptr;
+  BitmapReleaser releaser = nullptr;
+  void* releaserContext = nullptr;
 };
 
 ClipboardState& State() {
@@ -55,10 +57,21 @@ bool IsMemoryFormat(UINT format) {
   return format != CF_BITMAP;
 }
 
+// Lets go of one stored item: a memory block is freed, a bitmap handed to the releaser.
+void ReleaseEntry(const Entry& e) {
+  if (IsMemoryFormat(e.format)) {
+    Blocks().remove(e.data);
+    return;
+  }
+  const ClipboardState& s = State();
+  if (s.releaser) s.releaser(static_cast<HBITMAP>(e.data), s.releaserContext);
+}
+
 void Release(std::vector<Entry>& entries) {
-  for (const Entry& e : entries)
-    if (IsMemoryFormat(e.format)) Blocks().remove(e.data);
-  entries.clear();
+  // The list is taken first: a releaser may not see a half-released list.
+  std::vector<Entry> gone;
+  gone.swap(entries);
+  for (const Entry& e : gone) ReleaseEntry(e);
 }
 
 void ReleaseAll() {
@@ -208,8 +221,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   }
   for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
     if (it->format == format) {
-      if (IsMemoryFormat(format)) Blocks().remove(it->data);
+      const Entry old = *it;
       s.entries.erase(it);
+      // The same bitmap stored again stays.
+      if (IsMemoryFormat(format) || old.data != data) ReleaseEntry(old);
       break;
     }
   s.entries.push_back({format, data});
@@ -305,6 +320,11 @@ void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context) 
   State().converterContext = converter ? context : nullptr;
 }
 
+void SetClipboardBitmapReleaser(BitmapReleaser releaser, void* context) {
+  State().releaser = releaser;
+  State().releaserContext = releaser ? context : nullptr;
+}
+
 bool PutExternalClipboardText(std::string_view utf8) {
   ClipboardState& s = State();
   if (s.open) return false;
@@ -322,10 +342,14 @@ void ResetClipboard() {
   ClipboardState& s = State();
   BitmapToDibConverter converter = s.converter;
   void* context = s.converterContext;
+  BitmapReleaser releaser = s.releaser;
+  void* releaserContext = s.releaserContext;
   s = ClipboardState();
-  // The converter belongs to the drawing layer, not to the contents.
+  // The converter and the releaser belong to the drawing layer, not to the contents.
   s.converter = converter;
   s.converterContext = context;
+  s.releaser = releaser;
+  s.releaserContext = releaserContext;
 }
 
 }  // namespace win

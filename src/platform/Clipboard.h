@@ -6,7 +6,8 @@
 // memory blocks; either one is made from the other on request, as the system does.
 // CF_DIB holds the bytes of a device-independent bitmap; CF_BITMAP holds a bitmap
 // handle's number as it was given, and CF_DIB is made from it through the converter
-// the drawing layer sets. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
+// the drawing layer sets. A bitmap given to the clipboard is the clipboard's from then
+// on: the releaser the drawing layer sets deletes it when the contents go. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
 // through the service message sink (ServiceMessageSink.h). The sdl presenter keeps the
 // desktop's clipboard in step through the observer and PutExternalClipboardText.
 #pragma once
@@ -81,6 +82,12 @@ void SetClipboardObserver(ClipboardObserver observer, void* context);
 // CF_DIB is not made from CF_BITMAP. nullptr removes it.
 using BitmapToDibConverter = bool (*)(HBITMAP bitmap, std::string& dib, void* context);
 void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context);
+
+// Deletes a bitmap stored as CF_BITMAP once the clipboard lets it go (emptied, the
+// format replaced, reset). Set by the drawing layer; nullptr removes it (the bitmaps are
+// then left to their makers).
+using BitmapReleaser = void (*)(HBITMAP bitmap, void* context);
+void SetClipboardBitmapReleaser(BitmapReleaser releaser, void* context);
 
 // Text that arrived from the desktop: replaces the contents (no owner window) and tells
 // the viewers, but not the observer. False while the program has the clipboard open.

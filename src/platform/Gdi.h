@@ -15,6 +15,9 @@
 // rows, bottom-up unless made top-down). Drawing opaque content (fills, text, copies
 // from 24-bit sources, pictures) onto a 32-bit surface writes alpha 255 where it draws.
 //
+// Pens draw lines from the DC's current position (MoveToEx, LineTo) in the DC's mix mode
+// (SetROP2); see GdiLines.cpp for which pixels a line covers.
+//
 // Deleting a memory DC also deletes the bitmap selected into it (a surface is passed
 // around as its DC and owns its bitmap); select another bitmap first to keep it.
 #pragma once
@@ -81,8 +84,29 @@ constexpr int GRAY_BRUSH = 2;
 constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
 constexpr int SYSTEM_FONT = 13;
 constexpr int DEFAULT_GUI_FONT = 17;
+
+// ---- Pen styles (CreatePen) ----
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;        // 18 pixels on, 6 off
+constexpr int PS_DOT = 2;         // 3 on, 3 off
+constexpr int PS_DASHDOT = 3;     // 9 on, 6 off, 3 on, 6 off
+constexpr int PS_DASHDOTDOT = 4;  // 9 on, 3 off, 3 on, 3 off, 3 on, 3 off
+constexpr int PS_NULL = 5;
+constexpr int PS_INSIDEFRAME = 6;
+// The widest pen made; a wider request is refused.
+constexpr int kMaxPenWidth = 1024;
+
+// ---- Mix modes (SetROP2) ----
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOT = 6;  // inverts the colour beneath
+constexpr int R2_NOP = 11;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_WHITE = 16;
 
 // ---- DIBs ----
 constexpr DWORD BI_RGB = 0;
@@ -212,6 +236,19 @@ inline BOOL GdiGradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices,
 }
 // A brush may also be a system colour index + 1, as window classes give it.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// ---- Pens and lines ----
+// A pen of a style, width (0 and 1 are the one-pixel cosmetic pen) and colour; 0 for an
+// unknown style or a width beyond kMaxPenWidth. A dashed or dotted style asked for with
+// a width above 1 makes a solid pen.
+HPEN CreatePen(int style, int width, COLORREF color);
+// Moves the current position; the previous one goes to `previous` when given.
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
+BOOL GetCurrentPositionEx(HDC hdc, POINT* position);
+// Draws a line from the current position to (x, y), which becomes the current position.
+BOOL LineTo(HDC hdc, int x, int y);
+// The mix mode of lines; returns the previous one, 0 for an unknown mode or DC.
+int SetROP2(HDC hdc, int mode);
+int GetROP2(HDC hdc);
 // The dotted focus frame: every other pixel of the one-pixel outline has its colour
 // inverted; a second call with the same rectangle removes it.
 BOOL DrawFocusRect(HDC hdc, const RECT* rect);

@@ -18,6 +18,9 @@ struct DeviceContext {
   HBITMAP bitmap = 0;
   HBRUSH brush = 0;
   HFONT font = 0;
+  HPEN pen = 0;
+  POINT position{0, 0};  // where the next line starts
+  int rop2 = R2_COPYPEN;
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
@@ -38,6 +41,15 @@ struct BrushObject {
   bool deletePending = false;  // DeleteObject while selected: freed when deselected
 };
 
+struct PenObject {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+  bool stock = false;
+  int selections = 0;
+  bool deletePending = false;
+};
+
 class FontFace;
 
 struct FontObject {
@@ -52,6 +64,7 @@ DeviceContext* GetDeviceContext(HDC hdc);
 BitmapObject* GetBitmap(HBITMAP bitmap);
 BrushObject* GetBrush(HBRUSH brush);
 FontObject* GetFont(HFONT font);
+PenObject* GetPen(HPEN pen);
 HFONT AddFont(std::unique_ptr<FontObject> font);
 // The font a DC draws with (its selected font, else the default font).
 FontObject* FontOfDC(DeviceContext& dc);

@@ -1,5 +1,5 @@
 // Device contexts and the objects selected into them: the registries behind HDC,
-// HBITMAP, HBRUSH and HFONT, selection and deletion rules, and the resolution of a DC
+// HBITMAP, HBRUSH, HFONT and HPEN, selection and deletion rules, and the resolution of a DC
 // to the pixels it stands for.
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +30,7 @@ struct Registry {
   HandleTable<BitmapObject> bitmaps{HandleKind::Bitmap};
   HandleTable<BrushObject> brushes{HandleKind::Brush};
   HandleTable<FontObject> fonts{HandleKind::Font};
+  HandleTable<PenObject> pens{HandleKind::Pen};
   HBITMAP defaultBitmap = 0;  // the 1 x 1 bitmap of new memory DCs
   HGDIOBJ stock[DEFAULT_GUI_FONT + 1] = {};
   HWND desktop = 0;
@@ -52,6 +53,13 @@ Registry& registry() {
       b->null = i == NULL_BRUSH;
       if (i < NULL_BRUSH) b->color = brushColors[i];
       reg->stock[i] = reg->brushes.add(std::move(b));
+    }
+    for (int i : {WHITE_PEN, BLACK_PEN, NULL_PEN}) {
+      auto p = std::make_unique<PenObject>();
+      p->stock = true;
+      p->style = i == NULL_PEN ? PS_NULL : PS_SOLID;
+      p->color = i == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0);
+      reg->stock[i] = reg->pens.add(std::move(p));
     }
     for (int i : {SYSTEM_FONT, DEFAULT_GUI_FONT}) {
       auto f = std::make_unique<FontObject>();
@@ -77,6 +85,8 @@ void release(HGDIOBJ h) {
     if (--b->selections == 0 && b->deletePending) r.brushes.remove(h);
   } else if (FontObject* f = r.fonts.get(h)) {
     if (--f->selections == 0 && f->deletePending) r.fonts.remove(h);
+  } else if (PenObject* p = r.pens.get(h)) {
+    if (--p->selections == 0 && p->deletePending) r.pens.remove(h);
   } else if (BitmapObject* bm = r.bitmaps.get(h)) {
     --bm->selections;
   }
@@ -90,6 +100,8 @@ HDC newDC(DcKind kind, HWND hwnd) {
   dc->bitmap = r.defaultBitmap;
   dc->brush = r.stock[WHITE_BRUSH];
   dc->font = r.stock[SYSTEM_FONT];
+  dc->pen = r.stock[BLACK_PEN];
+  ++r.pens.get(dc->pen)->selections;
   ++r.bitmaps.get(dc->bitmap)->selections;
   ++r.brushes.get(dc->brush)->selections;
   ++r.fonts.get(dc->font)->selections;
@@ -118,9 +130,12 @@ BrushObject* GetBrush(HBRUSH h) {
 FontObject* GetFont(HFONT h) {
   return registry().fonts.get(h);
 }
+PenObject* GetPen(HPEN h) {
+  return registry().pens.get(h);
+}
 GdiObjectCounts CountObjects() {
   const Registry& r = registry();
-  return {r.dcs.size(), r.bitmaps.size(), r.brushes.size(), r.fonts.size()};
+  return {r.dcs.size(), r.bitmaps.size(), r.brushes.size(), r.fonts.size(), r.pens.size()};
 }
 HFONT AddFont(std::unique_ptr<FontObject> font) {
   return registry().fonts.add(std::move(font));
@@ -229,6 +244,7 @@ BOOL DeleteDC(HDC hdc) {
   if (!dc) return FALSE;
   release(dc->brush);
   release(dc->font);
+  release(dc->pen);
   release(dc->bitmap);
   // A surface is handed around as its DC: the bitmap goes with it.
   if (dc->kind == DcKind::Memory) {
@@ -312,6 +328,17 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return registry().brushes.add(std::move(b));
 }
 
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style < PS_SOLID || style > PS_INSIDEFRAME || width < 0 || width > kMaxPenWidth) return 0;
+  auto p = std::make_unique<PenObject>();
+  // Only the one-pixel pen draws dashes and dots; a wider one draws them solid.
+  const bool dashed = style >= PS_DASH && style <= PS_DASHDOTDOT;
+  p->style = dashed && width > 1 ? PS_SOLID : style;
+  p->width = std::max(width, 1);
+  p->color = color & 0xFFFFFF;
+  return registry().pens.add(std::move(p));
+}
+
 HGDIOBJ GetStockObject(int index) {
   if (index < 0 || index > DEFAULT_GUI_FONT) return 0;
   return registry().stock[index];
@@ -344,6 +371,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       if (!f || f->deletePending) return 0;
       slot = &dc->font;
       ++f->selections;
+      break;
+    }
+    case HandleKind::Pen: {
+      PenObject* p = GetPen(object);
+      if (!p || p->deletePending) return 0;
+      slot = &dc->pen;
+      ++p->selections;
       break;
     }
     default:
@@ -383,6 +417,16 @@ BOOL DeleteObject(HGDIOBJ object) {
         f->deletePending = true;
       else
         r.fonts.remove(object);
+      return TRUE;
+    }
+    case HandleKind::Pen: {
+      PenObject* p = r.pens.get(object);
+      if (!p) return FALSE;
+      if (p->stock) return TRUE;
+      if (p->selections > 0)
+        p->deletePending = true;
+      else
+        r.pens.remove(object);
       return TRUE;
     }
     default:
@@ -433,6 +477,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
       return dc->brush;
     case OBJ_FONT:
       return dc->font;
+    case OBJ_PEN:
+      return dc->pen;
     default:
       return 0;
   }

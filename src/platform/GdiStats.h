@@ -13,6 +13,7 @@ struct GdiObjectCounts {
   size_t bitmaps = 0;
   size_t brushes = 0;
   size_t fonts = 0;
+  size_t pens = 0;
   friend bool operator==(const GdiObjectCounts&, const GdiObjectCounts&) = default;
 };
 

@@ -38,6 +38,44 @@ void trayChanged(void*) {
   InvalidateTaskbar();
 }
 
+void putLittleEndian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A bitmap on the clipboard as CF_DIB: a 40-byte BITMAPINFOHEADER followed by the pixels
+// at 24 bits, bottom-up rows padded to four bytes, as the system makes it.
+bool bitmapToDib(HBITMAP bitmap, std::string& dib, void*) {
+  BITMAP bm{};
+  if (!GetObject(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = bm.bmHeight;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const size_t stride = Surface::strideFor(bm.bmWidth, 24);
+  std::string pixels(stride * static_cast<size_t>(bm.bmHeight), '\0');
+  if (GetDIBits(0, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &info,
+                DIB_RGB_COLORS) != bm.bmHeight)
+    return false;
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  dib.clear();
+  putLittleEndian(dib, h.biSize, 4);
+  putLittleEndian(dib, static_cast<uint32_t>(h.biWidth), 4);
+  putLittleEndian(dib, static_cast<uint32_t>(h.biHeight), 4);
+  putLittleEndian(dib, h.biPlanes, 2);
+  putLittleEndian(dib, h.biBitCount, 2);
+  putLittleEndian(dib, h.biCompression, 4);
+  putLittleEndian(dib, static_cast<uint32_t>(pixels.size()), 4);
+  dib.append(4 * 4, '\0');  // resolution and palette counts
+  dib += pixels;
+  return true;
+}
+
+// The clipboard lets go of a bitmap it was given.
+void releaseClipboardBitmap(HBITMAP bitmap, void*) {
+  DeleteObject(bitmap);
+}
+
 }  // namespace
 
 void wirePlatform() {
@@ -48,6 +86,8 @@ void wirePlatform() {
   SetTaskbarPainter(paintTaskbarStrip, nullptr);
   SetDesktopMouseHandler(taskbarStripMouse, nullptr);
   SetDesktopWindowForDrawing(GetDesktopWindow());
+  SetClipboardBitmapConverter(bitmapToDib, nullptr);
+  SetClipboardBitmapReleaser(releaseClipboardBitmap, nullptr);
   SetScreenSizeForDrawing(wm().screenW, wm().screenH);
 }
 

@@ -13,6 +13,8 @@
 #include "tools/frmArthMean.h"
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
+#include "tools/frmGraph.h"
+#include "tools/frmGraphOpt.h"
 #include "tools/frmRomanNumConv.h"
 #include "shell/frmLog.h"
 #include "shell/frmAbout.h"
@@ -38,6 +40,9 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmGraph>("frmGraph");
+  vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
+  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
   vb::FormClasses::Register<frmLog>("frmLog");
   vb::FormClasses::Register<frmScientific>("frmScientific");
 }

@@ -130,6 +130,32 @@ TEST_F(ClipboardTest, PictureBytesComeFromTheDrawingLayer) {
   SetClipboardBitmapConverter(nullptr, nullptr);
 }
 
+TEST_F(ClipboardTest, BitmapsGivenAreReleasedWhenTheClipboardLetsGo) {
+  static std::vector<HBITMAP> released;
+  released.clear();
+  SetClipboardBitmapReleaser([](HBITMAP bitmap, void*) { released.push_back(bitmap); }, nullptr);
+  constexpr HANDLE kFirst = 0x22010011, kSecond = 0x22010012;
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, kFirst);
+  SetClipboardData(CF_BITMAP, kFirst);
+  EXPECT_TRUE(released.empty()) << "the same bitmap stored again stays";
+  SetClipboardData(CF_BITMAP, kSecond);
+  EXPECT_EQ(released, (std::vector<HBITMAP>{kFirst})) << "replaced";
+  EmptyClipboard();
+  EXPECT_EQ(released, (std::vector<HBITMAP>{kFirst, kSecond})) << "emptied";
+  SetClipboardData(CF_BITMAP, kFirst);
+  CloseClipboard();
+  ASSERT_TRUE(SetClipboardText("text"));
+  EXPECT_EQ(released.size(), 3u) << "replaced by text";
+  ASSERT_TRUE(OpenClipboard(kMain));
+  SetClipboardData(CF_BITMAP, kSecond);
+  CloseClipboard();
+  ResetClipboard();
+  EXPECT_EQ(released, (std::vector<HBITMAP>{kFirst, kSecond, kFirst, kSecond})) << "reset";
+  SetClipboardBitmapReleaser(nullptr, nullptr);
+}
+
 TEST_F(ClipboardTest, ViewerChainMessages) {
   SinkRecorder sink;
   std::vector<std::string> seen;

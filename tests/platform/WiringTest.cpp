@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
+#include "platform/GdiStats.h"
 #include "platform/ServiceMessageSink.h"
 #include "platform/Taskbar.h"
 #include "platform/TaskbarStrip.h"
@@ -205,6 +206,45 @@ TEST_F(Wiring, TheScreenDcReadsTheComposedScreen) {
   HDC desktop = GetDC(GetDesktopWindow());
   EXPECT_EQ(GetPixel(desktop, 35, 45), RGB(200, 10, 20)) << "the desktop window's DC is the screen";
   ReleaseDC(GetDesktopWindow(), desktop);
+}
+
+TEST_F(Wiring, ABitmapOnTheClipboardIsReadAsADibAndFreedWithTheContents) {
+  const GdiObjectCounts before = GetGdiObjectCounts();
+  HBITMAP bitmap = CreateCompatibleBitmap(0, 3, 2);
+  Surface& s = *SurfaceFromBitmap(bitmap);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) s.setPixel(x, y, 0xFF000000u | uint32_t(y * 16 + x));
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, bitmap);
+  CloseClipboard();
+  EXPECT_EQ(CountClipboardFormats(), 2) << "the bitmap and the DIB made from it";
+  ASSERT_TRUE(OpenClipboard(0));
+  HANDLE dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(dib, 0u);
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+  auto u32 = [bytes](int at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  // BITMAPINFOHEADER: size 40, width 3, height 2 (bottom-up), 1 plane, 24 bits, BI_RGB,
+  // 2 rows of 12 bytes (9 padded to 4).
+  EXPECT_EQ(u32(0), 40u);
+  EXPECT_EQ(u32(4), 3u);
+  EXPECT_EQ(u32(8), 2u);
+  EXPECT_EQ(bytes[12] | bytes[13] << 8, 1);
+  EXPECT_EQ(bytes[14] | bytes[15] << 8, 24);
+  EXPECT_EQ(u32(16), 0u);
+  EXPECT_EQ(u32(20), 24u);
+  EXPECT_EQ(GlobalSize(dib), 40u + 24u);
+  // The first row stored is the picture's bottom row: blue 16, 17, 18.
+  EXPECT_EQ(bytes[40], 16);
+  EXPECT_EQ(bytes[43], 17);
+  EXPECT_EQ(bytes[52], 0) << "the top row starts after 12 bytes";
+  GlobalUnlock(dib);
+  CloseClipboard();
+  ASSERT_TRUE(SetClipboardText("gone"));
+  EXPECT_EQ(GetGdiObjectCounts(), before) << "the clipboard deleted the bitmap it was given";
 }
 
 TEST_F(Wiring, UpdateLayeredWindowTakesItsPictureFromADc) {

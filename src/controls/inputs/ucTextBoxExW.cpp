@@ -516,6 +516,15 @@ LRESULT ucTextBoxExW::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         case win::EN_SETFOCUS:
           hook_.ActivateInPlace();
           break;
+        case win::EN_KILLFOCUS: {
+          // The window that takes the focus has it already.
+          const HWND to = win::GetFocus();
+          const bool inside = to == hWnd() || win::IsChild(hWnd(), to);
+          const bool sameWindow = to && win::GetAncestor(to, win::GA_ROOT) ==
+                                            win::GetAncestor(hWnd(), win::GA_ROOT);
+          if (LostFocus && sameWindow && !inside) LostFocus();
+          break;
+        }
         default:
           break;
       }

@@ -47,6 +47,9 @@ class ucTextBoxExW : public InputControlBase {
 
   // ---- Events -------------------------------------------------------------------------
   std::function<void()> Change, VScroll, MouseEnter, MouseLeave;
+  // The focus went from the box to another window of the same window (the box's window
+  // losing the activation takes the focus along and raises nothing).
+  std::function<void()> LostFocus;
   std::function<void(int16_t Button)> Click, DblClick;
   std::function<void(int16_t KeyCode, int16_t Shift)> KeyDown, KeyUp;
   // KeyAscii is in and out: 0 drops the character. It carries every code point whole.
