@@ -477,6 +477,12 @@ void frmMain::SplashUnloaded() {
 // ---- Shut-down -------------------------------------------------------------------------------
 
 void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
+  // A window that may not close now (a plot is running in the grapher) keeps the program
+  // whole: nothing of the shut-down runs.
+  if (vb::Object* skinner = Skinner(); skinner && !skinner->WindowCanBeClosed().value_or(true)) {
+    Cancel = 1;
+    return;
+  }
   // A log that cannot be saved keeps the program running as it was.
   if (!SaveLogOnExit()) {
     Cancel = 1;
