@@ -8,12 +8,10 @@
 // re-labels itself the moment it sees a new value.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
@@ -31,7 +29,7 @@
 #include "shell/mSkinModule.h"
 #include "shell/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
-#include "skin/clsCRC.h"
+#include "shell/mBuiltinSkin.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -51,8 +49,6 @@ constexpr int32_t kMainWindowStyle = 1;
 constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kCrcFailurePauseMs = 1000;
-// Fewer bytes than this cannot be an archive at all.
-constexpr size_t kMinBuiltinSkinBytes = 2;
 // Exit status when the start-up could not load any skin.
 constexpr int kStartupFailedExitCode = 1;
 
@@ -111,16 +107,6 @@ std::string SkinsFolder() {
   return folder + "Skins";
 }
 
-// The stored CRC-32 text as a number; any text that is not a whole number matches no
-// archive.
-std::optional<int64_t> ParseStoredCrc(std::string_view text) {
-  text = text.substr(0, text.find_last_not_of(' ') + 1);
-  text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 
 }  // namespace
@@ -276,66 +262,24 @@ void frmMain::SetSplashProgress(std::string_view text) {
 }
 
 bool frmMain::LoadBuiltinSkin() {
-  const std::span<const uint8_t> archive = startupLinks.BuiltinSkin();
-  if (archive.size() < kMinBuiltinSkinBytes) {
-    startupLinks.SystemMessageBox(kStartupErrorText, vb::App::Title(),
-                                  win::MB_OK | win::MB_ICONEXCLAMATION);
-    EndProgram(kStartupFailedExitCode, true);
-    return false;
+  switch (mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
+                                startupLinks.LocalTime(), false)) {
+    case mBuiltinSkin::Outcome::Unpacked:
+      return true;
+    case mBuiltinSkin::Outcome::ChecksumDiffers:
+      // A damaged program: no message, only the warning sound.
+      mSkinModule::PlayInterfaceSound("Exclamation");
+      win::WaitFor(kCrcFailurePauseMs, false);
+      EndProgram(kStartupFailedExitCode, true);
+      return false;
+    case mBuiltinSkin::Outcome::Missing:
+    case mBuiltinSkin::Outcome::UnpackFailed:
+      break;
   }
-
-  const std::tm now = startupLinks.LocalTime();
-  const std::string fileName = BuiltinSkinFileName(now.tm_hour, now.tm_min, now.tm_sec);
-  const std::string path = SkinsFolder() + "/" + fileName;
-  bool written = false;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(reinterpret_cast<const char*>(archive.data()),
-                static_cast<std::streamsize>(archive.size()));
-      written = static_cast<bool>(out.flush());
-    }
-  }
-
-  clsCRC crc;
-  const int32_t actual = crc.CalculateBytes(archive);
-  const std::optional<int64_t> stored = ParseStoredCrc(startupLinks.BuiltinSkinCrc());
-  std::error_code ec;
-  if (!stored || *stored != actual) {
-    // A damaged program: no message, only the warning sound.
-    mSkinModule::PlayInterfaceSound("Exclamation");
-    fs::remove(path, ec);
-    win::WaitFor(kCrcFailurePauseMs, false);
-    EndProgram(kStartupFailedExitCode, true);
-    return false;
-  }
-
-  bool unpackedOk;
-  if (written) {
-    const std::string stem =
-        fileName.substr(0, fileName.size() - std::strlen(mSkinUnpacker::kArchiveExtension));
-    unpackedOk = mSkinUnpacker::UnpackSkin(stem, false);
-  } else {
-    // The Skins folder cannot take the file: the archive unpacks from memory into Temp,
-    // with the same checks.
-    const std::string temp = mSkinUnpacker::TempFolder();
-    fs::create_directory(temp, ec);
-    unpackedOk = mSkinUnpacker::ReadArchive(
-        archive, false, [&temp](const std::string& name, const std::vector<uint8_t>& data) {
-          std::ofstream file(temp + "/" + name, std::ios::binary | std::ios::trunc);
-          file.write(reinterpret_cast<const char*>(data.data()),
-                     static_cast<std::streamsize>(data.size()));
-          return static_cast<bool>(file.flush());
-        });
-  }
-  fs::remove(path, ec);
-  if (!unpackedOk) {
-    startupLinks.SystemMessageBox(kStartupErrorText, vb::App::Title(),
-                                  win::MB_OK | win::MB_ICONEXCLAMATION);
-    EndProgram(kStartupFailedExitCode, true);
-    return false;
-  }
-  return true;
+  startupLinks.SystemMessageBox(kStartupErrorText, vb::App::Title(),
+                                win::MB_OK | win::MB_ICONEXCLAMATION);
+  EndProgram(kStartupFailedExitCode, true);
+  return false;
 }
 
 void frmMain::EndProgram(int exitCode, bool servicesStarted) {
@@ -391,9 +335,7 @@ std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::stri
 }
 
 std::string frmMain::BuiltinSkinFileName(int hour, int minute, int second) {
-  auto twoDigits = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  return "Default-" + std::to_string(hour) + "-" + twoDigits(minute) + "-" + twoDigits(second) +
-         mSkinUnpacker::kArchiveExtension;
+  return mBuiltinSkin::ArchiveFileName(hour, minute, second);
 }
 
 void frmMain::ClearTempFolder() {
