@@ -18,19 +18,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-[ -n "${display:-}" ] || skip "no free display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
-export DISPLAY=$display
+# A virtual display of its own.
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 90 120 1024x768x24
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; exit 1; }
 
