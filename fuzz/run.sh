@@ -52,6 +52,20 @@ rss_limit=${FUZZ_RSS_LIMIT_MB:-2048}
 merge_timeout=${FUZZ_MERGE_TIMEOUT:-2}
 merge_malloc=${FUZZ_MERGE_MALLOC_MB:-64}
 
+# ---- The harnesses ----
+all=()
+for f in fuzz/*.cpp; do
+  n=$(basename "$f" .cpp)
+  [ "$n" = replay_main ] || all+=("$n")
+done
+if [ ${#names[@]} -eq 0 ]; then
+  names=("${all[@]}")
+else
+  for n in "${names[@]}"; do
+    [ -f "fuzz/$n.cpp" ] && [ "$n" != replay_main ] || { echo "no harness fuzz/$n.cpp" >&2; exit 2; }
+  done
+fi
+
 # ---- What the build needs ----
 ./scripts/install-deps.sh
 sudo_cmd=()
@@ -79,20 +93,6 @@ if ! links_fuzzer; then
   links_fuzzer || { echo "clang cannot link libFuzzer programs" >&2; exit 1; }
 fi
 symbolizer=$(command -v llvm-symbolizer || ls /usr/lib/llvm-*/bin/llvm-symbolizer 2>/dev/null | tail -1 || true)
-
-# ---- The harnesses ----
-all=()
-for f in fuzz/*.cpp; do
-  n=$(basename "$f" .cpp)
-  [ "$n" = replay_main ] || all+=("$n")
-done
-if [ ${#names[@]} -eq 0 ]; then
-  names=("${all[@]}")
-else
-  for n in "${names[@]}"; do
-    [ -f "fuzz/$n.cpp" ] && [ "$n" != replay_main ] || { echo "no harness fuzz/$n.cpp" >&2; exit 2; }
-  done
-fi
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -162,9 +162,9 @@ fuzz_one() {
   local execs cov
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/fuzz.log" | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -1 | grep -o '[0-9]*$' || true)
-  printf '%-12s %6ss %12s runs %6s edges %4d inputs added %8d bytes %s\n' "$name" "$seconds" \
+  printf '%-12s %6ss %12s runs %6s edges %4d inputs added, corpus %8d bytes %s\n' "$name" "$seconds" \
     "${execs:-?}" "${cov:-?}" $(($(find "$corpus" -type f | wc -l) - files_before)) \
-    "$(du -sb "$corpus" | cut -f1)" \
+    "$(find "$corpus" -type f -exec cat {} + | wc -c)" \
     "$([ $found -gt 0 ] && echo "FOUND $found (see $work/fuzz.log)")$([ $slow -gt 0 ] && echo " slow: $slow in $work/found")" \
     >"$work/summary"
 }
