@@ -12,6 +12,11 @@
 # give it a name that says what it holds when you mend it. Inputs that ran slowly are
 # listed but not kept.
 #
+# The corpora replay as ordinary tests, so the merge leaves out inputs that are costly
+# without failing: any that takes more than FUZZ_MERGE_TIMEOUT seconds (default 2) or
+# asks for more than FUZZ_MERGE_MALLOC_MB in one allocation (default 64), such as a
+# small picture file that validly claims a picture of the largest size.
+#
 # JOBS (or FUZZ_JOBS) harnesses run at once, one process each (default 1). Other
 # settings: FUZZ_BUILD_JOBS compile jobs (default: the number of processors),
 # FUZZ_TIMEOUT seconds one input may take (default 25), FUZZ_RSS_LIMIT_MB memory one
@@ -44,6 +49,22 @@ done
 build_jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 timeout=${FUZZ_TIMEOUT:-25}
 rss_limit=${FUZZ_RSS_LIMIT_MB:-2048}
+merge_timeout=${FUZZ_MERGE_TIMEOUT:-2}
+merge_malloc=${FUZZ_MERGE_MALLOC_MB:-64}
+
+# ---- The harnesses ----
+all=()
+for f in fuzz/*.cpp; do
+  n=$(basename "$f" .cpp)
+  [ "$n" = replay_main ] || all+=("$n")
+done
+if [ ${#names[@]} -eq 0 ]; then
+  names=("${all[@]}")
+else
+  for n in "${names[@]}"; do
+    [ -f "fuzz/$n.cpp" ] && [ "$n" != replay_main ] || { echo "no harness fuzz/$n.cpp" >&2; exit 2; }
+  done
+fi
 
 # ---- What the build needs ----
 ./scripts/install-deps.sh
@@ -72,20 +93,6 @@ if ! links_fuzzer; then
   links_fuzzer || { echo "clang cannot link libFuzzer programs" >&2; exit 1; }
 fi
 symbolizer=$(command -v llvm-symbolizer || ls /usr/lib/llvm-*/bin/llvm-symbolizer 2>/dev/null | tail -1 || true)
-
-# ---- The harnesses ----
-all=()
-for f in fuzz/*.cpp; do
-  n=$(basename "$f" .cpp)
-  [ "$n" = replay_main ] || all+=("$n")
-done
-if [ ${#names[@]} -eq 0 ]; then
-  names=("${all[@]}")
-else
-  for n in "${names[@]}"; do
-    [ -f "fuzz/$n.cpp" ] && [ "$n" != replay_main ] || { echo "no harness fuzz/$n.cpp" >&2; exit 2; }
-  done
-fi
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -136,8 +143,10 @@ fuzz_one() {
   # New inputs go to the first folder; the corpus is only read.
   nice -n 10 "$bin" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_limit" \
     -artifact_prefix="$work/found/" -print_final_stats=1 "$work/new" "$corpus" >"$work/fuzz.log" 2>&1 || true
-  nice -n 10 "$bin" -merge=1 -timeout="$timeout" -rss_limit_mb="$rss_limit" \
-    -artifact_prefix="$work/found/" "$corpus" "$work/new" >"$work/merge.log" 2>&1 || true
+  # Inputs that fail here (too slow or too large for the corpus) are left out.
+  nice -n 10 "$bin" -merge=1 -timeout="$merge_timeout" -rss_limit_mb="$rss_limit" \
+    -malloc_limit_mb="$merge_malloc" -artifact_prefix="$work/merge-" "$corpus" "$work/new" \
+    >"$work/merge.log" 2>&1 || true
   local found=0 slow=0 f base kind
   for f in "$work"/found/*; do
     [ -f "$f" ] || continue
@@ -153,9 +162,9 @@ fuzz_one() {
   local execs cov
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/fuzz.log" | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -1 | grep -o '[0-9]*$' || true)
-  printf '%-12s %6ss %12s runs %6s edges %4d inputs added %8d bytes %s\n' "$name" "$seconds" \
+  printf '%-12s %6ss %12s runs %6s edges %4d inputs added, corpus %8d bytes %s\n' "$name" "$seconds" \
     "${execs:-?}" "${cov:-?}" $(($(find "$corpus" -type f | wc -l) - files_before)) \
-    "$(du -sb "$corpus" | cut -f1)" \
+    "$(find "$corpus" -type f -exec cat {} + | wc -c)" \
     "$([ $found -gt 0 ] && echo "FOUND $found (see $work/fuzz.log)")$([ $slow -gt 0 ] && echo " slow: $slow in $work/found")" \
     >"$work/summary"
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/DrawPieces.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mGraphicFilters.h"
@@ -27,6 +28,8 @@ constexpr int kSide = 24;  // the fixed surfaces are this big each way
 // source copy, a working surface and two for each of its five tiled pieces, and the
 // masked texture one nine-slice and four more; six operations need fewer than 50.
 constexpr int64_t kMaxWorkingSurfaces = 64;
+// Largest rectangle cut into a surface of its own.
+constexpr int64_t kMaxCutPixels = 1 << 16;
 
 void fillPattern(win::HDC dc) {
   win::BITMAP bm;
@@ -79,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      kSide, static_cast<long long>(made));
         std::abort();
       }
-      // The cut is a new surface of the rectangle's size, whatever it holds.
+      // The cut is a new surface of the rectangle's size, whatever it holds: a large one
+      // costs its size by design, so it is left out (one beyond the surface limits is
+      // refused at once and stays in), which keeps the fuzzing fast.
+      const int64_t cw = drawpieces::RectWidth(source), ch = drawpieces::RectHeight(source);
+      if (drawpieces::SurfaceSizeAllowed(cw, ch) && cw * ch > kMaxCutPixels) break;
       ScopedDC cut(mBuildCopy24to32::CutPictureFromDC(mask.get(), source, v[13] & 1, true));
       break;
     }
