@@ -58,6 +58,12 @@ win::COLORREF ReadColor(const std::function<std::string(std::string_view)>& read
   return static_cast<win::COLORREF>(ReadWhole(read, key, 0, static_cast<int>(kWhite)));
 }
 
+// White on a dark background, black on a light one (by the colour's perceived brightness).
+win::COLORREF ContrastingColor(win::COLORREF background) {
+  const unsigned r = background & 0xFF, g = (background >> 8) & 0xFF, b = (background >> 16) & 0xFF;
+  return 299 * r + 587 * g + 114 * b < 128000 ? kWhite : 0;
+}
+
 }  // namespace
 
 // ---- Pen styles ---------------------------------------------------------------------------
@@ -110,8 +116,12 @@ Options ReadOptions(const std::function<std::string(std::string_view key)>& read
   o.plotStyle = ReadWhole(read, "PlotDrawStyle", 0, 5);
   o.gridColor = ReadColor(read, "GridColor");
   o.axesColor = ReadColor(read, "AxesColor");
-  o.plotColor = ReadColor(read, "PlotColor");
   o.backgroundColor = ReadColor(read, "BackgroundColor");
+  // Without a stored plot colour the curve must still show: black on the black area of a
+  // first start would hide every plot, so it takes the colour that stands out from the
+  // background. A stored colour, even one equal to the background, is the user's choice.
+  o.plotColor = Trim(read("PlotColor")).empty() ? ContrastingColor(o.backgroundColor)
+                                                : ReadColor(read, "PlotColor");
   o.drawGrid = mSkinModule::StringToLong(read("DrawGrid")) != 0;
   o.crossCoordinates = mSkinModule::StringToLong(read("CrossCoordinates")) != 0;
   o.drawAxes = mSkinModule::StringToLong(read("DrawAxes")) != 0;

@@ -1,10 +1,12 @@
 #include "tools/ToolWindow.h"
 
+#include <algorithm>
 #include <array>
 
 #include "calculator/frmMain.h"
 #include "controls/inputs/ucTextBoxA.h"
 #include "controls/inputs/ucTextBoxExW.h"
+#include "frame/frmGlassBorders.h"
 #include "frame/ucAlphaSkinner.h"
 #include "runtime/Form.h"
 #include "runtime/MemberTable.h"
@@ -79,6 +81,15 @@ void PlaceFromSettings(vb::Form& form, std::string_view section, std::optional<M
   const int width = ClampSize(ReadTwips(section, "Width"), sized->Width, screenW);
   const int height = ClampSize(ReadTwips(section, "Height"), sized->Height, screenH);
   form.Move(left, top, width, height);
+}
+
+void KeepFrameOnScreen(vb::Form& form, ucAlphaSkinner& skinner) {
+  const int left = skinner.GetWindowFrameBorderSize(FrameBorder::Left).value_or(0) *
+                   vb::kTwipsPerPixel;
+  const int top = skinner.GetWindowFrameBorderSize(FrameBorder::Caption).value_or(0) *
+                  vb::kTwipsPerPixel;
+  if (form.Left() >= left && form.Top() >= top) return;
+  form.Move(std::max(form.Left(), left), std::max(form.Top(), top));
 }
 
 void SavePlacement(const vb::Form& form, std::string_view section, bool withSize) {

@@ -55,6 +55,11 @@ struct MinimumSize {
 // places the form there; a missing or unreadable value counts as 0 before clamping.
 void PlaceFromSettings(vb::Form& form, std::string_view section,
                        std::optional<MinimumSize> sized = std::nullopt);
+// The frame lies around the form: its border and caption stand left of and above the
+// form's own place. A form placed closer to the screen's top-left corner than that is
+// moved right and down so that the whole frame, and the caption it is moved by, stays
+// on the screen. Called once the skinner has set up the frame.
+void KeepFrameOnScreen(vb::Form& form, ucAlphaSkinner& skinner);
 // Writes Left and Top (and, when withSize, Width and Height) as decimal twips, one key at
 // a time, Left first.
 void SavePlacement(const vb::Form& form, std::string_view section, bool withSize = false);

@@ -122,6 +122,7 @@ void frmEquationSolver::Form_Load() {
   ucAlphaSkinner1.set_WindowStyle(2);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();
 }
 

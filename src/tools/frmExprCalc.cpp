@@ -283,6 +283,7 @@ void frmExprCalc::Form_Load() {
   ucAlphaSkinner1.set_HelpButton(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();
   evaluator_ = std::make_unique<CExpressionEvaluator>();
   cAlphaRadioButtonDegrees.set_Value(true);

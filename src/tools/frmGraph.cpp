@@ -299,6 +299,7 @@ void frmGraph::Form_Load() {
   ucAlphaSkinner1.set_WindowStyle(3);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1.SetWndMinMaxInfo(kMinWidth, kMinHeight);
   // The smallest size once more on the window as it is.
   if (ScaleWidth() < kMinWidth || ScaleHeight() < kMinHeight)

@@ -106,6 +106,7 @@ void frmRomanNumConv::Form_Load() {
   ucAlphaSkinner1.set_WindowStyle(2);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();
   // The window opens with the smallest number converted.
   ucTextBoxInput.set_Text("1");

@@ -152,7 +152,13 @@ TEST_F(GraphPlot, OptionsReadWithTheirRangesAndDefaults) {
   EXPECT_EQ(empty.accuracy, 0.1);
   EXPECT_EQ(empty.formula, "");
   EXPECT_EQ(empty.gridStyle + empty.axesStyle + empty.plotStyle, 0);
-  EXPECT_EQ(empty.gridColor | empty.axesColor | empty.plotColor | empty.backgroundColor, 0u);
+  EXPECT_EQ(empty.gridColor | empty.axesColor | empty.backgroundColor, 0u);
+  // A missing plot colour stands out from the background; a stored one is kept as it is.
+  EXPECT_EQ(empty.plotColor, 0xFFFFFFu) << "white on the black area";
+  EXPECT_EQ(read({{"BackgroundColor", "16777215"}}).plotColor, 0u);
+  EXPECT_EQ(read({{"BackgroundColor", "8454143"}}).plotColor, 0u) << "light yellow";
+  EXPECT_EQ(read({{"BackgroundColor", "8388608"}}).plotColor, 0xFFFFFFu) << "navy";
+  EXPECT_EQ(read({{"PlotColor", "0"}}).plotColor, 0u);
   EXPECT_FALSE(empty.drawGrid || empty.crossCoordinates || empty.drawAxes);
 
   const graph::Options high = read({{"DrawWidth", "12"},

@@ -268,8 +268,13 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
   EXPECT_TRUE(Main().IsFormGraphShowed);
   EXPECT_EQ(g.ScaleWidth(), frmGraph::kMinWidth);
   EXPECT_EQ(g.ScaleHeight(), frmGraph::kMinHeight);
-  EXPECT_EQ(g.Left(), 0);
-  EXPECT_EQ(g.Top(), 0);
+  // At the screen's top-left corner with its whole frame: the caption it is dragged by
+  // lies on the screen.
+  const int border = g.ucAlphaSkinner1.GetWindowFrameBorderSize(0).value_or(0);
+  const int caption = g.ucAlphaSkinner1.GetWindowFrameBorderSize(1).value_or(0);
+  ASSERT_GT(caption, 0);
+  EXPECT_EQ(g.Left(), border * vb::kTwipsPerPixel);
+  EXPECT_EQ(g.Top(), caption * vb::kTwipsPerPixel);
   EXPECT_EQ(g.Picture1.Left(), 95);
   EXPECT_EQ(g.Picture1.Top(), 0);
   EXPECT_EQ(g.Picture1.Width(), 428);
@@ -314,7 +319,7 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
       {"DrawWidth", "1"},        {"Scale", "1"},           {"Accuracy", "0.1"},
       {"Formula", ""},           {"GridDrawStyle", "0"},   {"AxesDrawStyle", "0"},
       {"PlotDrawStyle", "0"},    {"GridColor", "0"},       {"AxesColor", "0"},
-      {"PlotColor", "0"},        {"BackgroundColor", "0"}, {"DrawGrid", "0"},
+      {"PlotColor", "16777215"}, {"BackgroundColor", "0"}, {"DrawGrid", "0"},
       {"CrossCoordinates", "0"}, {"DrawAxes", "0"}};
   for (const auto& [key, value] : written) EXPECT_EQ(Setting("GrapherOptions", key), value) << key;
 }

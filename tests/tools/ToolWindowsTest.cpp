@@ -239,8 +239,11 @@ TEST_F(ToolWindows, OpensOnceOwnedByTheMainWindowAndKeepsItsPlace) {
   auto& roman = Open<frmRomanNumConv>("frmRomanNumConv");
   EXPECT_TRUE(Main().IsFormRomNumConvShowed);
   EXPECT_EQ(roman.Owner(), &Main());
-  // The clamped place, on the pixel nearest to it.
-  EXPECT_EQ(roman.Left(), 0);
+  // The clamped place, on the pixel nearest to it; the frame's left border stays on the
+  // screen.
+  const int border = roman.ucAlphaSkinner1.GetWindowFrameBorderSize(0).value_or(0);
+  ASSERT_GT(border, 0);
+  EXPECT_EQ(roman.Left(), border * kTwips);
   EXPECT_EQ(roman.Top() / kTwips, (vb::Screen::Height() - 1 + kTwips / 2) / kTwips);
   EXPECT_EQ(roman.ScaleWidth(), frmRomanNumConv::kClientWidth);
   EXPECT_EQ(roman.ucAlphaSkinner1.WindowCaptionText(), "Roman Numerals Converter");
