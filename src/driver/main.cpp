@@ -569,7 +569,7 @@ class Driver {
   }
 
   void clickOn(const std::vector<std::string>& args) {
-    expectArgs(args, 1, 1, "click-on FORM.CONTROL");
+    expectArgs(args, 1, 2, "click-on FORM.CONTROL [left|right|middle]");
     auto [object, unused] = resolve(args[0], false);
     auto* control = dynamic_cast<vb::Control*>(object);
     if (!control) throw ScriptError{"\"" + args[0] + "\" is not a control"};
@@ -579,7 +579,7 @@ class Driver {
     win::GetClientRect(hwnd, &r);
     win::POINT centre{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
     win::ClientToScreen(hwnd, &centre);
-    hl::Click(centre.x, centre.y, win::VK_LBUTTON);
+    hl::Click(centre.x, centre.y, args.size() > 1 ? MouseButton(args[1]) : win::VK_LBUTTON);
     hl::Pump();
   }
 
