@@ -13,8 +13,9 @@ namespace vb {
 
 namespace {
 
-// Exponents beyond this bound decide the outcome alone (0 or out of range); capping
-// them keeps the arithmetic on exponents from overflowing.
+// Exponents beyond this bound, once the digits' own positions are added, decide the
+// outcome alone (0 or out of range); capping them keeps the arithmetic on exponents
+// from overflowing.
 constexpr int64_t kExponentCap = 100000;
 
 // Decimal exponents outside [kSmallExponent, kLargeExponent) take the exponent form.
@@ -58,11 +59,14 @@ void AppendDigit(DigitForm& form, char c, bool afterPoint) {
   if (afterPoint) --form.exponent;
 }
 
-// Exponent digits from position i; returns the capped value.
+// Exponent digits from position i; returns the capped value. The digits before the
+// exponent shift it by at most the text's length, so the cap leaves room for that much:
+// a long run of digits with an exponent that brings the value back into range reads
+// exactly.
 int64_t ReadExponentDigits(std::string_view text, size_t& i) {
+  const int64_t cap = kExponentCap + static_cast<int64_t>(text.size());
   int64_t e = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i)
-    e = std::min(kExponentCap, e * 10 + (text[i] - '0'));
+  for (; i < text.size() && IsDigit(text[i]); ++i) e = std::min(cap, e * 10 + (text[i] - '0'));
   return e;
 }
 

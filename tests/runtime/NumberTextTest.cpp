@@ -161,6 +161,21 @@ TEST(NumberText, ReadsTextAsDecimalExactly) {
   EXPECT_EQ(DecimalToText(*TextToDecimal("-12,50")), "-12,5");
 }
 
+TEST(NumberText, LongDigitRunsWithAnExponentThatBringsThemBackReadExactly) {
+  LocaleScope dot(".", ",");
+  const std::string zeros(150000, '0');
+  const std::string tiny = "0." + zeros + "1";  // 1E-150001
+  const std::string huge = "1" + zeros;         // 1E150000
+  EXPECT_EQ(TextToDouble(tiny + "E150001"), 1.0);
+  EXPECT_EQ(TextToDouble(huge + "E-150000"), 1.0);
+  EXPECT_EQ(TextToDouble(huge + "E-149998"), 100.0);
+  EXPECT_EQ(LeadingNumber(tiny + "E150003x"), 100.0);
+  EXPECT_EQ(LeadingNumber(huge + "D-150000"), 1.0);
+  // Exponents far beyond any length still decide alone.
+  EXPECT_FALSE(TextToDouble(huge + "E99999999999999999999").has_value());
+  EXPECT_EQ(TextToDouble(tiny + "E-99999999999999999999"), 0.0);
+}
+
 TEST(NumberText, LeadingNumberReadsLeniently) {
   LocaleScope comma(",", ".");  // the lenient reader ignores the locale
   struct {
