@@ -272,7 +272,8 @@ BOOL PrintWindow(HWND hwnd, HDC hdc, UINT flags);
 
 // ---- Links to the rest of the stand-in ----
 // The Surface a DC draws into (memory DCs: the selected bitmap; window DCs: the
-// window's backing surface), or nullptr. Valid until the DC or its bitmap changes.
+// window's backing surface), or nullptr (also for a memory DC without a bitmap selected
+// into it). Valid until the DC or its bitmap changes.
 Surface* SurfaceFromDC(HDC hdc);
 Surface* SurfaceFromBitmap(HBITMAP bitmap);
 // Makes a bitmap from a surface (moved in); 0 when it is empty.

@@ -522,6 +522,9 @@ Surface* SurfaceFromDC(HDC hdc) {
   Canvas c;
   DeviceContext* dc = GetDeviceContext(hdc);
   if (!dc || dc->kind == DcKind::Screen || !CanvasForWrite(hdc, c)) return nullptr;
+  // A memory DC still holding its shared starting bitmap draws into the canvas's own
+  // scratch pixel, which ends with this call: it has no surface to hand out.
+  if (c.surface == &c.scratch) return nullptr;
   return c.surface;
 }
 

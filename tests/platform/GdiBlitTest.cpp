@@ -266,8 +266,11 @@ TEST(GdiObjects, SelectionAndDeletionRules) {
   ASSERT_NE(GetObject(first, sizeof bm, &bm), 0);
   EXPECT_EQ(bm.bmWidth, 1);
   EXPECT_EQ(bm.bmHeight, 1);
+  EXPECT_EQ(SurfaceFromDC(dc), nullptr) << "the shared starting bitmap has no pixels to hand out";
   HBITMAP a = CreateCompatibleBitmap(dc, 4, 4);
   EXPECT_EQ(SelectObject(dc, a), first);
+  ASSERT_NE(SurfaceFromDC(dc), nullptr);
+  EXPECT_EQ(SurfaceFromDC(dc), SurfaceFromBitmap(a));
   EXPECT_FALSE(DeleteObject(a)) << "a selected bitmap cannot be deleted";
   HDC other = CreateCompatibleDC(0);
   EXPECT_EQ(SelectObject(other, a), 0u) << "a bitmap lives in one DC at a time";
