@@ -17,6 +17,9 @@ constexpr const char* kContents = "Contains 507 units in 24 different measuremen
 constexpr double kNameFontSize = 14.25;
 // The colour of a text style, counted from 0.
 constexpr size_t kTextStyleColourField = 6;
+// The contents line reaches to the group box's right edge, so that it stays one line in
+// the fonts that stand in for the design's: a second line would fall below the window.
+constexpr int kContentsWidth = 372;
 
 }  // namespace
 
@@ -37,7 +40,7 @@ frmAboutConv::frmAboutConv() : vb::Form("frmAboutConv") {
   cAlphaLabelContents.set_Font(font);
   cAlphaLabelContents.set_WordWrap(true);
   cAlphaLabelContents.set_AutoSize(true);
-  cAlphaLabelContents.Move(37, 80, 289, 27);
+  cAlphaLabelContents.Move(37, 80, kContentsWidth, 27);
   cAlphaLabelContents.set_Caption(kContents);
 
   cmd_ButtonOK.Move(312, 32, 73, 25);
