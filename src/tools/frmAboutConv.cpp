@@ -47,7 +47,9 @@ frmAboutConv::frmAboutConv() : vb::Form("frmAboutConv") {
   cmd_ButtonOK.set_Caption("OK");
   cmd_ButtonOK.set_TabIndex(0);
   cmd_ButtonOK.Click = [this](int16_t Button) { cmd_ButtonOK_Click(Button); };
-  cmd_ButtonOK.KeyDown = [this](int& KeyCode, int16_t Shift) { cmd_ButtonOK_KeyDown(KeyCode, Shift); };
+  cmd_ButtonOK.KeyDown = [this](int& KeyCode, int16_t Shift) {
+    cmd_ButtonOK_KeyDown(KeyCode, Shift);
+  };
 
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
     ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
@@ -62,8 +64,8 @@ void frmAboutConv::Form_Load() {
   const int width = kClientWidth * vb::kTwipsPerPixel, height = kClientHeight * vb::kTwipsPerPixel;
   const vb::Form* owner = vb::Forms::Find("frmConverter");
   if (owner && owner->IsLoaded() && owner->WindowState() == vb::vbNormal)
-    Move(owner->Left() + (owner->Width() - width) / 2, owner->Top() + (owner->Height() - height) / 2,
-         width, height);
+    Move(owner->Left() + (owner->Width() - width) / 2,
+         owner->Top() + (owner->Height() - height) / 2, width, height);
   else
     Move((vb::Screen::Width() - width) / 2, (vb::Screen::Height() - height) / 2, width, height);
   ucAlphaSkinner1.set_WindowStyle(2);

@@ -67,7 +67,8 @@ frmConverter::frmConverter() : vb::Form("frmConverter") {
   Put(cAlphaGroupBox1, kGroupFrom);
   Put(cAlphaGroupBox2, kGroupTo);
   Put(cAlphaGroupBox3, kGroupLower);
-  for (cAlphaGroupBox* g : {&cAlphaGroupBox1, &cAlphaGroupBox2, &cAlphaGroupBox3}) g->set_Font(font);
+  for (cAlphaGroupBox* g : {&cAlphaGroupBox1, &cAlphaGroupBox2, &cAlphaGroupBox3})
+    g->set_Font(font);
   cAlphaGroupBox3.set_Caption("");
 
   Put(ucListBox1, kListFrom);
