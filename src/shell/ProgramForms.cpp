@@ -10,8 +10,10 @@
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
 #include "tools/frmAboutExpr.h"
+#include "tools/frmAboutConv.h"
 #include "tools/frmArthMean.h"
 #include "tools/frmEquationSolver.h"
+#include "tools/frmConverter.h"
 #include "tools/frmExprCalc.h"
 #include "tools/frmGraph.h"
 #include "tools/frmGraphOpt.h"
@@ -40,6 +42,8 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmArthMean>("frmArthMean");
   vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
   vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
+  vb::FormClasses::Register<frmConverter>("frmConverter");
+  vb::FormClasses::Register<frmAboutConv>("frmAboutConv");
   vb::FormClasses::Register<frmGraph>("frmGraph");
   vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");

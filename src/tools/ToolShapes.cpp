@@ -1,6 +1,7 @@
 #include "tools/ToolShapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Gdi.h"
@@ -29,13 +30,6 @@ void DrawLineBothEnds(vb::HDC dc, int style, int width, win::COLORREF color, int
                 y2 + (std::abs(x2 - x1) >= std::abs(y2 - y1) ? 0 : dy));
   win::SelectObject(dc, old);
   win::DeleteObject(pen);
-}
-
-win::HFONT PlainFont() {
-  win::LOGFONTW lf;
-  lf.lfHeight = -win::PointsToPixels(PlainLabel::kFontPoints);
-  std::strncpy(lf.lfFaceName, PlainLabel::kFontName, sizeof(lf.lfFaceName) - 1);
-  return win::CreateFontIndirectW(&lf);
 }
 
 }  // namespace
@@ -118,9 +112,28 @@ void PlainLabel::set_ForeColor(win::COLORREF color) {
   Refresh();
 }
 
+void PlainLabel::set_Font(const ControlFont& font) {
+  font_ = font;
+  autoSize();
+  Refresh();
+}
+
+win::HFONT PlainLabel::createFont() const {
+  // Points to pixels at 96 dpi, as the skinned controls take their fonts.
+  constexpr double kPixelsPerPoint = 96.0 / 72.0;
+  win::LOGFONTW lf;
+  lf.lfHeight = -static_cast<win::LONG>(std::lround(font_.Size * kPixelsPerPoint));
+  lf.lfWeight = font_.Bold ? win::FW_BOLD : win::FW_NORMAL;
+  lf.lfItalic = font_.Italic ? 1 : 0;
+  lf.lfUnderline = font_.Underline ? 1 : 0;
+  lf.lfStrikeOut = font_.Strikethrough ? 1 : 0;
+  std::strncpy(lf.lfFaceName, font_.Name.c_str(), sizeof(lf.lfFaceName) - 1);
+  return win::CreateFontIndirectW(&lf);
+}
+
 void PlainLabel::autoSize() {
   win::HDC dc = win::CreateCompatibleDC(0);
-  win::HFONT font = PlainFont();
+  win::HFONT font = createFont();
   win::HGDIOBJ old = win::SelectObject(dc, font);
   win::SIZE size{0, 0};
   win::GetTextExtentPoint32W(dc, caption_.empty() ? std::string_view(" ") : caption_, -1, &size);
@@ -132,7 +145,7 @@ void PlainLabel::autoSize() {
 }
 
 void PlainLabel::DrawContent(vb::HDC dc) {
-  win::HFONT font = PlainFont();
+  win::HFONT font = createFont();
   win::HGDIOBJ old = win::SelectObject(dc, font);
   win::SetTextColor(dc, foreColor_);
   win::SetBkMode(dc, win::TRANSPARENT);

@@ -4,13 +4,14 @@
 //     a colour and a width; it lets the mouse through;
 //   - ShapeOutline: a one-pixel rectangle outline filling the control; it lets the mouse
 //     through;
-//   - PlainLabel: one line of text in a plain font and colour on a transparent
-//     background, always sized to its text.
+//   - PlainLabel: one line of text in a plain font (MS Sans Serif at 8 points unless
+//     given another) and colour on a transparent background, always sized to its text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "controls/menus/ControlText.h"
 #include "controls/menus/SkinnedStatic.h"
 
 class LineShape : public SkinnedStatic {
@@ -67,6 +68,10 @@ class PlainLabel : public SkinnedStatic {
   void set_Caption(std::string_view text);
   win::COLORREF ForeColor() const { return foreColor_; }
   void set_ForeColor(win::COLORREF color);
+  const ControlFont& Font() const { return font_; }
+  // Sets the font (name, points, bold, italic, underline), sizes the control to its text
+  // in it and repaints.
+  void set_Font(const ControlFont& font);
 
   void UpdateControlStyle() override { Refresh(); }
 
@@ -75,7 +80,9 @@ class PlainLabel : public SkinnedStatic {
 
  private:
   void autoSize();
+  win::HFONT createFont() const;
 
   std::string caption_;
   win::COLORREF foreColor_ = 0;
+  ControlFont font_{kFontName, kFontPoints};
 };

@@ -8,12 +8,14 @@
 #include "controls/inputs/ucTextBoxExW.h"
 #include "frame/frmGlassBorders.h"
 #include "frame/ucAlphaSkinner.h"
+#include "platform/SystemClasses.h"
 #include "runtime/Form.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mSkinModule.h"
+#include "shell/mSkinModuleServices.h"
 
 namespace ToolWindow {
 
@@ -134,6 +136,11 @@ int32_t ShowMessageBox(ucAlphaSkinner& skinner, const std::string& prompt, int32
   constexpr bool kCustomSounds = true;
   return skinner.ShowMessageBox(prompt, style, buttons, kFirstButtonDefault, std::nullopt,
                                 kCustomSounds);
+}
+
+int32_t DecimalSeparatorKey() {
+  const std::u32string separator = win::Utf8ToCodePoints(mSkinModule::GetDecimalSeparator());
+  return separator.empty() ? 0 : static_cast<int32_t>(separator.front());
 }
 
 int32_t CharactersIn(std::string_view utf8, size_t bytes) {

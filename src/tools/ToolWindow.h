@@ -89,6 +89,11 @@ constexpr double kFontSize = 8.25;
 int32_t ShowMessageBox(ucAlphaSkinner& skinner, const std::string& prompt, int32_t style,
                        int32_t buttons = kButtonsOK);
 
+// ---- Number boxes -------------------------------------------------------------------------
+// The character that a "," or "." key types into a box for numbers: the first character
+// (a code point) of the user's decimal separator, or 0 when the locale gives none.
+int32_t DecimalSeparatorKey();
+
 // ---- Text positions ---------------------------------------------------------------------
 // Text boxes count characters (code points); the tools' computing code counts bytes of
 // UTF-8. The number of characters in the first `bytes` bytes of the text.

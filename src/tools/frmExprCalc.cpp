@@ -167,18 +167,6 @@ bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// The first character of a UTF-8 text as a code point (0 for an empty text).
-int32_t FirstCodePoint(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto b = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = b(0);
-  size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-  if (n > s.size()) return lead;
-  int32_t cp = n == 1 ? lead : n == 2 ? (lead & 0x1F) : n == 3 ? (lead & 0x0F) : (lead & 0x07);
-  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (b(i) & 0x3F);
-  return cp;
-}
-
 }  // namespace
 
 frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
@@ -348,7 +336,7 @@ void frmExprCalc::Backspace() {
 
 void frmExprCalc::txtExpression_KeyPress(int32_t& KeyAscii, int16_t /*Shift*/) {
   if (KeyAscii == ',' || KeyAscii == '.') {
-    if (const int32_t sep = FirstCodePoint(mSkinModule::GetDecimalSeparator())) KeyAscii = sep;
+    if (const int32_t sep = ToolWindow::DecimalSeparatorKey()) KeyAscii = sep;
   } else if (KeyAscii == kEscape) {
     KeyAscii = 0;
     txtExpression.SelectText(0, txtExpression.TextLength());

@@ -39,7 +39,9 @@
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "tools/ToolWindow.h"
+#include "tools/frmAboutConv.h"
 #include "tools/frmArthMean.h"
+#include "tools/frmConverter.h"
 #include "tools/frmEquationSolver.h"
 #include "tools/frmExprCalc.h"
 #include "tools/frmRomanNumConv.h"
@@ -114,9 +116,12 @@ class ToolWindows : public ::testing::Test {
     win::ClearSoundRequests();
     win::ResetClipboard();
     main_->m_AlwaysOnTop = false;
+    // Every test starts from the English number format.
+    UseFormat(win::NumberFormat{});
   }
   void TearDown() override {
-    for (const char* name : {"frmRomanNumConv", "frmEquationSolver", "frmArthMean", "frmExprCalc"})
+    for (const char* name :
+         {"frmRomanNumConv", "frmEquationSolver", "frmArthMean", "frmExprCalc", "frmConverter"})
       if (vb::Form* f = vb::Forms::Find(name))
         if (vb::Control* s = f->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
     hl::Pump();
@@ -160,6 +165,12 @@ class ToolWindows : public ::testing::Test {
     EXPECT_NE(form, nullptr) << name;
     return *form;
   }
+  // Opens the unit converter from the main window's Edit menu.
+  static frmConverter* OpenConverter() {
+    Main().ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuEdit, kEditConvertItem);
+    hl::Advance(500);
+    return dynamic_cast<frmConverter*>(vb::Forms::Find("frmConverter"));
+  }
   static void Close(vb::Form& form) {
     if (vb::Control* s = form.Controls().Find("ucAlphaSkinner1")) s->UnloadProc(true);
     hl::Advance(600);
@@ -198,6 +209,8 @@ class ToolWindows : public ::testing::Test {
   std::deque<int32_t> answers;
   // The watch looks for a message box this often.
   static constexpr win::UINT kBoxWatchMs = 50;
+  // "Convert to..." in the Edit menu (the separator counts).
+  static constexpr int kEditConvertItem = 3;
   static inline ToolWindows* current_ = nullptr;
   static inline win::UINT_PTR boxWatch_ = 0;
   static inline frmMain* main_ = nullptr;
@@ -687,6 +700,219 @@ TEST_F(ToolWindows, AnUnreadableLogIsOfferedAgain) {
             "it again.");
   EXPECT_EQ(calc.TextLog.Text(), "");
   fs::remove(file);
+}
+
+// ---- The unit converter ---------------------------------------------------------------------
+
+// The position of a unit in the converter's From list; -1 when it is not there.
+int32_t UnitRow(const inputs::ucListBox& list, const std::string& unit) {
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.List(i) == unit) return i;
+  return -1;
+}
+
+// Selects the converter's tab of the category; false when it has none.
+bool SelectCategory(frmConverter& conv, std::string_view category) {
+  for (int i = 0; i < conv.cAlphaTabStrip1.TabCount(); ++i)
+    if (conv.cAlphaTabStrip1.TabKeyByIndex(i) == category) {
+      conv.cAlphaTabStrip1.set_SelectedTab(i);
+      return true;
+    }
+  return false;
+}
+
+TEST_F(ToolWindows, TheConverterStartsFromTheDisplayedNumber) {
+  struct Case {
+    int base;
+    const char* display;
+    const char* input;
+  };
+  // A number the user's format cannot read (hexadecimal with letters) and 0 start from 1;
+  // the digits of another base read as a decimal number.
+  for (const Case& c : {Case{10, "0", "1"}, Case{10, "-2.5", "-2.5"}, Case{16, "FF", "1"},
+                        Case{2, "101", "101"}, Case{10, "1.5E+20", "1.5E+20"}}) {
+    Main().ChangeNumSys(c.base);
+    Main().set_pDisplayText(c.display);
+    win::ClearSoundRequests();
+    frmConverter* conv = OpenConverter();
+    ASSERT_NE(conv, nullptr) << c.display;
+    EXPECT_TRUE(Main().IsFormConverterShowed);
+    EXPECT_EQ(conv->Owner(), &Main());
+    EXPECT_EQ(conv->ucTextBoxExW1.Text(), c.input) << c.display;
+    // "Baud" to "Baud" gives the number back.
+    EXPECT_EQ(conv->ucTextBoxExW2.Text(), c.input) << c.display;
+    EXPECT_TRUE(win::SoundRequests().empty()) << c.display;
+    EXPECT_EQ(conv->Category(), "Data Rate");
+    EXPECT_EQ(conv->cAlphaTabStrip1.TabCount(), 24);
+    EXPECT_EQ(conv->ucListBox1.CurrSelect(), 0);
+    EXPECT_EQ(conv->ucListBox2.CurrSelect(), 0);
+    EXPECT_EQ(conv->cAlphaLabelInputTip.Caption(), "Baud");
+    EXPECT_EQ(conv->cAlphaLabelOutputTip.Caption(), "Baud");
+    EXPECT_FALSE(conv->cAlphaCheckBoxRound.Value());
+    EXPECT_EQ(conv->cAlphaComboBox1.SelectedItemText(), "15");
+    EXPECT_EQ(conv->ucAlphaSkinner1.WindowCaptionText(), "Unit Converter");
+    conv->Move(3000, 1500);
+    Close(*conv);
+    EXPECT_FALSE(Main().IsFormConverterShowed);
+    EXPECT_EQ(Setting("Converter", "Left"), "3000");
+    EXPECT_EQ(Setting("Converter", "Top"), "1500");
+  }
+  Main().ChangeNumSys(10);
+  Main().cmd_ButtonC_Click(1);
+}
+
+TEST_F(ToolWindows, TheConverterIsRefusedOnAnErrorAndNotRefocusedWhenOpen) {
+  for (const char* key : {"1", "/", "0", "="}) Main().CalcBtnProc(key);
+  ASSERT_FALSE(Main().m_Error.empty());
+  win::ClearSoundRequests();
+  EXPECT_EQ(OpenConverter(), nullptr);
+  EXPECT_FALSE(Main().IsFormConverterShowed);
+  EXPECT_EQ(win::SoundRequests(), std::vector<std::string>{"MessageBeep MB_OK"});
+  Main().cmd_ButtonC_Click(1);
+
+  frmConverter* conv = OpenConverter();
+  ASSERT_NE(conv, nullptr);
+  conv->ucTextBoxExW1.set_Text("7");
+  Main().SetFocus();
+  hl::Pump();
+  // Asked again, the open converter keeps its state and stays behind the main window.
+  EXPECT_EQ(OpenConverter(), conv);
+  EXPECT_EQ(win::GetActiveWindow(), Main().hWnd());
+  EXPECT_EQ(conv->ucTextBoxExW1.Text(), "7");
+  int copies = 0;
+  for (vb::Form* f : vb::Forms::All()) copies += f->Name() == "frmConverter";
+  EXPECT_EQ(copies, 1);
+}
+
+TEST_F(ToolWindows, TheConverterConvertsOnEveryChange) {
+  struct Case {
+    const char* category;
+    const char* from;
+    const char* to;
+    const char* input;
+    int roundDigits;  // 0: rounding off
+    const char* output;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Distance", "Miles", "Kilometres", "1", 0, "1.609344", false},
+      {"Distance", "Nautical Miles", "Metres", "1", 0, "1852", false},
+      {"Distance", "Metres", "Feet", "1", 0, "3.28083989501312", false},
+      {"Data Rate", "Kilobits per Second", "Bits per Second", "1", 0, "1024", false},
+      {"Computer Storage", "Gigabytes", "Megabytes", "1", 0, "1024", false},
+      {"Temperature", "Celsius", "Farenheit", "100", 0, "212", false},
+      {"Temperature", "Kelvin", "Celsius", "0", 0, "-273.15", false},
+      {"Temperature", "Rankin", "Celsius", "491.67", 0, "0", false},
+      {"Distance", "Metres", "Metres", "0.125", 2, "0.12", false},
+      {"Distance", "Metres", "Metres", "0.375", 2, "0.38", false},
+      {"Distance", "Metres", "Feet", "1", 18, "3.28083989501312", false},
+      {"Distance", "Metres", "Metres", " 1,000 ", 0, "1000", false},
+      {"Distance", "Metres", "Metres", "", 0, "", false},
+      {"Distance", "Metres", "Metres", "-", 0, "Invalid Input!", true},
+      {"Distance", "Metres", "Metres", "1E+400", 0, "Overflow!", true},
+      {"Area", "Townships", "Barns", "1e300", 0, "Overflow!", true},
+  };
+  frmConverter* conv = OpenConverter();
+  ASSERT_NE(conv, nullptr);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SelectCategory(*conv, c.category)) << c.category;
+    // A new category starts at the first unit on both sides.
+    EXPECT_EQ(conv->ucListBox1.CurrSelect(), 0) << c.category;
+    EXPECT_EQ(conv->ucListBox2.CurrSelect(), 0) << c.category;
+    conv->ucListBox1.set_CurrSelect(UnitRow(conv->ucListBox1, c.from));
+    conv->ucListBox2.set_CurrSelect(UnitRow(conv->ucListBox1, c.to));
+    conv->ucListBox_SelChange();
+    conv->cAlphaCheckBoxRound.set_Value(c.roundDigits > 0);
+    if (c.roundDigits > 0)
+      conv->cAlphaComboBox1.set_SelectedItemIndex(static_cast<int16_t>(c.roundDigits - 1));
+    win::ClearSoundRequests();
+    conv->ucTextBoxExW1.set_Text(c.input);
+    EXPECT_EQ(conv->ucTextBoxExW2.Text(), c.output) << c.from << " " << c.input;
+    EXPECT_EQ(conv->cAlphaLabelInputTip.Caption(), c.from);
+    EXPECT_EQ(conv->cAlphaLabelOutputTip.Caption(), c.to);
+    EXPECT_EQ(win::SoundRequests().size(), c.warned ? 1u : 0u) << c.from << " " << c.input;
+  }
+}
+
+TEST_F(ToolWindows, SwapUnitsExchangesTheListsAndKeepsTheInput) {
+  frmConverter* conv = OpenConverter();
+  ASSERT_NE(conv, nullptr);
+  ASSERT_TRUE(SelectCategory(*conv, "Distance"));
+  const int32_t feet = UnitRow(conv->ucListBox1, "Feet");
+  const int32_t metres = UnitRow(conv->ucListBox1, "Metres");
+  conv->ucListBox1.set_CurrSelect(feet);
+  conv->ucListBox2.set_CurrSelect(metres);
+  conv->ucTextBoxExW1.set_Text("1");
+  EXPECT_EQ(conv->ucTextBoxExW2.Text(), "0.3048");
+  ClickOn(conv->cmd_ButtonSwapUnits);
+  EXPECT_EQ(conv->ucListBox1.CurrSelect(), metres);
+  EXPECT_EQ(conv->ucListBox2.CurrSelect(), feet);
+  EXPECT_EQ(conv->cAlphaLabelInputTip.Caption(), "Metres");
+  EXPECT_EQ(conv->cAlphaLabelOutputTip.Caption(), "Feet");
+  EXPECT_EQ(conv->ucTextBoxExW1.Text(), "1");
+  EXPECT_EQ(conv->ucTextBoxExW2.Text(), "3.28083989501312");
+  // The To list spells one unit its own way.
+  const int32_t hecto = UnitRow(conv->ucListBox1, "Hectometres");
+  ASSERT_GE(hecto, 0);
+  EXPECT_EQ(conv->ucListBox2.List(hecto), "Hectometers");
+  // A name that is no category leaves both lists empty and converts to 0.
+  conv->FillUnitLists("distance");
+  EXPECT_EQ(conv->ucListBox1.Count(), 0);
+  EXPECT_EQ(conv->ucListBox2.Count(), 0);
+}
+
+TEST_F(ToolWindows, TheConverterRelabelsAndKeepsItsLowerGroupTogether) {
+  frmConverter* conv = OpenConverter();
+  ASSERT_NE(conv, nullptr);
+  fs::create_directories(Home("Language"));
+  std::ofstream(Home("Language/Conv.lng"), std::ios::binary)
+      << "[Converter]\r\nTitle=Einheiten\r\nBtnSwapUnits=Tauschen\r\nStr2=Stellen\r\n";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Conv"));
+  mLanguage::g_CurrentLanguage = "Conv";
+  hl::Advance(50);
+  EXPECT_EQ(conv->ucAlphaSkinner1.WindowCaptionText(), "Einheiten");
+  EXPECT_EQ(conv->cmd_ButtonSwapUnits.Caption(), "Tauschen");
+  EXPECT_EQ(conv->cAlphaLabelRoundTip.Caption(), "Stellen");
+  EXPECT_EQ(conv->cmd_ButtonConvert.Caption(), "Convert");
+  EXPECT_EQ(conv->cAlphaGroupBox1.Caption(), "From");
+  std::ofstream(Home("Language/Empty.lng"), std::ios::binary) << "";
+  ASSERT_TRUE(mLanguage::LoadLanguage("Empty"));
+  mLanguage::g_CurrentLanguage = "Empty";
+  hl::Advance(50);
+  EXPECT_EQ(conv->cmd_ButtonSwapUnits.Caption(), "Swap units");
+
+  // The boxes, labels and rounding controls follow the lower group box.
+  conv->cAlphaGroupBox3.set_Top(300);
+  conv->Move(conv->Left(), conv->Top(), conv->Width(), conv->Height() + 15 * kTwips);
+  hl::Pump();
+  EXPECT_EQ(conv->cAlphaLabelInput.Top(), 312);
+  EXPECT_EQ(conv->ucTextBoxExW1.Top(), 316);
+  EXPECT_EQ(conv->cAlphaLabelOutputTip.Top(), 337);
+  EXPECT_EQ(conv->ucTextBoxExW2.Top(), 340);
+  EXPECT_EQ(conv->cAlphaComboBox1.Top(), 367);
+  EXPECT_EQ(conv->cAlphaLabelRoundTip.Top(), 362);
+}
+
+TEST_F(ToolWindows, TheConvertersAboutBoxIsModalAndCentredOverIt) {
+  frmConverter* conv = OpenConverter();
+  ASSERT_NE(conv, nullptr);
+  conv->ucAlphaSkinner1.HelpButtonProc();
+  hl::Advance(500);
+  auto* about = dynamic_cast<frmAboutConv*>(vb::Forms::Find("frmAboutConv"));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->Owner(), conv);
+  EXPECT_FALSE(conv->Enabled());
+  EXPECT_EQ(about->ScaleWidth(), frmAboutConv::kClientWidth);
+  EXPECT_EQ(about->ScaleHeight(), frmAboutConv::kClientHeight);
+  EXPECT_NEAR(about->Left() + about->Width() / 2, conv->Left() + conv->Width() / 2, kTwips);
+  EXPECT_NEAR(about->Top() + about->Height() / 2, conv->Top() + conv->Height() / 2, kTwips);
+  // The contents stay on one line inside the box.
+  EXPECT_LE(about->cAlphaLabelContents.Top() + about->cAlphaLabelContents.Height(),
+            frmAboutConv::kClientHeight);
+  Key(win::VK_ESCAPE);
+  hl::Advance(600);
+  EXPECT_EQ(vb::Forms::Find("frmAboutConv"), nullptr);
+  EXPECT_TRUE(conv->Enabled());
 }
 
 }  // namespace
