@@ -155,6 +155,7 @@ void frmConverter::Form_Load() {
   ucAlphaSkinner1.set_HelpButton(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
 
   // The lists blend over the strip's pane and their group boxes, the boxes of the lower
   // group over that group.
@@ -182,6 +183,9 @@ void frmConverter::Form_Load() {
   // (a hexadecimal one with letters) or shows 0. Setting the text converts it.
   const frmMain* main = ToolWindow::MainWindow();
   ucTextBoxExW1.set_Text(mUnitConverter::InitialInput(main ? main->pDisplayText() : ""));
+  // The caret after the number, so that typing goes on from it.
+  const std::string input = ucTextBoxExW1.Text();
+  ucTextBoxExW1.set_SelStart(ToolWindow::CharactersIn(input, input.size()));
   ConvertProc();
 }
 
