@@ -4,10 +4,17 @@
 // the frame) against one plain AlphaBlend of the frame picture in the same run. Also the
 // whole of ten seconds held open (every timer of the window and its frame), per refresh.
 //
+// Every benchmark reports "x_blend": its time per refresh (per iteration where there is
+// no refresh) as a multiple of that AlphaBlend, timed in the same run just before it.
+// While the window is held open nothing changes behind it; the "BackgroundChanging"
+// cases change the colour of the window behind the frame before every refresh (outside
+// the timing), so the glass has to be made anew each time.
+//
 // Two effects lists: GreyScale (a cheap pixel pass) and Blur (four blur passes).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -126,41 +133,122 @@ struct Scene {
   frmGlassBorders& Frame() { return *form.ucAlphaSkinner1.FrameWindow(); }
 };
 
-void Label(benchmark::State& state, frmGlassBorders& f) {
-  state.counters["frame_px"] = f.ScaleWidth() * f.ScaleHeight();
+// The reference: one AlphaBlend of the whole frame picture onto a surface of its size.
+struct FramePictureBlend {
+  win::HDC target = 0;
+  win::HDC source = 0;
+  int w = 0, h = 0;
+  explicit FramePictureBlend(frmGlassBorders& f)
+      : target(mBuildCopy24to32::Create32BitDC(f.ScaleWidth(), f.ScaleHeight())),
+        source(f.ActiveFrameDC()),
+        w(f.ScaleWidth()),
+        h(f.ScaleHeight()) {}
+  ~FramePictureBlend() { win::DeleteDC(target); }
+  void operator()() const {
+    win::BLENDFUNCTION blend;
+    win::AlphaBlend(target, 0, 0, w, h, source, 0, 0, w, h, blend);
+    benchmark::ClobberMemory();
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
 }
 
-// One refresh of the glass: what the timer does every 100 ms.
-void GlassRefresh(benchmark::State& state, const char* effects) {
+// Seconds of one reference blend, timed over enough blends to be steady.
+double BlendSeconds(frmGlassBorders& f) {
+  constexpr int kWarmUp = 20, kTimed = 400;
+  const FramePictureBlend blend(f);
+  for (int i = 0; i < kWarmUp; ++i) blend();
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kTimed; ++i) blend();
+  return Seconds(Clock::now() - start) / kTimed;
+}
+
+// Times the benchmark's own loop and reports its cost per refresh as a multiple of the
+// reference blend.
+class BlendRatio {
+ public:
+  explicit BlendRatio(frmGlassBorders& f) : blend_(BlendSeconds(f)) {}
+  void Start() { start_ = Clock::now(); }
+  void Stop() { elapsed_ += Clock::now() - start_; }
+  void Report(benchmark::State& state, frmGlassBorders& f, int64_t refreshesPerIteration) {
+    state.counters["frame_px"] = f.ScaleWidth() * f.ScaleHeight();
+    const double refreshes = double(state.iterations()) * double(refreshesPerIteration);
+    if (refreshes > 0 && blend_ > 0)
+      state.counters["x_blend"] = Seconds(elapsed_) / refreshes / blend_;
+  }
+
+ private:
+  double blend_;
+  Clock::time_point start_{};
+  Clock::duration elapsed_{};
+};
+
+// Ticks of the glass timer as the window system runs them, one per iteration, with what
+// lies behind the frame either left alone or changed before each tick.
+void GlassRefresh(benchmark::State& state, const char* effects, bool backgroundChanging) {
   UseGlass(effects);
   Scene scene;
   frmGlassBorders& f = scene.Frame();
   if (!f.IsGlassLayerUsed()) state.SkipWithError("no glass");
-  for (auto _ : state) f.TimerUpdateWindow_Timer();
-  Label(state, f);
+  BlendRatio ratio(f);
+  int shade = 0;
+  for (auto _ : state) {
+    if (backgroundChanging) {
+      state.PauseTiming();
+      shade = (shade + 1) % 2;
+      scene.background.set_BackColor(shade ? win::RGB(200, 60, 40) : win::RGB(40, 120, 200));
+      scene.background.Refresh();
+      state.ResumeTiming();
+    }
+    ratio.Start();
+    f.TimerUpdateWindow_Timer();
+    ratio.Stop();
+  }
+  ratio.Report(state, f, 1);
 }
 void BM_GlassRefresh_GreyScale(benchmark::State& state) {
-  GlassRefresh(state, "GreyScale");
+  GlassRefresh(state, "GreyScale", false);
 }
 void BM_GlassRefresh_Blur(benchmark::State& state) {
-  GlassRefresh(state, "Blur");
+  GlassRefresh(state, "Blur", false);
+}
+void BM_GlassRefreshBackgroundChanging_GreyScale(benchmark::State& state) {
+  GlassRefresh(state, "GreyScale", true);
+}
+void BM_GlassRefreshBackgroundChanging_Blur(benchmark::State& state) {
+  GlassRefresh(state, "Blur", true);
 }
 
-// The two halves of a refresh: rebuilding the glass, and composing and showing the frame.
+// The two halves of a refresh: bringing the glass up to date, and composing and showing
+// the frame.
 void BM_GlassLayerOnly_GreyScale(benchmark::State& state) {
   UseGlass("GreyScale");
   Scene scene;
   frmGlassBorders& f = scene.Frame();
-  for (auto _ : state) f.RenderGlassLayer();
-  Label(state, f);
+  BlendRatio ratio(f);
+  for (auto _ : state) {
+    ratio.Start();
+    f.RenderGlassLayer();
+    ratio.Stop();
+  }
+  ratio.Report(state, f, 1);
 }
 void BM_ComposeFrameOnly(benchmark::State& state) {
   UseGlass("GreyScale");
   Scene scene;
   frmGlassBorders& f = scene.Frame();
   f.RenderGlassLayer();
-  for (auto _ : state) f.RenderWindowFrame();
-  Label(state, f);
+  BlendRatio ratio(f);
+  for (auto _ : state) {
+    ratio.Start();
+    f.RenderWindowFrame();
+    ratio.Stop();
+  }
+  ratio.Report(state, f, 1);
 }
 
 // Ten seconds held open on the virtual clock, divided by the refreshes in them: every
@@ -169,9 +257,14 @@ void HeldOpen(benchmark::State& state, const char* effects) {
   UseGlass(effects);
   Scene scene;
   frmGlassBorders& f = scene.Frame();
-  for (auto _ : state) hl::Advance(kHeldOpenMs);
+  BlendRatio ratio(f);
+  for (auto _ : state) {
+    ratio.Start();
+    hl::Advance(kHeldOpenMs);
+    ratio.Stop();
+  }
   state.SetItemsProcessed(state.iterations() * kRefreshesHeldOpen);
-  Label(state, f);
+  ratio.Report(state, f, kRefreshesHeldOpen);
 }
 void BM_HeldOpenPerRefresh_GreyScale(benchmark::State& state) {
   HeldOpen(state, "GreyScale");
@@ -180,25 +273,20 @@ void BM_HeldOpenPerRefresh_Blur(benchmark::State& state) {
   HeldOpen(state, "Blur");
 }
 
-// The reference: one AlphaBlend of the whole frame picture onto a surface of its size.
 void BM_AlphaBlendFramePicture(benchmark::State& state) {
   UseGlass("GreyScale");
   Scene scene;
   frmGlassBorders& f = scene.Frame();
-  const int w = f.ScaleWidth(), h = f.ScaleHeight();
-  const win::HDC target = mBuildCopy24to32::Create32BitDC(w, h);
-  win::BLENDFUNCTION blend;
-  for (auto _ : state) {
-    win::AlphaBlend(target, 0, 0, w, h, f.ActiveFrameDC(), 0, 0, w, h, blend);
-    benchmark::ClobberMemory();
-  }
-  win::DeleteDC(target);
-  Label(state, f);
+  const FramePictureBlend blend(f);
+  for (auto _ : state) blend();
+  state.counters["frame_px"] = f.ScaleWidth() * f.ScaleHeight();
 }
 
 BENCHMARK(BM_AlphaBlendFramePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefresh_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefresh_Blur)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassRefreshBackgroundChanging_GreyScale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassRefreshBackgroundChanging_Blur)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassLayerOnly_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldOpenPerRefresh_GreyScale)->Unit(benchmark::kMillisecond);

@@ -97,8 +97,8 @@ void frmGlassBorders::FreeSurfaces() {
   FreeFramePictures();
   FreeCaptionPictures();
   FreeSystemMenuGraphics();
-  for (win::HDC* dc : {&titleIconDC_, &composedFrameDC_, &activeGlassDC_, &inactiveGlassDC_,
-                       &frozenWindowDC_, &systemMenuGlassDC_}) {
+  FreeGlass();
+  for (win::HDC* dc : {&titleIconDC_, &composedFrameDC_, &frozenWindowDC_, &systemMenuGlassDC_}) {
     if (*dc) win::DeleteDC(*dc);
     *dc = 0;
   }

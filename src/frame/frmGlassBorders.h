@@ -29,6 +29,7 @@
 
 #include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
+#include "graphics/ScopedDC.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
 #include "runtime/Timer.h"
@@ -324,10 +325,11 @@ class frmGlassBorders : public vb::Form {
   vb::Timer TimerShowSystemMenu{*this, "TimerShowSystemMenu", 1, false};
   vb::Timer TimerIsOwnerWindowActive{*this, "TimerIsOwnerWindowActive", 1, false};
   vb::Timer TimerRenderMenuItemFading{*this, "TimerRenderMenuItemFading", 1, false};
-  // One refresh of the glass layer (and, with glass, of the frame picture).
+  // One refresh of the glass layer (and, when the glass changed, of the frame picture).
   void TimerUpdateWindow_Timer();
-  // Rebuilds both glass surfaces from what lies under the frame now.
-  void RenderGlassLayer();
+  // Brings both glass surfaces up to what lies under the frame now; false when they hold
+  // what they held before (nothing behind the glass parts changed).
+  bool RenderGlassLayer();
   // Whether the current style and state have glass.
   bool IsGlassLayerUsed() const;
 
@@ -385,12 +387,18 @@ class frmGlassBorders : public vb::Form {
   void TimerSetTransparentBorders_Timer();
   void TimerUnfreezedWindowOnEscape_Timer();
   // Glass and texture sheets (frmGlassBordersGlass.cpp).
+  struct GlassPart;
+  std::vector<GlassPart> GlassParts(int W, int H) const;
+  bool PrepareGlassPart(const GlassPart& part, size_t index);
   void ReadFrameEffects();
+  // Frees the glass surfaces and the work kept for them; the surfaces only.
   void FreeGlass();
+  void FreeGlassSurfaces();
   // System menu (frmGlassBordersSystemMenu.cpp).
   frmPopupMenuAccess SystemMenuPopup() const;
   void SetSystemMenuItems();
   void ExecuteSystemMenuCommand(int16_t ItemIndex);
+  bool CompletesTitleIconDoubleClick(win::POINT& client) const;
   void CloseSystemMenu();
   void CreateSystemMenuGraphics();
   void CreateSystemMenuGlass();
@@ -460,6 +468,29 @@ class frmGlassBorders : public vb::Form {
   std::array<std::string, 6> frameEffects_{};
   // The parts of the glass surfaces drawn by the last refresh (the rest is clear).
   std::vector<win::RECT> glassDrawn_;
+  // What a glass refresh keeps of one frame part for the next: what the part was made
+  // from, both halves of its mask drawn nine-slice to the part's size (made again only
+  // when the size, the skin or the part's values change), and what lay behind it.
+  // A part's place in the frame, in frame pixels.
+  struct GlassRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const GlassRect&) const = default;
+  };
+  struct GlassPartCache {
+    GlassRect rect;
+    std::string effects, margins;
+    win::HDC maskSource = 0;
+    int32_t maskWidth = 0, maskHeight = 0;
+    uint64_t skinGeneration = 0;
+    bool splitRows = false;
+    std::array<ScopedDC, 2> masks;  // active, inactive; 0 where that half is empty
+    ScopedDC behind;
+  };
+  std::vector<GlassPartCache> glassCache_;
+  // Counts the changes of the glass surfaces, and the count the frame was last composed
+  // with: the glass timer composes the frame only when they differ.
+  uint64_t glassVersion_ = 0;
+  uint64_t composedGlassVersion_ = 0;
   // The glass timer's mark that the frame was composed a moment ago (by its resize), so
   // its next tick does not compose it again.
   bool glassFrameJustComposed_ = false;
@@ -476,6 +507,11 @@ class frmGlassBorders : public vb::Form {
   int16_t systemMenuActiveItem_ = -1;
   int16_t lastSystemMenuCommand_ = -1;
   bool isSystemMenuFromTitleIcon_ = false;
+  // The left press on the title icon that opened the menu (its message's time and screen
+  // point): the menu's capture takes the next press, which may complete a double click.
+  bool titleIconLeftPress_ = false;
+  win::DWORD titleIconPressTime_ = 0;
+  win::POINT titleIconPressPoint_{};
   std::array<std::array<FramePicture, kSystemMenuRows>, 3> systemMenuText_{};
   int32_t systemMenuWidth_ = 0, systemMenuHeight_ = 0;
   win::HDC systemMenuBackgroundDC_ = 0, systemMenuGlassDC_ = 0;

@@ -189,6 +189,11 @@ void frmGlassBorders::Form_MouseDown(int Button, int /*Shift*/, float X, float Y
   if (TitleIconShown() && InsideTitleIconBox(static_cast<int32_t>(X), static_cast<int32_t>(Y))) {
     mouseDownPosY_ = -1.0f;
     ShowSystemMenu(true);
+    // Kept after the menu opened: a second left press soon after, on the same spot, is
+    // this press's double click (see MenuEvents).
+    titleIconLeftPress_ = Button == 1;
+    titleIconPressTime_ = win::GetMessageTime();
+    titleIconPressPoint_ = win::GetMessagePos();
     return;
   }
   const bool anySwitch = std::any_of(Resizers.begin(), Resizers.end(), [](bool b) { return b; });

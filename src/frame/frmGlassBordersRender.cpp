@@ -191,6 +191,7 @@ void frmGlassBorders::RenderWindowFrame() {
   const int W = ClientWidthPixels(), H = ClientHeightPixels();
   composedFrameDC_ = mBuildCopy24to32::Create32BitDC(W, H);
   if (!composedFrameDC_) return;
+  composedGlassVersion_ = glassVersion_;
   const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
   if (!IsMaximizing) {
     if (bIsWindowFreezed && frozenWindowDC_ && ownerForm_ && ownerForm_->IsLoaded()) {

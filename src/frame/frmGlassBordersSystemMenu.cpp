@@ -16,6 +16,7 @@
 // ordinary sizing.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Screen.h"
 #include "shell/mSkinModule.h"
 #include "shell/mSkinModuleServices.h"
@@ -403,6 +405,7 @@ void frmGlassBorders::SetSystemMenuItems() {
 }
 
 void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
+  titleIconLeftPress_ = false;
   frmPopupMenuAccess popup = SystemMenuPopup();
   if (!popup || !IsLoaded()) return;
   const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
@@ -467,8 +470,18 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
   };
   if (EventName == "MouseDown") {
     if (underPointerIsPopup()) return;
+    win::POINT client{};
+    const bool doubleClick = Button == 1 && CompletesTitleIconDoubleClick(client);
+    titleIconLeftPress_ = false;
     IsSystemButtonPressed = false;
     CloseSystemMenu();
+    if (doubleClick) {
+      // The frame gets the double click it would have had without the menu's capture,
+      // once the popup has finished with this press.
+      win::PostMessage(hWnd(), win::WM_LBUTTONDBLCLK, win::MK_LBUTTON,
+                       win::MAKELPARAM(client.x, client.y));
+      return;
+    }
     // The press goes on to whatever lies under the pointer.
     const win::DWORD flag = Button == 1   ? win::MOUSEEVENTF_LEFTDOWN
                             : Button == 2 ? win::MOUSEEVENTF_RIGHTDOWN
@@ -527,6 +540,23 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
     }
     ExecuteSystemMenuCommand(ItemIndex);
   }
+}
+
+// Whether the press being handled (the popup's, which holds the capture) and the left
+// press on the title icon that opened the menu make a double click on the frame by the
+// window system's rule: the same window under the pointer, within the double-click time
+// and the double-click distance. `client` receives the point in frame pixels.
+bool frmGlassBorders::CompletesTitleIconDoubleClick(win::POINT& client) const {
+  if (!titleIconLeftPress_ || !isSystemMenuFromTitleIcon_ || !IsLoaded()) return false;
+  const win::POINT p = win::GetMessagePos();
+  const int halfW = win::GetSystemMetrics(win::SM_CXDOUBLECLK) / 2;
+  const int halfH = win::GetSystemMetrics(win::SM_CYDOUBLECLK) / 2;
+  if (win::GetMessageTime() - titleIconPressTime_ > win::GetDoubleClickTime() ||
+      std::abs(p.x - titleIconPressPoint_.x) > halfW ||
+      std::abs(p.y - titleIconPressPoint_.y) > halfH || win::WindowFromPoint(p) != hWnd())
+    return false;
+  client = p;
+  return win::ScreenToClient(hWnd(), &client) != 0;
 }
 
 void frmGlassBorders::ExecuteSystemMenuCommand(int16_t ItemIndex) {

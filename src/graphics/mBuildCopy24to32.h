@@ -212,5 +212,8 @@ void DrawEffectsThroughMask(win::HDC PictureDC, win::HDC MaskDC, win::HDC Unused
 // "SwapColors:n" (1..5), "ShiftColors(r,g,b)" (each limited to -255..255). Items are
 // trimmed of blanks and compared with exact case; unknown items are ignored.
 void ApplyEffects(win::HDC DC, std::string_view Effects);
+// Whether the effects list gives the same pixels every time it runs on the same picture:
+// false when it holds an item that draws by chance ("FrostedGlass:n" with a valid n).
+bool EffectsRepeatable(std::string_view Effects);
 
 }  // namespace mBuildCopy24to32

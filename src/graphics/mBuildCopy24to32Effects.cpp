@@ -89,6 +89,21 @@ void ApplyEffects(win::HDC DC, std::string_view Effects) {
   }
 }
 
+bool EffectsRepeatable(std::string_view Effects) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = Effects.find('&', start);
+    const std::string_view item =
+        trimBlanks(Effects.substr(start, end == std::string_view::npos ? end : end - start));
+    // The diffusion moves every pixel by a random amount.
+    if (item.starts_with("FrostedGlass:") &&
+        colonParameter(item, "FrostedGlass:", kMinGlassAmount, kMaxGlassAmount))
+      return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
 void DrawMaskedTexture(win::HDC TextureDC, win::HDC MaskDC, win::HDC DestDC,
                        const SkinRect& MaskRect, const SkinRect& TextureRect,
                        const win::RECT& DestRect, int MarginLeft, int MarginTop, int MarginRight,

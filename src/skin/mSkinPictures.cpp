@@ -21,6 +21,9 @@ namespace {
 
 using Kind = SkinPictureKind;
 
+// Counts the builds and frees of the store (SkinGraphicsGeneration).
+uint64_t g_graphicsGeneration = 0;
+
 // The field of a text style that names its text pattern.
 constexpr int kTextPatternField = 26;
 
@@ -342,6 +345,7 @@ win::HDC TextPatternStore::operator()(TextStyleGroup group, int index) const {
 
 void CreateSkinGraphics() {
   FreeSkinGraphics();
+  ++g_graphicsGeneration;
   // The master bitmap first: every rectangle value is cut from it.
   g_MasterBitmapDC = LoadSkinPicture("MasterBitmap", g_SkinValues("GlobalInfo", "MasterBitmap"));
   const Plan& plan = BuildPlan();
@@ -370,6 +374,7 @@ void CreateSkinGraphics() {
 }
 
 void FreeSkinGraphics() {
+  ++g_graphicsGeneration;
   // Hints stop using the surfaces before they go.
   mBuildCopy24to32::SetHintPictures({});
   Free(g_MasterBitmapDC);
@@ -380,6 +385,10 @@ void FreeSkinGraphics() {
     }
   for (std::vector<win::HDC>& group : g_TextPatternDCs.groups_)
     for (win::HDC& cell : group) Free(cell);
+}
+
+uint64_t SkinGraphicsGeneration() {
+  return g_graphicsGeneration;
 }
 
 }  // namespace mSkinModule

@@ -109,6 +109,10 @@ void CreateSkinGraphics();
 // Frees every surface of the store and sets every cell to 0. Harmless on an empty store
 // and when called twice.
 void FreeSkinGraphics();
+// A number that changes whenever the store is built or freed, for those who keep work
+// made from its pictures: a picture of a new build may reuse a freed one's handle, so a
+// handle alone does not tell that the pixels behind it are the same.
+uint64_t SkinGraphicsGeneration();
 
 // One skin value made into a new surface, owned by the caller; 0 when no picture
 // results. `kind` is one of "MasterBitmap", "BackgroundImage", "BackgroundTexture",

@@ -1,7 +1,9 @@
 // The glass layer over a known background, the effects lists it reads, the refresh
-// that skips the tick after a resize, and the texture sheets the frames share.
+// that skips the tick after a resize, the work kept between refreshes (checked against
+// glass made from scratch), and the texture sheets the frames share.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,9 +11,11 @@
 #include "FrameFixture.h"
 #include "frame/FrameTextureSheets.h"
 #include "frame/frmGlowing.h"
+#include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
 #include "platform/Metrics.h"
+#include "shell/mSkinModule.h"
 #include "skin/SkinPictureFixture.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
@@ -53,8 +57,10 @@ class GlassLayer : public FrameFixture {
                 return inactiveClear && y >= 20 ? Px(0, 0, 0, 255) : Px(255, 255, 255, 255);
               }));
   }
-  static constexpr const char* kTouched[] = {"CaptionEffects", "BottomBorderEffects",
-                                             "CaptionTexture"};
+  static constexpr const char* kTouched[] = {
+      "CaptionEffects",          "BottomBorderEffects",          "LeftBorderEffects",
+      "RightBorderEffects",      "CaptionPaintingMargins",       "BottomBorderPaintingMargins",
+      "LeftBorderPaintingMargins", "RightBorderPaintingMargins", "CaptionTexture"};
   std::vector<std::string> saved_;
 };
 
@@ -161,6 +167,192 @@ TEST_F(GlassLayer, TheTickAfterAResizeSkipsComposing) {
   EXPECT_EQ(f.RenderCount(), renders);
   f.TimerUpdateWindow_Timer();
   EXPECT_EQ(f.RenderCount(), renders + 1);
+}
+
+// ---- The work kept between refreshes ---------------------------------------------------
+
+// A mask whose green runs across and down (so that every slice of a nine-slice drawing
+// shows), with its two halves told apart by `shift`.
+std::vector<uint8_t> GradientMask(int w, int h, int shift) {
+  return skin_test::BmpFile(w, h, 24, [=](int x, int y) {
+    return Px(0, static_cast<uint32_t>((x * 9 + y * 5 + shift) % 256), 0, 255);
+  });
+}
+
+// A patterned picture for the window behind the frame, so that blurs and slices show.
+std::shared_ptr<win::Picture> Pattern(int w, int h, int seed) {
+  ScopedDC dc(mBuildCopy24to32::Create32BitDC(w, h));
+  win::Surface* s = surfaceaccess::Surface32(dc.get());
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      s->setPixel(x, y, Px(static_cast<uint32_t>((x * 7 + seed) % 256),
+                           static_cast<uint32_t>((y * 3 + x / 5 + seed) % 256),
+                           static_cast<uint32_t>((x ^ y) % 256), 255));
+  return mBuildCopy24to32::CreatePictureFromDC(dc.get(), 0, 0, w, h);
+}
+
+// The glass of one look made from scratch, as a refresh defines it: each part of the
+// restored style-1-to-3 frame that has a mask and a list is read from what lies behind the
+// frame, run through its list and masked by its half of the mask drawn nine-slice to the
+// part's size.
+ScopedDC FreshGlass(frmGlassBorders& f, bool active) {
+  const int W = f.ScaleWidth(), H = f.ScaleHeight();
+  const int CH = *f.GetWindowFrameBorderSize(FrameBorder::Caption);
+  const int BL = *f.GetWindowFrameBorderSize(FrameBorder::Left);
+  const int BR = *f.GetWindowFrameBorderSize(FrameBorder::Right);
+  const int BB = *f.GetWindowFrameBorderSize(FrameBorder::Bottom);
+  struct Part {
+    const char* prefix;
+    bool splitRows;
+    int x, y, w, h, slot;
+  };
+  const Part parts[] = {{"Caption", true, 0, 0, W, CH, 2},
+                        {"LeftBorder", false, 0, CH, BL, H - CH - BB, 1},
+                        {"RightBorder", false, W - BR, CH, BR, H - CH - BB, 3},
+                        {"BottomBorder", true, 0, H - BB, W, BB, 4}};
+  ScopedDC glass(mBuildCopy24to32::Create32BitDC(W, H));
+  const win::HDC screen = win::GetDC(f.hWnd());
+  for (const Part& p : parts) {
+    const std::string prefix = p.prefix;
+    const auto& mask = mSkinModule::g_SkinPictures("StandardWindow", prefix + "Effects").Column[0];
+    const std::string& effects = f.FrameEffects()[static_cast<size_t>(p.slot)];
+    if (!mask.DC || effects.empty() || p.w < 1 || p.h < 1) continue;
+    std::vector<int> m;
+    std::string margins = mSkinModule::g_SkinValues("StandardWindow", prefix + "PaintingMargins");
+    for (size_t at = 0; at != std::string::npos;) {
+      const size_t next = margins.find(';', at);
+      m.push_back(mSkinModule::StringToLong(margins.substr(at, next - at)));
+      at = next == std::string::npos ? next : next + 1;
+    }
+    if (m.size() != 6) continue;
+    const int n = p.splitRows ? mask.Height : mask.Width;
+    const int from = active ? 0 : frmGlassBorders::SecondHalfStart(n);
+    const int to = active ? frmGlassBorders::FirstHalfEnd(n) : n - 1;
+    const SkinRect half = p.splitRows ? SkinRect{0, from, mask.Width - 1, to}
+                                      : SkinRect{from, 0, to, mask.Height - 1};
+    ScopedDC behind(mBuildCopy24to32::Create32BitDC(p.w, p.h));
+    win::BitBlt(behind.get(), 0, 0, p.w, p.h, screen, p.x, p.y, win::SRCCOPY);
+    mBuildCopy24to32::DrawEffectsThroughMask(behind.get(), mask.DC, 0, glass.get(), half,
+                                             win::POINT{p.x, p.y}, effects, m[0], m[1], m[2],
+                                             m[3], m[4], m[5] != 0);
+  }
+  win::ReleaseDC(f.hWnd(), screen);
+  return glass;
+}
+
+// Where two surfaces first differ, or "" when they hold the same pixels.
+std::string FirstDifference(win::HDC a, win::HDC b) {
+  const win::Surface* sa = surfaceaccess::Surface32(a);
+  const win::Surface* sb = surfaceaccess::Surface32(b);
+  if (!sa || !sb) return "a surface is missing";
+  if (sa->width != sb->width || sa->height != sb->height) return "sizes differ";
+  for (int y = 0; y < sa->height; ++y)
+    for (int x = 0; x < sa->width; ++x)
+      if (sa->pixel(x, y) != sb->pixel(x, y))
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(sa->pixel(x, y)) +
+               " vs " + std::to_string(sb->pixel(x, y));
+  return "";
+}
+
+class KeptGlass : public GlassLayer {
+ protected:
+  void SetUp() override {
+    GlassLayer::SetUp();
+    background_.set_BorderStyle(0);
+    background_.Move(0, 0, 800 * 15, 600 * 15);
+    background_.set_Picture(Pattern(800, 600, 0));
+    background_.Show();
+  }
+  void TearDown() override {
+    background_.Unload();
+    GlassLayer::TearDown();
+  }
+  // Glass on all four parts of the restored frame, each with its own mask and margins.
+  void UseGlassEverywhere(const char* effects, int shift) {
+    const char* parts[] = {"Caption", "LeftBorder", "RightBorder", "BottomBorder"};
+    const char* margins[] = {"6;3;9;4;0;0", "2;5;2;7;1;1", "1;4;3;6;3;0", "8;1;5;2;2;1"};
+    for (int i = 0; i < 4; ++i) {
+      const std::string file = std::string("Glass") + parts[i] + ".BMP";
+      WriteTemp(file, GradientMask(31 + 3 * i, 26 + 2 * i, shift + 40 * i));
+      Value("StandardWindow", (std::string(parts[i]) + "Effects").c_str()) =
+          "file:" + file + ";" + effects + ";0";
+      Value("StandardWindow", (std::string(parts[i]) + "PaintingMargins").c_str()) = margins[i];
+    }
+    mSkinModule::CreateSkinGraphics();
+  }
+  void ExpectFreshGlass(frmGlassBorders& f, const std::string& when) {
+    for (bool active : {true, false}) {
+      ScopedDC fresh = FreshGlass(f, active);
+      EXPECT_EQ(FirstDifference(active ? f.ActiveGlassDC() : f.InactiveGlassDC(), fresh.get()), "")
+          << when << (active ? ", active look" : ", inactive look");
+    }
+  }
+  vb::Form background_{"frmBackground"};
+};
+
+// The glass kept between refreshes is the glass made from scratch: on a few sizes, after
+// what lies behind changed, and after the skin's masks changed (with or without the
+// frame being re-skinned).
+TEST_F(KeptGlass, EqualsGlassMadeFromScratch) {
+  UseGlassEverywhere("Blur&ShiftColors(10,-20,30)", 0);
+  SkinnedForm form("frmSkinned", 3);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  ASSERT_TRUE(f.IsGlassLayerUsed());
+  ExpectFreshGlass(f, "shown");
+  struct Size {
+    int dw, dh;
+  };
+  for (const Size& d : {Size{37, 23}, Size{-120, -90}, Size{-250, -150}, Size{210, 140}}) {
+    f.Move(f.Left(), f.Top(), f.Width() + d.dw * 15, f.Height() + d.dh * 15);
+    f.TimerUpdateWindow_Timer();
+    f.TimerUpdateWindow_Timer();
+    ExpectFreshGlass(f, "resized to " + std::to_string(f.ScaleWidth()) + " x " +
+                            std::to_string(f.ScaleHeight()));
+  }
+  background_.set_Picture(Pattern(800, 600, 77));
+  background_.Refresh();
+  f.TimerUpdateWindow_Timer();
+  ExpectFreshGlass(f, "after the background changed");
+  // New mask pixels under the same names: the picture store is built again.
+  UseGlassEverywhere("Blur&ShiftColors(10,-20,30)", 100);
+  f.TimerUpdateWindow_Timer();
+  ExpectFreshGlass(f, "after the masks changed");
+  UseGlassEverywhere("GreyScale", 50);
+  f.UpdateWindowFrame();
+  f.TimerUpdateWindow_Timer();
+  ExpectFreshGlass(f, "after a re-skin");
+}
+
+// While nothing behind the frame changes, the glass timer leaves the frame as it is; a
+// change behind it is composed by the next tick. A list that draws by chance is run and
+// composed on every tick.
+TEST_F(KeptGlass, TheFrameIsComposedOnlyWhenTheGlassChanges) {
+  struct Case {
+    const char* effects;
+    bool everyTick;
+  };
+  for (const Case& c : {Case{"GreyScale", false}, Case{"Blur & Pixelate:3", false},
+                        Case{"FrostedGlass:4", true}, Case{"GreyScale&FrostedGlass:2", true}}) {
+    UseGlassEverywhere(c.effects, 0);
+    SkinnedForm form("frmSkinned", 2);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    hl::Advance(3 * frmGlassBorders::kGlassRefreshMs);
+    int renders = f.RenderCount();
+    for (int i = 0; i < 3; ++i) f.TimerUpdateWindow_Timer();
+    EXPECT_EQ(f.RenderCount(), renders + (c.everyTick ? 3 : 0)) << c.effects;
+    background_.set_Picture(Pattern(800, 600, 31));
+    background_.Refresh();
+    renders = f.RenderCount();
+    f.TimerUpdateWindow_Timer();
+    EXPECT_EQ(f.RenderCount(), renders + 1) << c.effects;
+    if (!c.everyTick) ExpectFreshGlass(f, c.effects);
+    form.Unload();
+    background_.set_Picture(Pattern(800, 600, 0));
+    background_.Refresh();
+  }
 }
 
 // The texture sheets are the screen plus 300 pixels each way, made once for all frames

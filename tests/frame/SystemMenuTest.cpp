@@ -3,6 +3,7 @@
 // chosen row's fade-out and the Move and Size modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -191,6 +192,48 @@ TEST_F(SystemMenu, TitleIconOpensUnderTheCaption) {
   // The release over the icon leaves the menu open.
   hl::Advance(300);
   EXPECT_TRUE(MenuOpen(f));
+}
+
+// The menu's capture takes the second press of a double click on the title icon; the
+// frame still gets the double click: the window closes when it may, otherwise a sizable
+// window is maximised and the others stay as they are. A second press after the
+// double-click time only reopens the menu.
+TEST_F(SystemMenu, DoubleClickOnTheTitleIconReachesTheFrame) {
+  struct Case {
+    int style;
+    bool closable;
+    int pauseMs;  // between the two clicks
+    bool closes, maximizes, menuOpen;
+  };
+  for (const Case& c : {Case{2, true, 0, true, false, false}, Case{1, true, 200, true, false, false},
+                        Case{3, false, 0, false, true, false}, Case{2, false, 0, false, false, false},
+                        Case{3, true, 700, false, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.style << ", pause " << c.pauseMs);
+    SkinnedForm form("frmSkinned", c.style);
+    ShowAndSettle(form);
+    form.ucAlphaSkinner1.set_WindowCanBeClosed(c.closable);
+    frmGlassBorders& f = form.Frame();
+    const win::RECT r = WindowRect(f.hWnd());
+    const auto& icon = mSkinModule::g_StandardWindowIconParams;
+    hl::Advance(600);
+    Arrive(win::POINT{r.left + icon.Long(2) + 5, r.top + icon.Long(3) + 5});
+    Press(win::VK_LBUTTON);
+    Release(win::VK_LBUTTON);
+    ASSERT_TRUE(MenuOpen(f));
+    hl::Advance(c.pauseMs);
+    form.events.clear();
+    Press(win::VK_LBUTTON);
+    Release(win::VK_LBUTTON);
+    hl::Advance(600);
+    EXPECT_EQ(!form.IsLoaded(), c.closes);
+    EXPECT_EQ(std::count(form.events.begin(), form.events.end(), "FormQueryUnload"),
+              c.closes ? 1 : 0);
+    if (!form.IsLoaded()) continue;
+    EXPECT_EQ(f.IsMaximized, c.maximizes);
+    EXPECT_EQ(MenuOpen(f), c.menuOpen);
+    EXPECT_TRUE(c.menuOpen || form.Enabled());
+    form.Unload();
+  }
 }
 
 // Each command on a sizable window: Maximize, Restore, Minimize, Close; a disabled row

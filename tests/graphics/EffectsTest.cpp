@@ -78,6 +78,22 @@ TEST(Effects, ListItemsRunTheirRoutinesInOrder) {
   EXPECT_NE(Pixels(a.get()), Pixels(b.get()));
 }
 
+// Only an item that really runs the diffusion draws by chance; a malformed one does
+// nothing, so the list stays repeatable.
+TEST(Effects, ListsThatDrawByChance) {
+  struct Case {
+    const char* list;
+    bool repeatable;
+  };
+  for (const Case& c : {Case{"", true}, Case{"Blur&GreyScale", true},
+                        Case{"FrostedGlass:4", false}, Case{"GreyScale & FrostedGlass:1", false},
+                        Case{" FrostedGlass:10 ", false}, Case{"FrostedGlass:11", true},
+                        Case{"FrostedGlass:0", true}, Case{"FrostedGlass", true},
+                        Case{"FrostedGlass:2:3", true}, Case{"frostedglass:3", true},
+                        Case{"Pixelate:3&RippleGlass&SwapColors:2", true}})
+    EXPECT_EQ(EffectsRepeatable(c.list), c.repeatable) << '"' << c.list << '"';
+}
+
 TEST(Effects, MaskedTextureLowersAlphaWhereTheMaskIsLessOpaque) {
   // A one-pixel texture (alpha 200) tiled over 3 x 1; mask greens 255, 100, 0.
   ScopedDC texture = Make32(1, 1, {Px(200, 100, 50, 200)});

@@ -6,6 +6,8 @@
 //                   geometry, other colours), a two-line description, a default cursor
 //                   "Busy.ani" (animated) beside "Arrow.cur", and a second sub-style
 //                   "Night" with a dark window background;
+//   Glass.ovskin    the built-in skin with glass on every part of the window frames: each
+//                   part's own picture serves as its effects mask, with a blur;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
 //   Damaged.ovskin  fails the archive check (its header check is wrong).
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
 
   // ---- Sample ----
-  std::vector<SkinPacker::PackFile> files;
+  std::vector<SkinPacker::PackFile> files, builtin;
   std::string ini;
   for (const fs::directory_entry& e : fs::directory_iterator(skinFolder, ec)) {
     if (!e.is_regular_file()) continue;
@@ -142,9 +144,11 @@ int main(int argc, char** argv) {
       ini.assign(data.begin(), data.end());
       continue;
     }
+    builtin.push_back(File(name, data));
     if (Lower(e.path().extension().string()) == ".bmp") SwapRedBlue(data);
     files.push_back(File(name, std::move(data)));
   }
+  std::string glass = ini;
   Bytes busy, arrow;
   if (ini.empty() || !ReadFile(programFolder / "108.ani", busy) ||
       !ReadFile(programFolder / "101.cur", arrow)) {
@@ -165,6 +169,33 @@ int main(int argc, char** argv) {
   files.push_back(File("Skin.ini", Text(ini)));
   files.push_back(File("Night.ini", Text(night)));
   if (!Pack(files, out / "Sample.ovskin")) return 1;
+
+  // ---- Glass: every frame part's picture is its own mask (its green the opacity) ----
+  struct GlassPart {
+    const char* section;
+    const char* key;
+    const char* picture;
+  };
+  static constexpr GlassPart kGlassParts[] = {
+      {"StandardWindow", "CaptionEffects", "StandardWindowFrameTop.BMP"},
+      {"StandardWindow", "LeftBorderEffects", "StandardWindowFrameLeft.BMP"},
+      {"StandardWindow", "RightBorderEffects", "StandardWindowFrameRight.BMP"},
+      {"StandardWindow", "BottomBorderEffects", "StandardWindowFrameBottom.BMP"},
+      {"StandardWindow", "MaximizedCaptionEffects", "StandardWindowFrameTopMaximized.BMP"},
+      {"MiniWindow", "CaptionEffects", "MiniWindowFrameTop.BMP"},
+      {"MiniWindow", "LeftBorderEffects", "MiniWindowFrameLeft.BMP"},
+      {"MiniWindow", "RightBorderEffects", "MiniWindowFrameRight.BMP"},
+      {"MiniWindow", "BottomBorderEffects", "MiniWindowFrameBottom.BMP"},
+      {"ToolWindow", "BottomBorderEffects", "ToolWindowFrameBottom.BMP"}};
+  ok = SetIniValue(glass, "GlobalInfo", "Description", "Glass: frames show a blur of what lies behind");
+  for (const GlassPart& part : kGlassParts)
+    ok = ok && SetIniValue(glass, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");
+  if (!ok) {
+    std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a frame Effects key\n");
+    return 1;
+  }
+  builtin.push_back(File("Skin.ini", Text(glass)));
+  if (!Pack(builtin, out / "Glass.ovskin")) return 1;
 
   // ---- Broken: a correct header over an entry whose CRC-32 is wrong ----
   std::vector<SkinPacker::RawEntry> entries = {Entry("Skin.ini", Text(ini)),

@@ -2,11 +2,18 @@
 // composed screen or the cursor changed, at most once per display refresh: the rows that
 // differ from the copy give the changed rectangle, which (with where the cursor was and
 // is) is the only part sent to the window's texture. Between frames the presenter sleeps
-// in SDL_WaitEventTimeout until an event or the next timer, so an idle program does not
-// run.
+// until an event or the next timer, so an idle program does not run.
+//
+// Asking SDL for events reads the display connection again and again (a dozen system
+// calls each time), which an idle program, woken by its timers a hundred times a second,
+// would pay at every wake. On X11 the presenter therefore sleeps on the connection
+// itself and asks SDL only when the display sent something, SDL holds events of its own,
+// the presenter itself talked to the display (a reply may bring events along that the
+// connection no longer shows), or a while has passed.
 #include "platform/present/sdl/SdlPresenter.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +36,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "platform/present/sdl/SdlAudio.h"
+#include "platform/present/sdl/SdlDisplayConnection.h"
 #include "platform/present/sdl/SdlKeyMap.h"
 
 namespace win::sdl {
@@ -41,6 +49,8 @@ namespace {
 constexpr uint64_t kDefaultFrameMs = 16;
 // How often an animated cursor is looked at for its next frame.
 constexpr DWORD kCursorAnimationPollMs = 15;
+// SDL is asked for events at least this often even when the display sent nothing.
+constexpr uint64_t kEventsAskedAtLeastMs = 250;
 // One notch of a wheel.
 constexpr int kWheelDelta = 120;
 // Longest text taken from the desktop's clipboard (a larger one is left there).
@@ -87,6 +97,11 @@ class Presenter : public EventSource {
   // Presents a frame when something changed and the refresh interval allows; true when a
   // frame is still owed (changed but too early).
   bool present();
+  // Handles the events the display sent and presents what changed.
+  void pump();
+  // Whether SDL may have events to give: false only when it surely has none (see the
+  // head of this file).
+  bool eventsMayWait(int timeoutMs);
   uint64_t now() const { return GetTickCount64(); }
 
   SDL_Window* window_ = nullptr;
@@ -99,6 +114,10 @@ class Presenter : public EventSource {
   bool forcePresent_ = true;  // the window needs the whole picture again (exposed, resized)
   uint64_t frameMs_ = kDefaultFrameMs;
   uint64_t lastPresent_ = 0;
+  uint64_t lastPoll_ = UINT64_MAX;  // when the events were last handled
+  int displayFd_ = -1;              // the X connection, -1 when not on X11
+  bool talkedToDisplay_ = true;     // since SDL last handled the events
+  uint64_t lastAsked_ = 0;          // when SDL was last asked for events
   bool framesShown_ = false;
   // Cursor as last drawn.
   HCURSOR cursor_ = 0;
@@ -163,6 +182,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
+  displayFd_ = X11ConnectionFd(window_);
   InitWindowSystem();
   SetClockMode(ClockMode::Real);
   SetEventSource(this);
@@ -196,12 +216,35 @@ void Presenter::resize(int w, int h) {
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
   shown_ = Surface();
   forcePresent_ = true;
+  talkedToDisplay_ = true;
 }
 
 void Presenter::poll() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  // Every message the program takes looks here first, so the timers due together would
+  // each ask the display server for events and present anew; within one millisecond the
+  // first look does it for all of them.
+  const uint64_t t = now();
+  if (t == lastPoll_) return;
+  pump();
+}
+
+void Presenter::pump() {
+  lastPoll_ = now();
+  if (eventsMayWait(0)) {
+    talkedToDisplay_ = false;
+    lastAsked_ = lastPoll_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
   present();
+}
+
+bool Presenter::eventsMayWait(int timeoutMs) {
+  if (displayFd_ < 0 || talkedToDisplay_ || now() - lastAsked_ >= kEventsAskedAtLeastMs ||
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    return true;
+  pollfd p{displayFd_, POLLIN, 0};
+  return ::poll(&p, 1, timeoutMs) != 0;
 }
 
 void Presenter::wait(DWORD ms) {
@@ -213,8 +256,21 @@ void Presenter::wait(DWORD ms) {
   }
   if (cursor_ && GetCursorStepCount(cursor_) > 1 && pointerInside_)
     limit = std::min(limit, kCursorAnimationPollMs);
-  if (SDL_WaitEventTimeout(nullptr, int(limit)) == 0 && !owed && limit == ms) return;
-  poll();
+  // Asking SDL at least every so often: the sleep on the connection ends in time for it.
+  if (displayFd_ >= 0 && !talkedToDisplay_) {
+    const uint64_t since = now() - lastAsked_;
+    limit = std::min<DWORD>(
+        limit, DWORD(since < kEventsAskedAtLeastMs ? kEventsAskedAtLeastMs - since : 0));
+  }
+  const bool waited = displayFd_ >= 0 && !talkedToDisplay_ &&
+                      !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (waited) {
+    pollfd p{displayFd_, POLLIN, 0};
+    if (::poll(&p, 1, int(limit)) == 0 && !owed && limit == ms) return;
+  } else if (SDL_WaitEventTimeout(nullptr, int(limit)) == 0 && !owed && limit == ms) {
+    return;
+  }
+  pump();
 }
 
 void Presenter::handle(const SDL_Event& e) {
@@ -343,6 +399,7 @@ void Presenter::closeRequested() {
 }
 
 void Presenter::takeDesktopClipboard() {
+  talkedToDisplay_ = true;
   if (!SDL_HasClipboardText()) return;
   char* raw = SDL_GetClipboardText();
   if (!raw) return;
@@ -358,6 +415,7 @@ void Presenter::clipboardChanged() {
   std::string value = text ? *text : std::string();
   if (value == lastClipboardText_) return;
   lastClipboardText_ = value;
+  talkedToDisplay_ = true;
   SDL_SetClipboardText(value.c_str());
 }
 
@@ -425,6 +483,7 @@ bool Presenter::present() {
   }
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  talkedToDisplay_ = true;
   forcePresent_ = false;
   lastPresent_ = t;
   if (!framesShown_ && options_.reportFirstFrame) {
