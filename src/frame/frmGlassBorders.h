@@ -29,6 +29,7 @@
 
 #include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
+#include "graphics/HintPicture.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
 #include "runtime/Timer.h"
@@ -219,7 +220,7 @@ class frmGlassBorders : public vb::Form {
     kGlowHelp,
     kGlowCount
   };
-  // The hint pictures, in the order CreateSystemButtonsHintsDC builds them.
+  // The hint pictures, in the order CreateSystemButtonsHintsDC lists their texts.
   enum SystemButtonHint {
     kHintMaximize = 0,
     kHintMinimize,
@@ -246,7 +247,8 @@ class frmGlassBorders : public vb::Form {
   bool IsMouseOverSystemButton(int slot) const { return sysSlots_[slot].over; }
   bool IsSystemButtonDown(int slot) const { return sysSlots_[slot].pressed; }
   win::POINT SystemButtonGlowOffset(int glow) const { return glowOffsets_[glow]; }
-  win::HDC SystemButtonHintDC(int hint) const { return hintDCs_[hint]; }
+  // The hint picture of a system button, built now when it is not there yet.
+  win::HDC SystemButtonHintDC(int hint) { return hintDCs_[hint].Get(); }
   win::HDC CurrentHintDC() const { return currentHintDC_; }
   // The current press belongs to a system button or the title icon (no drag, no sizing).
   bool IsSystemButtonPressed = false;
@@ -419,7 +421,7 @@ class frmGlassBorders : public vb::Form {
   };
   std::array<SlotState, 4> sysSlots_{};
   std::array<win::POINT, kGlowCount> glowOffsets_{};
-  std::array<win::HDC, kHintCount> hintDCs_{};
+  std::array<mBuildCopy24to32::LazyHintDC, kHintCount> hintDCs_;
   win::HDC currentHintDC_ = 0;
   bool isCursorOutsideFrame_ = false;
   bool isSizing_ = false;

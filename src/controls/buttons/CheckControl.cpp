@@ -296,7 +296,7 @@ void CheckControl::UserControl_Terminate() {
   running_ = false;
   TimerUserControlStates.set_Enabled(false);
   freeCaptions();
-  hint_.SetHintPicture(0);
+  hint_.FreeHintPicture();
 }
 
 // ---- Painting ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "controls/buttons/ButtonLayers.h"
+#include "graphics/HintPicture.h"
 #include "runtime/Timer.h"
 #include "runtime/UserControl.h"
 
@@ -215,7 +216,7 @@ class cAlphaButtonSB : public vb::UserControl {
   int32_t glowOffsetY_ = 0;
   std::unique_ptr<frmGlowing> glowWindow_;
   std::array<vb::HDC, 4> effectDC_{0, 0, 0, 0};
-  vb::HDC hintDC_ = 0;
+  mBuildCopy24to32::LazyHintDC hintDC_;
   std::string effectsList_;
   int32_t effectsMode_ = 0;
   std::array<std::array<int32_t, 5>, 4> glyphPlacement_{};

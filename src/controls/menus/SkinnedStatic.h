@@ -40,7 +40,7 @@ class SkinnedStatic : public vb::UserControl {
   // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
   using vb::Object::ShowHint;
   // The hint picture (0 when there is none) and the hint timers' state.
-  vb::HDC HintPicture() const { return hint_.HintPicture(); }
+  vb::HDC HintPicture() { return hint_.HintPicture(); }
   bool DelayRunning() const { return hint_.DelayRunning(); }
   bool PollRunning() const { return hint_.PollRunning(); }
 

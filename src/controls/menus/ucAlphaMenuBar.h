@@ -112,11 +112,12 @@ class ucAlphaMenuBar : public vb::UserControl {
   };
   const std::vector<LayerAlphas>& BarItemAlphas() const { return layers_; }
   // Sizes of the pre-rendered pictures of an applied section ({0, 0} when none).
-  BitmapSize PopupSize(int32_t Section) const;
+  // (The popup's sizes make its pictures when they are not there yet.)
+  BitmapSize PopupSize(int32_t Section);
   BitmapSize BarItemSize(int32_t Section) const;
   BitmapSize CaptionSize(int32_t Section) const;
-  BitmapSize RowTextSize(int32_t Section, int32_t Row) const;
-  BitmapSize HotKeyTextSize(int32_t Section, int32_t Row) const;
+  BitmapSize RowTextSize(int32_t Section, int32_t Row);
+  BitmapSize HotKeyTextSize(int32_t Section, int32_t Row);
   // The picture last composed for the popup window (kept for inspection until the next).
   win::HDC LastPopupPicture() const { return lastPopup_.get(); }
   win::HDC ChosenRowGlow() const { return glowDC_.get(); }
@@ -153,6 +154,10 @@ class ucAlphaMenuBar : public vb::UserControl {
     std::array<ScopedDC, 3> Text, HotKey;  // Normal, MouseOver, Selected
     BitmapSize TextSize, HotKeySize;
   };
+  // The bar's pictures of a section are made with the skin; its popup's pictures when
+  // the popup is first drawn or measured (EnsurePopupImages), from the rows as they were
+  // when the pictures were asked for, so that a skin change renders no menu row that
+  // nobody opens.
   struct SectionImages {
     std::array<ScopedDC, 4> Caption;  // ActiveNormal, MouseOver, Pressed, InactiveNormal
     BitmapSize CaptionSize;
@@ -161,6 +166,12 @@ class ucAlphaMenuBar : public vb::UserControl {
     BitmapSize PopupSize;
     ScopedDC Background, Highlight, Separator, LeftLine;
     std::vector<RowImages> Rows;
+    // The rows whose texts the popup shows, and whether the first is bold.
+    std::vector<MenuRow> TextRows;
+    bool BoldFirstRow = false;
+    // Whether Rows, the popup's width and its pieces, and the left line are made.
+    bool RowsBuilt = false;
+    bool LeftLineBuilt = false;
   };
 
   // Model helpers.
@@ -170,7 +181,8 @@ class ucAlphaMenuBar : public vb::UserControl {
   void FreeImages();
 
   // Pictures (ucAlphaMenuBarImages.cpp).
-  void RenderRowTexts(int32_t section, bool boldFirstRow);
+  void EnsurePopupImages(int32_t section);
+  void RenderRowTexts(int32_t section);
   void ComputePopupWidth(int32_t section);
   void BuildPopupPieces(int32_t section);
   void CopyParentBackground();
