@@ -297,22 +297,33 @@ class frmGlassBorders : public vb::Form {
   const std::array<int16_t, kSystemMenuRows>& SystemMenuItemEnabled() const {
     return systemMenuItemEnabled_;
   }
-  int32_t SystemMenuWidth() const { return systemMenuWidth_; }
-  int32_t SystemMenuHeight() const { return systemMenuHeight_; }
+  // The menu's size and pictures; asking for them makes the pictures when they are not
+  // there yet.
+  int32_t SystemMenuWidth() {
+    EnsureSystemMenuGraphics();
+    return systemMenuWidth_;
+  }
+  int32_t SystemMenuHeight() {
+    EnsureSystemMenuGraphics();
+    return systemMenuHeight_;
+  }
   uint8_t SystemMenuAlpha() const { return systemMenuAlpha_; }
   int16_t SystemMenuActiveItem() const { return systemMenuActiveItem_; }
   int16_t LastSystemMenuCommand() const { return lastSystemMenuCommand_; }
   bool IsSystemMenuFromTitleIcon() const { return isSystemMenuFromTitleIcon_; }
   win::HDC SystemMenuGlassDC() const { return systemMenuGlassDC_; }
-  win::HDC SystemMenuBackgroundDC() const { return systemMenuBackgroundDC_; }
+  win::HDC SystemMenuBackgroundDC() {
+    EnsureSystemMenuGraphics();
+    return systemMenuBackgroundDC_;
+  }
   const FramePicture& MenuItemFadePicture() const { return menuItemFade_; }
   int32_t MenuItemFadeLeft() const { return menuItemFadeLeft_; }
   int32_t MenuItemFadeTop() const { return menuItemFadeTop_; }
   // The text pictures of a row caption (0 Restore .. 5 Close, 6 the shortcut): 0 normal,
   // 1 highlighted, 2 disabled.
-  const FramePicture& SystemMenuText(int look, int index) const;
+  const FramePicture& SystemMenuText(int look, int index);
   // The largest width among the six captions' pictures.
-  int32_t GetWidestMenuText() const;
+  int32_t GetWidestMenuText();
   // Composes the menu with the row ActiveItem highlighted and shows it at ConstantAlpha.
   void RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem);
   // The picture box that holds the mouse capture for the Move and Size commands.
@@ -394,7 +405,13 @@ class frmGlassBorders : public vb::Form {
   void SetSystemMenuItems();
   void ExecuteSystemMenuCommand(int16_t ItemIndex);
   void CloseSystemMenu();
+  // Drops the menu's pictures after a change of skin or language; the menu makes them
+  // again when it is first shown or measured (EnsureSystemMenuGraphics), so that a skin
+  // change renders no menu text for a menu that nobody opens.
   void CreateSystemMenuGraphics();
+  void EnsureSystemMenuGraphics();
+  void BuildSystemMenuGraphics();
+  int32_t WidestMenuTextBuilt() const;
   void CreateSystemMenuGlass();
   void FreeSystemMenuGraphics();
   void ReadMenuEffects();
@@ -480,6 +497,7 @@ class frmGlassBorders : public vb::Form {
   bool isSystemMenuFromTitleIcon_ = false;
   std::array<std::array<FramePicture, kSystemMenuRows>, 3> systemMenuText_{};
   int32_t systemMenuWidth_ = 0, systemMenuHeight_ = 0;
+  bool systemMenuGraphicsBuilt_ = false;
   win::HDC systemMenuBackgroundDC_ = 0, systemMenuGlassDC_ = 0;
   FramePicture systemMenuHighlight_, systemMenuSeparator_;
   FramePicture menuItemFade_;

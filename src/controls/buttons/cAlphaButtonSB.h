@@ -24,6 +24,7 @@
 #include "graphics/HintPicture.h"
 #include "runtime/Timer.h"
 #include "runtime/UserControl.h"
+#include "skin/mSkinStore.h"
 
 class frmGlowing;
 
@@ -74,18 +75,22 @@ class cAlphaButtonSB : public vb::UserControl {
   // ---- Read-only members ----
   vb::HWND GethWnd() const { return hWnd(); }
   vb::HDC GlowDC() const { return glowDC_; }
-  vb::HDC InactiveCaptionDC() const { return captionDC_[0]; }
-  vb::HDC ActiveCaptionDC() const { return captionDC_[1]; }
-  vb::HDC PressedCaptionDC() const { return captionDC_[2]; }
-  vb::HDC DisabledCaptionDC() const { return captionDC_[3]; }
-  int32_t GetInactiveCaptionWidth() const { return captionSize_[0][0]; }
-  int32_t GetInactiveCaptionHeight() const { return captionSize_[0][1]; }
-  int32_t GetActiveCaptionWidth() const { return captionSize_[1][0]; }
-  int32_t GetActiveCaptionHeight() const { return captionSize_[1][1]; }
-  int32_t GetPressedCaptionWidth() const { return captionSize_[2][0]; }
-  int32_t GetPressedCaptionHeight() const { return captionSize_[2][1]; }
-  int32_t GetDisabledCaptionWidth() const { return captionSize_[3][0]; }
-  int32_t GetDisabledCaptionHeight() const { return captionSize_[3][1]; }
+  // The caption pictures of the four looks (k 1 inactive, 2 active, 3 pressed, 4
+  // disabled) and their sizes; asking for one renders it when it is not there yet.
+  vb::HDC CaptionDC(int k);
+  std::array<int32_t, 2> CaptionSize(int k);
+  vb::HDC InactiveCaptionDC() { return CaptionDC(1); }
+  vb::HDC ActiveCaptionDC() { return CaptionDC(2); }
+  vb::HDC PressedCaptionDC() { return CaptionDC(3); }
+  vb::HDC DisabledCaptionDC() { return CaptionDC(4); }
+  int32_t GetInactiveCaptionWidth() { return CaptionSize(1)[0]; }
+  int32_t GetInactiveCaptionHeight() { return CaptionSize(1)[1]; }
+  int32_t GetActiveCaptionWidth() { return CaptionSize(2)[0]; }
+  int32_t GetActiveCaptionHeight() { return CaptionSize(2)[1]; }
+  int32_t GetPressedCaptionWidth() { return CaptionSize(3)[0]; }
+  int32_t GetPressedCaptionHeight() { return CaptionSize(3)[1]; }
+  int32_t GetDisabledCaptionWidth() { return CaptionSize(4)[0]; }
+  int32_t GetDisabledCaptionHeight() { return CaptionSize(4)[1]; }
   int32_t GetGlowWidth() const { return glowSize_[0]; }
   int32_t GetGlowHeight() const { return glowSize_[1]; }
 
@@ -183,6 +188,7 @@ class cAlphaButtonSB : public vb::UserControl {
   void BlendBackgroundControls(vb::HDC EffectDC);
   void freeFaces();
   void freeCaptions();
+  void ensureCaption(size_t s);
   void freeEffects();
   void freeAll();
 
@@ -209,6 +215,10 @@ class cAlphaButtonSB : public vb::UserControl {
   bool customFaceDrawn_ = false;
   std::array<vb::HDC, 4> captionDC_{0, 0, 0, 0};
   std::array<std::array<int32_t, 2>, 4> captionSize_{};
+  // Looks whose caption is still to be rendered, with the text-style group of the key's
+  // size class at the time.
+  std::array<bool, 4> captionPending_{};
+  mSkinModule::TextStyleGroup captionGroup_{};
   std::array<std::array<int32_t, 4>, 2> captionOffset_{};
   vb::HDC glowDC_ = 0;
   std::array<int32_t, 2> glowSize_{0, 0};

@@ -87,7 +87,7 @@ void cAlphaButtonSB::paintGlyphs(vb::HDC dc, int k, uint8_t alpha) {
 
 void cAlphaButtonSB::paintCaption(vb::HDC dc, int k, uint8_t alpha) {
   const size_t s = static_cast<size_t>(k - 1);
-  const vb::HDC caption = captionDC_[s];
+  const vb::HDC caption = CaptionDC(k);
   const int32_t cw = captionSize_[s][0], ch = captionSize_[s][1];
   if (!caption || cw < 1 || ch < 1) return;
   const int x = buttons::RoundEven((Width() - cw) / 2.0) + captionOffset_[0][s];
