@@ -99,7 +99,7 @@ class cAlphaButtonSB : public vb::UserControl {
   // x, row 2 y; column 1..4), the custom face and the effect surfaces (k 1..4).
   uint8_t LayerAlpha(int k) const { return layers_.LayerAlpha[static_cast<size_t>(k - 1)]; }
   bool Pressed() const { return layers_.Pressed; }
-  vb::HDC FaceDC(int k) const { return faceDC_[static_cast<size_t>(k - 1)]; }
+  vb::HDC FaceDC(int k);  // painted when first asked for
   int32_t CaptionOffset(int row, int column) const {
     return captionOffset_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
   }
@@ -189,6 +189,7 @@ class cAlphaButtonSB : public vb::UserControl {
   void freeFaces();
   void freeCaptions();
   void ensureCaption(size_t s);
+  void ensureFace(size_t s);
   void freeEffects();
   void freeAll();
 
@@ -211,6 +212,7 @@ class cAlphaButtonSB : public vb::UserControl {
   bool isMiniStyle_ = false;
 
   std::array<vb::HDC, 4> faceDC_{0, 0, 0, 0};
+  std::array<bool, 4> facePending_{};  // looks whose face is still to be painted
   PictureRecord customFace_;
   bool customFaceDrawn_ = false;
   std::array<vb::HDC, 4> captionDC_{0, 0, 0, 0};

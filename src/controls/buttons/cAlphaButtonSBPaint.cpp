@@ -113,8 +113,8 @@ void cAlphaButtonSB::paintLayer(vb::HDC dc, int k, uint8_t alpha, bool& previewe
     win::AlphaBlend(dc, 0, 0, w, h, customFace_.DC, left[k - 1], 0, frameWidth, hc, Blend(alpha));
     return;
   }
-  BlendWhole(dc, w, h, faceDC_[static_cast<size_t>(k - 1)], alpha);
   if (alpha == 0) return;
+  BlendWhole(dc, w, h, FaceDC(k), alpha);
   paintGlyphs(dc, k, alpha);
   paintCaption(dc, k, alpha);
 }

@@ -68,36 +68,49 @@ void cAlphaButtonSB::freeFaces() {
     if (dc) win::DeleteDC(dc);
     dc = 0;
   }
+  facePending_.fill(false);
 }
 
 void cAlphaButtonSB::CreateButtonFaces() {
   freeFaces();
   // A key with a face of its own from the skin has no standard faces.
   if (!Ambient().UserMode || customFace_.DC) return;
+  // Each look's face is painted when it is first shown (ensureFace).
+  facePending_.fill(true);
+}
+
+void cAlphaButtonSB::ensureFace(size_t s) {
+  if (s >= facePending_.size() || !facePending_[s]) return;
+  facePending_[s] = false;
+  const int k = static_cast<int>(s) + 1;
   const int w = Width(), h = Height();
-  for (vb::HDC& dc : faceDC_) dc = mBuildCopy24to32::Create32BitDC(w, h);
+  vb::HDC& face = faceDC_[s];
+  face = mBuildCopy24to32::Create32BitDC(w, h);
 
   buttons::PaintingMargins m;
   if (!buttons::ReadPaintingMargins(h, m)) return;
   const win::RECT target{0, 0, w - 1, h - 1};
   const mSkinModule::SkinPictureColumn& image = buttons::SizePicture(h, "Image").Column[0];
-  for (int k = 1; k <= buttons::kStateFrames; ++k)
-    if (image.DC)
-      mBuildCopy24to32::DrawWithPaintingMargins(image.DC, faceDC_[static_cast<size_t>(k - 1)],
-                                                buttons::StripFrame(image.Width, image.Height, k),
-                                                target, m.Left, m.Top, m.Right, m.Bottom,
-                                                m.CenterMode, m.TileEdges, 255, true, true);
+  if (image.DC)
+    mBuildCopy24to32::DrawWithPaintingMargins(image.DC, face,
+                                              buttons::StripFrame(image.Width, image.Height, k),
+                                              target, m.Left, m.Top, m.Right, m.Bottom,
+                                              m.CenterMode, m.TileEdges, 255, true, true);
 
   const mSkinModule::SkinPicture& texture = buttons::SizePicture(h, "Texture");
   const mSkinModule::SkinPictureColumn& pattern = texture.Column[0];
   const mSkinModule::SkinPictureColumn& mask = texture.Column[1];
   if (!pattern.DC || !mask.DC) return;
-  for (int k = 1; k <= buttons::kStateFrames; ++k)
-    mBuildCopy24to32::DrawMaskedTexture(pattern.DC, mask.DC, faceDC_[static_cast<size_t>(k - 1)],
-                                        buttons::StripFrame(mask.Width, mask.Height, k),
-                                        buttons::StripFrame(pattern.Width, pattern.Height, k),
-                                        target, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
-                                        m.TileEdges);
+  mBuildCopy24to32::DrawMaskedTexture(pattern.DC, mask.DC, face,
+                                      buttons::StripFrame(mask.Width, mask.Height, k),
+                                      buttons::StripFrame(pattern.Width, pattern.Height, k),
+                                      target, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
+                                      m.TileEdges);
+}
+
+vb::HDC cAlphaButtonSB::FaceDC(int k) {
+  ensureFace(static_cast<size_t>(k - 1));
+  return faceDC_[static_cast<size_t>(k - 1)];
 }
 
 // ---- Captions ------------------------------------------------------------------------
