@@ -108,6 +108,7 @@ class frmGlassBorders : public vb::Form {
   bool AllowToPositionWindowFrame = true;
 
   // ---- Members --------------------------------------------------------------------------
+  // Renders the caption's text pictures and composes the frame again.
   void SetWindowText(const std::string& sText);
   void SetWindowStyle(int32_t Style, bool PreSetStyle = false);
   int32_t GetWindowStyle() const { return WindowStyle; }
@@ -399,6 +400,8 @@ class frmGlassBorders : public vb::Form {
   void TimerUnfreezedWindowOnEscape_Timer();
   // Glass and texture sheets (frmGlassBordersGlass.cpp).
   void ReadFrameEffects();
+  // SetWindowText without composing the frame (for callers that compose it afterwards).
+  void RenderCaptionTexts(const std::string& sText);
   void FreeGlass();
   // System menu (frmGlassBordersSystemMenu.cpp).
   frmPopupMenuAccess SystemMenuPopup() const;

@@ -70,6 +70,11 @@ void frmGlassBorders::FreeCaptionPictures() {
 // ---- Caption text -------------------------------------------------------------------------
 
 void frmGlassBorders::SetWindowText(const std::string& sText) {
+  RenderCaptionTexts(sText);
+  RenderWindowFrame();
+}
+
+void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
   captionText_ = sText;
   FreeCaptionPictures();
   // One picture: the text in the fields of `styleKey` with the text pattern of
@@ -112,7 +117,6 @@ void frmGlassBorders::SetWindowText(const std::string& sText) {
     p->Width = s.Width;
     p->Height = s.Height;
   }
-  RenderWindowFrame();
 }
 
 void frmGlassBorders::DrawCaptionText(win::HDC target) {
@@ -259,7 +263,8 @@ void frmGlassBorders::UpdateWindowFrame() {
   ReadMenuEffects();
   // The glass is absent until the glass timer's next tick.
   FreeGlass();
-  SetWindowText(captionText_);
+  // The frame is composed once, below, when its pieces are made too.
+  RenderCaptionTexts(captionText_);
   CreateSystemButtonsHintsDC();
   AllowToPositionOwnerForm = false;
   PositionWindowFrame();

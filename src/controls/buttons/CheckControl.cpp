@@ -121,25 +121,34 @@ void CheckControl::freeCaptions() {
     if (p->DC) win::DeleteDC(p->DC);
     *p = Picture{};
   }
+  disabledPending_ = false;
+}
+
+void CheckControl::renderCaption(Picture& target, int styleIndex) {
+  // The control's font replaces the style's own; a style without its 31 fields leaves
+  // that image out, and its sizes 0.
+  target.DC = CreateControlTextDC(caption_, mSkinModule::g_TextStyles(styles_, styleIndex),
+                                  mSkinModule::g_TextPatternDCs(styles_, styleIndex), font_,
+                                  std::nullopt, 0, 0);
+  const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(target.DC);
+  target.Width = target.DC ? size.Width : 0;
+  target.Height = target.DC ? size.Height : 0;
+}
+
+const CheckControl::Picture& CheckControl::DisabledCaption() {
+  if (disabledPending_) {
+    disabledPending_ = false;
+    renderCaption(disabledCaption_, 1);
+  }
+  return disabledCaption_;
 }
 
 void CheckControl::CreateCaptions() {
   freeCaptions();
   if (!running_) return;
-  // The control's font replaces the style's own; a style without its 31 fields leaves
-  // that image out, and its sizes 0.
-  const struct {
-    Picture* Target;
-    int Index;
-  } styles[] = {{&enabledCaption_, 0}, {&disabledCaption_, 1}};
-  for (const auto& s : styles) {
-    s.Target->DC = CreateControlTextDC(caption_, mSkinModule::g_TextStyles(styles_, s.Index),
-                                       mSkinModule::g_TextPatternDCs(styles_, s.Index), font_,
-                                       std::nullopt, 0, 0);
-    const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(s.Target->DC);
-    s.Target->Width = s.Target->DC ? size.Width : 0;
-    s.Target->Height = s.Target->DC ? size.Height : 0;
-  }
+  // The disabled look is rendered when it is first shown.
+  renderCaption(enabledCaption_, 0);
+  disabledPending_ = true;
   const mSkinModule::SkinPictureColumn& picture = strip();
   box_ = picture.DC ? BoxFor(picture.Width, picture.Height) : BoxPlace{};
 }
@@ -359,7 +368,7 @@ void CheckControl::UserControl_Paint() {
     }
   } else {
     blendFrame(checked + 3, buttons::kLayerOpaque);
-    blendCaption(disabledCaption_);
+    blendCaption(DisabledCaption());
   }
   win::BitBlt(hDC(), 0, 0, w, h, canvas.get(), 0, 0, win::SRCCOPY);
 }

@@ -154,14 +154,18 @@ class ucAlphaMenuBar : public vb::UserControl {
     std::array<ScopedDC, 3> Text, HotKey;  // Normal, MouseOver, Selected
     BitmapSize TextSize, HotKeySize;
   };
-  // The bar's pictures of a section are made with the skin; its popup's pictures when
-  // the popup is first drawn or measured (EnsurePopupImages), from the rows as they were
-  // when the pictures were asked for, so that a skin change renders no menu row that
-  // nobody opens.
+  // The pictures of a section are made when first painted or measured: a skin change
+  // renders no look of the bar that is not shown and no menu row that nobody opens. The
+  // popup's pictures (EnsurePopupImages) show the rows as they were when the pictures
+  // were last asked for (BuildMenuImages, UpdateSpecifiedMenu).
   struct SectionImages {
+    // The bar's looks of the section, each made when first painted (BarCaption, BarItem).
+    std::string CaptionText;
     std::array<ScopedDC, 4> Caption;  // ActiveNormal, MouseOver, Pressed, InactiveNormal
+    std::array<bool, 4> CaptionBuilt{};
     BitmapSize CaptionSize;
     std::array<ScopedDC, 4> BarItem;  // normal, hover, pressed, inactive
+    std::array<bool, 4> BarItemBuilt{};
     BitmapSize BarItemSize;
     BitmapSize PopupSize;
     ScopedDC Background, Highlight, Separator, LeftLine;
@@ -181,6 +185,8 @@ class ucAlphaMenuBar : public vb::UserControl {
   void FreeImages();
 
   // Pictures (ucAlphaMenuBarImages.cpp).
+  win::HDC BarCaption(size_t section, size_t look);
+  win::HDC BarItem(size_t section, size_t look);
   void EnsurePopupImages(int32_t section);
   void RenderRowTexts(int32_t section);
   void ComputePopupWidth(int32_t section);

@@ -191,10 +191,9 @@ void ucAlphaMenuBar::BuildMenuImages() {
   const int barHeight = mSkinModule::g_MenuBarParams.Long(row::BarHeight);
   for (int32_t s = 0; s <= menu.UpperSectionIndex(); ++s) {
     SectionImages& img = images_[static_cast<size_t>(s)];
-    const std::string& caption = menu.Sections[static_cast<size_t>(s)].Caption;
-    for (int k = 0; k < 4; ++k)
-      img.Caption[static_cast<size_t>(k)].reset(MakeText(caption, TextStyleGroup::MenuBarItems, k));
-    img.CaptionSize = SizeOf(img.Caption[0].get());
+    // The first look measures the item; the others are rendered when first painted.
+    img.CaptionText = menu.Sections[static_cast<size_t>(s)].Caption;
+    img.CaptionSize = SizeOf(BarCaption(static_cast<size_t>(s), 0));
     // Bar items: the caption's width between the item's text margins.
     const int itemWidth =
         std::max(0, img.CaptionSize.Width +
@@ -202,9 +201,6 @@ void ucAlphaMenuBar::BuildMenuImages() {
                         mSkinModule::g_MenuBarItemParams.Long(row::BarItemTextMarginRight) -
                         2 * kTextImageMargin);
     img.BarItemSize = {itemWidth, barHeight};
-    for (int k = 0; k < 4; ++k)
-      img.BarItem[static_cast<size_t>(k)].reset(
-          MakeElement(itemWidth, barHeight, "MenuBarItem", k, 4));
     // Height: the rows, one pixel between neighbours, and the top and bottom margins.
     const MenuSection& sec = menu.Sections[static_cast<size_t>(s)];
     int h = ItemParam(row::MarginTop) + ItemParam(row::MarginBottom) + sec.UpperRowIndex();
@@ -213,6 +209,26 @@ void ucAlphaMenuBar::BuildMenuImages() {
     img.PopupSize.Height = h;
     img.TextRows = sec.Rows;
   }
+}
+
+win::HDC ucAlphaMenuBar::BarCaption(size_t section, size_t look) {
+  SectionImages& img = images_[section];
+  if (!img.CaptionBuilt[look]) {
+    img.CaptionBuilt[look] = true;
+    img.Caption[look].reset(
+        MakeText(img.CaptionText, TextStyleGroup::MenuBarItems, static_cast<int>(look)));
+  }
+  return img.Caption[look].get();
+}
+
+win::HDC ucAlphaMenuBar::BarItem(size_t section, size_t look) {
+  SectionImages& img = images_[section];
+  if (!img.BarItemBuilt[look]) {
+    img.BarItemBuilt[look] = true;
+    img.BarItem[look].reset(MakeElement(img.BarItemSize.Width, img.BarItemSize.Height,
+                                        "MenuBarItem", static_cast<int>(look), 4));
+  }
+  return img.BarItem[look].get();
 }
 
 void ucAlphaMenuBar::EnsurePopupImages(int32_t section) {
@@ -367,15 +383,15 @@ void ucAlphaMenuBar::UserControl_Paint() {
     const SectionImages& img = images_[s];
     const int y = RoundEven((h - img.CaptionSize.Height) / 2.0);
     const LayerAlphas& a = layers_[s];
-    // Normal layer: the active or the inactive look; then hover and pressed over it.
-    const size_t normalItem = IsParentWindowActive ? 0 : 3;
-    const size_t normalCaption = IsParentWindowActive ? 0 : 3;
-    Blend(bar.get(), x, 0, img.BarItem[normalItem].get(), a.Normal);
-    Blend(bar.get(), x + textLeft, y, img.Caption[normalCaption].get(), a.Normal);
-    Blend(bar.get(), x, 0, img.BarItem[1].get(), a.Hover);
-    Blend(bar.get(), x + textLeft, y, img.Caption[1].get(), a.Hover);
-    Blend(bar.get(), x, 0, img.BarItem[2].get(), a.Pressed);
-    Blend(bar.get(), x + textLeft, y, img.Caption[2].get(), a.Pressed);
+    // Normal layer: the active or the inactive look; then hover and pressed over it. A
+    // layer at alpha 0 adds nothing, and its pictures need not be made.
+    const size_t normal = IsParentWindowActive ? 0 : 3;
+    const std::pair<size_t, int> layers[3] = {{normal, a.Normal}, {1, a.Hover}, {2, a.Pressed}};
+    for (const auto& [look, alpha] : layers) {
+      if (alpha <= 0) continue;
+      Blend(bar.get(), x, 0, BarItem(s, look), alpha);
+      Blend(bar.get(), x + textLeft, y, BarCaption(s, look), alpha);
+    }
     x += img.BarItemSize.Width;
   }
   win::BitBlt(hDC(), 0, 0, w, h, bar.get(), 0, 0, win::SRCCOPY);
