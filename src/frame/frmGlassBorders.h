@@ -174,6 +174,9 @@ class frmGlassBorders : public vb::Form {
   std::array<bool, 8> Resizers{};
   const std::string& CaptionText() const { return captionText_; }
   vb::Object* OwnerControl() const { return ctrlOwner_; }
+  // The caption's text pictures: active and inactive, normal and maximized.
+  enum CaptionLook { kActiveCaption, kInactiveCaption, kActiveMaxCaption, kInactiveMaxCaption };
+  static constexpr int kCaptionLooks = 4;
   // The pictures as built, for those who compose or inspect them.
   win::HDC ActiveFrameDC() const { return activeFrameDC_; }
   win::HDC InactiveFrameDC() const { return inactiveFrameDC_; }
@@ -181,8 +184,10 @@ class frmGlassBorders : public vb::Form {
   win::HDC InactiveMaximizedCaptionDC() const { return inactiveMaxCaptionDC_; }
   win::HDC ComposedFrameDC() const { return composedFrameDC_; }
   win::HDC TitleIconDC() const { return titleIconDC_; }
-  const FramePicture& CaptionTextPicture(bool active) const {
-    return active ? activeCaptionText_ : inactiveCaptionText_;
+  // The caption's text picture for the active or inactive look (rendered now when it is
+  // not there yet).
+  const FramePicture& CaptionTextPicture(bool active) {
+    return CaptionPicture(active ? kActiveCaption : kInactiveCaption);
   }
   // The constant alpha the last composition was shown with.
   uint8_t ShownAlpha() const { return shownAlpha_; }
@@ -402,6 +407,7 @@ class frmGlassBorders : public vb::Form {
   void ReadFrameEffects();
   // SetWindowText without composing the frame (for callers that compose it afterwards).
   void RenderCaptionTexts(const std::string& sText);
+  const FramePicture& CaptionPicture(CaptionLook look);
   void FreeGlass();
   // System menu (frmGlassBordersSystemMenu.cpp).
   frmPopupMenuAccess SystemMenuPopup() const;
@@ -464,6 +470,15 @@ class frmGlassBorders : public vb::Form {
   std::string captionText_;
   FramePicture activeCaptionText_, inactiveCaptionText_;
   FramePicture activeMaxCaptionText_, inactiveMaxCaptionText_;
+  // What each caption look is rendered from, while it waits to be rendered.
+  struct CaptionPlan {
+    const char* Section = nullptr;
+    int Group = 0;  // a mSkinModule::TextStyleGroup
+    const char* StyleKey = nullptr;
+    int PatternIndex = 0;
+    bool Pending = false;
+  };
+  std::array<CaptionPlan, kCaptionLooks> captionPlans_{};
   std::array<win::POINT, 2> captionTextOffset_{};
   std::array<win::POINT, 2> maxCaptionTextOffset_{};
   std::array<int32_t, 2> captionTextAlignment_{};
