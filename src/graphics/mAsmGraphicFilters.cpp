@@ -101,7 +101,12 @@ void ShiftColors(uint8_t* bits, size_t count, int red, int green, int blue) {
   }
 }
 
-void BlurBitmap(uint8_t* bits, int width, int height) {
+namespace {
+
+// The blur's walk over `channels` interleaved bytes per pixel, of which the first `blurred`
+// are blurred (see BlurBitmap).
+template <int channels, int blurred>
+void BlurWalk(uint8_t* bits, int width, int height) {
   if (width < 3 || height < 3) return;
   const ptrdiff_t w = width;
   const ptrdiff_t first = w + 1;
@@ -110,30 +115,39 @@ void BlurBitmap(uint8_t* bits, int width, int height) {
   // visited and hold their new values, the right one and the three below have not. The
   // walk goes in stretches of w - 2 pixels: the three above the stretch's last pixel
   // (i - w + 1 at most) then lie before the stretch, so every neighbour but the left one
-  // is final before the stretch is walked. Their sums are taken first, for all four bytes
+  // is final before the stretch is walked. Their sums are taken first, for all bytes
   // alike in a loop the compiler vectorises; the walk itself adds the left neighbour.
+  constexpr ptrdiff_t c = channels;
   const ptrdiff_t stretch = w - 2;
-  std::vector<uint16_t> partial(size_t(4 * stretch));
+  std::vector<uint16_t> partial(size_t(c * stretch));
   for (ptrdiff_t a = first; a < last; a += stretch) {
     const ptrdiff_t n = std::min(stretch, last - a);
-    const uint8_t* up = bits + 4 * (a - w - 1);
-    const uint8_t* down = bits + 4 * (a + w - 1);
-    const uint8_t* right = bits + 4 * (a + 1);
+    const uint8_t* up = bits + c * (a - w - 1);
+    const uint8_t* down = bits + c * (a + w - 1);
+    const uint8_t* right = bits + c * (a + 1);
     uint16_t* sum = partial.data();
-    for (ptrdiff_t k = 0; k < 4 * n; ++k)
-      sum[k] = uint16_t(up[k] + up[k + 4] + up[k + 8] + down[k] + down[k + 4] + down[k + 8] +
-                        right[k]);
-    uint8_t* p = bits + 4 * a;
-    uint32_t b = p[-4], g = p[-3], r = p[-2];
-    for (ptrdiff_t k = 0; k < n; ++k, p += 4, sum += 4) {
-      b = (sum[0] + b) >> 3;
-      g = (sum[1] + g) >> 3;
-      r = (sum[2] + r) >> 3;
-      p[0] = uint8_t(b);
-      p[1] = uint8_t(g);
-      p[2] = uint8_t(r);
-    }
+    for (ptrdiff_t k = 0; k < c * n; ++k)
+      sum[k] = uint16_t(up[k] + up[k + c] + up[k + 2 * c] + down[k] + down[k + c] +
+                        down[k + 2 * c] + right[k]);
+    uint8_t* p = bits + c * a;
+    uint32_t left[blurred];
+    for (int ch = 0; ch < blurred; ++ch) left[ch] = p[ch - c];
+    for (ptrdiff_t k = 0; k < n; ++k, p += c, sum += c)
+      for (int ch = 0; ch < blurred; ++ch) {
+        left[ch] = (sum[ch] + left[ch]) >> 3;
+        p[ch] = uint8_t(left[ch]);
+      }
   }
+}
+
+}  // namespace
+
+void BlurBitmap(uint8_t* bits, int width, int height) {
+  BlurWalk<4, 3>(bits, width, height);
+}
+
+void BlurPlane(uint8_t* plane, int width, int height) {
+  BlurWalk<1, 1>(plane, width, height);
 }
 
 namespace {

@@ -130,11 +130,17 @@ TEST(PixelRoutines, BlurPassesMatchTheLinearWalkAtEveryWidth) {
     for (size_t i = 0; i < noise.size(); i += 3) noise[i] = Px(255, 255, 255, 255);
     ScopedDC dc = Make32(size.w, size.h, noise);
     std::vector<uint8_t> expected = Memory(dc.get());
+    // The one-byte pass over the green bytes alone.
+    std::vector<uint8_t> green;
+    for (size_t i = 1; i < expected.size(); i += 4) green.push_back(expected[i]);
     for (int pass = 0; pass < size.passes; ++pass) {
       BlurReference(expected, size.w, size.h);
       ASM_BlurBitmap(dc.get());
+      BlurPlane(green.data(), size.w, size.h);
     }
     EXPECT_EQ(Memory(dc.get()), expected) << size.w << " x " << size.h;
+    for (size_t i = 0; i < green.size(); ++i)
+      ASSERT_EQ(green[i], expected[4 * i + 1]) << size.w << " x " << size.h << " at " << i;
   }
 }
 
