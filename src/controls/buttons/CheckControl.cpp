@@ -1,6 +1,7 @@
 #include "controls/buttons/CheckControl.h"
 
 #include "controls/buttons/ButtonSkin.h"
+#include "controls/menus/SkinnedStatic.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
@@ -312,22 +313,25 @@ void CheckControl::UserControl_Terminate() {
 
 void CheckControl::paintBackground(vb::HDC dc) {
   // What the form shows behind the control: its colour and its background picture, which
-  // lies at the form's top-left corner.
+  // lies at the form's top-left corner...
   const win::RECT all{0, 0, Width(), Height()};
   win::HBRUSH brush = win::CreateSolidBrush(Parent().BackColor());
   win::FillRect(dc, &all, brush);
   win::DeleteObject(brush);
   const win::HBITMAP picture = Parent().PictureBitmap();
   win::BITMAP bm{};
-  if (!picture || !win::GetObject(picture, sizeof bm, &bm) || !Parent().hWnd() || !hWnd()) return;
-  win::POINT at{0, 0};
-  win::ClientToScreen(hWnd(), &at);
-  win::ScreenToClient(Parent().hWnd(), &at);
-  win::HDC mem = win::CreateCompatibleDC(dc);
-  win::HGDIOBJ old = win::SelectObject(mem, picture);
-  win::BitBlt(dc, -at.x, -at.y, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
-  win::SelectObject(mem, old);
-  win::DeleteDC(mem);
+  if (picture && win::GetObject(picture, sizeof bm, &bm) && Parent().hWnd() && hWnd()) {
+    win::POINT at{0, 0};
+    win::ClientToScreen(hWnd(), &at);
+    win::ScreenToClient(Parent().hWnd(), &at);
+    win::HDC mem = win::CreateCompatibleDC(dc);
+    win::HGDIOBJ old = win::SelectObject(mem, picture);
+    win::BitBlt(dc, -at.x, -at.y, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
+    win::SelectObject(mem, old);
+    win::DeleteDC(mem);
+  }
+  // ...and the tab strip's page or the group box the control stands on.
+  BlendContainerControlsBeneath(*this, dc);
 }
 
 void CheckControl::UserControl_Paint() {

@@ -15,6 +15,11 @@
 #include "controls/menus/HintClient.h"
 #include "runtime/UserControl.h"
 
+// Blends onto dc, a surface of the control's size, the composed pictures of the container
+// controls beneath the control (group boxes and tab strips made before it in the same
+// container), as the controls standing on them show them.
+void BlendContainerControlsBeneath(const vb::Control& control, vb::HDC dc);
+
 class SkinnedStatic : public vb::UserControl {
  public:
   SkinnedStatic(vb::Form& form, std::string name);
