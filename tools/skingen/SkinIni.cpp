@@ -467,7 +467,9 @@ std::string SkinIniText() {
 
   ini.Section("ComboBox");
   ini.Key("Image", "file:ComboBoxAqua.BMP;3");
-  ini.Key("PaintingMargins", "10;2;16;2;0;0");
+  // The right margin holds the whole button (its gloss starts 17 pixels from the right
+  // edge), so that stretching the middle repeats none of it.
+  ini.Key("PaintingMargins", "10;2;17;2;0;0");
   ini.Key("TextAreaMarginLeft", 7);
   ini.Key("TextAreaMarginTop", 3);
   ini.Key("TextAreaMarginRight", 19);
