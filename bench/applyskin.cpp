@@ -92,6 +92,27 @@ void BM_ApplySkinWithWindowsOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplySkinWithWindowsOpen)->Unit(benchmark::kMillisecond);
 
+// What a skin change leaves for later: the pictures of a menu's popup and of a hint are
+// made when they are first shown after it, here the main window's six menus and the
+// display's hint, timed after each change.
+void BM_FirstMenusAndHintAfterApply(benchmark::State& state) {
+  Program& p = Running();
+  inputs::ucListBox& list = p.options->ucListBoxSkin;
+  int turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.set_CurrSelect(list.FindIndexByStr(kSkins[turn++ % 2]));
+    p.options->ucListBoxSkin_SelChange();
+    p.options->cmd_ButtonApply_Click(1);
+    hl::Advance(kRestyleWaitMs);
+    state.ResumeTiming();
+    for (int32_t section = 0; section < p.main->ucAlphaMenuBar1.MenuCount(); ++section)
+      benchmark::DoNotOptimize(p.main->ucAlphaMenuBar1.PopupSize(section));
+    benchmark::DoNotOptimize(p.main->cAlphaDisplay1.HintDC());
+  }
+}
+BENCHMARK(BM_FirstMenusAndHintAfterApply)->Unit(benchmark::kMillisecond);
+
 void BM_LoadSkinAlone(benchmark::State& state) {
   Running();
   int turn = 0;

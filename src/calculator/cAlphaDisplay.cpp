@@ -433,15 +433,16 @@ void cAlphaDisplay::CreateToolTip() {
   hintText_ = (language.empty() ? std::string(kEnglishDisplayTip) : language + " ") + displayText_;
   // The hint window may be showing the old picture: it goes before the picture is freed.
   if (hintShownByMe_) HideShownHint(true);
-  hintPicture_.reset();
-  if (!hintText_.empty()) hintPicture_.reset(mBuildCopy24to32::CreateHintDC(hintText_));
+  // The picture is built when the hint is first shown.
+  hintPicture_.Reset(hintText_);
 }
 
 void cAlphaDisplay::ShowHint() {
   vb::Form* hints = HintWindow();
-  if (!hints || !hintPicture_) return;
-  if (hints->IsHintShowed().value_or(false)) return;
-  hints->ShowHint(hintPicture_.get());
+  if (!hints || hints->IsHintShowed().value_or(false)) return;
+  const win::HDC picture = hintPicture_.Get();
+  if (!picture) return;
+  hints->ShowHint(picture);
   hintShownByMe_ = true;
 }
 

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "platform/Gdi.h"
 #include "runtime/Timer.h"
@@ -144,7 +145,7 @@ class cAlphaDisplay : public vb::UserControl {
   int MemTextWidth() const { return memWidth_; }
   int MemTextHeight() const { return memHeight_; }
   win::HDC EffectLayerDC() const { return effectLayer_.get(); }
-  win::HDC HintDC() const { return hintPicture_.get(); }
+  win::HDC HintDC() { return hintPicture_.Get(); }
   const std::string& HintText() const { return hintText_; }
   const std::string& EffectsList() const { return effectsList_; }
   // Where the number text image and the memory text image are put (their top-left).
@@ -214,7 +215,7 @@ class cAlphaDisplay : public vb::UserControl {
   ScopedDC memImage_;
   int memWidth_ = 0, memHeight_ = 0;
   ScopedDC effectLayer_;
-  ScopedDC hintPicture_;
+  mBuildCopy24to32::LazyHintDC hintPicture_;
   std::string hintText_;
   // This control showed the hint the hint window may still be showing.
   bool hintShownByMe_ = false;

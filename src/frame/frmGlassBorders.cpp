@@ -255,7 +255,7 @@ void frmGlassBorders::SetWindowStyle(int32_t Style, bool PreSetStyle) {
   if (IsLoaded()) win::ShowWindow(hWnd(), win::SW_HIDE);
   PositionWindowFrame();
   AllowToPositionOwnerForm = true;
-  SetWindowText(captionText_);
+  RenderCaptionTexts(captionText_);
   CreateWindowFrame();
   RenderWindowFrame();
   if (!PreSetStyle && IsLoaded()) win::ShowWindow(hWnd(), win::SW_SHOWNOACTIVATE);

@@ -29,6 +29,7 @@
 
 #include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
+#include "graphics/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
@@ -108,6 +109,7 @@ class frmGlassBorders : public vb::Form {
   bool AllowToPositionWindowFrame = true;
 
   // ---- Members --------------------------------------------------------------------------
+  // Renders the caption's text pictures and composes the frame again.
   void SetWindowText(const std::string& sText);
   void SetWindowStyle(int32_t Style, bool PreSetStyle = false);
   int32_t GetWindowStyle() const { return WindowStyle; }
@@ -173,6 +175,9 @@ class frmGlassBorders : public vb::Form {
   std::array<bool, 8> Resizers{};
   const std::string& CaptionText() const { return captionText_; }
   vb::Object* OwnerControl() const { return ctrlOwner_; }
+  // The caption's text pictures: active and inactive, normal and maximized.
+  enum CaptionLook { kActiveCaption, kInactiveCaption, kActiveMaxCaption, kInactiveMaxCaption };
+  static constexpr int kCaptionLooks = 4;
   // The pictures as built, for those who compose or inspect them.
   win::HDC ActiveFrameDC() const { return activeFrameDC_; }
   win::HDC InactiveFrameDC() const { return inactiveFrameDC_; }
@@ -180,8 +185,10 @@ class frmGlassBorders : public vb::Form {
   win::HDC InactiveMaximizedCaptionDC() const { return inactiveMaxCaptionDC_; }
   win::HDC ComposedFrameDC() const { return composedFrameDC_; }
   win::HDC TitleIconDC() const { return titleIconDC_; }
-  const FramePicture& CaptionTextPicture(bool active) const {
-    return active ? activeCaptionText_ : inactiveCaptionText_;
+  // The caption's text picture for the active or inactive look (rendered now when it is
+  // not there yet).
+  const FramePicture& CaptionTextPicture(bool active) {
+    return CaptionPicture(active ? kActiveCaption : kInactiveCaption);
   }
   // The constant alpha the last composition was shown with.
   uint8_t ShownAlpha() const { return shownAlpha_; }
@@ -220,7 +227,7 @@ class frmGlassBorders : public vb::Form {
     kGlowHelp,
     kGlowCount
   };
-  // The hint pictures, in the order CreateSystemButtonsHintsDC builds them.
+  // The hint pictures, in the order CreateSystemButtonsHintsDC lists their texts.
   enum SystemButtonHint {
     kHintMaximize = 0,
     kHintMinimize,
@@ -247,7 +254,8 @@ class frmGlassBorders : public vb::Form {
   bool IsMouseOverSystemButton(int slot) const { return sysSlots_[slot].over; }
   bool IsSystemButtonDown(int slot) const { return sysSlots_[slot].pressed; }
   win::POINT SystemButtonGlowOffset(int glow) const { return glowOffsets_[glow]; }
-  win::HDC SystemButtonHintDC(int hint) const { return hintDCs_[hint]; }
+  // The hint picture of a system button, built now when it is not there yet.
+  win::HDC SystemButtonHintDC(int hint) { return hintDCs_[hint].Get(); }
   win::HDC CurrentHintDC() const { return currentHintDC_; }
   // The current press belongs to a system button or the title icon (no drag, no sizing).
   bool IsSystemButtonPressed = false;
@@ -296,22 +304,33 @@ class frmGlassBorders : public vb::Form {
   const std::array<int16_t, kSystemMenuRows>& SystemMenuItemEnabled() const {
     return systemMenuItemEnabled_;
   }
-  int32_t SystemMenuWidth() const { return systemMenuWidth_; }
-  int32_t SystemMenuHeight() const { return systemMenuHeight_; }
+  // The menu's size and pictures; asking for them makes the pictures when they are not
+  // there yet.
+  int32_t SystemMenuWidth() {
+    EnsureSystemMenuGraphics();
+    return systemMenuWidth_;
+  }
+  int32_t SystemMenuHeight() {
+    EnsureSystemMenuGraphics();
+    return systemMenuHeight_;
+  }
   uint8_t SystemMenuAlpha() const { return systemMenuAlpha_; }
   int16_t SystemMenuActiveItem() const { return systemMenuActiveItem_; }
   int16_t LastSystemMenuCommand() const { return lastSystemMenuCommand_; }
   bool IsSystemMenuFromTitleIcon() const { return isSystemMenuFromTitleIcon_; }
   win::HDC SystemMenuGlassDC() const { return systemMenuGlassDC_; }
-  win::HDC SystemMenuBackgroundDC() const { return systemMenuBackgroundDC_; }
+  win::HDC SystemMenuBackgroundDC() {
+    EnsureSystemMenuGraphics();
+    return systemMenuBackgroundDC_;
+  }
   const FramePicture& MenuItemFadePicture() const { return menuItemFade_; }
   int32_t MenuItemFadeLeft() const { return menuItemFadeLeft_; }
   int32_t MenuItemFadeTop() const { return menuItemFadeTop_; }
   // The text pictures of a row caption (0 Restore .. 5 Close, 6 the shortcut): 0 normal,
   // 1 highlighted, 2 disabled.
-  const FramePicture& SystemMenuText(int look, int index) const;
+  const FramePicture& SystemMenuText(int look, int index);
   // The largest width among the six captions' pictures.
-  int32_t GetWidestMenuText() const;
+  int32_t GetWidestMenuText();
   // Composes the menu with the row ActiveItem highlighted and shows it at ConstantAlpha.
   void RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem);
   // The picture box that holds the mouse capture for the Move and Size commands.
@@ -391,6 +410,9 @@ class frmGlassBorders : public vb::Form {
   std::vector<GlassPart> GlassParts(int W, int H) const;
   bool PrepareGlassPart(const GlassPart& part, size_t index);
   void ReadFrameEffects();
+  // SetWindowText without composing the frame (for callers that compose it afterwards).
+  void RenderCaptionTexts(const std::string& sText);
+  const FramePicture& CaptionPicture(CaptionLook look);
   // Frees the glass surfaces and the work kept for them; the surfaces only.
   void FreeGlass();
   void FreeGlassSurfaces();
@@ -400,7 +422,13 @@ class frmGlassBorders : public vb::Form {
   void ExecuteSystemMenuCommand(int16_t ItemIndex);
   bool CompletesTitleIconDoubleClick(win::POINT& client) const;
   void CloseSystemMenu();
+  // Drops the menu's pictures after a change of skin or language; the menu makes them
+  // again when it is first shown or measured (EnsureSystemMenuGraphics), so that a skin
+  // change renders no menu text for a menu that nobody opens.
   void CreateSystemMenuGraphics();
+  void EnsureSystemMenuGraphics();
+  void BuildSystemMenuGraphics();
+  int32_t WidestMenuTextBuilt() const;
   void CreateSystemMenuGlass();
   void FreeSystemMenuGraphics();
   void ReadMenuEffects();
@@ -427,7 +455,7 @@ class frmGlassBorders : public vb::Form {
   };
   std::array<SlotState, 4> sysSlots_{};
   std::array<win::POINT, kGlowCount> glowOffsets_{};
-  std::array<win::HDC, kHintCount> hintDCs_{};
+  std::array<mBuildCopy24to32::LazyHintDC, kHintCount> hintDCs_;
   win::HDC currentHintDC_ = 0;
   bool isCursorOutsideFrame_ = false;
   bool isSizing_ = false;
@@ -450,6 +478,15 @@ class frmGlassBorders : public vb::Form {
   std::string captionText_;
   FramePicture activeCaptionText_, inactiveCaptionText_;
   FramePicture activeMaxCaptionText_, inactiveMaxCaptionText_;
+  // What each caption look is rendered from, while it waits to be rendered.
+  struct CaptionPlan {
+    const char* Section = nullptr;
+    int Group = 0;  // a mSkinModule::TextStyleGroup
+    const char* StyleKey = nullptr;
+    int PatternIndex = 0;
+    bool Pending = false;
+  };
+  std::array<CaptionPlan, kCaptionLooks> captionPlans_{};
   std::array<win::POINT, 2> captionTextOffset_{};
   std::array<win::POINT, 2> maxCaptionTextOffset_{};
   std::array<int32_t, 2> captionTextAlignment_{};
@@ -514,6 +551,7 @@ class frmGlassBorders : public vb::Form {
   win::POINT titleIconPressPoint_{};
   std::array<std::array<FramePicture, kSystemMenuRows>, 3> systemMenuText_{};
   int32_t systemMenuWidth_ = 0, systemMenuHeight_ = 0;
+  bool systemMenuGraphicsBuilt_ = false;
   win::HDC systemMenuBackgroundDC_ = 0, systemMenuGlassDC_ = 0;
   FramePicture systemMenuHighlight_, systemMenuSeparator_;
   FramePicture menuItemFade_;

@@ -65,22 +65,29 @@ void frmGlassBorders::FreeCaptionPictures() {
     if (p->DC) win::DeleteDC(p->DC);
     *p = FramePicture{};
   }
+  captionPlans_ = {};
 }
 
 // ---- Caption text -------------------------------------------------------------------------
 
 void frmGlassBorders::SetWindowText(const std::string& sText) {
+  RenderCaptionTexts(sText);
+  RenderWindowFrame();
+}
+
+void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
   captionText_ = sText;
   FreeCaptionPictures();
   // One picture: the text in the fields of `styleKey` with the text pattern of
-  // `patternKey`, its offset and alignment stored at `index`.
-  auto render = [&](const char* section, TextStyleGroup group, const char* styleKey,
-                    int patternIndex, FramePicture& out, std::array<win::POINT, 2>& offsets,
-                    std::array<int32_t, 2>& alignments, int index) {
+  // `patternIndex`; its offset and alignment are stored at `index` now, the picture is
+  // rendered when it is first shown (CaptionPicture): a window shows one of its looks at
+  // a time.
+  auto plan = [&](const char* section, TextStyleGroup group, const char* styleKey,
+                  int patternIndex, CaptionLook look, std::array<win::POINT, 2>& offsets,
+                  std::array<int32_t, 2>& alignments, int index) {
     auto fields = SplitStyle(mSkinModule::g_TextStyles(section, styleKey));
     if (fields.size() != kTextStyleFields) return;
-    out.DC = mDrawText::CreateTextDC(captionText_, fields,
-                                     mSkinModule::g_TextPatternDCs(group, patternIndex), 0, 0);
+    captionPlans_[look] = CaptionPlan{section, static_cast<int>(group), styleKey, patternIndex, true};
     offsets[index] =
         win::POINT{mSkinModule::StringToLong(fields[8]), mSkinModule::StringToLong(fields[9])};
     alignments[index] = mSkinModule::StringToLong(fields[7]);
@@ -88,31 +95,43 @@ void frmGlassBorders::SetWindowText(const std::string& sText) {
   // The picture shown while active is rendered from the style whose key ends in
   // "Inactive" (with the other style's pattern), and the reverse: the skins are drawn so.
   if (WindowStyle >= 1 && WindowStyle <= 3) {
-    render("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextActive", 0,
-           inactiveCaptionText_, captionTextOffset_, captionTextAlignment_, 1);
-    render("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextInactive", 1,
-           activeCaptionText_, captionTextOffset_, captionTextAlignment_, 0);
+    plan("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextActive", 0,
+         kInactiveCaption, captionTextOffset_, captionTextAlignment_, 1);
+    plan("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextInactive", 1,
+         kActiveCaption, captionTextOffset_, captionTextAlignment_, 0);
     if (WindowStyle == SkinnedWindowStyle::Sizable) {
-      render("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
-             "MaximizedCaptionTextActive", 0, inactiveMaxCaptionText_, maxCaptionTextOffset_,
-             maxCaptionTextAlignment_, 1);
-      render("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
-             "MaximizedCaptionTextInactive", 1, activeMaxCaptionText_, maxCaptionTextOffset_,
-             maxCaptionTextAlignment_, 0);
+      plan("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
+           "MaximizedCaptionTextActive", 0, kInactiveMaxCaption, maxCaptionTextOffset_,
+           maxCaptionTextAlignment_, 1);
+      plan("StandardWindow", TextStyleGroup::StandardWindowMaximizedCaption,
+           "MaximizedCaptionTextInactive", 1, kActiveMaxCaption, maxCaptionTextOffset_,
+           maxCaptionTextAlignment_, 0);
     }
   } else if (WindowStyle == 4 || WindowStyle == 5) {
-    render("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextActive", 0,
-           inactiveCaptionText_, captionTextOffset_, captionTextAlignment_, 1);
-    render("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextInactive", 1,
-           activeCaptionText_, captionTextOffset_, captionTextAlignment_, 0);
+    plan("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextActive", 0,
+         kInactiveCaption, captionTextOffset_, captionTextAlignment_, 1);
+    plan("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextInactive", 1,
+         kActiveCaption, captionTextOffset_, captionTextAlignment_, 0);
   }
-  for (FramePicture* p : {&activeCaptionText_, &inactiveCaptionText_, &activeMaxCaptionText_,
-                          &inactiveMaxCaptionText_}) {
-    const BitmapSize s = mBuildCopy24to32::GetDCBitmapSize(p->DC);
-    p->Width = s.Width;
-    p->Height = s.Height;
-  }
-  RenderWindowFrame();
+}
+
+const FramePicture& frmGlassBorders::CaptionPicture(CaptionLook look) {
+  FramePicture* const pictures[kCaptionLooks] = {&activeCaptionText_, &inactiveCaptionText_,
+                                                 &activeMaxCaptionText_, &inactiveMaxCaptionText_};
+  FramePicture& out = *pictures[look];
+  CaptionPlan& plan = captionPlans_[look];
+  if (!plan.Pending) return out;
+  plan.Pending = false;
+  const auto fields = SplitStyle(mSkinModule::g_TextStyles(plan.Section, plan.StyleKey));
+  if (fields.size() != kTextStyleFields) return out;
+  out.DC = mDrawText::CreateTextDC(
+      captionText_, fields,
+      mSkinModule::g_TextPatternDCs(static_cast<TextStyleGroup>(plan.Group), plan.PatternIndex), 0,
+      0);
+  const BitmapSize s = mBuildCopy24to32::GetDCBitmapSize(out.DC);
+  out.Width = s.Width;
+  out.Height = s.Height;
+  return out;
 }
 
 void frmGlassBorders::DrawCaptionText(win::HDC target) {
@@ -120,8 +139,9 @@ void frmGlassBorders::DrawCaptionText(win::HDC target) {
   if (!standard && WindowStyle != 4 && WindowStyle != 5) return;
   const bool maximized = standard && IsMaximized;
   const int index = IsActive ? 0 : 1;
-  const FramePicture& pic = maximized ? (IsActive ? activeMaxCaptionText_ : inactiveMaxCaptionText_)
-                                      : (IsActive ? activeCaptionText_ : inactiveCaptionText_);
+  const FramePicture& pic = CaptionPicture(
+      maximized ? (IsActive ? kActiveMaxCaption : kInactiveMaxCaption)
+                : (IsActive ? kActiveCaption : kInactiveCaption));
   if (!pic.DC) return;
   const win::POINT offset = maximized ? maxCaptionTextOffset_[index] : captionTextOffset_[index];
   const int alignment = maximized ? maxCaptionTextAlignment_[index] : captionTextAlignment_[index];
@@ -260,7 +280,8 @@ void frmGlassBorders::UpdateWindowFrame() {
   ReadMenuEffects();
   // The glass is absent until the glass timer's next tick.
   FreeGlass();
-  SetWindowText(captionText_);
+  // The frame is composed once, below, when its pieces are made too.
+  RenderCaptionTexts(captionText_);
   CreateSystemButtonsHintsDC();
   AllowToPositionOwnerForm = false;
   PositionWindowFrame();

@@ -566,10 +566,7 @@ void frmGlassBorders::TimerLeftBtnMouseUp_Timer() {
 // ---- Hints -------------------------------------------------------------------------------
 
 void frmGlassBorders::FreeSystemButtonsHintsDC() {
-  for (win::HDC& dc : hintDCs_) {
-    if (dc) win::DeleteDC(dc);
-    dc = 0;
-  }
+  for (mBuildCopy24to32::LazyHintDC& dc : hintDCs_) dc.Clear();
   currentHintDC_ = 0;
 }
 
@@ -588,7 +585,8 @@ void frmGlassBorders::CreateSystemButtonsHintsDC() {
   for (int i = 0; i < kHintCount; ++i) {
     std::string text = Trim(mLanguage::UiText("TitleBar", kTexts[i].key));
     if (text.empty()) text = kTexts[i].builtIn;
-    hintDCs_[i] = mBuildCopy24to32::CreateHintDC(text);
+    // The picture is built when its hint is first shown.
+    hintDCs_[i].Reset(text);
   }
 }
 
@@ -597,17 +595,17 @@ void frmGlassBorders::TimerShowHint_Timer() {
   win::HDC chosen = 0;
   bool any = true;
   if (sysSlots_[kSlotClose].over)
-    chosen = hintDCs_[kHintClose];
+    chosen = hintDCs_[kHintClose].Get();
   else if (sysSlots_[kSlotMaximize].over)
     chosen = WindowStyle == SkinnedWindowStyle::Sizable
-                 ? hintDCs_[max ? kHintRestore : kHintMaximize]
-             : WindowStyle == SkinnedWindowStyle::MainWindow ? hintDCs_[kHintMinimizeToTray]
+                 ? hintDCs_[max ? kHintRestore : kHintMaximize].Get()
+             : WindowStyle == SkinnedWindowStyle::MainWindow ? hintDCs_[kHintMinimizeToTray].Get()
                                                              : 0;
   else if (sysSlots_[kSlotMinimize].over)
-    chosen = (WindowStyle == 1 || WindowStyle == 3) ? hintDCs_[kHintMinimize] : 0;
+    chosen = (WindowStyle == 1 || WindowStyle == 3) ? hintDCs_[kHintMinimize].Get() : 0;
   else if (sysSlots_[kSlotHelp].over)
     chosen =
-        (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp] : 0;
+        (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp].Get() : 0;
   else
     any = false;
   if (!any) return;

@@ -6,7 +6,7 @@
 // runs the command on the form.
 //
 // Its pictures (the row texts in three looks, background, highlight, separator) are made
-// once per skin from the Menu section; each render only blends them into one new picture
+// once per skin from the Menu section, when the menu is first shown with that skin; each render only blends them into one new picture
 // of the menu's size. The glass, when the skin gives the menu one, is taken from the
 // screen once per opening.
 //
@@ -181,13 +181,19 @@ frmPopupMenuAccess frmGlassBorders::SystemMenuPopup() const {
   return popup && popup->IsLoaded() ? popup : nullptr;
 }
 
-const FramePicture& frmGlassBorders::SystemMenuText(int look, int index) const {
+const FramePicture& frmGlassBorders::SystemMenuText(int look, int index) {
   static const FramePicture kNone{};
   if (look < 0 || look > 2 || index < 0 || index >= kSystemMenuRows) return kNone;
+  EnsureSystemMenuGraphics();
   return systemMenuText_[static_cast<size_t>(look)][static_cast<size_t>(index)];
 }
 
-int32_t frmGlassBorders::GetWidestMenuText() const {
+int32_t frmGlassBorders::GetWidestMenuText() {
+  EnsureSystemMenuGraphics();
+  return WidestMenuTextBuilt();
+}
+
+int32_t frmGlassBorders::WidestMenuTextBuilt() const {
   int32_t widest = 0;
   for (int i = 0; i <= 5; ++i) widest = std::max(widest, systemMenuText_[0][static_cast<size_t>(i)].Width);
   return widest;
@@ -202,9 +208,20 @@ void frmGlassBorders::FreeSystemMenuGraphics() {
     for (FramePicture& p : look) Free(p);
   Free(systemMenuHighlight_);
   Free(systemMenuSeparator_);
+  systemMenuGraphicsBuilt_ = false;
 }
 
 void frmGlassBorders::CreateSystemMenuGraphics() {
+  FreeSystemMenuGraphics();
+}
+
+void frmGlassBorders::EnsureSystemMenuGraphics() {
+  if (systemMenuGraphicsBuilt_) return;
+  BuildSystemMenuGraphics();
+  systemMenuGraphicsBuilt_ = true;
+}
+
+void frmGlassBorders::BuildSystemMenuGraphics() {
   FreeSystemMenuGraphics();
   const std::string texts[kSystemMenuRows] = {
       mSkinModule::g_SysMenuRestoreCaption,  mSkinModule::g_SysMenuMoveCaption,
@@ -233,7 +250,7 @@ void frmGlassBorders::CreateSystemMenuGraphics() {
     }
   }
   const int altWidth = systemMenuText_[0][kSystemMenuCloseRow].Width;
-  systemMenuWidth_ = Item(menu::MarginLeft) + Item(menu::TextMarginLeft) + GetWidestMenuText() +
+  systemMenuWidth_ = Item(menu::MarginLeft) + Item(menu::TextMarginLeft) + WidestMenuTextBuilt() +
                      Item(menu::HotKeyTextMargin) + altWidth + Item(menu::TextMarginRight) +
                      Item(menu::MarginRight) - 4 * kTextMargin;
   systemMenuHeight_ = Item(menu::MarginTop) + 6 * Item(menu::ItemHeight) +
@@ -268,6 +285,7 @@ void frmGlassBorders::ReadMenuEffects() {
 void frmGlassBorders::CreateSystemMenuGlass() {
   if (systemMenuGlassDC_) win::DeleteDC(systemMenuGlassDC_);
   systemMenuGlassDC_ = 0;
+  EnsureSystemMenuGraphics();
   const auto& mask = MenuPicture("MenuBackgroundEffects");
   frmPopupMenuAccess popup = SystemMenuPopup();
   Margins m{};
@@ -309,6 +327,7 @@ void frmGlassBorders::RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem
     popup = SystemMenuPopup();
     if (!popup) return;
   }
+  EnsureSystemMenuGraphics();
   const std::vector<int16_t> rows(systemMenuItems_.begin(), systemMenuItems_.end());
   const MenuRowGeometry::Metrics geometry = MenuRowGeometry::FromSkin();
   const int itemHeight = Item(menu::ItemHeight);
@@ -408,6 +427,7 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
   titleIconLeftPress_ = false;
   frmPopupMenuAccess popup = SystemMenuPopup();
   if (!popup || !IsLoaded()) return;
+  EnsureSystemMenuGraphics();
   const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
   const int width = systemMenuWidth_ * tx, height = systemMenuHeight_ * ty;
   const int screenRight = win::GetSystemMetrics(win::SM_CXSCREEN) * tx;

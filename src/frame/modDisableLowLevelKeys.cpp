@@ -13,6 +13,8 @@ win::HHOOK g_KeyboardHookHandle = 0;
 win::LONG g_KeyToSwallowOnce = 0;
 
 namespace {
+std::vector<win::HWND> g_systemKeyWindows;
+
 constexpr win::DWORD kVkTab = 9;
 constexpr win::DWORD kVkF4 = 115;
 constexpr win::DWORD kVkF10 = 121;
@@ -34,9 +36,10 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
     for (const std::string& entry : g_SkinnedWindowHandles) {
       if (entry != active) continue;
       const auto key = *reinterpret_cast<const win::KBDLLHOOKSTRUCT*>(lParam);
-      if (key.vkCode == kVkF10) return 1;
+      const bool recorded = IsSystemKeyWindow(win::GetFocus());
+      if (key.vkCode == kVkF10 && !recorded) return 1;
       if ((key.flags & win::LLKHF_ALTDOWN) != 0 && key.vkCode != kVkF4 && key.vkCode != kVkTab &&
-          !IsAltKey(key.vkCode))
+          !IsAltKey(key.vkCode) && !recorded)
         return 1;
       if (g_KeyToSwallowOnce != 0 && static_cast<win::DWORD>(g_KeyToSwallowOnce) == key.vkCode) {
         g_KeyToSwallowOnce = 0;
@@ -55,6 +58,20 @@ void RemoveWindowHandle(win::HWND hWnd) {
   const std::string text = std::to_string(hWnd);
   auto& list = g_SkinnedWindowHandles;
   list.erase(std::remove(list.begin(), list.end(), text), list.end());
+}
+
+void AddSystemKeyWindow(win::HWND hWnd) {
+  if (hWnd && !IsSystemKeyWindow(hWnd)) g_systemKeyWindows.push_back(hWnd);
+}
+
+void RemoveSystemKeyWindow(win::HWND hWnd) {
+  auto& list = g_systemKeyWindows;
+  list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
+}
+
+bool IsSystemKeyWindow(win::HWND hWnd) {
+  return hWnd && std::find(g_systemKeyWindows.begin(), g_systemKeyWindows.end(), hWnd) !=
+                     g_systemKeyWindows.end();
 }
 
 }  // namespace modDisableLowLevelKeys

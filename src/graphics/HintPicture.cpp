@@ -126,4 +126,20 @@ win::HDC CreateHintDC(std::string_view hintText) {
   return CreateHintDC(hintText, CurrentHintSkin());
 }
 
+void LazyHintDC::Reset(std::string_view hintText) {
+  Clear();
+  text_ = std::string(hintText);
+}
+
+void LazyHintDC::Clear() {
+  if (picture_) win::DeleteDC(picture_);
+  picture_ = 0;
+  text_.clear();
+}
+
+win::HDC LazyHintDC::Get() {
+  if (!picture_ && !text_.empty()) picture_ = CreateHintDC(text_);
+  return picture_;
+}
+
 }  // namespace mBuildCopy24to32

@@ -48,4 +48,32 @@ HintSkin CurrentHintSkin();
 // CreateHintDC with the current skin.
 win::HDC CreateHintDC(std::string_view HintText);
 
+// A control's hint picture, made when it is first asked for. A skin change restyles
+// every control of every open window, while only the hints a person hovers over are
+// ever shown, so a control keeps its hint text and builds the picture from the skin of
+// the moment it is needed; the picture is the one CreateHintDC makes of that text.
+class LazyHintDC {
+ public:
+  LazyHintDC() = default;
+  ~LazyHintDC() { Clear(); }
+  LazyHintDC(const LazyHintDC&) = delete;
+  LazyHintDC& operator=(const LazyHintDC&) = delete;
+
+  // Frees the picture and keeps the text for the next Get (after a change of the text or
+  // of the skin).
+  void Reset(std::string_view HintText);
+  // Frees the picture and forgets the text: Get gives 0 until the next Reset.
+  void Clear();
+  // The picture of the text, built now when it is not there yet; 0 for an empty text.
+  // The object keeps owning it.
+  win::HDC Get();
+  const std::string& Text() const { return text_; }
+  // Whether the picture has been built since the last Reset.
+  bool Built() const { return picture_ != 0; }
+
+ private:
+  std::string text_;
+  win::HDC picture_ = 0;
+};
+
 }  // namespace mBuildCopy24to32

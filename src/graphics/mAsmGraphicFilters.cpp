@@ -101,25 +101,53 @@ void ShiftColors(uint8_t* bits, size_t count, int red, int green, int blue) {
   }
 }
 
-void BlurBitmap(uint8_t* bits, int width, int height) {
+namespace {
+
+// The blur's walk over `channels` interleaved bytes per pixel, of which the first `blurred`
+// are blurred (see BlurBitmap).
+template <int channels, int blurred>
+void BlurWalk(uint8_t* bits, int width, int height) {
   if (width < 3 || height < 3) return;
   const ptrdiff_t w = width;
-  const ptrdiff_t offsets[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
   const ptrdiff_t first = w + 1;
   const ptrdiff_t last = first + ptrdiff_t(height) * w - 2 * w - 2;  // one past the end
-  for (ptrdiff_t i = first; i < last; ++i) {
-    uint32_t sum[3] = {0, 0, 0};
-    for (ptrdiff_t off : offsets) {
-      const uint8_t* q = bits + 4 * (i + off);
-      sum[0] += q[0];
-      sum[1] += q[1];
-      sum[2] += q[2];
-    }
-    uint8_t* p = bits + 4 * i;
-    p[0] = static_cast<uint8_t>(sum[0] >> 3);
-    p[1] = static_cast<uint8_t>(sum[1] >> 3);
-    p[2] = static_cast<uint8_t>(sum[2] >> 3);
+  // Of the eight neighbours of pixel i, the three above and the left one have been
+  // visited and hold their new values, the right one and the three below have not. The
+  // walk goes in stretches of w - 2 pixels: the three above the stretch's last pixel
+  // (i - w + 1 at most) then lie before the stretch, so every neighbour but the left one
+  // is final before the stretch is walked. Their sums are taken first, for all bytes
+  // alike in a loop the compiler vectorises; the walk itself adds the left neighbour.
+  constexpr ptrdiff_t c = channels;
+  const ptrdiff_t stretch = w - 2;
+  std::vector<uint16_t> partial(size_t(c * stretch));
+  for (ptrdiff_t a = first; a < last; a += stretch) {
+    const ptrdiff_t n = std::min(stretch, last - a);
+    const uint8_t* up = bits + c * (a - w - 1);
+    const uint8_t* down = bits + c * (a + w - 1);
+    const uint8_t* right = bits + c * (a + 1);
+    uint16_t* sum = partial.data();
+    for (ptrdiff_t k = 0; k < c * n; ++k)
+      sum[k] = uint16_t(up[k] + up[k + c] + up[k + 2 * c] + down[k] + down[k + c] +
+                        down[k + 2 * c] + right[k]);
+    uint8_t* p = bits + c * a;
+    uint32_t left[blurred];
+    for (int ch = 0; ch < blurred; ++ch) left[ch] = p[ch - c];
+    for (ptrdiff_t k = 0; k < n; ++k, p += c, sum += c)
+      for (int ch = 0; ch < blurred; ++ch) {
+        left[ch] = (sum[ch] + left[ch]) >> 3;
+        p[ch] = uint8_t(left[ch]);
+      }
   }
+}
+
+}  // namespace
+
+void BlurBitmap(uint8_t* bits, int width, int height) {
+  BlurWalk<4, 3>(bits, width, height);
+}
+
+void BlurPlane(uint8_t* plane, int width, int height) {
+  BlurWalk<1, 1>(plane, width, height);
 }
 
 namespace {

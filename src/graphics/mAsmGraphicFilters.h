@@ -45,6 +45,8 @@ void ShiftColors(uint8_t* bits, size_t count, int red, int green, int blue);
 // Neighbours already visited give their new values; first/last-column pixels take their
 // side neighbours from the adjacent rows' far ends. Nothing happens below 3 x 3.
 void BlurBitmap(uint8_t* bits, int width, int height);
+// The same pass over one byte per pixel: what BlurBitmap does to each of its channels.
+void BlurPlane(uint8_t* plane, int width, int height);
 
 // The multi-filter from `source` into `result` (both width x height; `result` starts as
 // a copy of `source`). Columns x = 1..W from the left, rows y = 1..H in memory order.

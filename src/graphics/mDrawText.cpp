@@ -479,7 +479,13 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     if (s > 0) {
       for (Shift d : {Shift{gx - s, gy}, Shift{gx, gy - s}, Shift{gx + s, gy}, Shift{gx, gy + s}})
         shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
-      for (int i = 0; i < 2 * s; ++i) mAsmGraphicFilters::ASM_BlurBitmap(mask.get());
+      // The colouring below reads the green byte alone, so that channel alone is blurred.
+      win::Surface& m = Pixels(mask);
+      const size_t n = size_t(m.width) * size_t(m.height);
+      std::vector<uint8_t> green(n);
+      for (size_t i = 0; i < n; ++i) green[i] = m.bits[4 * i + 1];
+      for (int i = 0; i < 2 * s; ++i) mAsmGraphicFilters::BlurPlane(green.data(), m.width, m.height);
+      for (size_t i = 0; i < n; ++i) m.bits[4 * i + 1] = green[i];
     }
     ColorizeInPlace(Pixels(mask), st.GlowColor);
     BlendWhole(result.get(), mask.get(), W, H, st.GlowOpacity);

@@ -162,6 +162,8 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
   ucTextBoxHotKey.set_MultiLine(false);
   ucTextBoxHotKey.set_ContextMenu(false);
   ucTextBoxHotKey.set_TrapTabKey(true);
+  // F10 and the Alt combinations are recorded like any other key.
+  ucTextBoxHotKey.set_TakesSystemKeys(true);
   ucTextBoxSkinDescription.set_Locked(true);
   ucTextBoxSkinDescription.set_MultiLine(true);
 

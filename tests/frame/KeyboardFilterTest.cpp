@@ -63,6 +63,37 @@ TEST_F(KeyboardFilter, SwallowsF10AndAltCombinationsOfTheActiveSkinnedWindowOnly
   EXPECT_EQ(keys::KeyboardHookProc(1, win::WM_KEYDOWN, reinterpret_cast<win::LPARAM>(&k)), 0);
 }
 
+TEST_F(KeyboardFilter, PassesF10AndAltCombinationsToAWindowThatRecordsKeysWhileFocused) {
+  keys::AddWindowHandle(form.hWnd());
+  win::SetFocus(form.hWnd());
+  ASSERT_EQ(win::GetFocus(), form.hWnd());
+  keys::AddSystemKeyWindow(form.hWnd());
+  keys::AddSystemKeyWindow(form.hWnd());  // listed once
+  keys::AddSystemKeyWindow(0);            // no window, not listed
+  EXPECT_TRUE(keys::IsSystemKeyWindow(form.hWnd()));
+  EXPECT_FALSE(keys::IsSystemKeyWindow(0));
+  struct Case {
+    const char* what;
+    win::DWORD vk;
+    bool alt;
+    bool up;
+  } cases[] = {{"F10 down", win::VK_F10, false, false}, {"F10 up", win::VK_F10, false, true},
+               {"Alt+K", 'K', true, false},           {"Alt+K released", 'K', true, true},
+               {"Alt+Space", win::VK_SPACE, true, false}};
+  for (const Case& c : cases) EXPECT_EQ(Filter(c.vk, c.alt, c.up), 0) << c.what;
+  // The one-time key is still swallowed.
+  keys::g_KeyToSwallowOnce = win::VK_APPS;
+  EXPECT_EQ(Filter(win::VK_APPS, false), 1);
+  // Without the focus, or once removed (twice changes nothing), the keys are kept away.
+  win::SetFocus(0);
+  for (const Case& c : cases) EXPECT_EQ(Filter(c.vk, c.alt, c.up), 1) << c.what << " unfocused";
+  win::SetFocus(form.hWnd());
+  keys::RemoveSystemKeyWindow(form.hWnd());
+  keys::RemoveSystemKeyWindow(form.hWnd());
+  for (const Case& c : cases) EXPECT_EQ(Filter(c.vk, c.alt, c.up), 1) << c.what << " removed";
+  EXPECT_FALSE(keys::IsSystemKeyWindow(form.hWnd()));
+}
+
 TEST_F(KeyboardFilter, SwallowsTheRequestedKeyOnceAtItsPress) {
   keys::AddWindowHandle(form.hWnd());
   keys::g_KeyToSwallowOnce = win::VK_APPS;

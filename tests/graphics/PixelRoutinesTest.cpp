@@ -25,6 +25,16 @@ void ForEachPixel(std::vector<uint8_t>& m, const std::function<void(uint8_t*)>& 
   for (size_t i = 0; i < m.size(); i += 4) f(&m[i]);
 }
 
+// The blur's linear walk: neighbours by memory offset, earlier ones already blurred.
+void BlurReference(std::vector<uint8_t>& m, int w, int h) {
+  for (int i = w + 1; i < w + 1 + h * w - 2 * w - 2; ++i)
+    for (int c = 0; c < 3; ++c) {
+      int sum = 0;
+      for (int off : {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1}) sum += m[4 * (i + off) + c];
+      m[4 * i + c] = uint8_t(sum / 8);
+    }
+}
+
 struct RoutineCase {
   const char* name;
   std::function<void(win::HDC)> run;
@@ -61,17 +71,7 @@ TEST(PixelRoutines, MatchReferenceLoopsOnNoise) {
            p[0] = uint8_t(std::min(p[0] + 255, 255));
          });
        }},
-      {"blur", ASM_BlurBitmap,
-       [](auto& m, int w, int h) {
-         // The linear walk: neighbours by memory offset, earlier ones already blurred.
-         for (int i = w + 1; i < w + 1 + h * w - 2 * w - 2; ++i)
-           for (int c = 0; c < 3; ++c) {
-             int sum = 0;
-             for (int off : {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1})
-               sum += m[4 * (i + off) + c];
-             m[4 * i + c] = uint8_t(sum / 8);
-           }
-       }},
+      {"blur", ASM_BlurBitmap, BlurReference},
       {"ripple", ApplyRippleGlass,
        [](auto& m, int w, int h) {
          std::vector<uint8_t> src = m;
@@ -117,6 +117,31 @@ TEST(PixelRoutines, MatchReferenceLoopsOnNoise) {
   ASM_AddAlphaChannel(SurfaceOf(pic.get()).bits.data(), SurfaceOf(mask.get()).bits.data(), w, h);
   EXPECT_EQ(Memory(pic.get()), expected);
   EXPECT_EQ(Memory(mask.get()), maskBytes);
+}
+
+TEST(PixelRoutines, BlurPassesMatchTheLinearWalkAtEveryWidth) {
+  // The blur walks in stretches of width - 2 pixels: narrow widths, where a stretch is one
+  // or two pixels, and repeated passes over saturated and noisy pixels.
+  const struct {
+    int w, h, passes;
+  } sizes[] = {{3, 3, 1}, {3, 7, 2}, {4, 5, 3}, {5, 4, 1}, {6, 9, 4}, {64, 3, 2}, {131, 17, 6}};
+  for (const auto& size : sizes) {
+    std::vector<uint32_t> noise = Noise(size_t(size.w) * size.h, uint32_t(size.w * 31 + size.h));
+    for (size_t i = 0; i < noise.size(); i += 3) noise[i] = Px(255, 255, 255, 255);
+    ScopedDC dc = Make32(size.w, size.h, noise);
+    std::vector<uint8_t> expected = Memory(dc.get());
+    // The one-byte pass over the green bytes alone.
+    std::vector<uint8_t> green;
+    for (size_t i = 1; i < expected.size(); i += 4) green.push_back(expected[i]);
+    for (int pass = 0; pass < size.passes; ++pass) {
+      BlurReference(expected, size.w, size.h);
+      ASM_BlurBitmap(dc.get());
+      BlurPlane(green.data(), size.w, size.h);
+    }
+    EXPECT_EQ(Memory(dc.get()), expected) << size.w << " x " << size.h;
+    for (size_t i = 0; i < green.size(); ++i)
+      ASSERT_EQ(green[i], expected[4 * i + 1]) << size.w << " x " << size.h << " at " << i;
+  }
 }
 
 TEST(PixelRoutines, SmallCasesAndSurfacesLeftAlone) {

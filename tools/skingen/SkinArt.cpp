@@ -380,13 +380,11 @@ bool DrawSkinPictures(std::vector<OutFile>& files) {
     }
     line.StrokeRound({0, 0, 24, 16}, 3, 1, Hex(0xC6E2F3));
     add("MenuVerticalLine.BMP", Bmp32(line));
-    Canvas logo(16, 16);
-    GlossyFace(logo, {1, 1, 15, 15}, 3, kNormal, false);
-    logo.FillRound({4, 4, 12, 7}, 1, Hex(0xFFFFFF), Hex(0xFFFFFF));
-    for (int k = 0; k < 4; ++k)
-      logo.FillRound({4.0f + (k % 2) * 5, 9.0f + (k / 2) * 0, 7.0f + (k % 2) * 5, 12}, 0.5f,
-                     Hex(0x1F4F73), Hex(0x1F4F73));
-    add("MenuVertLineGlyph.BMP", Bmp32(logo));
+    // The strip's glass sheen along its top: a picture in the strip beside a row would
+    // read as that row's icon (only a checked row shows one).
+    Canvas sheen(22, 12);
+    sheen.FillRound({0, 0, 22, 12}, 5, Hex(0xFFFFFF, 0.75f), Hex(0xFFFFFF, 0.0f));
+    add("MenuVertLineGlyph.BMP", Bmp32(sheen));
     static const uint32_t kTick[3] = {0x1F4F73, 0x003A66, 0xA4B1BA};
     add("MenuCheckboxIcon.BMP",
         Bmp24Keyed(Strip(3, 14, 14, [&](Canvas& c, int k) { Tick(c, 1, 1, 12, Hex(kTick[k])); }),

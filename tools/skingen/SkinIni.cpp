@@ -339,7 +339,9 @@ std::string SkinIniText() {
   ini.Section("Menu");
   ini.Key("MenuBackgroundImage", "file:MenuBackground.BMP;3");
   ini.NoGlyphs("MenuBackground");
-  ini.Key("MenuBackgroundPaintingMargins", "15;15;15;15;0;0");
+  // The corners hold the shadow (14 pixels) and the whole rounded corner (3): a margin
+  // that cut the curve would stretch its edge pixels into bands along the sides.
+  ini.Key("MenuBackgroundPaintingMargins", "18;18;18;18;0;0");
   ini.Key("MenuBackgroundTexture", "");
   ini.Key("MenuBackgroundEffects", ";;0");
   ini.Key("MenuOffsetX", -14);
@@ -368,7 +370,7 @@ std::string SkinIniText() {
   ini.Key("SystemMenuSeparatorMarginLeft", 20);
   ini.Key("MenuSeparatorHeight", 2);
   ini.Key("MenuLeftVerticalLineImage", "file:MenuVerticalLine.BMP;3");
-  ini.Key("MenuLeftVerticalLineGlyph1", "file:MenuVertLineGlyph.BMP;0;0;0;0;5;3");
+  ini.Key("MenuLeftVerticalLineGlyph1", "file:MenuVertLineGlyph.BMP;1;1;1;0;1;3");
   for (int i = 2; i <= 4; ++i) ini.Key("MenuLeftVerticalLineGlyph" + std::to_string(i), "");
   ini.Key("MenuLeftVerticalLinePaintingMargins", "3;2;3;2;0;0");
   ini.Key("MenuLeftVerticalLineTexture", "");
@@ -467,7 +469,9 @@ std::string SkinIniText() {
 
   ini.Section("ComboBox");
   ini.Key("Image", "file:ComboBoxAqua.BMP;3");
-  ini.Key("PaintingMargins", "10;2;16;2;0;0");
+  // The right margin holds the whole button (its gloss starts 17 pixels from the right
+  // edge), so that stretching the middle repeats none of it.
+  ini.Key("PaintingMargins", "10;2;17;2;0;0");
   ini.Key("TextAreaMarginLeft", 7);
   ini.Key("TextAreaMarginTop", 3);
   ini.Key("TextAreaMarginRight", 19);
@@ -544,7 +548,8 @@ std::string SkinIniText() {
   ini.Section("Hints");
   ini.Key("Image", "file:HintImage.bmp;3");
   ini.NoGlyphs("");
-  ini.Key("PaintingMargins", "15;15;15;15;0;0");
+  // The shadow (14 pixels) and the whole rounded corner (5), as for the menus.
+  ini.Key("PaintingMargins", "20;20;20;20;0;0");
   ini.Key("Text", Glowing(0x10222E, 0xFFFFFF, 2, 70).Text());
   ini.Key("Texture", "");
   ini.Key("Effects", ";;0");

@@ -1,6 +1,7 @@
 #include "controls/buttons/CheckControl.h"
 
 #include "controls/buttons/ButtonSkin.h"
+#include "controls/menus/SkinnedStatic.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
@@ -121,25 +122,34 @@ void CheckControl::freeCaptions() {
     if (p->DC) win::DeleteDC(p->DC);
     *p = Picture{};
   }
+  disabledPending_ = false;
+}
+
+void CheckControl::renderCaption(Picture& target, int styleIndex) {
+  // The control's font replaces the style's own; a style without its 31 fields leaves
+  // that image out, and its sizes 0.
+  target.DC = CreateControlTextDC(caption_, mSkinModule::g_TextStyles(styles_, styleIndex),
+                                  mSkinModule::g_TextPatternDCs(styles_, styleIndex), font_,
+                                  std::nullopt, 0, 0);
+  const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(target.DC);
+  target.Width = target.DC ? size.Width : 0;
+  target.Height = target.DC ? size.Height : 0;
+}
+
+const CheckControl::Picture& CheckControl::DisabledCaption() {
+  if (disabledPending_) {
+    disabledPending_ = false;
+    renderCaption(disabledCaption_, 1);
+  }
+  return disabledCaption_;
 }
 
 void CheckControl::CreateCaptions() {
   freeCaptions();
   if (!running_) return;
-  // The control's font replaces the style's own; a style without its 31 fields leaves
-  // that image out, and its sizes 0.
-  const struct {
-    Picture* Target;
-    int Index;
-  } styles[] = {{&enabledCaption_, 0}, {&disabledCaption_, 1}};
-  for (const auto& s : styles) {
-    s.Target->DC = CreateControlTextDC(caption_, mSkinModule::g_TextStyles(styles_, s.Index),
-                                       mSkinModule::g_TextPatternDCs(styles_, s.Index), font_,
-                                       std::nullopt, 0, 0);
-    const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(s.Target->DC);
-    s.Target->Width = s.Target->DC ? size.Width : 0;
-    s.Target->Height = s.Target->DC ? size.Height : 0;
-  }
+  // The disabled look is rendered when it is first shown.
+  renderCaption(enabledCaption_, 0);
+  disabledPending_ = true;
   const mSkinModule::SkinPictureColumn& picture = strip();
   box_ = picture.DC ? BoxFor(picture.Width, picture.Height) : BoxPlace{};
 }
@@ -296,29 +306,32 @@ void CheckControl::UserControl_Terminate() {
   running_ = false;
   TimerUserControlStates.set_Enabled(false);
   freeCaptions();
-  hint_.SetHintPicture(0);
+  hint_.FreeHintPicture();
 }
 
 // ---- Painting ------------------------------------------------------------------------
 
 void CheckControl::paintBackground(vb::HDC dc) {
   // What the form shows behind the control: its colour and its background picture, which
-  // lies at the form's top-left corner.
+  // lies at the form's top-left corner...
   const win::RECT all{0, 0, Width(), Height()};
   win::HBRUSH brush = win::CreateSolidBrush(Parent().BackColor());
   win::FillRect(dc, &all, brush);
   win::DeleteObject(brush);
   const win::HBITMAP picture = Parent().PictureBitmap();
   win::BITMAP bm{};
-  if (!picture || !win::GetObject(picture, sizeof bm, &bm) || !Parent().hWnd() || !hWnd()) return;
-  win::POINT at{0, 0};
-  win::ClientToScreen(hWnd(), &at);
-  win::ScreenToClient(Parent().hWnd(), &at);
-  win::HDC mem = win::CreateCompatibleDC(dc);
-  win::HGDIOBJ old = win::SelectObject(mem, picture);
-  win::BitBlt(dc, -at.x, -at.y, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
-  win::SelectObject(mem, old);
-  win::DeleteDC(mem);
+  if (picture && win::GetObject(picture, sizeof bm, &bm) && Parent().hWnd() && hWnd()) {
+    win::POINT at{0, 0};
+    win::ClientToScreen(hWnd(), &at);
+    win::ScreenToClient(Parent().hWnd(), &at);
+    win::HDC mem = win::CreateCompatibleDC(dc);
+    win::HGDIOBJ old = win::SelectObject(mem, picture);
+    win::BitBlt(dc, -at.x, -at.y, bm.bmWidth, bm.bmHeight, mem, 0, 0, win::SRCCOPY);
+    win::SelectObject(mem, old);
+    win::DeleteDC(mem);
+  }
+  // ...and the tab strip's page or the group box the control stands on.
+  BlendContainerControlsBeneath(*this, dc);
 }
 
 void CheckControl::UserControl_Paint() {
@@ -359,7 +372,7 @@ void CheckControl::UserControl_Paint() {
     }
   } else {
     blendFrame(checked + 3, buttons::kLayerOpaque);
-    blendCaption(disabledCaption_);
+    blendCaption(DisabledCaption());
   }
   win::BitBlt(hDC(), 0, 0, w, h, canvas.get(), 0, 0, win::SRCCOPY);
 }

@@ -75,11 +75,11 @@ class CheckControl : public vb::UserControl {
 
   // ---- Read-only members ----
   vb::HDC EnabledCaptionDC() const { return enabledCaption_.DC; }
-  vb::HDC DisabledCaptionDC() const { return disabledCaption_.DC; }
+  vb::HDC DisabledCaptionDC() { return DisabledCaption().DC; }
   int32_t EnabledCaptionWidth() const { return enabledCaption_.Width; }
   int32_t EnabledCaptionHeight() const { return enabledCaption_.Height; }
-  int32_t DisabledCaptionWidth() const { return disabledCaption_.Width; }
-  int32_t DisabledCaptionHeight() const { return disabledCaption_.Height; }
+  int32_t DisabledCaptionWidth() { return DisabledCaption().Width; }
+  int32_t DisabledCaptionHeight() { return DisabledCaption().Height; }
   vb::HDC hdc() const { return hDC(); }
   // The inner state, for diagnostics: layer alpha k (1 normal, 2 mouse-over, 3 pressed),
   // the press, the focus, and where the box frame is drawn.
@@ -149,6 +149,8 @@ class CheckControl : public vb::UserControl {
 
   void CreateCaptions();
   void freeCaptions();
+  void renderCaption(Picture& target, int styleIndex);
+  const Picture& DisabledCaption();
   void onStatesTick();
   void paintBackground(vb::HDC dc);
   const mSkinModule::SkinPictureColumn& strip() const;
@@ -167,5 +169,6 @@ class CheckControl : public vb::UserControl {
   bool running_ = false;    // properties read: the control builds and owns its pictures
   Picture enabledCaption_;
   Picture disabledCaption_;
+  bool disabledPending_ = false;  // the disabled look is still to be rendered
   BoxPlace box_;
 };

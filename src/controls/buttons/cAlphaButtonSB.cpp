@@ -148,17 +148,18 @@ void cAlphaButtonSB::hideHint(bool NoFadeOut) {
 }
 
 void cAlphaButtonSB::CreateToolTip() {
-  if (hintDC_) win::DeleteDC(hintDC_);
-  hintDC_ = 0;
-  if (!Ambient().UserMode) return;
-  hintDC_ = mBuildCopy24to32::CreateHintDC(hintText_);
+  // The picture is built when the hint is first shown; a designer-hosted key has none.
+  if (Ambient().UserMode)
+    hintDC_.Reset(hintText_);
+  else
+    hintDC_.Clear();
 }
 
 void cAlphaButtonSB::ShowHint() {
   vb::Form* hints = hintWindow();
   if (!hints) return;
   if (hints->IsHintShowed().value_or(false)) return;
-  hints->ShowHint(hintDC_);
+  hints->ShowHint(hintDC_.Get());
 }
 
 void cAlphaButtonSB::onShowHintTick() {
@@ -350,8 +351,7 @@ void cAlphaButtonSB::freeAll() {
   freeCaptions();
   if (glowDC_) win::DeleteDC(glowDC_);
   glowDC_ = 0;
-  if (hintDC_) win::DeleteDC(hintDC_);
-  hintDC_ = 0;
+  hintDC_.Clear();
   if (customFace_.DC) win::DeleteDC(customFace_.DC);
   customFace_ = PictureRecord{};
   // The glow window is unloaded here and released with the key: the key may end while

@@ -21,8 +21,10 @@
 #include <string>
 
 #include "controls/buttons/ButtonLayers.h"
+#include "graphics/HintPicture.h"
 #include "runtime/Timer.h"
 #include "runtime/UserControl.h"
+#include "skin/mSkinStore.h"
 
 class frmGlowing;
 
@@ -73,18 +75,22 @@ class cAlphaButtonSB : public vb::UserControl {
   // ---- Read-only members ----
   vb::HWND GethWnd() const { return hWnd(); }
   vb::HDC GlowDC() const { return glowDC_; }
-  vb::HDC InactiveCaptionDC() const { return captionDC_[0]; }
-  vb::HDC ActiveCaptionDC() const { return captionDC_[1]; }
-  vb::HDC PressedCaptionDC() const { return captionDC_[2]; }
-  vb::HDC DisabledCaptionDC() const { return captionDC_[3]; }
-  int32_t GetInactiveCaptionWidth() const { return captionSize_[0][0]; }
-  int32_t GetInactiveCaptionHeight() const { return captionSize_[0][1]; }
-  int32_t GetActiveCaptionWidth() const { return captionSize_[1][0]; }
-  int32_t GetActiveCaptionHeight() const { return captionSize_[1][1]; }
-  int32_t GetPressedCaptionWidth() const { return captionSize_[2][0]; }
-  int32_t GetPressedCaptionHeight() const { return captionSize_[2][1]; }
-  int32_t GetDisabledCaptionWidth() const { return captionSize_[3][0]; }
-  int32_t GetDisabledCaptionHeight() const { return captionSize_[3][1]; }
+  // The caption pictures of the four looks (k 1 inactive, 2 active, 3 pressed, 4
+  // disabled) and their sizes; asking for one renders it when it is not there yet.
+  vb::HDC CaptionDC(int k);
+  std::array<int32_t, 2> CaptionSize(int k);
+  vb::HDC InactiveCaptionDC() { return CaptionDC(1); }
+  vb::HDC ActiveCaptionDC() { return CaptionDC(2); }
+  vb::HDC PressedCaptionDC() { return CaptionDC(3); }
+  vb::HDC DisabledCaptionDC() { return CaptionDC(4); }
+  int32_t GetInactiveCaptionWidth() { return CaptionSize(1)[0]; }
+  int32_t GetInactiveCaptionHeight() { return CaptionSize(1)[1]; }
+  int32_t GetActiveCaptionWidth() { return CaptionSize(2)[0]; }
+  int32_t GetActiveCaptionHeight() { return CaptionSize(2)[1]; }
+  int32_t GetPressedCaptionWidth() { return CaptionSize(3)[0]; }
+  int32_t GetPressedCaptionHeight() { return CaptionSize(3)[1]; }
+  int32_t GetDisabledCaptionWidth() { return CaptionSize(4)[0]; }
+  int32_t GetDisabledCaptionHeight() { return CaptionSize(4)[1]; }
   int32_t GetGlowWidth() const { return glowSize_[0]; }
   int32_t GetGlowHeight() const { return glowSize_[1]; }
 
@@ -93,7 +99,7 @@ class cAlphaButtonSB : public vb::UserControl {
   // x, row 2 y; column 1..4), the custom face and the effect surfaces (k 1..4).
   uint8_t LayerAlpha(int k) const { return layers_.LayerAlpha[static_cast<size_t>(k - 1)]; }
   bool Pressed() const { return layers_.Pressed; }
-  vb::HDC FaceDC(int k) const { return faceDC_[static_cast<size_t>(k - 1)]; }
+  vb::HDC FaceDC(int k);  // painted when first asked for
   int32_t CaptionOffset(int row, int column) const {
     return captionOffset_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
   }
@@ -182,6 +188,8 @@ class cAlphaButtonSB : public vb::UserControl {
   void BlendBackgroundControls(vb::HDC EffectDC);
   void freeFaces();
   void freeCaptions();
+  void ensureCaption(size_t s);
+  void ensureFace(size_t s);
   void freeEffects();
   void freeAll();
 
@@ -204,10 +212,15 @@ class cAlphaButtonSB : public vb::UserControl {
   bool isMiniStyle_ = false;
 
   std::array<vb::HDC, 4> faceDC_{0, 0, 0, 0};
+  std::array<bool, 4> facePending_{};  // looks whose face is still to be painted
   PictureRecord customFace_;
   bool customFaceDrawn_ = false;
   std::array<vb::HDC, 4> captionDC_{0, 0, 0, 0};
   std::array<std::array<int32_t, 2>, 4> captionSize_{};
+  // Looks whose caption is still to be rendered, with the text-style group of the key's
+  // size class at the time.
+  std::array<bool, 4> captionPending_{};
+  mSkinModule::TextStyleGroup captionGroup_{};
   std::array<std::array<int32_t, 4>, 2> captionOffset_{};
   vb::HDC glowDC_ = 0;
   std::array<int32_t, 2> glowSize_{0, 0};
@@ -215,7 +228,7 @@ class cAlphaButtonSB : public vb::UserControl {
   int32_t glowOffsetY_ = 0;
   std::unique_ptr<frmGlowing> glowWindow_;
   std::array<vb::HDC, 4> effectDC_{0, 0, 0, 0};
-  vb::HDC hintDC_ = 0;
+  mBuildCopy24to32::LazyHintDC hintDC_;
   std::string effectsList_;
   int32_t effectsMode_ = 0;
   std::array<std::array<int32_t, 5>, 4> glyphPlacement_{};

@@ -87,7 +87,7 @@ void cAlphaButtonSB::paintGlyphs(vb::HDC dc, int k, uint8_t alpha) {
 
 void cAlphaButtonSB::paintCaption(vb::HDC dc, int k, uint8_t alpha) {
   const size_t s = static_cast<size_t>(k - 1);
-  const vb::HDC caption = captionDC_[s];
+  const vb::HDC caption = CaptionDC(k);
   const int32_t cw = captionSize_[s][0], ch = captionSize_[s][1];
   if (!caption || cw < 1 || ch < 1) return;
   const int x = buttons::RoundEven((Width() - cw) / 2.0) + captionOffset_[0][s];
@@ -113,8 +113,8 @@ void cAlphaButtonSB::paintLayer(vb::HDC dc, int k, uint8_t alpha, bool& previewe
     win::AlphaBlend(dc, 0, 0, w, h, customFace_.DC, left[k - 1], 0, frameWidth, hc, Blend(alpha));
     return;
   }
-  BlendWhole(dc, w, h, faceDC_[static_cast<size_t>(k - 1)], alpha);
   if (alpha == 0) return;
+  BlendWhole(dc, w, h, FaceDC(k), alpha);
   paintGlyphs(dc, k, alpha);
   paintCaption(dc, k, alpha);
 }

@@ -68,36 +68,49 @@ void cAlphaButtonSB::freeFaces() {
     if (dc) win::DeleteDC(dc);
     dc = 0;
   }
+  facePending_.fill(false);
 }
 
 void cAlphaButtonSB::CreateButtonFaces() {
   freeFaces();
   // A key with a face of its own from the skin has no standard faces.
   if (!Ambient().UserMode || customFace_.DC) return;
+  // Each look's face is painted when it is first shown (ensureFace).
+  facePending_.fill(true);
+}
+
+void cAlphaButtonSB::ensureFace(size_t s) {
+  if (s >= facePending_.size() || !facePending_[s]) return;
+  facePending_[s] = false;
+  const int k = static_cast<int>(s) + 1;
   const int w = Width(), h = Height();
-  for (vb::HDC& dc : faceDC_) dc = mBuildCopy24to32::Create32BitDC(w, h);
+  vb::HDC& face = faceDC_[s];
+  face = mBuildCopy24to32::Create32BitDC(w, h);
 
   buttons::PaintingMargins m;
   if (!buttons::ReadPaintingMargins(h, m)) return;
   const win::RECT target{0, 0, w - 1, h - 1};
   const mSkinModule::SkinPictureColumn& image = buttons::SizePicture(h, "Image").Column[0];
-  for (int k = 1; k <= buttons::kStateFrames; ++k)
-    if (image.DC)
-      mBuildCopy24to32::DrawWithPaintingMargins(image.DC, faceDC_[static_cast<size_t>(k - 1)],
-                                                buttons::StripFrame(image.Width, image.Height, k),
-                                                target, m.Left, m.Top, m.Right, m.Bottom,
-                                                m.CenterMode, m.TileEdges, 255, true, true);
+  if (image.DC)
+    mBuildCopy24to32::DrawWithPaintingMargins(image.DC, face,
+                                              buttons::StripFrame(image.Width, image.Height, k),
+                                              target, m.Left, m.Top, m.Right, m.Bottom,
+                                              m.CenterMode, m.TileEdges, 255, true, true);
 
   const mSkinModule::SkinPicture& texture = buttons::SizePicture(h, "Texture");
   const mSkinModule::SkinPictureColumn& pattern = texture.Column[0];
   const mSkinModule::SkinPictureColumn& mask = texture.Column[1];
   if (!pattern.DC || !mask.DC) return;
-  for (int k = 1; k <= buttons::kStateFrames; ++k)
-    mBuildCopy24to32::DrawMaskedTexture(pattern.DC, mask.DC, faceDC_[static_cast<size_t>(k - 1)],
-                                        buttons::StripFrame(mask.Width, mask.Height, k),
-                                        buttons::StripFrame(pattern.Width, pattern.Height, k),
-                                        target, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
-                                        m.TileEdges);
+  mBuildCopy24to32::DrawMaskedTexture(pattern.DC, mask.DC, face,
+                                      buttons::StripFrame(mask.Width, mask.Height, k),
+                                      buttons::StripFrame(pattern.Width, pattern.Height, k),
+                                      target, m.Left, m.Top, m.Right, m.Bottom, m.CenterMode,
+                                      m.TileEdges);
+}
+
+vb::HDC cAlphaButtonSB::FaceDC(int k) {
+  ensureFace(static_cast<size_t>(k - 1));
+  return faceDC_[static_cast<size_t>(k - 1)];
 }
 
 // ---- Captions ------------------------------------------------------------------------
@@ -107,6 +120,8 @@ void cAlphaButtonSB::freeCaptions() {
     if (dc) win::DeleteDC(dc);
     dc = 0;
   }
+  captionSize_ = {};
+  captionPending_.fill(false);
 }
 
 void cAlphaButtonSB::CreateCaptions() {
@@ -114,11 +129,33 @@ void cAlphaButtonSB::CreateCaptions() {
   // The custom face carries its own label: no caption is drawn over it.
   if (!Ambient().UserMode || customFace_.DC) return;
   ++captionBuilds_;
-  const int h = Height();
-  const mSkinModule::TextStyleGroup group = buttons::SizeTextGroup(h);
+  captionGroup_ = buttons::SizeTextGroup(Height());
+  // The offsets are read now; the pictures are rendered when a state is first painted
+  // (ensureCaption): most keys are never hovered, pressed or disabled between two skin
+  // changes.
+  for (int s = 0; s < buttons::kStateFrames; ++s) {
+    const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(captionGroup_, s));
+    if (!fields) continue;
+    captionPending_[static_cast<size_t>(s)] = true;
+    int32_t dx = StringToLong((*fields)[8]);
+    int32_t dy = StringToLong((*fields)[9]);
+    if (s == 2 && mSkinModule::g_StandardButtonParams.Long(kShiftTextWhenPressedRow) != 0) {
+      ++dx;
+      ++dy;
+    }
+    captionOffset_[0][static_cast<size_t>(s)] = dx;
+    captionOffset_[1][static_cast<size_t>(s)] = dy;
+  }
+}
 
+void cAlphaButtonSB::ensureCaption(size_t s) {
+  if (s >= captionPending_.size() || !captionPending_[s]) return;
+  captionPending_[s] = false;
+  const int state = static_cast<int>(s);
+  const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(captionGroup_, state));
+  if (!fields) return;
   // The seven picture keys take a cell of the glyph picture: column = state, row = key.
-  std::string glyphCommand[buttons::kStateFrames];
+  std::string text = caption_;
   const mSkinModule::SkinPictureColumn& glyphs =
       mSkinModule::g_SkinPictures("CustomButtons", "CalculatorSomeButtonsGlyph").Column[0];
   int glyphRow = -1;
@@ -131,31 +168,24 @@ void cAlphaButtonSB::CreateCaptions() {
     const double y1 = glyphRow * H / kGlyphCaptionRows;
     const double y2 =
         glyphRow == kGlyphCaptionRows - 1 ? H - 1 : (glyphRow + 1) * H / kGlyphCaptionRows - 1;
-    for (int c = 0; c < buttons::kStateFrames; ++c)
-      glyphCommand[c] = std::string(mDrawText::kCustomTextPrefix) +
-                        std::to_string(static_cast<int64_t>(glyphs.DC)) + ";" + DecimalText(x1[c]) +
-                        ";" + DecimalText(y1) + ";" + DecimalText(x2[c]) + ";" + DecimalText(y2);
+    text = std::string(mDrawText::kCustomTextPrefix) +
+           std::to_string(static_cast<int64_t>(glyphs.DC)) + ";" + DecimalText(x1[s]) + ";" +
+           DecimalText(y1) + ";" + DecimalText(x2[s]) + ";" + DecimalText(y2);
   }
+  captionDC_[s] = mDrawText::CreateTextDC(text, *fields,
+                                          mSkinModule::g_TextPatternDCs(captionGroup_, state), 0, 0);
+  const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(captionDC_[s]);
+  captionSize_[s] = {size.Width, size.Height};
+}
 
-  for (int s = 0; s < buttons::kStateFrames; ++s) {
-    const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(group, s));
-    if (!fields) continue;
-    const std::string& text = glyphCommand[s].empty() ? caption_ : glyphCommand[s];
-    captionDC_[static_cast<size_t>(s)] =
-        mDrawText::CreateTextDC(text, *fields, mSkinModule::g_TextPatternDCs(group, s), 0, 0);
-    int32_t dx = StringToLong((*fields)[8]);
-    int32_t dy = StringToLong((*fields)[9]);
-    if (s == 2 && mSkinModule::g_StandardButtonParams.Long(kShiftTextWhenPressedRow) != 0) {
-      ++dx;
-      ++dy;
-    }
-    captionOffset_[0][static_cast<size_t>(s)] = dx;
-    captionOffset_[1][static_cast<size_t>(s)] = dy;
-  }
-  for (size_t s = 0; s < captionDC_.size(); ++s) {
-    const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(captionDC_[s]);
-    captionSize_[s] = {size.Width, size.Height};
-  }
+vb::HDC cAlphaButtonSB::CaptionDC(int k) {
+  ensureCaption(static_cast<size_t>(k - 1));
+  return captionDC_[static_cast<size_t>(k - 1)];
+}
+
+std::array<int32_t, 2> cAlphaButtonSB::CaptionSize(int k) {
+  ensureCaption(static_cast<size_t>(k - 1));
+  return captionSize_[static_cast<size_t>(k - 1)];
 }
 
 // ---- Glow ----------------------------------------------------------------------------

@@ -19,7 +19,6 @@ InputControlBase::InputControlBase(vb::Form& form, std::string name, std::string
 
 InputControlBase::~InputControlBase() {
   ReleaseGlowWindow();
-  if (hintDC_) win::DeleteDC(hintDC_);
 }
 
 void InputControlBase::StartTimer(UINT_PTR id, UINT ms) {
@@ -41,8 +40,11 @@ void InputControlBase::set_HintText(std::string text) {
 }
 
 void InputControlBase::CreateToolTip() {
-  if (hintDC_) win::DeleteDC(hintDC_);
-  hintDC_ = running_ ? mBuildCopy24to32::CreateHintDC(hintText_) : 0;
+  // The picture is built when the hint is first shown.
+  if (running_)
+    hintDC_.Reset(hintText_);
+  else
+    hintDC_.Clear();
 }
 
 void InputControlBase::ParentFormIsSizing() {
@@ -153,7 +155,7 @@ void InputControlBase::hintTick() {
   StopTimer(kTimerShowHint);
   if (!mouseOver_ || !HintAllowed()) return;
   if (win::GetActiveWindow() != Parent().hWnd()) return;
-  ShowFormHint(Parent(), hintDC_);
+  ShowFormHint(Parent(), hintDC_.Get());
 }
 
 LRESULT InputControlBase::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/inputs/InputControlFrame.h"
+#include "graphics/HintPicture.h"
 #include "runtime/UserControl.h"
 
 namespace inputs {
@@ -110,7 +111,7 @@ class InputControlBase : public vb::UserControl {
   bool mouseOver_ = false;
   std::string hintText_;
   int hintDelay_ = kDefaultHintDelay;
-  HDC hintDC_ = 0;
+  mBuildCopy24to32::LazyHintDC hintDC_;
   vb::Form* glowWindow_ = nullptr;
 };
 

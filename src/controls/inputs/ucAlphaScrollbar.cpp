@@ -42,7 +42,6 @@ ucAlphaScrollbar::ucAlphaScrollbar(vb::Form& form, std::string name)
 ucAlphaScrollbar::~ucAlphaScrollbar() {
   if (running_) UserControl_Terminate();
   freePictures();
-  if (hintDC_) win::DeleteDC(hintDC_);
 }
 
 // ---- Properties -----------------------------------------------------------------------
@@ -94,8 +93,11 @@ void ucAlphaScrollbar::set_Enabled(bool enabled) {
 
 void ucAlphaScrollbar::set_HintText(std::string text) {
   hintText_ = std::move(text);
-  if (hintDC_) win::DeleteDC(hintDC_);
-  hintDC_ = running_ ? mBuildCopy24to32::CreateHintDC(hintText_) : 0;
+  // The picture is built when the hint is first shown.
+  if (running_)
+    hintDC_.Reset(hintText_);
+  else
+    hintDC_.Clear();
 }
 
 void ucAlphaScrollbar::set_HintDelay(int ms) {
@@ -406,7 +408,7 @@ void ucAlphaScrollbar::hintTick() {
   win::GetCursorPos(&pt);
   if (win::GetActiveWindow() != win::GetParent(hWnd())) return;
   if (win::WindowFromPoint(pt) != hWnd()) return;
-  ShowFormHint(Parent(), hintDC_);
+  ShowFormHint(Parent(), hintDC_.Get());
 }
 
 }  // namespace inputs

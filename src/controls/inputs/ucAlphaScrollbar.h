@@ -22,6 +22,7 @@
 #include <string>
 
 #include "controls/inputs/ScrollBarModel.h"
+#include "graphics/HintPicture.h"
 #include "runtime/UserControl.h"
 
 namespace inputs {
@@ -148,7 +149,7 @@ class ucAlphaScrollbar : public vb::UserControl {
   int32_t style_ = 2;
   std::string hintText_;
   int hintDelay_ = kDefaultHintDelay;
-  win::HDC hintDC_ = 0;
+  mBuildCopy24to32::LazyHintDC hintDC_;
   bool mouseOver_ = false;
 
   ScrollBarPart pressedPart_ = PartNone;

@@ -105,6 +105,7 @@ void ucTextBoxExW::UserControl_Terminate() {
                       kTimerAllowDoEvents, kTimerScroller, kTimerFadeScroll})
     StopTimer(id);
   binding_.Unbind();
+  modDisableLowLevelKeys::RemoveSystemKeyWindow(edit_);
   if (edit_) win::DestroyWindow(edit_);
   edit_ = 0;
   frame_.FreeAll();
@@ -132,6 +133,7 @@ void ucTextBoxExW::createEditWindow() {
     }
     win::SetWindowText(edit_, "");
     binding_.Unbind();
+    modDisableLowLevelKeys::RemoveSystemKeyWindow(edit_);
     win::DestroyWindow(edit_);
     edit_ = 0;
   }
@@ -148,6 +150,7 @@ void ucTextBoxExW::createEditWindow() {
       framed ? Height() - 2 * kDefaultInset : Height(), hWnd(), 0, 0, nullptr);
   if (!edit_) return;
   binding_.Bind(edit_, [this](HWND h, UINT m, WPARAM w, LPARAM l) { return editProc(h, m, w, l); });
+  if (takesSystemKeys_) modDisableLowLevelKeys::AddSystemKeyWindow(edit_);
   win::SendMessage(edit_, win::WM_SETFONT, static_cast<WPARAM>(font_), 1);
   win::SendMessage(edit_, win::EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
   if (locked_) win::SendMessage(edit_, win::EM_SETREADONLY, 1, 0);
@@ -556,6 +559,14 @@ LRESULT ucTextBoxExW::onKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   return binding_.CallPrevious(hwnd, win::WM_KEYDOWN, wParam, lParam);
 }
 
+void ucTextBoxExW::set_TakesSystemKeys(bool bValue) {
+  takesSystemKeys_ = bValue;
+  if (bValue)
+    modDisableLowLevelKeys::AddSystemKeyWindow(edit_);
+  else
+    modDisableLowLevelKeys::RemoveSystemKeyWindow(edit_);
+}
+
 LRESULT ucTextBoxExW::onChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (IsOwnerWindowDisabledOrFreezed()) return 0;
   const int shift = KeyShiftState();
@@ -654,6 +665,16 @@ LRESULT ucTextBoxExW::editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case win::WM_CHAR:
       return onChar(hwnd, wParam, lParam);
+    // F10 and the keys pressed with Alt: the box's key events, with Alt in Shift (4); the
+    // Edit's own handling follows (Alt+F4 still closes the window).
+    case win::WM_SYSKEYDOWN:
+      if (!IsOwnerWindowDisabledOrFreezed() && KeyDown)
+        KeyDown(static_cast<int16_t>(wParam), static_cast<int16_t>(KeyShiftState()));
+      break;
+    case win::WM_SYSKEYUP:
+      if (!IsOwnerWindowDisabledOrFreezed() && KeyUp)
+        KeyUp(static_cast<int16_t>(wParam), static_cast<int16_t>(KeyShiftState()));
+      break;
     case win::WM_VSCROLL:
       if (VScroll) VScroll();
       startSync();

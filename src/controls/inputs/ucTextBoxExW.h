@@ -93,6 +93,10 @@ class ucTextBoxExW : public InputControlBase {
   void set_Alignment(int nValue);
   bool TrapTabKey() const { return trapTabKey_; }
   void set_TrapTabKey(bool bState) { trapTabKey_ = bState; }
+  // Whether F10 and the Alt combinations reach the box while it has the focus (a box
+  // that records keys), instead of being kept from the window by the keyboard filter.
+  bool TakesSystemKeys() const { return takesSystemKeys_; }
+  void set_TakesSystemKeys(bool bValue);
   bool Locked() const { return locked_; }
   void set_Locked(bool bValue) { locked_ = bValue; }
   int32_t MaxLength() const { return maxLength_; }
@@ -165,6 +169,7 @@ class ucTextBoxExW : public InputControlBase {
   win::COLORREF backColor_ = 0xFFFFFF;
   bool multiLine_ = false;
   bool trapTabKey_ = false;
+  bool takesSystemKeys_ = false;
   bool hideSelection_ = true;
   bool locked_ = false;
   bool contextMenu_ = true;

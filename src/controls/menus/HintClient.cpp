@@ -29,9 +29,7 @@ HintClient::HintClient(vb::Control& owner)
   TimerGetCursorPos.OnTimer = [this] { pollTick(); };
 }
 
-HintClient::~HintClient() {
-  if (picture_) win::DeleteDC(picture_);
-}
+HintClient::~HintClient() = default;
 
 vb::Form* HintClient::HintWindowOf(vb::Form& form) {
   vb::Control* skinner = form.Controls()["ucAlphaSkinner1"];
@@ -50,19 +48,13 @@ void HintClient::set_HintDelay(int dwMilliseconds) {
 }
 
 void HintClient::CreateToolTip() {
-  SetHintPicture(0);
-  if (!text_.empty()) picture_ = mBuildCopy24to32::CreateHintDC(text_);
-}
-
-void HintClient::SetHintPicture(win::HDC picture) {
-  if (picture_ && picture_ != picture) win::DeleteDC(picture_);
-  picture_ = picture;
+  picture_.Reset(text_);
 }
 
 void HintClient::ShowHint() {
   vb::Form* hints = HintWindowOf(owner_.Parent());
   if (!hints || hints->IsHintShowed().value_or(true)) return;
-  hints->ShowHint(picture_);
+  hints->ShowHint(picture_.Get());
 }
 
 void HintClient::HideFormHint(bool NoFadeOut) {
@@ -132,5 +124,5 @@ void HintClient::delayTick() {
   if (win::GetActiveWindow() != owner_.Parent().hWnd() || !over) return;
   vb::Form* hints = HintWindowOf(owner_.Parent());
   if (!hints || hints->IsHintShowed().value_or(true)) return;
-  hints->ShowHint(picture_);
+  hints->ShowHint(picture_.Get());
 }

@@ -2,8 +2,9 @@
 // hint (labels, group boxes, tab strips, buttons, input controls).
 //
 // A control holds one HintClient and forwards to it: its mouse moves (MouseMoved), its
-// MouseOver property and its hint members. The client renders the hint text once into a
-// hint picture, polls the cursor while it hovers, and when the hint delay runs out asks
+// MouseOver property and its hint members. The client renders the hint text into a hint
+// picture when the hint is first shown (again after a change of the text or the skin),
+// polls the cursor while it hovers, and when the hint delay runs out asks
 // the hint window of the control's form (Parent.ucAlphaSkinner1.GetHintFormObj) to show
 // the picture, but only while that window shows no other hint and the form is the
 // active window. Every step that cannot reach the hint window is skipped.
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/HintPicture.h"
 #include "platform/WinTypes.h"
 #include "runtime/Timer.h"
 
@@ -60,7 +62,8 @@ class HintClient {
   // ---- Methods -----------------------------------------------------------------------
   // Whether the cursor lies on the control's screen rectangle, far edges included.
   bool IsMouseOverTheControl() const;
-  // Frees the picture and builds it again from the text with the current skin.
+  // Frees the picture; the next show builds it again from the text with the skin of
+  // that moment.
   void CreateToolTip();
   // Shows the picture at once unless the hint window already shows a hint.
   void ShowHint();
@@ -76,10 +79,11 @@ class HintClient {
   void StopDelay() { TimerShowHint.Enabled = false; }
   bool DelayRunning() const { return TimerShowHint.Running(); }
   bool PollRunning() const { return TimerGetCursorPos.Running(); }
-  // The current hint picture (0 when there is none); the client owns it.
-  win::HDC HintPicture() const { return picture_; }
-  // Replaces the picture (the tab strip shows per-tab pictures); the client frees it.
-  void SetHintPicture(win::HDC picture);
+  // The hint picture, built now when it is not there yet (0 for an empty text); the
+  // client owns it.
+  win::HDC HintPicture() { return picture_.Get(); }
+  // Frees the picture and forgets it until the next CreateToolTip (the control ends).
+  void FreeHintPicture() { picture_.Clear(); }
 
   // ---- Variations of the controls ------------------------------------------------------
   // The hover test of the poll; IsMouseOverTheControl when empty.
@@ -99,7 +103,7 @@ class HintClient {
 
   vb::Control& owner_;
   std::string text_;
-  win::HDC picture_ = 0;
+  mBuildCopy24to32::LazyHintDC picture_;
   bool mouseOver_ = false;
   vb::Timer TimerShowHint;
   vb::Timer TimerGetCursorPos;

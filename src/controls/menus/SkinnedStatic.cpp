@@ -57,16 +57,19 @@ void SkinnedStatic::UserControl_Paint() {
 void SkinnedStatic::CopyBackground(vb::HDC dc) const {
   win::Surface* out = surfaceaccess::Surface32(dc);
   if (!out) return;
-  // The container window's own pixels under the control...
+  // The container window's own pixels under the control, and the container controls
+  // beneath it.
   CopyContainerPixels(*out);
-  // ...and the composed pictures of the container controls beneath it (group boxes, tab
-  // strips made before it on the same container), as the controls on them show them.
-  for (vb::Control* c : Parent().Controls()) {
-    if (c == this) break;
+  BlendContainerControlsBeneath(*this, dc);
+}
+
+void BlendContainerControlsBeneath(const vb::Control& control, vb::HDC dc) {
+  for (vb::Control* c : control.Parent().Controls()) {
+    if (c == &control) break;
     const vb::HDC picture = c->UserControlDC();
-    if (!picture || !c->Visible() || &c->Container() != &Container()) continue;
-    drawpieces::Blend(dc, c->Left() - Left(), c->Top() - Top(), c->Width(), c->Height(), picture, 0,
-                      0, c->Width(), c->Height(), 255);
+    if (!picture || !c->Visible() || &c->Container() != &control.Container()) continue;
+    drawpieces::Blend(dc, c->Left() - control.Left(), c->Top() - control.Top(), c->Width(),
+                      c->Height(), picture, 0, 0, c->Width(), c->Height(), 255);
   }
 }
 

@@ -15,6 +15,11 @@
 #include "controls/menus/HintClient.h"
 #include "runtime/UserControl.h"
 
+// Blends onto dc, a surface of the control's size, the composed pictures of the container
+// controls beneath the control (group boxes and tab strips made before it in the same
+// container), as the controls standing on them show them.
+void BlendContainerControlsBeneath(const vb::Control& control, vb::HDC dc);
+
 class SkinnedStatic : public vb::UserControl {
  public:
   SkinnedStatic(vb::Form& form, std::string name);
@@ -40,7 +45,7 @@ class SkinnedStatic : public vb::UserControl {
   // The hint window's ShowHint(HDC) of the common contract stays reachable beside it.
   using vb::Object::ShowHint;
   // The hint picture (0 when there is none) and the hint timers' state.
-  vb::HDC HintPicture() const { return hint_.HintPicture(); }
+  vb::HDC HintPicture() { return hint_.HintPicture(); }
   bool DelayRunning() const { return hint_.DelayRunning(); }
   bool PollRunning() const { return hint_.PollRunning(); }
 

@@ -91,12 +91,15 @@ void cAlphaGroupBox::Compose() {
   userControlDC_ = 0;
   const int W = Width(), H = Height();
 
-  // The header text picture and its alignment (0 left, 1 centre, 2 right).
+  // The header text picture and its alignment (0 left, 1 centre, 2 right); a box without
+  // a caption has no header.
   const int styleIndex = Enabled() ? kStyleNormal : kStyleDisabled;
   const std::string& style = g_TextStyles(TextStyleGroup::GroupBoxHeader, styleIndex);
-  ScopedDC text(CreateControlTextDC(caption_, style,
-                                    g_TextPatternDCs(TextStyleGroup::GroupBoxHeader, styleIndex),
-                                    font_, std::nullopt, 0, 0));
+  ScopedDC text(caption_.empty() ? 0
+                                 : CreateControlTextDC(caption_, style,
+                                                       g_TextPatternDCs(
+                                                           TextStyleGroup::GroupBoxHeader, styleIndex),
+                                                       font_, std::nullopt, 0, 0));
   int A = 0;
   if (auto fields = mDrawText::SplitTextStyle(style)) A = StringToLong((*fields)[7]);
   const BitmapSize textSize = mBuildCopy24to32::GetDCBitmapSize(text.get());

@@ -569,9 +569,10 @@ void cAlphaTabStrip::CreatePaneImage() {
 }
 
 void cAlphaTabStrip::CreateTabToolTips() {
+  // The pictures are built when a tab's hint is first shown.
   for (Tab& t : tabs_) {
     if (t.ToolTipDC) win::DeleteDC(t.ToolTipDC);
-    t.ToolTipDC = t.ToolTipText.empty() ? 0 : mBuildCopy24to32::CreateHintDC(t.ToolTipText);
+    t.ToolTipDC = 0;
   }
 }
 
@@ -735,7 +736,8 @@ void cAlphaTabStrip::TimerShowTabHint_Timer() {
   if (hotTab_ < 0 || hotTab_ >= static_cast<int>(tabs_.size())) return;
   if (win::GetActiveWindow() != Parent().hWnd()) return;
   vb::Form* hints = HintClient::HintWindowOf(Parent());
-  const Tab& t = tabs_[static_cast<size_t>(hotTab_)];
+  Tab& t = tabs_[static_cast<size_t>(hotTab_)];
   if (!hints || hints->IsHintShowed().value_or(true) || t.ToolTipText.empty()) return;
+  if (!t.ToolTipDC) t.ToolTipDC = mBuildCopy24to32::CreateHintDC(t.ToolTipText);
   hints->ShowHint(t.ToolTipDC);
 }

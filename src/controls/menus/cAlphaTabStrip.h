@@ -64,7 +64,7 @@ class cAlphaTabStrip : public SkinnedStatic {
     int DisplayRow = 0;
     std::string Key;
     std::string ToolTipText;
-    vb::HDC ToolTipDC = 0;
+    vb::HDC ToolTipDC = 0;  // built when the tab's hint is first shown
     int Width() const { return SpaceLeft + TextWidth + SpaceRight; }
   };
   // Which picture set a tab takes, by its place in the rows.

@@ -112,11 +112,12 @@ class ucAlphaMenuBar : public vb::UserControl {
   };
   const std::vector<LayerAlphas>& BarItemAlphas() const { return layers_; }
   // Sizes of the pre-rendered pictures of an applied section ({0, 0} when none).
-  BitmapSize PopupSize(int32_t Section) const;
+  // (The popup's sizes make its pictures when they are not there yet.)
+  BitmapSize PopupSize(int32_t Section);
   BitmapSize BarItemSize(int32_t Section) const;
   BitmapSize CaptionSize(int32_t Section) const;
-  BitmapSize RowTextSize(int32_t Section, int32_t Row) const;
-  BitmapSize HotKeyTextSize(int32_t Section, int32_t Row) const;
+  BitmapSize RowTextSize(int32_t Section, int32_t Row);
+  BitmapSize HotKeyTextSize(int32_t Section, int32_t Row);
   // The picture last composed for the popup window (kept for inspection until the next).
   win::HDC LastPopupPicture() const { return lastPopup_.get(); }
   win::HDC ChosenRowGlow() const { return glowDC_.get(); }
@@ -153,14 +154,28 @@ class ucAlphaMenuBar : public vb::UserControl {
     std::array<ScopedDC, 3> Text, HotKey;  // Normal, MouseOver, Selected
     BitmapSize TextSize, HotKeySize;
   };
+  // The pictures of a section are made when first painted or measured: a skin change
+  // renders no look of the bar that is not shown and no menu row that nobody opens. The
+  // popup's pictures (EnsurePopupImages) show the rows as they were when the pictures
+  // were last asked for (BuildMenuImages, UpdateSpecifiedMenu).
   struct SectionImages {
+    // The bar's looks of the section, each made when first painted (BarCaption, BarItem).
+    std::string CaptionText;
     std::array<ScopedDC, 4> Caption;  // ActiveNormal, MouseOver, Pressed, InactiveNormal
+    std::array<bool, 4> CaptionBuilt{};
     BitmapSize CaptionSize;
     std::array<ScopedDC, 4> BarItem;  // normal, hover, pressed, inactive
+    std::array<bool, 4> BarItemBuilt{};
     BitmapSize BarItemSize;
     BitmapSize PopupSize;
     ScopedDC Background, Highlight, Separator, LeftLine;
     std::vector<RowImages> Rows;
+    // The rows whose texts the popup shows, and whether the first is bold.
+    std::vector<MenuRow> TextRows;
+    bool BoldFirstRow = false;
+    // Whether Rows, the popup's width and its pieces, and the left line are made.
+    bool RowsBuilt = false;
+    bool LeftLineBuilt = false;
   };
 
   // Model helpers.
@@ -170,7 +185,10 @@ class ucAlphaMenuBar : public vb::UserControl {
   void FreeImages();
 
   // Pictures (ucAlphaMenuBarImages.cpp).
-  void RenderRowTexts(int32_t section, bool boldFirstRow);
+  win::HDC BarCaption(size_t section, size_t look);
+  win::HDC BarItem(size_t section, size_t look);
+  void EnsurePopupImages(int32_t section);
+  void RenderRowTexts(int32_t section);
   void ComputePopupWidth(int32_t section);
   void BuildPopupPieces(int32_t section);
   void CopyParentBackground();

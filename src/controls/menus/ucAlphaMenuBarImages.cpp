@@ -191,11 +191,9 @@ void ucAlphaMenuBar::BuildMenuImages() {
   const int barHeight = mSkinModule::g_MenuBarParams.Long(row::BarHeight);
   for (int32_t s = 0; s <= menu.UpperSectionIndex(); ++s) {
     SectionImages& img = images_[static_cast<size_t>(s)];
-    const std::string& caption = menu.Sections[static_cast<size_t>(s)].Caption;
-    for (int k = 0; k < 4; ++k)
-      img.Caption[static_cast<size_t>(k)].reset(MakeText(caption, TextStyleGroup::MenuBarItems, k));
-    img.CaptionSize = SizeOf(img.Caption[0].get());
-    RenderRowTexts(s, false);
+    // The first look measures the item; the others are rendered when first painted.
+    img.CaptionText = menu.Sections[static_cast<size_t>(s)].Caption;
+    img.CaptionSize = SizeOf(BarCaption(static_cast<size_t>(s), 0));
     // Bar items: the caption's width between the item's text margins.
     const int itemWidth =
         std::max(0, img.CaptionSize.Width +
@@ -203,33 +201,64 @@ void ucAlphaMenuBar::BuildMenuImages() {
                         mSkinModule::g_MenuBarItemParams.Long(row::BarItemTextMarginRight) -
                         2 * kTextImageMargin);
     img.BarItemSize = {itemWidth, barHeight};
-    for (int k = 0; k < 4; ++k)
-      img.BarItem[static_cast<size_t>(k)].reset(
-          MakeElement(itemWidth, barHeight, "MenuBarItem", k, 4));
-    ComputePopupWidth(s);
     // Height: the rows, one pixel between neighbours, and the top and bottom margins.
     const MenuSection& sec = menu.Sections[static_cast<size_t>(s)];
     int h = ItemParam(row::MarginTop) + ItemParam(row::MarginBottom) + sec.UpperRowIndex();
     for (const MenuRow& r : sec.Rows)
       h += r.IsSeparator ? SeparatorParam(row::SeparatorHeight) : ItemParam(row::ItemHeight);
     img.PopupSize.Height = h;
-    BuildPopupPieces(s);
-    img.LeftLine.reset(MakeElement(LineParam(row::LineDrawAreaWidth),
-                                   h - 2 * LineParam(row::LineOffsetY), "MenuLeftVerticalLine"));
+    img.TextRows = sec.Rows;
   }
 }
 
-void ucAlphaMenuBar::RenderRowTexts(int32_t section, bool boldFirstRow) {
-  const MenuSection* sec = model_.Applied().Section(section);
-  if (!sec || section >= static_cast<int32_t>(images_.size())) return;
+win::HDC ucAlphaMenuBar::BarCaption(size_t section, size_t look) {
+  SectionImages& img = images_[section];
+  if (!img.CaptionBuilt[look]) {
+    img.CaptionBuilt[look] = true;
+    img.Caption[look].reset(
+        MakeText(img.CaptionText, TextStyleGroup::MenuBarItems, static_cast<int>(look)));
+  }
+  return img.Caption[look].get();
+}
+
+win::HDC ucAlphaMenuBar::BarItem(size_t section, size_t look) {
+  SectionImages& img = images_[section];
+  if (!img.BarItemBuilt[look]) {
+    img.BarItemBuilt[look] = true;
+    img.BarItem[look].reset(MakeElement(img.BarItemSize.Width, img.BarItemSize.Height,
+                                        "MenuBarItem", static_cast<int>(look), 4));
+  }
+  return img.BarItem[look].get();
+}
+
+void ucAlphaMenuBar::EnsurePopupImages(int32_t section) {
+  if (section < 0 || section >= static_cast<int32_t>(images_.size())) return;
   SectionImages& img = images_[static_cast<size_t>(section)];
+  if (!img.RowsBuilt) {
+    img.RowsBuilt = true;
+    RenderRowTexts(section);
+    ComputePopupWidth(section);
+    BuildPopupPieces(section);
+  }
+  if (!img.LeftLineBuilt) {
+    img.LeftLineBuilt = true;
+    img.LeftLine.reset(MakeElement(LineParam(row::LineDrawAreaWidth),
+                                   img.PopupSize.Height - 2 * LineParam(row::LineOffsetY),
+                                   "MenuLeftVerticalLine"));
+  }
+}
+
+void ucAlphaMenuBar::RenderRowTexts(int32_t section) {
+  if (section < 0 || section >= static_cast<int32_t>(images_.size())) return;
+  SectionImages& img = images_[static_cast<size_t>(section)];
+  const std::vector<MenuRow>& rows = img.TextRows;
   img.Rows.clear();
-  img.Rows.resize(sec->Rows.size());
-  for (size_t r = 0; r < sec->Rows.size(); ++r) {
-    const MenuRow& row = sec->Rows[r];
+  img.Rows.resize(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const MenuRow& row = rows[r];
     if (row.IsSeparator) continue;
     RowImages& ri = img.Rows[r];
-    const bool bold = boldFirstRow && r == 0;
+    const bool bold = img.BoldFirstRow && r == 0;
     for (int k = 0; k < 3; ++k) {
       ri.Text[static_cast<size_t>(k)].reset(MakeText(row.Text, TextStyleGroup::MenuItems, k, bold));
       ri.HotKey[static_cast<size_t>(k)].reset(
@@ -241,16 +270,16 @@ void ucAlphaMenuBar::RenderRowTexts(int32_t section, bool boldFirstRow) {
 }
 
 void ucAlphaMenuBar::ComputePopupWidth(int32_t section) {
-  const MenuSection* sec = model_.Applied().Section(section);
-  if (!sec || section >= static_cast<int32_t>(images_.size())) return;
+  if (section < 0 || section >= static_cast<int32_t>(images_.size())) return;
   SectionImages& img = images_[static_cast<size_t>(section)];
+  const std::vector<MenuRow>& rows = img.TextRows;
   int widestText = 0, widestHotKey = 0;
   bool anyHotKey = false;
-  for (size_t r = 0; r < sec->Rows.size(); ++r) {
-    if (sec->Rows[r].IsSeparator) continue;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].IsSeparator) continue;
     widestText = std::max(widestText, TextWidth(img.Rows[r].TextSize));
     widestHotKey = std::max(widestHotKey, TextWidth(img.Rows[r].HotKeySize));
-    anyHotKey = anyHotKey || !sec->Rows[r].HotKeyText.empty();
+    anyHotKey = anyHotKey || !rows[r].HotKeyText.empty();
   }
   img.PopupSize.Width = ItemParam(row::MarginLeft) + ItemParam(row::TextMarginLeft) + widestText +
                         (anyHotKey ? ItemParam(row::HotKeyTextMargin) : 0) + widestHotKey +
@@ -282,9 +311,13 @@ void ucAlphaMenuBar::UpdateSpecifiedMenu(int32_t MenuIndex) {
   if (MenuIndex < 0 || MenuIndex > model_.Applied().UpperSectionIndex()) return;
   // A section added since the last full rebuild has no pictures to update yet.
   if (MenuIndex >= static_cast<int32_t>(images_.size())) return;
-  RenderRowTexts(MenuIndex, MenuIndex == kBoldFirstRowSection);
-  ComputePopupWidth(MenuIndex);
-  BuildPopupPieces(MenuIndex);
+  // The texts, the width and the pieces follow the rows as they are now; the height and
+  // the left line stay those of the last full rebuild.
+  SectionImages& img = images_[static_cast<size_t>(MenuIndex)];
+  img.TextRows = model_.Applied().Sections[static_cast<size_t>(MenuIndex)].Rows;
+  img.BoldFirstRow = MenuIndex == kBoldFirstRowSection;
+  img.Rows.clear();
+  img.RowsBuilt = false;
 }
 
 void ucAlphaMenuBar::CreateMenuBar() {
@@ -350,15 +383,15 @@ void ucAlphaMenuBar::UserControl_Paint() {
     const SectionImages& img = images_[s];
     const int y = RoundEven((h - img.CaptionSize.Height) / 2.0);
     const LayerAlphas& a = layers_[s];
-    // Normal layer: the active or the inactive look; then hover and pressed over it.
-    const size_t normalItem = IsParentWindowActive ? 0 : 3;
-    const size_t normalCaption = IsParentWindowActive ? 0 : 3;
-    Blend(bar.get(), x, 0, img.BarItem[normalItem].get(), a.Normal);
-    Blend(bar.get(), x + textLeft, y, img.Caption[normalCaption].get(), a.Normal);
-    Blend(bar.get(), x, 0, img.BarItem[1].get(), a.Hover);
-    Blend(bar.get(), x + textLeft, y, img.Caption[1].get(), a.Hover);
-    Blend(bar.get(), x, 0, img.BarItem[2].get(), a.Pressed);
-    Blend(bar.get(), x + textLeft, y, img.Caption[2].get(), a.Pressed);
+    // Normal layer: the active or the inactive look; then hover and pressed over it. A
+    // layer at alpha 0 adds nothing, and its pictures need not be made.
+    const size_t normal = IsParentWindowActive ? 0 : 3;
+    const std::pair<size_t, int> layers[3] = {{normal, a.Normal}, {1, a.Hover}, {2, a.Pressed}};
+    for (const auto& [look, alpha] : layers) {
+      if (alpha <= 0) continue;
+      Blend(bar.get(), x, 0, BarItem(s, look), alpha);
+      Blend(bar.get(), x + textLeft, y, BarCaption(s, look), alpha);
+    }
     x += img.BarItemSize.Width;
   }
   win::BitBlt(hDC(), 0, 0, w, h, bar.get(), 0, 0, win::SRCCOPY);
@@ -416,6 +449,7 @@ void ucAlphaMenuBar::RenderPopupMenu(int32_t Section, int Alpha, int ActiveRow) 
   if (Section < 0 || Section >= static_cast<int32_t>(images_.size())) return;
   const MenuSection* sec = model_.Applied().Section(Section);
   if (!sec) return;
+  EnsurePopupImages(Section);
   const SectionImages& img = images_[static_cast<size_t>(Section)];
   const int W = img.PopupSize.Width, H = img.PopupSize.Height;
   const int ml = ItemParam(row::MarginLeft), mr = ItemParam(row::MarginRight);
@@ -490,7 +524,7 @@ void ucAlphaMenuBar::CapturePopupBackdrop() {
   if (!mask.DC || effectsList_.empty() || !popup_ || openSection_ < 0 ||
       openSection_ >= static_cast<int32_t>(images_.size()))
     return;
-  const BitmapSize size = images_[static_cast<size_t>(openSection_)].PopupSize;
+  const BitmapSize size = PopupSize(openSection_);
   if (size.Width <= 0 || size.Height <= 0) return;
   win::RECT pr{};
   win::GetWindowRect(popup_->hWnd(), &pr);
@@ -517,9 +551,10 @@ void ucAlphaMenuBar::CapturePopupBackdrop() {
 
 // ---- Sizes for the skinner and for tests ---------------------------------------------------
 
-BitmapSize ucAlphaMenuBar::PopupSize(int32_t s) const {
-  return s >= 0 && s < static_cast<int32_t>(images_.size()) ? images_[size_t(s)].PopupSize
-                                                            : BitmapSize{};
+BitmapSize ucAlphaMenuBar::PopupSize(int32_t s) {
+  if (s < 0 || s >= static_cast<int32_t>(images_.size())) return {};
+  EnsurePopupImages(s);
+  return images_[size_t(s)].PopupSize;
 }
 BitmapSize ucAlphaMenuBar::BarItemSize(int32_t s) const {
   return s >= 0 && s < static_cast<int32_t>(images_.size()) ? images_[size_t(s)].BarItemSize
@@ -529,13 +564,15 @@ BitmapSize ucAlphaMenuBar::CaptionSize(int32_t s) const {
   return s >= 0 && s < static_cast<int32_t>(images_.size()) ? images_[size_t(s)].CaptionSize
                                                             : BitmapSize{};
 }
-BitmapSize ucAlphaMenuBar::RowTextSize(int32_t s, int32_t r) const {
+BitmapSize ucAlphaMenuBar::RowTextSize(int32_t s, int32_t r) {
   if (s < 0 || s >= static_cast<int32_t>(images_.size())) return {};
+  EnsurePopupImages(s);
   const auto& rows = images_[size_t(s)].Rows;
   return r >= 0 && r < static_cast<int32_t>(rows.size()) ? rows[size_t(r)].TextSize : BitmapSize{};
 }
-BitmapSize ucAlphaMenuBar::HotKeyTextSize(int32_t s, int32_t r) const {
+BitmapSize ucAlphaMenuBar::HotKeyTextSize(int32_t s, int32_t r) {
   if (s < 0 || s >= static_cast<int32_t>(images_.size())) return {};
+  EnsurePopupImages(s);
   const auto& rows = images_[size_t(s)].Rows;
   return r >= 0 && r < static_cast<int32_t>(rows.size()) ? rows[size_t(r)].HotKeySize
                                                          : BitmapSize{};

@@ -10,6 +10,8 @@
 #include "ButtonFixture.h"
 #include "controls/buttons/cAlphaCheckBox.h"
 #include "controls/buttons/cAlphaRadioButton.h"
+#include "graphics/ScopedDC.h"
+#include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 
 namespace {
@@ -55,6 +57,20 @@ class FakeSkinner : public vb::Control {
   vb::Form* hints = nullptr;
   std::optional<bool> IsOwnerWindowFreezed() override { return frozen; }
   vb::Form* GetHintFormObj() override { return hints; }
+};
+
+// A container control beneath others (as a group box or a tab strip is): its composed
+// picture is one colour.
+class FakePane : public vb::Control {
+ public:
+  using vb::Control::Control;
+  ScopedDC picture;
+  vb::HDC UserControlDC() const override { return picture.get(); }
+  void Fill(int w, int h, uint32_t colour) {
+    picture.reset(mBuildCopy24to32::Create32BitDC(w, h));
+    const win::RECT all{0, 0, w, h};
+    mDrawText::FillRectWithColor(picture.get(), all, colour);
+  }
 };
 
 class CheckControlTest : public ButtonFixture {
@@ -410,6 +426,30 @@ TEST_F(CheckControlTest, TheBoxShowsTheFrameOfItsStateAndValue) {
   box.set_Value(true);
   hl::Advance(20);
   EXPECT_EQ(BoxColour(box), kFrames[7]);
+}
+
+TEST_F(CheckControlTest, TheControlsStandOverThePageOrGroupBoxBeneathThem) {
+  // The pane lies beneath the controls added after it.
+  FakePane* pane = form->AddControl<FakePane>("paneBeneath");
+  pane->Move(0, 0, 200, 100);
+  pane->Fill(200, 100, win::RGB(250, 240, 230));
+  cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOnPane", 10, 10);
+  cAlphaRadioButton& radio = Add<cAlphaRadioButton>("optOnPane", 10, 40);
+  ShowForm();
+  hl::Advance(50);
+  const uint32_t panePixel = Px(230, 240, 250, 255);
+  for (const CheckControl* c : std::vector<const CheckControl*>{&box, &radio}) {
+    EXPECT_EQ(Pixel(*c, 1, 1), panePixel) << c->Name();
+    EXPECT_EQ(Pixel(*c, c->Width() - 2, 1), panePixel) << c->Name();
+    EXPECT_EQ(BoxColour(*c), kFrames[0]) << c->Name();
+  }
+  // A hidden pane is not shown through.
+  pane->set_Visible(false);
+  box.Refresh();
+  hl::Advance(20);
+  EXPECT_EQ(BoxColour(box), kFrames[0]);
+  EXPECT_EQ(Pixel(box, 1, 1), kFormPixel);
+  EXPECT_EQ(Pixel(box, box.Width() - 2, 1), kFormPixel);
 }
 
 TEST_F(CheckControlTest, HoverFadesInStepsWithAnimationTypeOne) {
