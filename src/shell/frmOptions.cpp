@@ -271,11 +271,19 @@ int frmOptions::CursorType() const {
 // ---- Load -----------------------------------------------------------------------------------
 
 void frmOptions::CentreOn(const vb::Form* owner) {
-  if (owner && owner->IsLoaded() && owner->WindowState() == vb::vbNormal)
-    Move(owner->Left() + (owner->Width() - Width()) / 2,
-         owner->Top() + (owner->Height() - Height()) / 2);
-  else
-    Move((vb::Screen::Width() - Width()) / 2, (vb::Screen::Height() - Height()) / 2);
+  int left = (vb::Screen::Width() - Width()) / 2, top = (vb::Screen::Height() - Height()) / 2;
+  if (owner && owner->IsLoaded() && owner->WindowState() == vb::vbNormal) {
+    left = owner->Left() + (owner->Width() - Width()) / 2;
+    top = owner->Top() + (owner->Height() - Height()) / 2;
+  }
+  // Centred on a main window near the screen's edge, the window would stand partly off
+  // the screen: it is moved in so that its whole frame shows, the caption first.
+  auto border = [this](int which) {
+    return ucAlphaSkinner1.GetWindowFrameBorderSize(which).value_or(0) * vb::kTwipsPerPixel;
+  };
+  left = std::max(std::min(left, vb::Screen::Width() - Width() - border(2)), border(0));
+  top = std::max(std::min(top, vb::Screen::Height() - Height() - border(3)), border(1));
+  Move(left, top);
 }
 
 void frmOptions::Form_Load() {

@@ -141,6 +141,30 @@ TEST_F(OptionsTest, OpeningWithoutSettingsShowsTheBuiltInChoices) {
   EXPECT_EQ(mHotkey::g_PrevWindowProc, nullptr);
 }
 
+TEST_F(OptionsTest, StandsCentredOnTheMainWindowWithItsWholeFrameOnTheScreen) {
+  frmMain& main = StartProgram();
+  const int tw = vb::kTwipsPerPixel;
+  {
+    // Away from the edges: centred on the main window.
+    main.Move(400 * tw, 300 * tw);
+    frmOptions& options = OpenOptions(main);
+    // Within the pixel the place snaps to.
+    EXPECT_NEAR(options.Left(), main.Left() + (main.Width() - options.Width()) / 2, tw);
+    EXPECT_NEAR(options.Top(), main.Top() + (main.Height() - options.Height()) / 2, tw);
+    options.ucAlphaSkinner1.UnloadProc(false);
+    Settle();
+  }
+  // At the screen's top-left corner (where a first start puts it) the main window is
+  // narrower than the options window: centring alone would put its frame off the screen.
+  main.Move(0, 0);
+  frmOptions& options = OpenOptions(main);
+  const int left = options.ucAlphaSkinner1.GetWindowFrameBorderSize(0).value_or(0);
+  const int caption = options.ucAlphaSkinner1.GetWindowFrameBorderSize(1).value_or(0);
+  ASSERT_GT(left, 0);
+  EXPECT_EQ(options.Left(), left * tw);
+  EXPECT_EQ(options.Top(), caption * tw);
+}
+
 TEST_F(OptionsTest, HotKeyBoxRecordsAndRefusesCombinations) {
   frmMain& main = StartProgram();
   frmOptions& options = OpenOptions(main);
