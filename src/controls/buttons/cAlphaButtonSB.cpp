@@ -300,6 +300,13 @@ void cAlphaButtonSB::UpdateControlStyle() {
   ReloadGlowWindow();
   UpdateTransparencyEffect();
   CreateToolTip();
+  // The layers settle again under the skin's animation, with a repaint: a states tick
+  // that ran before any skin was read (a start-up pumps messages while it loads the skin)
+  // settled them at 0, which would leave the key unpainted until it is hovered.
+  if (running_ && Ambient().UserMode) {
+    layers_.NormalSettled = false;
+    TimerUserControlStates.set_Enabled(true);
+  }
   ClearSurface();
 }
 
