@@ -164,6 +164,11 @@ struct WindowMirror::Mirror {
   bool haveShown = false;
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
+  // Whether the shapes were made for a window that lets the mouse through.
+  bool shapedTransparent = false;
+  // The shapes are to be given again: a window manager took the window into a frame of
+  // its own and follows the shapes it is told of from then on.
+  bool reshape = false;
   Staging staging;
 };
 
@@ -632,7 +637,12 @@ bool WindowMirror::upload(Mirror& m) {
   m.shownAlpha = pic.alpha;
   m.shownOpaque = pic.opaque;
   m.haveShown = true;
-  if (isEmpty(dirty)) return true;
+  if (isEmpty(dirty)) {
+    // The same pixels, but the window may have come to let the mouse through or stopped.
+    Wnd* w = getWnd(m.hwnd);
+    if (w && ((w->exStyle & WS_EX_TRANSPARENT) != 0) != m.shapedTransparent) updateShapes(m);
+    return true;
+  }
   waitForUploads();
   if (!ensureStaging(m)) return false;
 
@@ -700,6 +710,7 @@ void WindowMirror::updateShapes(Mirror& m) {
   if (!w) return;
   const Surface& s = m.shown;
   bool transparent = (w->exStyle & WS_EX_TRANSPARENT) != 0;
+  m.shapedTransparent = transparent;
   bool fullInput = m.shownOpaque && m.shownAlpha != 0 && !transparent;
   // What shows: everything with a compositing manager; the thresholded alpha without.
   if (!m.argb) {
@@ -937,6 +948,11 @@ void WindowMirror::sync() {
       updateGeometry(*m);
     }
     bool hasPicture = shown && upload(*m);
+    if (hasPicture && m->reshape && m->haveShown) {
+      m->reshape = false;
+      m->boundingSet = m->inputSet = false;
+      updateShapes(*m);
+    }
     updateMapping(*m, hasPicture);
   }
   restack();
@@ -999,10 +1015,12 @@ bool WindowMirror::handleEvent(const XEvent& e) {
       break;
     case ReparentNotify:
       m.frame = 0;
+      m.reshape = true;
       stackingDirty_ = true;
       break;
     case MapNotify:
       m.viewable = true;
+      m.reshape = true;
       stackingDirty_ = true;
       break;
     case UnmapNotify:
