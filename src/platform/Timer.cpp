@@ -16,6 +16,17 @@ namespace {
 constexpr UINT_PTR kFirstThreadTimerId = 1;
 constexpr UINT_PTR kLastThreadTimerId = 0x7FFF;
 
+// On the real clock timers come due on a grid of the shortest interval, as they do on
+// the system's clock tick: the timers of every window that come due in the same tick
+// fire together, and an idle program wakes up once a tick at most, not once for each.
+// (The virtual clock keeps every timer to the millisecond, for tests.)
+constexpr uint64_t kTimerTickMs = USER_TIMER_MINIMUM;
+
+uint64_t onTick(uint64_t due) {
+  if (wm().clockMode != ClockMode::Real) return due;
+  return (due + kTimerTickMs - 1) / kTimerTickMs * kTimerTickMs;
+}
+
 TimerRec* findTimer(HWND hwnd, UINT_PTR id) {
   for (TimerRec& t : wm().timers)
     if (t.hwnd == hwnd && t.id == id) return &t;
@@ -37,7 +48,7 @@ void checkTimers() {
     }
     // No backlog: whatever came due while a WM_TIMER was waiting is dropped.
     uint64_t late = now - t.next;
-    t.next += (late / t.interval + 1) * t.interval;
+    t.next = onTick(t.next + (late / t.interval + 1) * t.interval);
   }
   if (s.trackHover && now >= s.hoverDue) {
     HWND h = s.trackHover;
@@ -110,7 +121,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   // Setting an existing timer starts its interval afresh.
   t->interval = interval;
   t->proc = proc;
-  t->next = nowMs() + interval;
+  t->next = onTick(nowMs() + interval);
   t->ready = false;
   return hwnd ? (id ? id : 1) : id;
 }

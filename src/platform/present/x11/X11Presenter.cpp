@@ -347,11 +347,16 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy) return;
   flush();
-  if (XPending(c_.dpy) == 0) {
+  if (XEventsQueued(c_.dpy, QueuedAlready) == 0) {
     // An animated cursor shows its next frame through the server, so nothing else needs
     // a wake-up here.
     pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
-    ::poll(&fd, 1, int(ms));
+    if (::poll(&fd, 1, int(ms)) == 0) {
+      // Nothing came from the server: a timer's wake-up. The peeks of this tick need
+      // not ask the server again.
+      lastPoll_ = GetTickCount64();
+      return;
+    }
   }
   lastPoll_ = 0;
   poll();
