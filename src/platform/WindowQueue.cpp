@@ -39,16 +39,19 @@ bool takePosted(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool 
 }
 
 bool takePaint(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit) {
-  if (!rangeMatches(min, max, WM_PAINT)) return false;
+  if (!rangeMatches(min, max, WM_PAINT) || wm().paintPending == 0) return false;
   HWND found = 0;
   uint64_t best = kNoLimit;
+  size_t pending = 0;
   wm().windows.forEach([&](HANDLE h, Wnd& w) {
+    if (w.needsPaint) ++pending;
     if (w.needsPaint && w.paintSeq < limit && w.paintSeq < best && isVisibleChain(w) &&
         !(w.style & WS_MINIMIZE) && hwndMatches(filter, h)) {
       best = w.paintSeq;
       found = h;
     }
   });
+  wm().paintPending = pending;
   if (!found) return false;
   *msg = MSG{};
   msg->hwnd = found;

@@ -178,6 +178,13 @@ struct WmState {
   // Timers.
   std::vector<TimerRec> timers;
   UINT_PTR nextTimerId = 1;
+  // Bookkeeping that spares the queue a look at every timer on every peek: no timer comes
+  // due before timersEarliest, and timersReady of them have a WM_TIMER pending (a look at
+  // all of them puts both right again).
+  uint64_t timersEarliest = 0;
+  size_t timersReady = 0;
+  // How many windows have a non-empty update area (likewise put right by a look at all).
+  size_t paintPending = 0;
 
   // Clock.
   ClockMode clockMode = ClockMode::Virtual;
