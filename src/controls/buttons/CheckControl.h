@@ -150,6 +150,9 @@ class CheckControl : public vb::UserControl {
   void CreateCaptions();
   void freeCaptions();
   void onStatesTick();
+  // Starts the states timer again after something that moves the layers changed (hover,
+  // press, key, skin); the timer stops itself once the layers rest.
+  void wakeStates();
   void paintBackground(vb::HDC dc);
   const mSkinModule::SkinPictureColumn& strip() const;
 
