@@ -748,6 +748,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   r.right = std::min(r.right, full.right);
   r.bottom = std::min(r.bottom, full.bottom);
   if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+  wm().paintIdle = false;
   if (!w->needsPaint) {
     w->updateRect = r;
     w->needsPaint = true;
