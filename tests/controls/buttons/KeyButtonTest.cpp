@@ -68,7 +68,8 @@ TEST_F(KeyButtonTest, LoadSettlesTheNormalLayerAndStopsTheStatesTimer) {
   EXPECT_EQ(key.LayerAlpha(2), 0);
   EXPECT_EQ(key.LayerAlpha(3), 0);
   EXPECT_FALSE(key.TimerUserControlStates.Running());
-  EXPECT_TRUE(key.TimerUpdateTransparencyEffect.Running());
+  // The background effect is refreshed only on a hovered key.
+  EXPECT_FALSE(key.TimerUpdateTransparencyEffect.Running());
 }
 
 TEST_F(KeyButtonTest, AStyleUpdateSettlesLayersThatTickedBeforeTheSkinWasRead) {
@@ -107,11 +108,13 @@ TEST_F(KeyButtonTest, HoverFadesInOnTheTimerAndOutAfterThePointerLeaves) {
   EXPECT_EQ(key.LayerAlpha(1), 255);
   EXPECT_EQ(key.LayerAlpha(2), 255);
   EXPECT_TRUE(key.TimerGetCursorPos.Running());
+  EXPECT_TRUE(key.TimerUpdateTransparencyEffect.Running());
 
   MoveTo(win::POINT{5, 5});
   hl::Advance(30);
   EXPECT_EQ(key.MouseOver(), false);
   EXPECT_FALSE(key.TimerGetCursorPos.Running());
+  EXPECT_FALSE(key.TimerUpdateTransparencyEffect.Running());
   hl::Advance(300);
   EXPECT_EQ(key.LayerAlpha(2), 0);
   EXPECT_FALSE(key.TimerUserControlStates.Running());
