@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The x11 presenter on a virtual X display with a window manager and a compositing
-# manager: time from start to the first window on the screen, processor time over 10
-# idle seconds, and the delivery of a 400 x 300 window's fade-in.
+# manager: time from start to the first window on the screen, processor time over idle
+# seconds, and the delivery of a 400 x 300 window's fade-in.
 # Usage: bench/x11.sh [BUILD] (default build-bench, made by bench/run.sh; build/ works).
-# BENCH_X11_RUNS=N starts the program N times and reports each start (default 1).
+# BENCH_X11_RUNS=N starts the program N times and reports each start (default 1); the
+# idle time is taken on the last start, over BENCH_X11_IDLE_SECONDS (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
