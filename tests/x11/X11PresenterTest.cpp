@@ -415,6 +415,31 @@ TEST_F(X11PresenterTest, TopMostWindowKeepsAbove) {
   }
 }
 
+TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStackingRests) {
+  // A glow window (not managed by the desktop) that lies lowest in the program's order but
+  // comes on the screen last, on top of everything: it is put under the managed window
+  // above it, and the stacking then stays put (no request is repeated every few
+  // milliseconds against a window manager that keeps its own order).
+  HWND glow = makeLayered(RECT{80, 80, 160, 160}, 0x80FFFFFF, 0, WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
+  HWND main = makeWindow(RECT{100, 100, 300, 260});
+  ShowWindow(main, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  ShowWindow(glow, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(glow); }));
+  Window xGlow = xwindow(glow), xMain = xwindow(main);
+  EXPECT_TRUE(
+      runUntil([&] { return observer_.stackIndex(xGlow) < observer_.stackIndex(xMain); }));
+  auto settle = [&](int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  settle(300);
+  const uint64_t restacks = x11::GetStats().restacks;
+  settle(500);
+  EXPECT_EQ(x11::GetStats().restacks, restacks);
+  EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
+}
+
 TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   paintRoot();
   const uint32_t red = 0xFFE02020;
