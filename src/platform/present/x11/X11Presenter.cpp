@@ -111,6 +111,8 @@ class Presenter : public EventSource {
   uint64_t lastSerial_ = 0;
   bool eventsSinceSync_ = true;
   uint64_t lastSync_ = 0;
+  // The number the next request would have at the last flush.
+  unsigned long flushedRequest_ = 0;
   // Crossing and focus seen in one batch of events, decided after it.
   bool leftPending_ = false;
   POINT leftAt_{};
@@ -666,7 +668,11 @@ void Presenter::sync() {
   }
   tray_.sync();
   syncCursor();
-  XFlush(c_.dpy);
+  // Xlib's flush also reads from the server: only when a request went out since the last.
+  if (XNextRequest(c_.dpy) != flushedRequest_) {
+    XFlush(c_.dpy);
+    flushedRequest_ = XNextRequest(c_.dpy);
+  }
   reportFrame();
 }
 
