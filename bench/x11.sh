@@ -1,41 +1,57 @@
 #!/usr/bin/env bash
 # The x11 presenter on a virtual X display with a window manager and a compositing
-# manager: time from start to the first window on the screen, processor time over 10
-# idle seconds, and the delivery of a 400 x 300 window's fade-in.
+# manager: time from start to the first window on the screen, processor time over idle
+# seconds, and the delivery of a 400 x 300 window's fade-in.
 # Usage: bench/x11.sh [BUILD] (default build-bench, made by bench/run.sh; build/ works).
+# BENCH_X11_RUNS=N starts the program N times and reports each start (default 1); the
+# idle time is taken on the last start, over BENCH_X11_IDLE_SECONDS (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 program=$build/src/orvelcalc
-idle_seconds=10
-display=:96
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+idle_seconds=${BENCH_X11_IDLE_SECONDS:-10}
+runs=${BENCH_X11_RUNS:-1}
 work=$(mktemp -d)
-trap 'kill ${prog:-} $cm $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
+pids=()
+prog=
+cleanup() {
+  [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+skip() { echo "cannot measure: $*"; exit 1; }
+. tests/smoke/xvfb.sh
+start_xvfb 90 129 1280x1024x24
 HOME=$work openbox >/dev/null 2>&1 &
-wm=$!
+pids+=($!)
 sleep 0.5
 xcompmgr >/dev/null 2>&1 &
-cm=$!
+pids+=($!)
 sleep 0.5
-ORVELCALC_HOME=$work ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" 2>"$work/err" &
-prog=$!
-for _ in $(seq 100); do grep -q "first frame" "$work/err" && break; sleep 0.1; done
-grep "first frame" "$work/err" || { echo "no frame presented"; cat "$work/err"; exit 1; }
-sleep 1  # let start-up work settle
-ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep "$idle_seconds"
-after=$(ticks)
-awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
-  'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
-kill $prog
-wait $prog 2>/dev/null || true
-prog=
+for run in $(seq "$runs"); do
+  rm -rf "$work/home"
+  mkdir -p "$work/home"
+  ORVELCALC_HOME=$work/home ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" \
+    2>"$work/err" &
+  prog=$!
+  for _ in $(seq 100); do grep -q "first frame" "$work/err" && break; sleep 0.1; done
+  grep "first frame" "$work/err" || { echo "no frame presented"; cat "$work/err"; exit 1; }
+  if [ "$run" = "$runs" ]; then
+    sleep 1  # let start-up work settle
+    ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
+    hz=$(getconf CLK_TCK)
+    before=$(ticks)
+    sleep "$idle_seconds"
+    after=$(ticks)
+    awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
+      'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
+  fi
+  kill "$prog"
+  wait "$prog" 2>/dev/null || true
+  prog=
+done
 if [ -x "$build/bench/bench_x11_fade" ]; then
   "$build/bench/bench_x11_fade"
 fi

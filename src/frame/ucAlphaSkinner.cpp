@@ -78,8 +78,6 @@ void ucAlphaSkinner::UserControl_ReadProperties() {
   lastLanguage_ = mLanguage::g_CurrentLanguage;
   lastSkinStyle_ = mSkinModule::g_CurrentSkinStyle;
   startTimer(kTimerLangTracker, 1);
-  startTimer(kTimerSkinTracker, 1);
-  startTimer(kTimerOwnerState, 1);
   startTimer(kTimerCursorTracker, kCursorTrackerMs);
 }
 
@@ -119,19 +117,22 @@ void ucAlphaSkinner::stopTimer(int id) {
 
 void ucAlphaSkinner::TimerProc(vb::HWND hwnd, vb::UINT, vb::UINT_PTR id, win::DWORD) {
   auto it = Bound().find(hwnd);
-  if (it != Bound().end()) it->second->onTimer(static_cast<int>(id));
+  if (it == Bound().end()) return;
+  it->second->onTimer(static_cast<int>(id));
+  if (id != kTimerLangTracker) return;
+  // The skin and owner polls of the same tick, each while the skinner is still there (a
+  // handler of the one before may have ended its window).
+  it = Bound().find(hwnd);
+  if (it == Bound().end()) return;
+  it->second->TimerSkinChangingTracker();
+  it = Bound().find(hwnd);
+  if (it != Bound().end()) it->second->TimerGetParentWindowState();
 }
 
 void ucAlphaSkinner::onTimer(int id) {
   switch (id) {
     case kTimerLangTracker:
       TimerLangChangingTracker();
-      break;
-    case kTimerSkinTracker:
-      TimerSkinChangingTracker();
-      break;
-    case kTimerOwnerState:
-      TimerGetParentWindowState();
       break;
     case kTimerFadeLoad:
       TimerFadeLoad();

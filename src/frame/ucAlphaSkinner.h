@@ -41,9 +41,11 @@ class ucAlphaSkinner : public vb::UserControl {
   // The name every form gives its skinner; a skinner of any other name stays idle.
   static constexpr const char* kSkinnerName = "ucAlphaSkinner1";
   // The skinner's timers, on its own window.
-  static constexpr int kTimerLangTracker = 1;    // 1 ms: the language broadcast
-  static constexpr int kTimerSkinTracker = 2;    // 1 ms: the skin broadcast
-  static constexpr int kTimerOwnerState = 3;     // 1 ms: owner minimised or restored
+  // 1 ms: the language broadcast, then the skin broadcast, then whether the owner was
+  // minimised or restored. The three polls share one timer: set together with one
+  // interval they come due in the same tick, so one timer asks them in the same order
+  // without three wake-ups of the message loop.
+  static constexpr int kTimerLangTracker = 1;
   static constexpr int kTimerFadeLoad = 4;       // 1 ms: the load fade, one tick
   static constexpr int kTimerShowHide = 5;       // 1 ms: the show and hide fade
   static constexpr int kTimerMenuBarShower = 6;  // 200 ms: the menu bar comes back

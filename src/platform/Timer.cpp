@@ -16,6 +16,17 @@ namespace {
 constexpr UINT_PTR kFirstThreadTimerId = 1;
 constexpr UINT_PTR kLastThreadTimerId = 0x7FFF;
 
+// On the real clock timers come due on a grid of the shortest interval, as they do on
+// the system's clock tick: the timers of every window that come due in the same tick
+// fire together, and an idle program wakes up once a tick at most, not once for each.
+// (The virtual clock keeps every timer to the millisecond, for tests.)
+constexpr uint64_t kTimerTickMs = USER_TIMER_MINIMUM;
+
+uint64_t onTick(uint64_t due) {
+  if (wm().clockMode != ClockMode::Real) return due;
+  return (due + kTimerTickMs - 1) / kTimerTickMs * kTimerTickMs;
+}
+
 TimerRec* findTimer(HWND hwnd, UINT_PTR id) {
   for (TimerRec& t : wm().timers)
     if (t.hwnd == hwnd && t.id == id) return &t;
@@ -29,15 +40,22 @@ namespace detail {
 void checkTimers() {
   WmState& s = wm();
   uint64_t now = nowMs();
-  for (TimerRec& t : s.timers) {
-    if (now < t.next) continue;
-    if (!t.ready) {
-      t.ready = true;
-      t.readySeq = nextSeq();
+  if (now >= s.timersEarliest) {
+    uint64_t earliest = UINT64_MAX;
+    for (TimerRec& t : s.timers) {
+      if (now >= t.next) {
+        if (!t.ready) {
+          t.ready = true;
+          t.readySeq = nextSeq();
+          ++s.timersReady;
+        }
+        // No backlog: whatever came due while a WM_TIMER was waiting is dropped.
+        uint64_t late = now - t.next;
+        t.next = onTick(t.next + (late / t.interval + 1) * t.interval);
+      }
+      earliest = std::min(earliest, t.next);
     }
-    // No backlog: whatever came due while a WM_TIMER was waiting is dropped.
-    uint64_t late = now - t.next;
-    t.next += (late / t.interval + 1) * t.interval;
+    s.timersEarliest = earliest;
   }
   if (s.trackHover && now >= s.hoverDue) {
     HWND h = s.trackHover;
@@ -57,12 +75,18 @@ uint64_t nextTimerDue() {
 }
 
 bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
+  WmState& s = wm();
+  if (s.timersReady == 0) return false;
   TimerRec* best = nullptr;
-  for (TimerRec& t : wm().timers) {
-    if (!t.ready || t.readySeq >= limit) continue;
+  size_t ready = 0;
+  for (TimerRec& t : s.timers) {
+    if (!t.ready) continue;
+    ++ready;
+    if (t.readySeq >= limit) continue;
     if (filter && t.hwnd != filter && !isDescendant(filter, t.hwnd)) continue;
     if (!best || t.readySeq < best->readySeq) best = &t;
   }
+  s.timersReady = ready;
   if (!best) return false;
   *msg = MSG{};
   msg->hwnd = best->hwnd;
@@ -71,7 +95,10 @@ bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
   msg->lParam = reinterpret_cast<LPARAM>(best->proc);
   msg->time = GetTickCount();
   msg->pt = wm().cursor;
-  if (remove) best->ready = false;
+  if (remove) {
+    best->ready = false;
+    --s.timersReady;
+  }
   return true;
 }
 
@@ -81,7 +108,10 @@ bool anyTimerReady(HWND filter, uint64_t limit) {
 }
 
 void dropTimersOf(HWND hwnd) {
-  std::erase_if(wm().timers, [&](const TimerRec& t) { return t.hwnd == hwnd; });
+  std::erase_if(wm().timers, [&](const TimerRec& t) {
+    if (t.hwnd == hwnd && t.ready) --wm().timersReady;
+    return t.hwnd == hwnd;
+  });
 }
 
 }  // namespace detail
@@ -110,8 +140,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   // Setting an existing timer starts its interval afresh.
   t->interval = interval;
   t->proc = proc;
-  t->next = nowMs() + interval;
+  t->next = onTick(nowMs() + interval);
+  if (t->ready) --s.timersReady;
   t->ready = false;
+  s.timersEarliest = std::min(s.timersEarliest, t->next);
   return hwnd ? (id ? id : 1) : id;
 }
 
@@ -121,6 +153,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto it = std::find_if(v.begin(), v.end(),
                          [&](const TimerRec& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == v.end()) return FALSE;
+  if (it->ready) --wm().timersReady;
   v.erase(it);
   return TRUE;
 }

@@ -748,9 +748,11 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   r.right = std::min(r.right, full.right);
   r.bottom = std::min(r.bottom, full.bottom);
   if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+  wm().paintIdle = false;
   if (!w->needsPaint) {
     w->updateRect = r;
     w->needsPaint = true;
+    ++wm().paintPending;
     w->paintSeq = nextSeq();
   } else {
     w->updateRect.left = std::min(w->updateRect.left, r.left);
@@ -765,6 +767,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   Wnd* w = getWnd(hwnd);
   if (!w) return FALSE;
   if (!rect) {
+    if (w->needsPaint && wm().paintPending) --wm().paintPending;
     w->needsPaint = false;
     w->updateRect = RECT{};
     return TRUE;
@@ -773,6 +776,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   const RECT& u = w->updateRect;
   if (rect->left <= u.left && rect->top <= u.top && rect->right >= u.right &&
       rect->bottom >= u.bottom) {
+    if (w->needsPaint && wm().paintPending) --wm().paintPending;
     w->needsPaint = false;
     w->updateRect = RECT{};
   }

@@ -41,16 +41,27 @@ bool takePosted(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool 
 }
 
 bool takePaint(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit) {
-  if (!rangeMatches(min, max, WM_PAINT)) return false;
+  WmState& s = wm();
+  if (!rangeMatches(min, max, WM_PAINT) || s.paintPending == 0) return false;
+  if (s.paintIdle && s.paintIdleSerial == s.changeSerial) return false;
   HWND found = 0;
   uint64_t best = kNoLimit;
-  wm().windows.forEach([&](HANDLE h, Wnd& w) {
+  size_t pending = 0;
+  bool held = false;  // an update area too new for this peek
+  s.windows.forEach([&](HANDLE h, Wnd& w) {
+    if (w.needsPaint) ++pending;
+    if (w.needsPaint && w.paintSeq >= limit) held = true;
     if (w.needsPaint && w.paintSeq < limit && w.paintSeq < best && isVisibleChain(w) &&
         !(w.style & WS_MINIMIZE) && hwndMatches(filter, h)) {
       best = w.paintSeq;
       found = h;
     }
   });
+  s.paintPending = pending;
+  if (!found && !filter && !held) {
+    s.paintIdle = true;
+    s.paintIdleSerial = s.changeSerial;
+  }
   if (!found) return false;
   *msg = MSG{};
   msg->hwnd = found;

@@ -178,6 +178,17 @@ struct WmState {
   // Timers.
   std::vector<TimerRec> timers;
   UINT_PTR nextTimerId = 1;
+  // Bookkeeping that spares the queue a look at every timer on every peek: no timer comes
+  // due before timersEarliest, and timersReady of them have a WM_TIMER pending (a look at
+  // all of them puts both right again).
+  uint64_t timersEarliest = 0;
+  size_t timersReady = 0;
+  // How many windows have a non-empty update area (likewise put right by a look at all),
+  // and whether a look found none of them to paint (hidden or minimised) while the windows
+  // stood as changeSerial says; an invalidation or any change of the windows looks again.
+  size_t paintPending = 0;
+  bool paintIdle = false;
+  uint64_t paintIdleSerial = 0;
 
   // Clock.
   ClockMode clockMode = ClockMode::Virtual;

@@ -499,10 +499,14 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       activeControl_ = nullptr;
       if (FocusNextControl(false)) return 0;
       break;
-    case win::WM_TIMER:
+    case win::WM_TIMER: {
+      const auto id = static_cast<UINT_PTR>(wParam);
+      auto timer = timers_.find(id);
+      if (timer != timers_.end() && timer->second->OnFormTimer(id)) return 0;
       for (Control* c : controls_.items_)
-        if (c->OnFormTimer(static_cast<UINT_PTR>(wParam))) return 0;
+        if (c->OnFormTimer(id)) return 0;
       break;
+    }
     case win::WM_KEYDOWN:
     case win::WM_SYSKEYDOWN: {
       int key = static_cast<int>(wParam);

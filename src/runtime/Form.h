@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Picture.h"
@@ -221,6 +222,7 @@ class Form : public Object {
 
  private:
   friend class Control;
+  friend class Timer;
   static LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void addControl(Control* control);
   void removeControl(Control* control);
@@ -256,6 +258,9 @@ class Form : public Object {
   Control* activeControl_ = nullptr;
   ControlList controls_;
   std::vector<std::unique_ptr<Control>> owned_;
+  // The running timer controls by the id of their window timer: a WM_TIMER goes straight
+  // to its control (a form may run a hundred of them, many every 10 ms).
+  std::unordered_map<UINT_PTR, Control*> timers_;
 };
 
 // The loaded forms by name, in the order they were loaded.

@@ -53,11 +53,13 @@ void Timer::set_Interval(int ms) {
 void Timer::arm() {
   if (running_ || !Control::Enabled() || interval_ == 0 || !Parent().hWnd()) return;
   running_ = win::SetTimer(Parent().hWnd(), id_, static_cast<UINT>(interval_), nullptr) != 0;
+  if (running_) Parent().timers_[id_] = this;
 }
 
 void Timer::disarm() {
   if (!running_) return;
   running_ = false;
+  Parent().timers_.erase(id_);
   win::KillTimer(Parent().hWnd(), id_);
 }
 

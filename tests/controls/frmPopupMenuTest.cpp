@@ -198,6 +198,27 @@ TEST_F(PopupMenu, LostCaptureRepeatsUnlessTheFlagIsOnAndNothingWhileHidden) {
   EXPECT_EQ(owner_.Take(), Events{});
 }
 
+TEST_F(PopupMenu, ItsPollsRunOnlyWhileItIsShownBySetWindowPosAsByShowWindow) {
+  auto* fresh = &vb::NewForm<frmPopupMenu>();
+  ASSERT_TRUE(fresh->Load());
+  EXPECT_FALSE(fresh->TimerCheckCapture.Running());
+  EXPECT_FALSE(fresh->TimerSetTransparentBorders.Running());
+  EXPECT_TRUE(popup_->TimerCheckCapture.Running());
+  EXPECT_TRUE(popup_->TimerSetTransparentBorders.Running());
+
+  win::ShowWindow(popup_->hWnd(), win::SW_HIDE);
+  EXPECT_FALSE(popup_->TimerCheckCapture.Running());
+  EXPECT_FALSE(popup_->TimerSetTransparentBorders.Running());
+  win::SetWindowPos(popup_->hWnd(), 0, 0, 0, 0, 0,
+                    win::SWP_SHOWWINDOW | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
+                        win::SWP_NOACTIVATE);
+  EXPECT_TRUE(popup_->TimerCheckCapture.Running());
+  EXPECT_TRUE(popup_->TimerSetTransparentBorders.Running());
+  win::ReleaseCapture();
+  hl::Advance(20);
+  EXPECT_EQ(owner_.Take(), (Events{"LostCapture 0 0,0 -1", "LostCapture 0 0,0 -1"}));
+}
+
 TEST_F(PopupMenu, WithoutAnOwnerItKeepsRunningAndUnloadReleasesTheOwner) {
   popup_->SetOwnerWindowHandle(nullptr);
   win::ReleaseCapture();

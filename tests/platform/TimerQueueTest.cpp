@@ -1,8 +1,11 @@
 // Timers on the virtual clock, message priority, DoEvents and GetMessage.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "WmTestSupport.h"
+#include "platform/Clock.h"
+#include "platform/WindowState.h"
 
 namespace win::test {
 namespace {
@@ -148,6 +151,24 @@ TEST_F(TimerQueue, WaitForPumpsOnlyWhenAsked) {
   WaitFor(100, true);
   EXPECT_EQ(timersOf(w, 1), 6u);
   EXPECT_EQ(GetTickCount() - start, 200u);
+}
+
+TEST_F(TimerQueue, OnTheRealClockTimersComeDueOnTheTenMillisecondTick) {
+  // So that the timers of every window that come due in one tick fire in one wake-up.
+  SetClockMode(ClockMode::Real);
+  HWND w = top(0, 0, 10, 10);
+  for (UINT interval : {1u, 10u, 17u, 100u, 1500u}) {
+    const uint64_t effective = std::max(interval, USER_TIMER_MINIMUM);
+    const uint64_t before = GetTickCount64();
+    ASSERT_EQ(SetTimer(w, 1, interval, nullptr), 1u);
+    const uint64_t after = GetTickCount64();
+    const uint64_t due = detail::nextTimerDue();
+    EXPECT_EQ(due % 10, 0u) << interval;
+    EXPECT_GE(due, before + effective) << interval;
+    EXPECT_LT(due, after + effective + 10) << interval;
+    KillTimer(w, 1);
+  }
+  SetClockMode(ClockMode::Virtual);
 }
 
 }  // namespace

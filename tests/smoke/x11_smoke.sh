@@ -69,11 +69,11 @@ read -r fx fy fw fh < <(geometry "$frame")
 [ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
   fail "the frame ($fx $fy $fw $fh) is not around the main window ($mx $my $mw $mh)"
 
-# The frame's outermost corner is transparent: the desktop shows through it, as it shows
-# far from every window; the caption is the frame's own picture.
-check_shot() {
-python3 - "$1" "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" <<'PY'
-import struct, sys, zlib
+# Reads the frame shot: "corner FX FY CX CY" checks that the frame's outermost corner
+# shows the desktop (as it shows far from every window) and its caption does not; "crop
+# X0 Y0 X1 Y1" prints a digest of that part of the screen.
+cat >"$work/shot.py" <<'PY'
+import hashlib, struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
 pos, idat, width, height = 8, b'', 0, 0
 while pos < len(data):
@@ -103,25 +103,47 @@ for y in range(height):
     rows.append(line)
     prev = line
 def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-fx, fy, cx, cy = map(int, sys.argv[2:6])
-desktop = px(width - 2, height - 2)
-assert px(fx, fy) == desktop, (px(fx, fy), desktop)
-assert px(cx, cy) != desktop, (px(cx, cy), desktop)
+if sys.argv[2] == 'corner':
+    fx, fy, cx, cy = map(int, sys.argv[3:7])
+    desktop = px(width - 2, height - 2)
+    assert px(fx, fy) == desktop, (px(fx, fy), desktop)
+    assert px(cx, cy) != desktop, (px(cx, cy), desktop)
+else:
+    x0, y0, x1, y1 = map(int, sys.argv[3:7])
+    print(hashlib.sha1(b''.join(bytes(rows[y][x0 * 4:x1 * 4]) for y in range(y0, y1))).hexdigest())
 PY
-}
+shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$work/shot.py" "$work/shot-copy.png" "$@"; }
 ok=
 for _ in $(seq 30); do
-  cp "$shot" "$work/shot-copy.png" 2>/dev/null && check_shot "$work/shot-copy.png" 2>"$work/check.err" && { ok=1; break; }
+  shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err" && { ok=1; break; }
   sleep 0.1
 done
 [ -n "$ok" ] || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
 
-# A click on the main window and a typed key; presses are logged at screen pixels.
-# Below the keypad's last row, where the window itself takes the click.
-cx=$((mx + mw / 2)); cy=$((my + mh - 4))
+# A click on a key of the main window's keypad reaches the key and the display changes.
+# The built-in skin's keypad: the key "7" lies 77, 131 pixels from the window's corner,
+# the display's number in the band 31 to 75 pixels down.
+display=("$((mx + 8))" "$((my + 31))" "$((mx + mw - 8))" "$((my + 75))")
+# The display as it stands once it holds still (the window may still be fading in).
+before=
+for _ in $(seq 50); do
+  now=$(shot_of crop "${display[@]}") || fail "the frame shot cannot be read"
+  [ "$now" = "$before" ] && break
+  before=$now
+  sleep 0.2
+done
+cx=$((mx + 77)); cy=$((my + 131))
 xdotool mousemove "$cx" "$cy" click 1
 for _ in $(seq 50); do grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
 grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" || fail "the click did not reach the main window"
+after=$before
+for _ in $(seq 50); do
+  after=$(shot_of crop "${display[@]}") && [ "$after" != "$before" ] && break
+  sleep 0.1
+done
+[ "$after" != "$before" ] || fail "the display did not change after a click on the key 7"
+
+# A typed key arrives with its scan code and its character.
 xdotool key 7
 for _ in $(seq 50); do grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
 grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"

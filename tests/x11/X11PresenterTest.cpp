@@ -415,6 +415,31 @@ TEST_F(X11PresenterTest, TopMostWindowKeepsAbove) {
   }
 }
 
+TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStackingRests) {
+  // A glow window (not managed by the desktop) that lies lowest in the program's order but
+  // comes on the screen last, on top of everything: it is put under the managed window
+  // above it, and the stacking then stays put (no request is repeated every few
+  // milliseconds against a window manager that keeps its own order).
+  HWND glow = makeLayered(RECT{80, 80, 160, 160}, 0x80FFFFFF, 0, WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
+  HWND main = makeWindow(RECT{100, 100, 300, 260});
+  ShowWindow(main, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  ShowWindow(glow, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(glow); }));
+  Window xGlow = xwindow(glow), xMain = xwindow(main);
+  EXPECT_TRUE(
+      runUntil([&] { return observer_.stackIndex(xGlow) < observer_.stackIndex(xMain); }));
+  auto settle = [&](int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  settle(300);
+  const uint64_t restacks = x11::GetStats().restacks;
+  settle(500);
+  EXPECT_EQ(x11::GetStats().restacks, restacks);
+  EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
+}
+
 TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   paintRoot();
   const uint32_t red = 0xFFE02020;
@@ -436,6 +461,39 @@ TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   ComposeScreen(under, h);
   ASSERT_FALSE(under.empty());
   EXPECT_EQ(under.pixel(205, 155) & 0xFFFFFF, kRootColour);
+}
+
+TEST_F(X11PresenterTest, AHollowFrameAboveItsWindowLetsTheWindowsClicksThrough) {
+  // A skinned window's frame: a never-activated layered window owned by the window, above
+  // it, with a fully transparent centre over it. A window manager that puts a frame of its
+  // own around it must take the input shape over, or that frame would swallow every click
+  // meant for the window.
+  HWND main = makeWindow(RECT{100, 100, 300, 260});
+  ShowWindow(main, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  const RECT r{90, 90, 310, 270};
+  constexpr int kRing = 10;
+  HWND frame = makeWindow(r, WS_POPUP, WS_EX_LAYERED, main);
+  SetWindowLong(frame, GWL_STYLE, GetWindowLong(frame, GWL_STYLE) | WS_CHILD);
+  Surface pic;
+  pic.create(r.right - r.left, r.bottom - r.top, 32, true);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      bool ring = x < kRing || y < kRing || x >= pic.width - kRing || y >= pic.height - kRing;
+      pic.setPixel(x, y, ring ? 0xFF2040A0 : 0);
+    }
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  POINT at{r.left, r.top};
+  SIZE size{pic.width, pic.height};
+  ASSERT_TRUE(UpdateLayeredWindow(frame, &at, &size, pic, nullptr, &blend, ULW_ALPHA));
+  ShowWindow(frame, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(frame); }));
+  // The window manager frames it meanwhile.
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+
+  observer_.click(200, 180, Button1);
+  EXPECT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
 }
 
 TEST_F(X11PresenterTest, ClickAndTypedKeyReachTheWindow) {

@@ -42,7 +42,10 @@ CheckControl::CheckControl(vb::Form& form, std::string name, mSkinModule::TextSt
   // The hint shows only while the control is still hovered when the delay runs out.
   hint_.ShowTest = [this] { return hint_.MouseOver(); };
   // The layers fade by the hover state that the hint client keeps.
-  hint_.MouseOverChanged = [this](bool over) { layers_.MouseOver = over; };
+  hint_.MouseOverChanged = [this](bool over) {
+    layers_.MouseOver = over;
+    wakeStates();
+  };
   members_.property(this, "Value", &CheckControl::Value, &CheckControl::set_Value);
   members_.property(this, "Caption", &CheckControl::Caption, &CheckControl::set_Caption);
   members_.property(this, "HintText", &CheckControl::HintText, &CheckControl::set_HintText);
@@ -157,6 +160,8 @@ void CheckControl::CreateCaptions() {
 void CheckControl::UpdateControlStyle() {
   CreateCaptions();
   CreateToolTip();
+  // The new skin may animate the layers otherwise.
+  wakeStates();
   ClearSurface();
 }
 
@@ -179,6 +184,7 @@ void CheckControl::UserControl_MouseDown(int Button, int Shift, float X, float Y
   hint_.HideFormHint(true);
   if (MouseDown) MouseDown(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
   if (Button == kLeftButton) layers_.Pressed = true;
+  wakeStates();
 }
 
 void CheckControl::UserControl_MouseMove(int Button, int Shift, float X, float Y) {
@@ -189,6 +195,7 @@ void CheckControl::UserControl_MouseMove(int Button, int Shift, float X, float Y
 void CheckControl::UserControl_MouseUp(int Button, int Shift, float X, float Y) {
   if (MouseUp) MouseUp(static_cast<int16_t>(Button), static_cast<int16_t>(Shift), X, Y);
   if (Button == kLeftButton) layers_.Pressed = false;
+  wakeStates();
 }
 
 void CheckControl::UserControl_Click() {
@@ -204,6 +211,7 @@ void CheckControl::UserControl_DblClick() {
   const int16_t button = ButtonState.ClickButton();
   if (button == kLeftButton) {
     layers_.Pressed = true;
+    wakeStates();
     Activate();
     if (Toggles() && Click) Click(button);
   }
@@ -220,6 +228,7 @@ void CheckControl::UserControl_KeyDown(int& KeyCode, int Shift) {
   if (IsOwnerWindowDisabledOrFreezed()) return;
   if (KeyDown) KeyDown(KeyCode, Shift);
   isKeyHeld_ = true;
+  wakeStates();
   if (KeyCode == kSpaceKey) {
     spaceHeld_ = true;
     set_MouseOver(true);
@@ -237,6 +246,7 @@ void CheckControl::UserControl_KeyUp(int& KeyCode, int Shift) {
   if (IsOwnerWindowDisabledOrFreezed()) return;
   if (KeyUp) KeyUp(KeyCode, Shift);
   isKeyHeld_ = false;
+  wakeStates();
   if (KeyCode == kSpaceKey) {
     spaceHeld_ = false;
     set_MouseOver(false);
@@ -263,6 +273,7 @@ void CheckControl::UserControl_LostFocus() {
     set_MouseOver(false);
     layers_.Pressed = false;
   }
+  wakeStates();
   ClearSurface();
 }
 
@@ -278,6 +289,17 @@ void CheckControl::onStatesTick() {
   // with the layer at 255 needs no further repaints.
   layers_.OverSettled = AtEnd(layers_.Over());
   if (r.Repaints > 0) ClearSurface();
+  // At rest (nothing hovered, pressed or held, every layer at its end with the mouse-over
+  // and pressed layers gone) further ticks would change nothing: the timer sleeps until
+  // one of those changes wakes it.
+  const bool resting = !layers_.MouseOver && !layers_.Pressed && !isKeyHeld_ &&
+                       layers_.NormalSettled && layers_.OverSettled && layers_.PressedSettled &&
+                       layers_.Over() == 0 && layers_.PressedAlpha() == 0;
+  if (resting) TimerUserControlStates.set_Enabled(false);
+}
+
+void CheckControl::wakeStates() {
+  if (running_ && Enabled()) TimerUserControlStates.set_Enabled(true);
 }
 
 // ---- Life ----------------------------------------------------------------------------

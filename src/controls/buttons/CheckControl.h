@@ -152,6 +152,9 @@ class CheckControl : public vb::UserControl {
   void renderCaption(Picture& target, int styleIndex);
   const Picture& DisabledCaption();
   void onStatesTick();
+  // Starts the states timer again after something that moves the layers changed (hover,
+  // press, key, skin); the timer stops itself once the layers rest.
+  void wakeStates();
   void paintBackground(vb::HDC dc);
   const mSkinModule::SkinPictureColumn& strip() const;
 

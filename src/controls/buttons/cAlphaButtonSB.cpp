@@ -123,6 +123,8 @@ void cAlphaButtonSB::set_HintDelay(int32_t ms) {
 void cAlphaButtonSB::set_MouseOver(bool value) {
   layers_.MouseOver = value;
   if (value) UpdateTransparencyEffect();
+  // The effect refresh does something only on a hovered key: it runs while hovered.
+  TimerUpdateTransparencyEffect.set_Enabled(value && running_ && Ambient().UserMode);
   hideHint(false);
   TimerShowHint.set_Enabled(false);
   if (!value) {
@@ -276,10 +278,7 @@ void cAlphaButtonSB::onForceNormalTick() {
 // ---- Life ----------------------------------------------------------------------------
 
 void cAlphaButtonSB::UserControl_ReadProperties() {
-  if (Ambient().UserMode) {
-    TimerUpdateTransparencyEffect.set_Enabled(true);
-    TimerUserControlStates.set_Enabled(true);
-  }
+  if (Ambient().UserMode) TimerUserControlStates.set_Enabled(true);
   // The hot keys and the hint pass through their setters; the rest is kept as set.
   setHotKey(0, hotKey_[0]);
   set_HotKey2(hotKey_[1]);
@@ -301,6 +300,13 @@ void cAlphaButtonSB::UpdateControlStyle() {
   ReloadGlowWindow();
   UpdateTransparencyEffect();
   CreateToolTip();
+  // The layers settle again under the skin's animation, with a repaint: a states tick
+  // that ran before any skin was read (a start-up pumps messages while it loads the skin)
+  // settled them at 0, which would leave the key unpainted until it is hovered.
+  if (running_ && Ambient().UserMode) {
+    layers_.NormalSettled = false;
+    TimerUserControlStates.set_Enabled(true);
+  }
   ClearSurface();
 }
 
@@ -324,6 +330,7 @@ void cAlphaButtonSB::ParentFormIsSizing() {
 
 void cAlphaButtonSB::onTransparencyTick() {
   if (Ambient().UserMode && layers_.MouseOver && effectsMode_ == 1) UpdateTransparencyEffect();
+  if (!layers_.MouseOver) TimerUpdateTransparencyEffect.set_Enabled(false);
 }
 
 void cAlphaButtonSB::onTransparencyTick2() {

@@ -47,6 +47,20 @@ void frmPopupMenu::Form_Unload(int& /*Cancel*/) {
   owner_ = nullptr;
 }
 
+vb::LRESULT frmPopupMenu::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                                     vb::LPARAM lParam) {
+  // Every show and hide of the window, by ShowWindow or SetWindowPos, ends here.
+  if (msg == win::WM_WINDOWPOSCHANGED && lParam) {
+    const auto& pos = *reinterpret_cast<const win::WINDOWPOS*>(lParam);
+    if (pos.flags & (win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW)) {
+      const bool shown = (pos.flags & win::SWP_SHOWWINDOW) != 0;
+      TimerCheckCapture.set_Enabled(shown);
+      TimerSetTransparentBorders.set_Enabled(shown);
+    }
+  }
+  return vb::Form::WindowProc(hwnd, msg, wParam, lParam);
+}
+
 bool frmPopupMenu::IsShown() const {
   return IsLoaded() && win::IsWindowVisible(hWnd());
 }

@@ -51,9 +51,11 @@ class frmPopupMenu : public vb::Form {
   // The active row: -1 none, a row index, or the number of rows (below the last row).
   int16_t CurrentActiveMenuItem = -1;
 
-  vb::Timer TimerCheckCapture{*this, "TimerCheckCapture", kPollMs, true};
+  // The capture and edge polls run while the menu is shown (they look at nothing while it
+  // is hidden).
+  vb::Timer TimerCheckCapture{*this, "TimerCheckCapture", kPollMs, false};
   vb::Timer TimerKeyBoardEvents{*this, "TimerKeyBoardEvents", kKeyRepeatMs, false};
-  vb::Timer TimerSetTransparentBorders{*this, "TimerSetTransparentBorders", kPollMs, true};
+  vb::Timer TimerSetTransparentBorders{*this, "TimerSetTransparentBorders", kPollMs, false};
 
  protected:
   void Form_Load() override;
@@ -61,6 +63,8 @@ class frmPopupMenu : public vb::Form {
   void Form_MouseDown(int Button, int Shift, float X, float Y) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;
   void Form_MouseUp(int Button, int Shift, float X, float Y) override;
+  vb::LRESULT WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                         vb::LPARAM lParam) override;
 
  private:
   void SendMenuEvent(const char* EventName, int Button, float X, float Y, int ItemIndex);

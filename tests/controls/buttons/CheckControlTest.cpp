@@ -470,6 +470,38 @@ TEST_F(CheckControlTest, HoverFadesInStepsWithAnimationTypeOne) {
   EXPECT_EQ(BoxColour(option), kFrames[1]);
 }
 
+TEST_F(CheckControlTest, TheStatesTimerRestsWhileNothingMovesTheLayers) {
+  SetControlAnimation("1");
+  cAlphaRadioButton& option = Add<cAlphaRadioButton>("optA", 10, 10);
+  ShowForm();
+  hl::Advance(50);
+  EXPECT_FALSE(option.TimerUserControlStates.Running()) << "at rest after the load";
+  EXPECT_EQ(option.LayerAlpha(1), 255);
+  EXPECT_EQ(BoxColour(option), kFrames[0]);
+
+  // Hover wakes it; the fade runs to its end and back once the pointer has left.
+  hl::MouseMove(Centre(option).x, Centre(option).y);
+  hl::Pump();
+  hl::Advance(40);
+  EXPECT_GT(option.LayerAlpha(2), 0);
+  hl::Advance(400);
+  EXPECT_EQ(option.LayerAlpha(2), 255);
+  EXPECT_TRUE(option.TimerUserControlStates.Running()) << "hovered";
+  hl::MouseMove(kFormLeft + 250, kFormTop + 150);
+  hl::Pump();
+  hl::Advance(400);
+  EXPECT_EQ(option.LayerAlpha(2), 0);
+  EXPECT_FALSE(option.TimerUserControlStates.Running());
+  EXPECT_EQ(BoxColour(option), kFrames[0]);
+
+  // A skin change wakes it as well, and it rests again.
+  option.UpdateControlStyle();
+  EXPECT_TRUE(option.TimerUserControlStates.Running());
+  hl::Advance(50);
+  EXPECT_FALSE(option.TimerUserControlStates.Running());
+  EXPECT_EQ(BoxColour(option), kFrames[0]);
+}
+
 TEST_F(CheckControlTest, TheCaptionStandsRightOfTheBoxAndTheHeightStaysTwenty) {
   cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOption", 10, 10, 200);
   box.Move(10, 10, 200, 45);

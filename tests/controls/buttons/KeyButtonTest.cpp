@@ -68,7 +68,30 @@ TEST_F(KeyButtonTest, LoadSettlesTheNormalLayerAndStopsTheStatesTimer) {
   EXPECT_EQ(key.LayerAlpha(2), 0);
   EXPECT_EQ(key.LayerAlpha(3), 0);
   EXPECT_FALSE(key.TimerUserControlStates.Running());
-  EXPECT_TRUE(key.TimerUpdateTransparencyEffect.Running());
+  // The background effect is refreshed only on a hovered key.
+  EXPECT_FALSE(key.TimerUpdateTransparencyEffect.Running());
+}
+
+TEST_F(KeyButtonTest, AStyleUpdateSettlesLayersThatTickedBeforeTheSkinWasRead) {
+  // A start-up pumps messages while it loads the skin: the states timer may tick before
+  // the animation parameters exist, and settles the idle key with every layer at 0.
+  SetAnimation("", "");
+  cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
+  ShowForm();
+  hl::Advance(50);
+  hl::Pump();
+  ASSERT_EQ(key.LayerAlpha(1), 0);
+  ASSERT_FALSE(key.TimerUserControlStates.Running());
+  // Nothing but the form's colour where the key is.
+  ASSERT_EQ(KeyPixel(key, 5, 20), 0xFF000000u | 200u | 120u << 8 | 10u << 16);
+
+  SetAnimation("2", "1");
+  key.UpdateControlStyle();
+  hl::Advance(50);
+  hl::Pump();
+  EXPECT_EQ(key.LayerAlpha(1), 255);
+  EXPECT_FALSE(key.TimerUserControlStates.Running());
+  EXPECT_NE(KeyPixel(key, 5, 20), 0xFF000000u | 200u | 120u << 8 | 10u << 16);
 }
 
 TEST_F(KeyButtonTest, HoverFadesInOnTheTimerAndOutAfterThePointerLeaves) {
@@ -85,11 +108,13 @@ TEST_F(KeyButtonTest, HoverFadesInOnTheTimerAndOutAfterThePointerLeaves) {
   EXPECT_EQ(key.LayerAlpha(1), 255);
   EXPECT_EQ(key.LayerAlpha(2), 255);
   EXPECT_TRUE(key.TimerGetCursorPos.Running());
+  EXPECT_TRUE(key.TimerUpdateTransparencyEffect.Running());
 
   MoveTo(win::POINT{5, 5});
   hl::Advance(30);
   EXPECT_EQ(key.MouseOver(), false);
   EXPECT_FALSE(key.TimerGetCursorPos.Running());
+  EXPECT_FALSE(key.TimerUpdateTransparencyEffect.Running());
   hl::Advance(300);
   EXPECT_EQ(key.LayerAlpha(2), 0);
   EXPECT_FALSE(key.TimerUserControlStates.Running());

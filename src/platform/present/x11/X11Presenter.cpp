@@ -111,6 +111,8 @@ class Presenter : public EventSource {
   uint64_t lastSerial_ = 0;
   bool eventsSinceSync_ = true;
   uint64_t lastSync_ = 0;
+  // The number the next request would have at the last flush.
+  unsigned long flushedRequest_ = 0;
   // Crossing and focus seen in one batch of events, decided after it.
   bool leftPending_ = false;
   POINT leftAt_{};
@@ -347,11 +349,16 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy) return;
   flush();
-  if (XPending(c_.dpy) == 0) {
+  if (XEventsQueued(c_.dpy, QueuedAlready) == 0) {
     // An animated cursor shows its next frame through the server, so nothing else needs
     // a wake-up here.
     pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
-    ::poll(&fd, 1, int(ms));
+    if (::poll(&fd, 1, int(ms)) == 0) {
+      // Nothing came from the server: a timer's wake-up. The peeks of this tick need
+      // not ask the server again.
+      lastPoll_ = GetTickCount64();
+      return;
+    }
   }
   lastPoll_ = 0;
   poll();
@@ -661,7 +668,11 @@ void Presenter::sync() {
   }
   tray_.sync();
   syncCursor();
-  XFlush(c_.dpy);
+  // Xlib's flush also reads from the server: only when a request went out since the last.
+  if (XNextRequest(c_.dpy) != flushedRequest_) {
+    XFlush(c_.dpy);
+    flushedRequest_ = XNextRequest(c_.dpy);
+  }
   reportFrame();
 }
 

@@ -164,6 +164,11 @@ struct WindowMirror::Mirror {
   bool haveShown = false;
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
+  // Whether the shapes were made for a window that lets the mouse through.
+  bool shapedTransparent = false;
+  // The shapes are to be given again: a window manager took the window into a frame of
+  // its own and follows the shapes it is told of from then on.
+  bool reshape = false;
   Staging staging;
 };
 
@@ -187,6 +192,8 @@ void WindowMirror::destroyAll() {
   mirrors_.clear();
   byXid_.clear();
   lastOrder_.clear();
+  lastSeen_.clear();
+  lastRequested_ = false;
   if (grabbed_ && c_.dpy) XUngrabPointer(c_.dpy, CurrentTime);
   grabbed_ = 0;
 }
@@ -630,7 +637,12 @@ bool WindowMirror::upload(Mirror& m) {
   m.shownAlpha = pic.alpha;
   m.shownOpaque = pic.opaque;
   m.haveShown = true;
-  if (isEmpty(dirty)) return true;
+  if (isEmpty(dirty)) {
+    // The same pixels, but the window may have come to let the mouse through or stopped.
+    Wnd* w = getWnd(m.hwnd);
+    if (w && ((w->exStyle & WS_EX_TRANSPARENT) != 0) != m.shapedTransparent) updateShapes(m);
+    return true;
+  }
   waitForUploads();
   if (!ensureStaging(m)) return false;
 
@@ -698,6 +710,7 @@ void WindowMirror::updateShapes(Mirror& m) {
   if (!w) return;
   const Surface& s = m.shown;
   bool transparent = (w->exStyle & WS_EX_TRANSPARENT) != 0;
+  m.shapedTransparent = transparent;
   bool fullInput = m.shownOpaque && m.shownAlpha != 0 && !transparent;
   // What shows: everything with a compositing manager; the thresholded alpha without.
   if (!m.argb) {
@@ -757,6 +770,7 @@ void WindowMirror::restack() {
   uint64_t now = GetTickCount64();
   if (order == lastOrder_ && now - lastRestackCheck_ < kRestackIntervalMs) return;
   lastRestackCheck_ = now;
+  bool sameOrder = order == lastOrder_;
   lastOrder_ = order;
   stackingDirty_ = false;
   if (order.size() < 1) return;
@@ -768,29 +782,71 @@ void WindowMirror::restack() {
   for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
   if (children) XFree(children);
 
-  double below = -1;
-  Mirror* previous = nullptr;
+  // Where each window stands among the root's children now (-1: not a child of the root
+  // yet, reparented meanwhile; looked at again next time).
+  std::vector<double> seen;
+  seen.reserve(order.size());
   for (HWND h : order) {
     Mirror& m = *mirrors_[h];
-    Window top = topOf(m);
-    auto it = index.find(top);
+    auto it = index.find(topOf(m));
     if (it == index.end()) {
-      // Not the root's child (yet): reparented meanwhile; look again next time.
       m.frame = 0;
       stackingDirty_ = true;
-      continue;
     }
-    double at = it->second;
-    bool unmanaged = overrideRedirect(m.kind) || !windowManager_;
-    bool topmostBand = (getWnd(h) && (getWnd(h)->exStyle & WS_EX_TOPMOST));
+    seen.push_back(it == index.end() ? -1 : double(it->second));
+  }
+  // The requests of the last look changed nothing: the desktop keeps its own order (a
+  // window manager that does not stack a managed window above one it does not manage).
+  // Asking again would only start the same round again; the next change of either order
+  // is looked at afresh.
+  if (sameOrder && lastRequested_ && seen == lastSeen_) {
+    lastRequested_ = false;
+    return;
+  }
+  lastSeen_ = seen;
+  lastRequested_ = false;
+
+  auto unmanaged = [&](const Mirror& m) { return overrideRedirect(m.kind) || !windowManager_; };
+  auto topmostBand = [](HWND h) {
+    Wnd* w = getWnd(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  };
+  // The lowest window the desktop manages anchors the others: the window manager decides
+  // where it stands. Windows it does not manage below it in the program's order go right
+  // under it, the lowest last; the windows above it follow it upwards.
+  size_t anchor = 0;
+  while (anchor < order.size() && unmanaged(*mirrors_[order[anchor]])) ++anchor;
+  if (anchor == order.size()) anchor = 0;
+  for (size_t i = anchor; i-- > 0;) {
+    Mirror& m = *mirrors_[order[i]];
+    Mirror& next = *mirrors_[order[i + 1]];
+    if (seen[i] < 0 || seen[i + 1] < 0) continue;
+    if (seen[i] == seen[i + 1] - 1 && !topmostBand(order[i])) continue;
+    if (seen[i] < seen[i + 1] && topmostBand(order[i])) continue;
+    XWindowChanges ch{};
+    ch.stack_mode = Below;
+    ch.sibling = topOf(next);
+    XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
+    ++stats_.restacks;
+    lastRequested_ = true;
+    seen[i] = seen[i + 1] - 0.5;
+  }
+
+  double below = -1;
+  Mirror* previous = nullptr;
+  for (size_t i = anchor; i < order.size(); ++i) {
+    HWND h = order[i];
+    Mirror& m = *mirrors_[h];
+    double at = seen[i];
+    if (at < 0) continue;
     bool wrong = previous && at <= below;
     // A window the desktop does not manage sits right on top of the one below it, so
     // that other programs' windows do not come between them.
-    if (previous && unmanaged && !topmostBand && at != below + 1) wrong = true;
+    if (previous && unmanaged(m) && !topmostBand(h) && at != below + 1) wrong = true;
     if (wrong) {
       XWindowChanges ch{};
       ch.stack_mode = Above;
-      if (unmanaged) {
+      if (unmanaged(m)) {
         ch.sibling = topOf(*previous);
         XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
       } else {
@@ -798,6 +854,7 @@ void WindowMirror::restack() {
         XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
       }
       ++stats_.restacks;
+      lastRequested_ = true;
       at = below + 0.5;
     }
     below = at;
@@ -891,6 +948,11 @@ void WindowMirror::sync() {
       updateGeometry(*m);
     }
     bool hasPicture = shown && upload(*m);
+    if (hasPicture && m->reshape && m->haveShown) {
+      m->reshape = false;
+      m->boundingSet = m->inputSet = false;
+      updateShapes(*m);
+    }
     updateMapping(*m, hasPicture);
   }
   restack();
@@ -953,10 +1015,12 @@ bool WindowMirror::handleEvent(const XEvent& e) {
       break;
     case ReparentNotify:
       m.frame = 0;
+      m.reshape = true;
       stackingDirty_ = true;
       break;
     case MapNotify:
       m.viewable = true;
+      m.reshape = true;
       stackingDirty_ = true;
       break;
     case UnmapNotify:

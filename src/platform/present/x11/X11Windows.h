@@ -112,6 +112,10 @@ class WindowMirror {
   std::vector<HWND> lastOrder_;
   bool stackingDirty_ = true;
   uint64_t lastRestackCheck_ = 0;
+  // Where the windows stood among the root's children at the last look, and whether that
+  // look asked for changes.
+  std::vector<double> lastSeen_;
+  bool lastRequested_ = false;
   HWND lastActive_ = 0;
   bool lastOtherProgram_ = false;
   Window grabbed_ = 0;
