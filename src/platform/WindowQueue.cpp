@@ -17,8 +17,6 @@ namespace {
 
 // No sequence limit: everything pending counts.
 constexpr uint64_t kNoLimit = UINT64_MAX;
-// The tick of the timer clock on the real clock (ms): the shortest timer interval.
-constexpr uint64_t kTimerTickMs = USER_TIMER_MINIMUM;
 
 bool hwndMatches(HWND filter, HWND hwnd) {
   return filter == 0 || filter == hwnd || isDescendant(filter, hwnd);
@@ -155,12 +153,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
       continue;
     }
     uint64_t now = nowMs();
-    // On the real clock timers come due on a tick of the timer clock, as they do on the
-    // original system: the program's many short timers, each started at its own moment,
-    // are then served by one wake-up per tick instead of one each. Input is not held back.
-    uint64_t timers = nextTimerDue();
-    if (timers != UINT64_MAX) timers = (timers + kTimerTickMs - 1) / kTimerTickMs * kTimerTickMs;
-    due = std::min(timers, nextInputDue());
+    // Timers on the real clock are due on the timer clock's tick already (Timer.cpp), so
+    // the program's many short timers are served by one wake-up per tick.
+    due = std::min(nextTimerDue(), nextInputDue());
     // Wake at the next timer at the latest; a second when there is none, to poll again.
     constexpr uint64_t kIdleWaitMs = 1000;
     DWORD waitMs = DWORD(std::min<uint64_t>(due > now ? due - now : 0, kIdleWaitMs));
