@@ -118,6 +118,8 @@ int frmGlassBorders::ClientHeightPixels() const {
 
 void frmGlassBorders::Form_Load() {
   const vb::HWND hwnd = hWnd();
+  // The buttons' animation runs until their layers settle.
+  TimerSystemButtonsControl.set_Enabled(true);
   win::SetWindowLong(
       hwnd, win::GWL_STYLE,
       win::GetWindowLong(hwnd, win::GWL_STYLE) | static_cast<win::LONG>(win::WS_CHILD));

@@ -253,6 +253,9 @@ class frmGlassBorders : public vb::Form {
   const std::array<uint8_t, 3>& SystemButtonAlpha(int slot) const { return sysSlots_[slot].alpha; }
   bool IsMouseOverSystemButton(int slot) const { return sysSlots_[slot].over; }
   bool IsSystemButtonDown(int slot) const { return sysSlots_[slot].pressed; }
+  // Whether the buttons' animation timer ticks now (it rests while they stand at Normal
+  // with the pointer away from the frame).
+  bool SystemButtonsTimerRuns() const { return TimerSystemButtonsControl.Running(); }
   win::POINT SystemButtonGlowOffset(int glow) const { return glowOffsets_[glow]; }
   // The hint picture of a system button, built now when it is not there yet.
   win::HDC SystemButtonHintDC(int hint) { return hintDCs_[hint].Get(); }
@@ -442,6 +445,8 @@ class frmGlassBorders : public vb::Form {
   ucSubclasser ucSubclasser1{*this, "ucSubclasser1"};
   vb::Timer TimerFadeUnload{*this, "TimerFadeUnload", 1, false};
   vb::Timer TimerSystemButtonsControl{*this, "TimerSystemButtonsControl", 1, true};
+  // Starts the buttons' animation timer again after the pointer or a press changed.
+  void WakeSystemButtons();
   vb::Timer TimerShowHint{*this, "TimerShowHint", kHintDelayMs, false};
   vb::Timer TimerLeftBtnMouseUp{*this, "TimerLeftBtnMouseUp", 1, false};
 

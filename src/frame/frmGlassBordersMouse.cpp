@@ -230,6 +230,8 @@ void frmGlassBorders::StartNativeSizing(int hitTest) {
 // ---- Move ------------------------------------------------------------------------------------
 
 void frmGlassBorders::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
+  // The pointer is over the frame: the buttons' timer follows it again.
+  WakeSystemButtons();
   NotifyOwnerControl("MouseMove", -1, -1);
   if (!OwnerEnabled()) return;
   if (Button == 0) {

@@ -473,6 +473,19 @@ void frmGlassBorders::AnimateSystemButtons() {
   } else if (overFrame && isCursorOutsideFrame_) {
     isCursorOutsideFrame_ = false;
   }
+  // With the pointer away from the frame and every button at Normal with its layers
+  // settled, further ticks change nothing in any animation style: the timer sleeps until
+  // a move over the frame or a press wakes it.
+  const bool resting =
+      isCursorOutsideFrame_ && std::all_of(sysSlots_.begin(), sysSlots_.end(), [&](const SlotState& s) {
+        return !s.over && !s.pressed && s.alpha == std::array<uint8_t, 3>{255, 0, 0} &&
+               s.settled[0] && s.settled[2] && (type == 0 || s.settled[1]);
+      });
+  if (resting) TimerSystemButtonsControl.set_Enabled(false);
+}
+
+void frmGlassBorders::WakeSystemButtons() {
+  if (IsLoaded()) TimerSystemButtonsControl.set_Enabled(true);
 }
 
 // ---- Hover, press and release ------------------------------------------------------------
@@ -513,6 +526,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
 }
 
 void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y) {
+  WakeSystemButtons();
   if (!ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowEnabled(ownerForm_->hWnd())) return;
   leftButtonState_ = sStatus;
   if (!isSizing_) IsLeftButtonDown = sStatus;

@@ -214,6 +214,46 @@ TEST_F(HintWindowTest, LetsTheMouseThroughOutsideItsInnerRectangleAndFadesWhenRe
   EXPECT_TRUE(transparent());
 }
 
+TEST_F(HintWindowTest, TheClickThroughCheckRestsWhileTheWindowShowsNothing) {
+  auto transparent = [&] {
+    return (win::GetWindowLongPtr(hints.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TRANSPARENT) != 0;
+  };
+  hl::Advance(kTick);
+  EXPECT_FALSE(hints.ClickThroughCheckRuns()) << "nothing shown after the load";
+
+  // A hint wakes it: the new place is checked at once, before any tick.
+  ScopedDC pic = Picture(60, 40);
+  MoveCursor(400, 300);
+  hints.ShowHint(pic.get());
+  EXPECT_TRUE(hints.ClickThroughCheckRuns());
+  const win::RECT r = WindowRect(hints.hWnd());
+  EXPECT_TRUE(transparent());
+  hl::Advance(20 * kTick);
+  EXPECT_TRUE(hints.ClickThroughCheckRuns()) << "shown";
+  MoveCursor(r.left + 14, r.top + 14);
+  hl::Advance(kTick);
+  EXPECT_FALSE(transparent());
+
+  // Through the fade-out it goes on; at its end it rests.
+  hints.HideHint(false);
+  hl::Advance(kTick);
+  EXPECT_TRUE(hints.ClickThroughCheckRuns());
+  hl::Advance(20 * kTick);
+  EXPECT_EQ(hints.Alpha(), 0);
+  EXPECT_FALSE(hints.ClickThroughCheckRuns());
+
+  // Hidden at once while a fade-in runs: it rests only once that fade has run out.
+  hints.ShowHint(pic.get());
+  hl::Advance(kTick);
+  hints.HideHint(true);
+  hl::Advance(kTick);
+  EXPECT_TRUE(hints.ClickThroughCheckRuns());
+  hl::Advance(20 * kTick);
+  hints.HideHint(false);
+  hl::Advance(20 * kTick);
+  EXPECT_FALSE(hints.ClickThroughCheckRuns());
+}
+
 TEST_F(HintWindowTest, ForwardsItsActivationToTheFrameByTheFormsState) {
   struct Case {
     bool formActive;

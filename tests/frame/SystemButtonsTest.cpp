@@ -178,6 +178,36 @@ TEST_F(SystemButtons, LayersFadeByTheAnimationStyle) {
   }
 }
 
+// The buttons' timer rests once they stand at Normal with the pointer off the frame; a
+// move over the frame wakes it for the hover fade, and it rests again after leaving.
+TEST_F(SystemButtons, TheAnimationTimerRestsWhileTheButtonsStandAtNormal) {
+  for (const char* type : {"0", "1", "2"}) {
+    SCOPED_TRACE(type);
+    mSkinModule::g_WindowParams.Set(2, 0, type);
+    SkinnedForm form("frmSkinned", 3);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    const win::RECT fr = WindowRect(form.hWnd());
+    MoveTo(win::POINT{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2});
+    hl::Advance(300);
+    EXPECT_FALSE(f.SystemButtonsTimerRuns()) << "at rest";
+    EXPECT_EQ(f.SystemButtonAlpha(0), (std::array<uint8_t, 3>{255, 0, 0}));
+
+    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    EXPECT_TRUE(f.SystemButtonsTimerRuns());
+    hl::Advance(300);
+    EXPECT_EQ(f.SystemButtonAlpha(0)[1], 255);
+    EXPECT_TRUE(f.SystemButtonsTimerRuns()) << "pointer over the frame";
+
+    MoveTo(win::POINT{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2});
+    hl::Advance(300);
+    EXPECT_FALSE(f.IsMouseOverSystemButton(frmGlassBorders::kSlotClose));
+    EXPECT_EQ(f.SystemButtonAlpha(0), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_FALSE(f.SystemButtonsTimerRuns());
+    form.Unload();
+  }
+}
+
 TEST_F(SystemButtons, ClicksRunTheirActions) {
   {
     SkinnedForm form("frmSkinned", 3);

@@ -121,8 +121,9 @@ void ucAlphaScrollbar::set_MouseOver(bool value) {
 
 void ucAlphaScrollbar::UserControl_Initialize() {
   running_ = true;
-  win::SetTimer(hWnd(), kTimerStates, kFastTimerMs, nullptr);
+  statesTimerOn_ = false;
   atRest_.fill(false);
+  wakeStates();
   fitThickness();
   relayout();
   set_HintText(hintText_);
@@ -139,6 +140,7 @@ void ucAlphaScrollbar::UserControl_Terminate() {
          {kTimerHoverPart, kTimerDelay, kTimerRepeat, kTimerStates, kTimerCursor, kTimerHint})
       win::KillTimer(h, id);
   running_ = false;
+  statesTimerOn_ = false;
   freePictures();
 }
 
@@ -190,15 +192,18 @@ LRESULT ucAlphaScrollbar::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case win::WM_CANCELMODE:
     case win::WM_LBUTTONUP:
       endPress();
+      wakeStates();
       break;
     case win::WM_TIMER:
       onTimer(static_cast<UINT_PTR>(wParam));
       break;
     case win::WM_MOUSEMOVE:
       onMouseMove(wParam, lParam);
+      wakeStates();
       break;
     case win::WM_LBUTTONDOWN:
       onLeftButtonDown(wParam, lParam);
+      wakeStates();
       break;
     case win::WM_LBUTTONDBLCLK:
       // The second press of a double click steps like the first one.
@@ -230,6 +235,18 @@ void ucAlphaScrollbar::makeOnlyHot(ScrollBarPart part) {
   if (track1 != hot_[PartTrack1] || track2 != hot_[PartTrack2]) DrawScrollBar();
   win::KillTimer(hWnd(), kTimerHoverPart);
   win::SetTimer(hWnd(), kTimerHoverPart, kHoverPartMs, nullptr);
+}
+
+void ucAlphaScrollbar::wakeStates() {
+  // Setting a running timer again would start its interval afresh and hold the fade back.
+  if (!running_ || statesTimerOn_ || !hWnd()) return;
+  statesTimerOn_ = win::SetTimer(hWnd(), kTimerStates, kFastTimerMs, nullptr) != 0;
+}
+
+void ucAlphaScrollbar::restStates() {
+  if (!statesTimerOn_) return;
+  statesTimerOn_ = false;
+  if (HWND h = hWnd()) win::KillTimer(h, kTimerStates);
 }
 
 void ucAlphaScrollbar::startDelay() {

@@ -107,6 +107,8 @@ class ucAlphaScrollbar : public vb::UserControl {
   const Layers& LayerAlpha(int part) const { return layers_[static_cast<size_t>(part)]; }
   // One fade tick; public so that a host or a test can step it.
   void FadeTick();
+  // Whether the fade timer ticks now (it rests while every part stands at Normal).
+  bool FadeTimerRuns() const { return statesTimerOn_; }
 
   // ---- State a host or a test reads ----------------------------------------------------
   const ScrollBarModel& Model() const { return model_; }
@@ -138,6 +140,10 @@ class ucAlphaScrollbar : public vb::UserControl {
   void step(bool up, int32_t amount, bool forceRedraw, bool* changed = nullptr);
   void setTrackFlag(std::array<bool, 6>& flags, ScrollBarPart part, bool value);
   void makeOnlyHot(ScrollBarPart part);
+  // Starts the fade timer after the mouse may have changed a part's look; restStates
+  // stops it once nothing moves.
+  void wakeStates();
+  void restStates();
   void raiseChange() {
     if (Change) Change();
   }
@@ -168,6 +174,7 @@ class ucAlphaScrollbar : public vb::UserControl {
   int fixedPartHeight_ = 0;
   bool sliderGlyphDrawn_ = false;
   bool running_ = false;
+  bool statesTimerOn_ = false;
 };
 
 }  // namespace inputs

@@ -214,6 +214,16 @@ void ucAlphaScrollbar::FadeTick() {
     atRest_[i * 3 + 2] = l.P == 0 || l.P == 255;
   }
   if (draw) DrawScrollBar();
+  // With no part hovered or pressed and every layer at Normal and at rest, further ticks
+  // change nothing in any animation style: the timer sleeps until the mouse wakes it.
+  bool resting = true;
+  for (size_t i = 0; i < 3; ++i) {
+    const Layers& l = layers_[i];
+    resting = resting && !states[i].hot && !states[i].pressed && l.N == 255 && l.Hh == 0 &&
+              l.P == 0;
+  }
+  for (bool r : atRest_) resting = resting && r;
+  if (resting) restStates();
 }
 
 void ucAlphaScrollbar::DrawScrollBar() {

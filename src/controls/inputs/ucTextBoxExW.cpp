@@ -83,8 +83,16 @@ void ucTextBoxExW::UserControl_Initialize() {
     return TextBoxTranslateAccelerator(m, edit_, {multiLine_, trapTabKey_, locked_},
                                        [this] { startSync(); });
   });
+  scrollerOn_ = false;
+  wakeScroller();
+}
+
+void ucTextBoxExW::wakeScroller() {
+  // Starting running timers again would move their ticks: only a resting pair starts.
+  if (!running_ || scrollerOn_ || !hWnd()) return;
   StartTimer(kTimerScroller, kFastTimerMs);
   StartTimer(kTimerFadeScroll, kFadeScrollMs);
+  scrollerOn_ = true;
 }
 
 void ucTextBoxExW::UserControl_ReadProperties() {
@@ -104,6 +112,7 @@ void ucTextBoxExW::UserControl_Terminate() {
                       kTimerGetScrollInfo, kTimerGetCursorPos, kTimerTextChange,
                       kTimerAllowDoEvents, kTimerScroller, kTimerFadeScroll})
     StopTimer(id);
+  scrollerOn_ = false;
   binding_.Unbind();
   modDisableLowLevelKeys::RemoveSystemKeyWindow(edit_);
   if (edit_) win::DestroyWindow(edit_);
@@ -277,6 +286,7 @@ void ucTextBoxExW::ScrollText(int32_t lScrollDirection, bool bFadeScrolling) {
   }
   lastScrollStep_ = step;
   if (scrollDelay_ >= 30) scrollLines(step);
+  if (scrollDelay_ < kScrollStopped) wakeScroller();
 }
 
 bool ucTextBoxExW::OnControlTimer(UINT_PTR id) {
@@ -305,6 +315,10 @@ bool ucTextBoxExW::OnControlTimer(UINT_PTR id) {
     case kTimerFadeScroll:
       if (scrollDelay_ >= kScrollStopped) {
         scrollDelay_ = kScrollStopped;
+        // Stopped, both timers would tick for nothing: they rest until the next fade.
+        StopTimer(kTimerScroller);
+        StopTimer(kTimerFadeScroll);
+        scrollerOn_ = false;
         return true;
       }
       // The slower the scroll already is, the faster it slows down further.

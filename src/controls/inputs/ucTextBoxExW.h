@@ -117,6 +117,7 @@ class ucTextBoxExW : public InputControlBase {
   void UpdateControlStyle() override;
   // The fade scroller's speed (tests and the log window read it).
   int ScrollDelay() const { return scrollDelay_; }
+  bool FadeScrollerRuns() const { return scrollerOn_; }
 
  protected:
   void UserControl_Initialize() override;
@@ -153,6 +154,8 @@ class ucTextBoxExW : public InputControlBase {
   void startSync() { StartTimer(kTimerGetScrollInfo, kFastTimerMs); }
   void startTextChange() { StartTimer(kTimerTextChange, kTextChangeMs); }
   void scrollLines(int lines);
+  // Starts the fade scroller's timers when they rest.
+  void wakeScroller();
   void takeSkinColours();
 
   HWND edit_ = 0;
@@ -181,6 +184,8 @@ class ucTextBoxExW : public InputControlBase {
   bool placingScrollBar_ = false;
 
   int scrollDelay_ = 0;
+  // Whether the fade scroller's two timers run (they rest while the scroll is stopped).
+  bool scrollerOn_ = false;
   int scrollTicks_ = 0;
   int scrollStep_ = 0;
   int lastScrollStep_ = 0;

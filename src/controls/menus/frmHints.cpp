@@ -61,6 +61,8 @@ void frmHints::Form_Load() {
   win::SetWindowPos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0,
                     win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE);
   if (!emptyDC_) emptyDC_ = mBuildCopy24to32::Create32BitDC(kEmptySize, kEmptySize);
+  // The click-through check runs until it finds the window showing nothing.
+  TimerSetTransparentBorders.Enabled = true;
 }
 
 void frmHints::Form_Unload(int& /*Cancel*/) {
@@ -111,6 +113,10 @@ void frmHints::ShowHint(vb::HDC lhDC) {
   TimerShowHint.Enabled = true;
   win::SetWindowPos(hWnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  // The click-through check may have rested while nothing showed: it looks at the new
+  // place at once and runs again while the hint shows.
+  TimerSetTransparentBorders_Timer();
+  TimerSetTransparentBorders.Enabled = true;
 }
 
 void frmHints::PlaceHintWindow() {
@@ -242,6 +248,13 @@ void frmHints::TimerSetTransparentBorders_Timer() {
     win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, ex | win::WS_EX_TRANSPARENT);
     isClickThrough_ = true;
   }
+  // A window at alpha 0 with no fade to come takes no mouse whatever its style: the check
+  // rests until the next hint.
+  if (ShowsNothing()) TimerSetTransparentBorders.Enabled = false;
+}
+
+bool frmHints::ShowsNothing() const {
+  return alpha_ == 0 && !TimerShowHint.Running() && !TimerHideHint.Running();
 }
 
 void frmHints::SubclassedFormActivated(vb::WPARAM wParam1) {

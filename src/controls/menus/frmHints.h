@@ -9,7 +9,7 @@
 // States: idle (Alpha 0) -> ShowHint -> fading in (+17 per tick) -> shown (255) ->
 // HideHint(False) -> fading out (-17 per tick, further ShowHint calls dropped) -> idle.
 // HideHint(True) goes straight to idle. While idle the window stays a layer showing a
-// transparent 10 x 10 surface or nothing at alpha 0.
+// transparent 10 x 10 surface or nothing at alpha 0, and its click-through check rests.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,8 @@ class frmHints : public vb::Form {
   int16_t Alpha() const { return alpha_; }
   bool IsHiding() const { return isHiding_; }
   bool IsClickThrough() const { return isClickThrough_; }
+  // Whether the click-through check polls now (it rests while the window shows nothing).
+  bool ClickThroughCheckRuns() const { return TimerSetTransparentBorders.Running(); }
   int HintWidth() const { return hintWidth_; }
   int HintHeight() const { return hintHeight_; }
   // The surface the layer shows: the caller's picture or the glass composition; 0 none.
@@ -67,6 +69,8 @@ class frmHints : public vb::Form {
   void TimerShowHint_Timer();
   void TimerHideHint_Timer();
   void TimerSetTransparentBorders_Timer();
+  // At alpha 0 with neither fade running: the layer shows nothing and takes no mouse.
+  bool ShowsNothing() const;
 
   vb::Timer TimerShowHint{*this, "TimerShowHint", kTickInterval, false};
   vb::Timer TimerHideHint{*this, "TimerHideHint", kTickInterval, false};

@@ -207,6 +207,45 @@ TEST_F(ScrollBarTest, ArrowLayersFadeByAnimationType) {
   Release();
 }
 
+TEST_F(ScrollBarTest, TheFadeTimerRestsWhileEveryPartStandsAtNormal) {
+  for (const char* type : {"0", "1", "2"}) {
+    SCOPED_TRACE(type);
+    mSkinModule::g_ScrollBarParams.Set(2, 0, type);
+    Make();
+    hl::Advance(100);
+    EXPECT_FALSE(bar->FadeTimerRuns()) << "at rest after the load";
+    EXPECT_EQ(bar->LayerAlpha(0).N, 255);
+
+    // Hovering an arrow wakes it; the fade runs to its end and back after the pointer left.
+    MoveTo(8, 8);
+    EXPECT_TRUE(bar->FadeTimerRuns());
+    hl::Advance(400);
+    EXPECT_EQ(bar->LayerAlpha(0).Hh, 255);
+    const win::POINT away = ScreenPoint(bar->hWnd(), 200, 60);
+    hl::MouseMove(away.x, away.y);
+    hl::Pump();
+    hl::Advance(1000);
+    EXPECT_FALSE(bar->PartHot(inputs::PartArrow1));
+    EXPECT_EQ(bar->LayerAlpha(0).Hh, 0);
+    EXPECT_EQ(bar->LayerAlpha(0).N, 255);
+    EXPECT_FALSE(bar->FadeTimerRuns());
+
+    // A press on an arrow wakes it too, and it rests again after the release.
+    Press(8, 8);
+    EXPECT_TRUE(bar->FadeTimerRuns());
+    hl::Advance(400);
+    EXPECT_GT(bar->LayerAlpha(0).P, 0);
+    Release();
+    hl::MouseMove(away.x, away.y);
+    hl::Pump();
+    hl::Advance(1000);
+    EXPECT_EQ(bar->LayerAlpha(0).P, 0);
+    EXPECT_FALSE(bar->FadeTimerRuns());
+    bar.reset();
+    form.Unload();
+  }
+}
+
 TEST_F(ScrollBarTest, TracksShowTheColumnOfTheirState) {
   // The built-in skin's track colours: normal, hot, pressed, disabled.
   constexpr uint32_t kNormal = 0xFFE9F2F8, kHot = 0xFFDCEDF8, kPressed = 0xFFC8E3F4,

@@ -274,13 +274,16 @@ TEST_F(TextBoxTest, FadeScrollStartsWithOneLineAndRunsOnWithQuickTurns) {
   win::SendMessage(box->EditHWnd(), win::EM_LINESCROLL, 0, 150);
   hl::Advance(3000);  // the fade scroller comes to rest
   ASSERT_EQ(box->ScrollDelay(), ucTextBoxExW::kScrollStopped);
+  EXPECT_FALSE(box->FadeScrollerRuns()) << "its timers rest while stopped";
   const int start = FirstLine();
   box->ScrollText(1, true);  // one turn away from the user: one line up at once
   EXPECT_EQ(FirstLine(), start - 1);
   EXPECT_EQ(box->ScrollDelay(), 35);
+  EXPECT_TRUE(box->FadeScrollerRuns());
   hl::Advance(3000);
   EXPECT_EQ(FirstLine(), start - 1);  // a single turn scrolls no further
   EXPECT_EQ(box->ScrollDelay(), ucTextBoxExW::kScrollStopped);
+  EXPECT_FALSE(box->FadeScrollerRuns());
 
   // Three quick turns: the scroller keeps going up, then slows down and stops.
   box->ScrollText(1, true);
