@@ -22,11 +22,20 @@ InputControlBase::~InputControlBase() {
 }
 
 void InputControlBase::StartTimer(UINT_PTR id, UINT ms) {
-  if (hWnd()) win::SetTimer(hWnd(), id, ms, nullptr);
+  if (!hWnd()) return;
+  const bool on = win::SetTimer(hWnd(), id, ms, nullptr) != 0;
+  if (id == kTimerGlowingState) glowTimerOn_ = on;
 }
 
 void InputControlBase::StopTimer(UINT_PTR id) {
+  if (id == kTimerGlowingState) glowTimerOn_ = false;
   if (hWnd()) win::KillTimer(hWnd(), id);
+}
+
+void InputControlBase::wakeGlow() {
+  // Setting a running timer again would start its interval afresh and hold the fade back.
+  if (!running_ || glowTimerOn_) return;
+  StartTimer(kTimerGlowingState, kGlowingStateMs);
 }
 
 void InputControlBase::StartHoverPoll(bool withHint) {
@@ -55,6 +64,7 @@ void InputControlBase::ParentFormIsSizing() {
 
 void InputControlBase::set_MouseOver(bool value) {
   mouseOver_ = value;
+  wakeGlow();
   HideFormHint(false);
   StopTimer(kTimerShowHint);
   if (!value) {
@@ -90,6 +100,8 @@ void InputControlBase::ReleaseGlowWindow() {
 void InputControlBase::ReloadGlowWindow() {
   ReleaseGlowWindow();
   if (!running_) return;
+  // A new skin may turn the fade on or off: the glow timer looks again.
+  wakeGlow();
   glowWindow_ = vb::FormClasses::New("frmGlowing");
   if (!glowWindow_) return;
   glowWindow_->set_Left(kParkedGlowLeft);
@@ -112,14 +124,17 @@ void InputControlBase::RenderGlow(int Transparency) {
 }
 
 void InputControlBase::glowTick() {
-  const bool draw = frame_.FadeTick(mouseOver_);
-  if (!draw) return;
-  if (Enabled()) {
-    if (frame_.HasGlowPicture()) renderGlowWindow(frame_.HotAlpha());
-    Repaint();
-  } else if (frame_.HasGlowPicture()) {
-    renderGlowWindow(0);
+  if (frame_.FadeTick(mouseOver_)) {
+    if (Enabled()) {
+      if (frame_.HasGlowPicture()) renderGlowWindow(frame_.HotAlpha());
+      Repaint();
+    } else if (frame_.HasGlowPicture()) {
+      renderGlowWindow(0);
+    }
   }
+  // Once the alpha stands at its end, further ticks change nothing: the timer sleeps
+  // until the hover or a new skin wakes it.
+  if (frame_.FadeAtRest(mouseOver_)) StopTimer(kTimerGlowingState);
 }
 
 // ---- Hover and hint -------------------------------------------------------------------
@@ -132,6 +147,7 @@ void InputControlBase::cursorPoll() {
   if (over && !mouseOver_) {
     OnMouseEnter();
     mouseOver_ = true;
+    wakeGlow();
     ClearOtherMouseOver(Parent(), *this);
     RenderGlow(255);
     if (HoverSwitchesFace()) {
@@ -141,6 +157,7 @@ void InputControlBase::cursorPoll() {
   } else if (!over && mouseOver_) {
     OnMouseLeave();
     mouseOver_ = false;
+    wakeGlow();
     RenderGlow(0);
     if (HoverSwitchesFace()) {
       frame_.SetHotAlpha(0);

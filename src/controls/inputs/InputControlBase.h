@@ -61,6 +61,8 @@ class InputControlBase : public vb::UserControl {
   const InputControlFrame& Frame() const { return frame_; }
   // The glow window (null while the glow window's class is not registered).
   vb::Form* GlowWindow() const { return glowWindow_; }
+  // Whether the glow fade's timer ticks now (it rests while the hot alpha stands at its end).
+  bool GlowTimerRuns() const { return glowTimerOn_; }
 
  protected:
   // Whether the window under the cursor is one of the control's windows.
@@ -105,6 +107,8 @@ class InputControlBase : public vb::UserControl {
   void cursorPoll();
   void hintTick();
   void glowTick();
+  // Starts the glow fade's timer when it rests (the hover, the skin or the alpha changed).
+  void wakeGlow();
   void renderGlowWindow(int alpha);
   bool glowWindowLoaded() const;
 
@@ -113,6 +117,7 @@ class InputControlBase : public vb::UserControl {
   int hintDelay_ = kDefaultHintDelay;
   mBuildCopy24to32::LazyHintDC hintDC_;
   vb::Form* glowWindow_ = nullptr;
+  bool glowTimerOn_ = false;
 };
 
 }  // namespace inputs

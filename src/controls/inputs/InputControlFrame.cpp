@@ -291,6 +291,12 @@ bool InputControlFrame::FadeTick(bool mouseOver) {
   return draw;
 }
 
+bool InputControlFrame::FadeAtRest(bool mouseOver) const {
+  // Without the fade a tick only sets the alpha to its end; with it, a settled fade at
+  // its end neither moves nor draws.
+  return hotAlpha_ == (mouseOver ? 255 : 0) && (fadeSettled_ || !Animated());
+}
+
 void InputControlFrame::ReadAreaMargins() {
   const SectionRows rows = RowsOf(section_);
   const mSkinModule::SkinParamTable& t = *rows.table;

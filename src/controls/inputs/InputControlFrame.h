@@ -133,6 +133,8 @@ class InputControlFrame {
   // One tick of the glow timer's alpha step: moves HotAlpha towards MouseOver and tells
   // whether the drawing follows (the previous tick had left the fade unsettled).
   bool FadeTick(bool mouseOver);
+  // Whether a further FadeTick(mouseOver) would change nothing and draw nothing.
+  bool FadeAtRest(bool mouseOver) const;
 
   // ---- Inner area ---------------------------------------------------------------------
   // Reads the section's four area margins clamped to 1..5.

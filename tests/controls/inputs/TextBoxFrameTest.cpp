@@ -105,6 +105,45 @@ TEST_F(TextBoxFrameTest, HoverSpansTheEditAndItsScrollBar) {
   EXPECT_EQ(events, (Events{"MouseEnter", "MouseLeave"}));
 }
 
+TEST_F(TextBoxFrameTest, TheGlowTimerRestsWhileTheHotAlphaStandsAtItsEnd) {
+  for (const char* animate : {"0", "1"}) {
+    SCOPED_TRACE(animate);
+    Make(false);
+    mSkinModule::g_TextBoxParams.Set(2, 2, animate);
+    box->UpdateControlStyle();
+    hl::Advance(100);
+    EXPECT_FALSE(box->GlowTimerRuns()) << "at rest after the load";
+    EXPECT_EQ(box->Frame().HotAlpha(), 0);
+
+    // The hover wakes it; the fade runs to its end, and the timer rests there.
+    const bool fades = animate[0] == '1';
+    MoveTo(box->EditHWnd(), 20, 10);
+    EXPECT_EQ(box->GlowTimerRuns(), fades);
+    if (fades) EXPECT_LT(box->Frame().HotAlpha(), 255);
+    hl::Advance(300);
+    EXPECT_EQ(box->Frame().HotAlpha(), 255);
+    EXPECT_FALSE(box->GlowTimerRuns());
+
+    // Leaving wakes it again; back at 0 it rests.
+    MoveTo(form.hWnd(), 290, 190);
+    EXPECT_EQ(box->GlowTimerRuns(), fades);
+    hl::Advance(300);
+    EXPECT_EQ(box->MouseOver(), false);
+    EXPECT_EQ(box->Frame().HotAlpha(), 0);
+    EXPECT_FALSE(box->GlowTimerRuns());
+
+    // A skin that turns the fade on or off wakes it for a look.
+    mSkinModule::g_TextBoxParams.Set(2, 2, fades ? "0" : "1");
+    box->UpdateControlStyle();
+    EXPECT_TRUE(box->GlowTimerRuns());
+    hl::Advance(100);
+    EXPECT_FALSE(box->GlowTimerRuns());
+    box.reset();
+    next.reset();
+    form.Unload();
+  }
+}
+
 TEST_F(TextBoxFrameTest, HintIsAskedForAfterItsDelayAndHiddenByAPress) {
   Make(false);
   box->set_HintText("Type a number");
