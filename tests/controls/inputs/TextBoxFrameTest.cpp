@@ -119,7 +119,9 @@ TEST_F(TextBoxFrameTest, TheGlowTimerRestsWhileTheHotAlphaStandsAtItsEnd) {
     const bool fades = animate[0] == '1';
     MoveTo(box->EditHWnd(), 20, 10);
     EXPECT_EQ(box->GlowTimerRuns(), fades);
-    if (fades) EXPECT_LT(box->Frame().HotAlpha(), 255);
+    if (fades) {
+      EXPECT_LT(box->Frame().HotAlpha(), 255);
+    }
     hl::Advance(300);
     EXPECT_EQ(box->Frame().HotAlpha(), 255);
     EXPECT_FALSE(box->GlowTimerRuns());
