@@ -45,6 +45,15 @@ int ClampPosition(int twips, int screenTwips);
 // than the screen side less the margins gives that.
 int ClampSize(int twips, int minPixels, int screenTwips);
 
+// A control's design place on its tool window, in pixels.
+struct Place {
+  int Left, Top, Width, Height;
+};
+template <class C>
+void Put(C& control, const Place& p) {
+  control.Move(p.Left, p.Top, p.Width, p.Height);
+}
+
 // The smallest size of a sizable tool window, in pixels.
 struct MinimumSize {
   int Width = 0;

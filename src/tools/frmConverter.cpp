@@ -16,9 +16,8 @@ constexpr const char* kCaption = "Unit Converter";
 constexpr int32_t kEnter = 13;
 
 // Design places: left, top, width, height in pixels.
-struct Place {
-  int Left, Top, Width, Height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kTabStrip{8, 16, 481, 297};
 constexpr Place kGroupFrom{24, 104, 217, 185};
 constexpr Place kListFrom{32, 128, 200, 145};
@@ -45,11 +44,6 @@ constexpr int kOutputRowOffset = 37;
 constexpr int kOutputBoxOffset = 40;
 constexpr int kRoundRowOffset = 67;
 constexpr int kRoundTipOffset = 62;
-
-template <class C>
-void Put(C& control, const Place& p) {
-  control.Move(p.Left, p.Top, p.Width, p.Height);
-}
 
 std::string Text(std::string_view key) {
   return ToolWindow::Text(frmConverter::kLanguageSection, key);

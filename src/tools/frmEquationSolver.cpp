@@ -14,9 +14,8 @@ constexpr const char* kCaption = "Equation Solver";
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 
-struct Place {
-  int Left, Top, Width, Height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kLabels[3] = {{0, 10, 0, 0}, {0, 37, 0, 0}, {0, 63, 0, 0}};
 constexpr Place kBoxes[3] = {{32, 15, 166, 19}, {32, 42, 166, 19}, {32, 68, 166, 19}};
 constexpr Place kLabelSolution{24, 88, 0, 0};
@@ -27,11 +26,6 @@ constexpr Place kQuadratic{232, 52, 137, 20};
 constexpr Place kBiquadratic{232, 76, 137, 20};
 constexpr Place kSolve{312, 120, 73, 25};
 constexpr Place kClose{312, 152, 73, 25};
-
-template <class C>
-void Put(C& control, const Place& p) {
-  control.Move(p.Left, p.Top, p.Width, p.Height);
-}
 
 std::string Text(std::string_view key) {
   return ToolWindow::Text(frmEquationSolver::kLanguageSection, key);

@@ -123,9 +123,8 @@ constexpr std::array<int, 2> kAdditionalColumns{368, 418};
 constexpr std::array<int, 4> kFunctionRows{332, 356, 380, 404};
 constexpr int kFunctionKeyWidth = 41, kFunctionKeyHeight = 17;
 
-struct Place {
-  int Left, Top, Width, Height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kGroupExpression{8, 8, 465, 57};
 constexpr Place kExpression{16, 32, 449, 19};
 constexpr Place kGroupLog{8, 72, 225, 235};
@@ -137,11 +136,6 @@ constexpr Place kRadians{328, 283, 73, 20};
 constexpr Place kGrads{408, 283, 57, 20};
 constexpr Place kGroupTrig{8, 312, 329, 121};
 constexpr Place kGroupAdditional{352, 312, 121, 121};
-
-template <class Ctl>
-void Put(Ctl& control, const Place& p) {
-  control.Move(p.Left, p.Top, p.Width, p.Height);
-}
 
 Place KeyPlace(const KeySpec& k) {
   const auto col = static_cast<size_t>(k.column), row = static_cast<size_t>(k.row);

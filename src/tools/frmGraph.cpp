@@ -27,9 +27,8 @@ constexpr const char* kCaption = "Grapher";
 constexpr const char* kMainSkinner = "frmMain.ucAlphaSkinner1";
 
 // Design places of the left column, in pixels.
-struct Place {
-  int left, top, width, height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kGroupDrawWidth{10, 8, 73, 57};
 constexpr Place kGroupZoomer{10, 72, 73, 57};
 constexpr Place kGroupAccuracy{10, 136, 73, 57};
@@ -118,10 +117,6 @@ std::string SyntaxText() {
   return text;
 }
 
-void Place(vb::Control& c, const ::Place& p) {
-  c.Move(p.left, p.top, p.width, p.height);
-}
-
 // The first character of the user's decimal separator as a typed character; the point
 // when the separator is empty.
 int32_t SeparatorCharacter() {
@@ -152,9 +147,9 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
   Move(0, 0, kDesignWidth * vb::kTwipsPerPixel, kDesignHeight * vb::kTwipsPerPixel);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
-  Place(cAlphaGroupBoxDrawWidth, kGroupDrawWidth);
-  Place(cAlphaGroupBoxZoomer, kGroupZoomer);
-  Place(cAlphaGroupBoxAccuracy, kGroupAccuracy);
+  Put(cAlphaGroupBoxDrawWidth, kGroupDrawWidth);
+  Put(cAlphaGroupBoxZoomer, kGroupZoomer);
+  Put(cAlphaGroupBoxAccuracy, kGroupAccuracy);
   for (cAlphaGroupBox* g :
        {&cAlphaGroupBoxDrawWidth, &cAlphaGroupBoxZoomer, &cAlphaGroupBoxAccuracy})
     g->set_Font(font);
@@ -176,13 +171,13 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
     box->set_ForeColor(0);
     ToolWindow::AddTextBoxMembers(*box);
   }
-  Place(ucSpinEditDrawWidth, kSpinDrawWidth);
-  Place(ucSpinEditScale, kSpinScale);
-  Place(ucTextBoxAccuracy, kBoxAccuracy);
-  Place(ucTextBoxFormula, kBoxFormula);
+  Put(ucSpinEditDrawWidth, kSpinDrawWidth);
+  Put(ucSpinEditScale, kSpinScale);
+  Put(ucTextBoxAccuracy, kBoxAccuracy);
+  Put(ucTextBoxFormula, kBoxFormula);
 
-  Place(cmd_ButtonOptions, kButtonOptions);
-  Place(cmd_ButtonHelp, kButtonHelp);
+  Put(cmd_ButtonOptions, kButtonOptions);
+  Put(cmd_ButtonHelp, kButtonHelp);
   cmd_ButtonHelp.set_Caption("?");
   for (cAlphaLabel* l : {&LblFormula, &LblFormulaY}) {
     l->set_Font(font);

@@ -15,9 +15,8 @@ namespace {
 constexpr const char* kCaption = "Options";
 constexpr int kKeyEscape = 27;
 
-struct Place {
-  int left, top, width, height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kFrameGrid{8, 16, 209, 121};
 constexpr Place kFrameAxes{8, 144, 209, 89};
 constexpr Place kFramePlot{8, 240, 209, 65};
@@ -36,10 +35,6 @@ std::string Text(std::string_view key) {
   return ToolWindow::Text(frmGraphOpt::kLanguageSection, key);
 }
 
-void Place(vb::Control& c, const ::Place& p) {
-  c.Move(p.left, p.top, p.width, p.height);
-}
-
 }  // namespace
 
 frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
@@ -49,10 +44,10 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
        kDesignWidth * vb::kTwipsPerPixel, kDesignHeight * vb::kTwipsPerPixel);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
-  Place(cAlphaGroupBoxGrid, kFrameGrid);
-  Place(cAlphaGroupBoxAxes, kFrameAxes);
-  Place(cAlphaGroupBoxPlot, kFramePlot);
-  Place(cAlphaGroupBoxField, kFrameField);
+  Put(cAlphaGroupBoxGrid, kFrameGrid);
+  Put(cAlphaGroupBoxAxes, kFrameAxes);
+  Put(cAlphaGroupBoxPlot, kFramePlot);
+  Put(cAlphaGroupBoxField, kFrameField);
   const std::array<cAlphaGroupBox*, 3> frames = {&cAlphaGroupBoxGrid, &cAlphaGroupBoxAxes,
                                                  &cAlphaGroupBoxPlot};
   for (cAlphaGroupBox* g :
@@ -100,7 +95,7 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
     checks[i]->set_ShowFocusRect(true);
     checks[i]->KeyDown = [this](int KeyCode, int /*Shift*/) { EscapeKeyDown(KeyCode); };
   }
-  Place(cmd_ButtonOK, kButtonOK);
+  Put(cmd_ButtonOK, kButtonOK);
   cmd_ButtonOK.set_ShowFocusRect(true);
   cmd_ButtonOK.KeyDown = [this](int& KeyCode, int16_t /*Shift*/) { EscapeKeyDown(KeyCode); };
 

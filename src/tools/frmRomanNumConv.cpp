@@ -11,9 +11,8 @@ namespace {
 constexpr const char* kCaption = "Roman Numerals Converter";
 
 // Design places: left, top, width, height in pixels.
-struct Place {
-  int Left, Top, Width, Height;
-};
+using ToolWindow::Place;
+using ToolWindow::Put;
 constexpr Place kGroupConvType{8, 8, 377, 73};
 constexpr Place kRomToDec{24, 28, 169, 20};
 constexpr Place kDecToRom{200, 28, 169, 20};
@@ -24,11 +23,6 @@ constexpr Place kLabelOutput{0, 120, 0, 0};
 constexpr Place kResult{8, 144, 377, 19};
 constexpr Place kConvert{216, 176, 81, 25};
 constexpr Place kClose{304, 176, 81, 25};
-
-template <class C>
-void Put(C& control, const Place& p) {
-  control.Move(p.Left, p.Top, p.Width, p.Height);
-}
 
 std::string Text(std::string_view key) {
   return ToolWindow::Text(frmRomanNumConv::kLanguageSection, key);
