@@ -17,6 +17,7 @@
 #include "runtime/Screen.h"
 #include "shell/mSkinModule.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -116,19 +117,6 @@ constexpr int16_t kToolsSolver = 0, kToolsMean = 1, kToolsExpr = 2, kToolsRoman 
                   kToolsGrapher = 4, kToolsOptions = 6;
 constexpr int16_t kHelpHelp = 0;
 
-std::vector<std::string> SplitFields(const std::string& value) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = value.find(';', start);
-    fields.push_back(value.substr(start, end == std::string::npos ? std::string::npos
-                                                                    : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return fields;
-}
-
 int32_t Long(const std::string& text) {
   return mSkinModule::StringToLong(text);
 }
@@ -191,7 +179,7 @@ void frmMain::ApplySkinLayout() {
         g_CalculatorButtonsOptions.Value(kSameHeight) != "0" &&
         !g_SkinValues("CustomButtons", "CustomCalculatorButtonsImage").empty();
     for (int row = 0; row < g_CalculatorButtonsTable.RowCount(); ++row) {
-      const std::vector<std::string> f = SplitFields(g_CalculatorButtonsTable.Value(row));
+      const std::vector<std::string> f = SplitSkinFields(g_CalculatorButtonsTable.Value(row));
       if (f.size() != kKeyLayoutFields) continue;
       const std::string& name = g_CalculatorButtonsTable.Name(row);
       for (const KeypadKeySpec& spec : kKeys) {
@@ -210,7 +198,7 @@ void frmMain::ApplySkinLayout() {
     }
     const bool rowNames = g_GroupboxesHeaderTextOptions.Long(kCalculatorHeaderTextOption) != 0;
     for (int n = 1; n <= kKeypadGroupBoxes; ++n) {
-      const std::vector<std::string> f = SplitFields(g_CalculatorGroupboxesTable.Value(n - 1));
+      const std::vector<std::string> f = SplitSkinFields(g_CalculatorGroupboxesTable.Value(n - 1));
       if (f.size() != kGroupBoxLayoutFields) continue;
       cAlphaGroupBox& box = KeypadGroupBox(n);
       if (Long(f[4]) != 0) {

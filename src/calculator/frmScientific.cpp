@@ -13,6 +13,7 @@
 #include "shell/mLanguage.h"
 #include "shell/mSkinModule.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ void frmScientific::ApplySkinLayout() {
                             !g_SkinValues("CustomButtons", "CustomScientificButtonsImage").empty();
     const int32_t sameKeyHeight = g_ScientificButtonsOptions.Long(kOptionKeyHeightRow);
     for (int row = 0; row < g_ScientificButtonsTable.RowCount(); ++row) {
-      const std::vector<std::string> f = buttons::SplitFields(g_ScientificButtonsTable.Value(row));
+      const std::vector<std::string> f = SplitSkinFields(g_ScientificButtonsTable.Value(row));
       if (f.size() != kKeyLayoutFields) continue;
       const std::string& name = g_ScientificButtonsTable.Name(row);
       const bool shown = Field(f, kKeyVisible) != 0;
@@ -340,7 +341,7 @@ void frmScientific::ApplySkinLayout() {
         g_GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
     for (int n = 1; n <= kGroupBoxCount; ++n) {
       const std::vector<std::string> f =
-          buttons::SplitFields(g_ScientificGroupboxesTable.Value(n - 1));
+          SplitSkinFields(g_ScientificGroupboxesTable.Value(n - 1));
       if (f.size() != kGroupboxLayoutFields) continue;
       cAlphaGroupBox& box = GroupBox(n);
       if (Field(f, kBoxVisible) == 0) {

@@ -15,22 +15,11 @@
 #include "shell/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
 using mSkinModule::SkinPicture;
-
-std::vector<std::string> SplitFields(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t pos = text.find(';', start);
-    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return out;
-}
 
 // The two looks of a picture: upper and lower half, or left and right half.
 SkinRect Half(int w, int h, bool splitRows, bool second) {
@@ -60,7 +49,7 @@ struct Margins {
 Margins ReadMargins(const Element& e) {
   Margins m;
   auto f =
-      SplitFields(mSkinModule::g_SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
+      SplitSkinFields(mSkinModule::g_SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
   if (f.size() != 6) return m;
   m.valid = true;
   m.left = mSkinModule::StringToLong(f[0]);

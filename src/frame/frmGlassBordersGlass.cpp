@@ -25,24 +25,13 @@
 #include "shell/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
 // An Effects value: mask; effects list; mode.
 constexpr size_t kEffectsFields = 3;
 constexpr size_t kMarginFields = 6;
-
-std::vector<std::string> Split(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t pos = text.find(';', start);
-    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return out;
-}
 
 // One half of a mask: upper / lower (splitRows) or left / right.
 SkinRect MaskHalf(int w, int h, bool splitRows, bool second) {
@@ -80,7 +69,7 @@ struct frmGlassBorders::GlassPart {
 // leaves the slot's list as it was.
 void frmGlassBorders::ReadFrameEffects() {
   auto read = [&](const char* section, const char* key, int slot) {
-    const std::vector<std::string> f = Split(mSkinModule::g_SkinValues(section, key));
+    const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues(section, key));
     if (f.size() == kEffectsFields) frameEffects_[static_cast<size_t>(slot)] = f[1];
   };
   if (WindowStyle >= 1 && WindowStyle <= 3) {
@@ -182,7 +171,7 @@ std::vector<frmGlassBorders::GlassPart> frmGlassBorders::GlassParts(int W, int H
     const auto& mask = mSkinModule::g_SkinPictures(p.section, prefix + "Effects").Column[0];
     if (!mask.DC || effects.empty() || p.w < 1 || p.h < 1) continue;
     const std::string& margins = mSkinModule::g_SkinValues(p.section, prefix + "PaintingMargins");
-    if (Split(margins).size() != kMarginFields) continue;
+    if (SplitSkinFields(margins).size() != kMarginFields) continue;
     parts.push_back({GlassRect{p.x, p.y, p.w, p.h}, &effects, mask, p.splitRows, margins});
   }
   return parts;
@@ -211,7 +200,7 @@ bool frmGlassBorders::PrepareGlassPart(const GlassPart& part, size_t index) {
   c.splitRows = part.splitRows;
   c.skinGeneration = generation;
   using mSkinModule::StringToLong;
-  const std::vector<std::string> m = Split(part.margins);
+  const std::vector<std::string> m = SplitSkinFields(part.margins);
   for (int look = 0; look < 2; ++look) {
     const SkinRect half = MaskHalf(part.mask.Width, part.mask.Height, part.splitRows, look == 1);
     if (half.X2 < half.X1 || half.Y2 < half.Y1) continue;

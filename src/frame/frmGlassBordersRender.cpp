@@ -16,6 +16,7 @@
 #include "shell/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ using mSkinModule::TextStyleGroup;
 
 // A caption style is used only whole: 31 fields.
 constexpr size_t kTextStyleFields = 31;
-
-std::vector<std::string> SplitStyle(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t pos = text.find(';', start);
-    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return out;
-}
 
 void Blend(win::HDC target, int x, int y, win::HDC source, int w, int h) {
   if (!target || !source || w < 1 || h < 1) return;
@@ -85,7 +74,7 @@ void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
   auto plan = [&](const char* section, TextStyleGroup group, const char* styleKey,
                   int patternIndex, CaptionLook look, std::array<win::POINT, 2>& offsets,
                   std::array<int32_t, 2>& alignments, int index) {
-    auto fields = SplitStyle(mSkinModule::g_TextStyles(section, styleKey));
+    auto fields = SplitSkinFields(mSkinModule::g_TextStyles(section, styleKey));
     if (fields.size() != kTextStyleFields) return;
     captionPlans_[look] = CaptionPlan{section, static_cast<int>(group), styleKey, patternIndex, true};
     offsets[index] =
@@ -122,7 +111,7 @@ const FramePicture& frmGlassBorders::CaptionPicture(CaptionLook look) {
   CaptionPlan& plan = captionPlans_[look];
   if (!plan.Pending) return out;
   plan.Pending = false;
-  const auto fields = SplitStyle(mSkinModule::g_TextStyles(plan.Section, plan.StyleKey));
+  const auto fields = SplitSkinFields(mSkinModule::g_TextStyles(plan.Section, plan.StyleKey));
   if (fields.size() != kTextStyleFields) return out;
   out.DC = mDrawText::CreateTextDC(
       captionText_, fields,

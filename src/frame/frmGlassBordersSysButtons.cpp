@@ -26,6 +26,7 @@
 #include "shell/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -38,21 +39,9 @@ int RoundHalfEven(double v) {
 constexpr size_t kGlowFileFields = 4;
 constexpr size_t kGlowMasterFields = 7;
 
-std::vector<std::string> SplitFields(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t pos = text.find(';', start);
-    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return out;
-}
-
 // Reads one glow offset; a value of another field count leaves `offset` as it is.
 void ReadGlowOffset(std::string_view section, std::string_view key, win::POINT& offset) {
-  const std::vector<std::string> f = SplitFields(mSkinModule::g_SkinValues(section, key));
+  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues(section, key));
   if (f.size() == kGlowFileFields)
     offset = win::POINT{mSkinModule::StringToLong(f[1]), mSkinModule::StringToLong(f[2])};
   else if (f.size() == kGlowMasterFields)

@@ -39,6 +39,7 @@
 #include "shell/mSkinModuleStartup.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -82,25 +83,13 @@ int Separator(int row) {
   return mSkinModule::g_MenuSeparatorParams.Long(row);
 }
 
-std::vector<std::string> Split(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t pos = text.find(';', start);
-    out.emplace_back(text.substr(start, pos == std::string_view::npos ? pos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return out;
-}
-
 struct Margins {
   int left, top, right, bottom, centerMode;
   bool tileEdges;
 };
 
 bool ReadMargins(std::string_view key, Margins& m) {
-  const std::vector<std::string> f = Split(mSkinModule::g_SkinValues("Menu", key));
+  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues("Menu", key));
   if (f.size() != kMarginFields) return false;
   using mSkinModule::StringToLong;
   m = Margins{StringToLong(f[0]), StringToLong(f[1]), StringToLong(f[2]),
@@ -230,9 +219,9 @@ void frmGlassBorders::BuildSystemMenuGraphics() {
       kCloseShortcutText};
   // The three looks share the normal style's font, size and text pattern.
   const std::vector<std::string> normal =
-      Split(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, 0));
+      SplitSkinFields(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, 0));
   auto lookFields = [&](int index) {
-    std::vector<std::string> f = Split(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, index));
+    std::vector<std::string> f = SplitSkinFields(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, index));
     if (index != 0 && f.size() == kTextStyleFields && normal.size() == kTextStyleFields)
       std::copy_n(normal.begin(), kSharedFontFields, f.begin());
     return f;
@@ -276,7 +265,7 @@ void frmGlassBorders::BuildSystemMenuGraphics() {
 }
 
 void frmGlassBorders::ReadMenuEffects() {
-  const std::vector<std::string> f = Split(mSkinModule::g_SkinValues("Menu", "MenuBackgroundEffects"));
+  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues("Menu", "MenuBackgroundEffects"));
   if (f.size() == kEffectsFields) menuEffects_ = f[1];
 }
 

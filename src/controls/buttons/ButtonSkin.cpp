@@ -2,6 +2,7 @@
 
 #include "graphics/PixelMath.h"
 #include "shell/mSkinModule.h"
+#include "controls/menus/SkinFields.h"
 
 namespace buttons {
 
@@ -45,18 +46,6 @@ SkinRect StripFrame(int w, int h, int k) {
   return r;
 }
 
-std::vector<std::string> SplitFields(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = text.find(';', start);
-    out.emplace_back(text.substr(start, p == std::string_view::npos ? text.npos : p - start));
-    if (p == std::string_view::npos) break;
-    start = p + 1;
-  }
-  return out;
-}
-
 AnimationParams CurrentAnimation() {
   return AnimationParams::FromText(
       mSkinModule::g_StandardButtonParams.Value(kAnimationTypeRow),
@@ -64,7 +53,7 @@ AnimationParams CurrentAnimation() {
 }
 
 bool ReadPaintingMargins(int height, PaintingMargins& out) {
-  const std::vector<std::string> f = SplitFields(SizeValue(height, "PaintingMargins"));
+  const std::vector<std::string> f = SplitSkinFields(SizeValue(height, "PaintingMargins"));
   if (f.size() != 6) return false;
   out.Left = mSkinModule::StringToLong(f[0]);
   out.Top = mSkinModule::StringToLong(f[1]);

@@ -37,8 +37,6 @@ int32_t RoundEven(double x);
 // from R((k - 1) w / 4) to R(k w / 4 - 1) for k 1..3, and frame 4 ends at w - 1.
 SkinRect StripFrame(int w, int h, int k);
 
-// Splits a value at ";" (an empty text is one empty field).
-std::vector<std::string> SplitFields(std::string_view text);
 
 // StandardButton's AnimationType and AnimateMouseDownEvent as they stand now.
 AnimationParams CurrentAnimation();

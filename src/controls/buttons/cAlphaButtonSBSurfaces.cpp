@@ -19,6 +19,7 @@
 #include "shell/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void cAlphaButtonSB::CreateGlow() {
   const int w = Width(), h = Height();
   const mSkinModule::SkinPictureColumn& picture = buttons::SizePicture(h, "Glow").Column[0];
   if (!Ambient().UserMode || !picture.DC) return;
-  const std::vector<std::string> f = buttons::SplitFields(buttons::SizeValue(h, "Glow"));
+  const std::vector<std::string> f = SplitSkinFields(buttons::SizeValue(h, "Glow"));
   size_t first;  // the field of the left margin
   if (f.size() == kGlowFileFields)
     first = 1;
@@ -243,7 +244,7 @@ void cAlphaButtonSB::ReadGlyphPlacements() {
   const int h = Height();
   std::vector<std::string> values[4];
   for (int g = 0; g < 4; ++g)
-    values[g] = buttons::SplitFields(buttons::SizeValue(h, "Glyph" + std::to_string(g + 1)));
+    values[g] = SplitSkinFields(buttons::SizeValue(h, "Glyph" + std::to_string(g + 1)));
   auto read = [&](int g, size_t first) {
     for (size_t i = 0; i < 5; ++i)
       glyphPlacement_[static_cast<size_t>(g)][i] = std::abs(StringToLong(values[g][first + i]));
@@ -262,7 +263,7 @@ void cAlphaButtonSB::ReadGlyphPlacements() {
 }
 
 void cAlphaButtonSB::ReadEffectsFields() {
-  const std::vector<std::string> f = buttons::SplitFields(buttons::SizeValue(Height(), "Effects"));
+  const std::vector<std::string> f = SplitSkinFields(buttons::SizeValue(Height(), "Effects"));
   if (f.size() != 3) return;
   effectsList_ = f[1];
   effectsMode_ = StringToLong(f[2]);
@@ -297,7 +298,7 @@ void cAlphaButtonSB::CreateCustomFace() {
     rows = buttons::kScientificKeyRows;
   }
   if (!picture->DC) return;
-  const std::vector<std::string> f = buttons::SplitFields(table->Value(key.Row));
+  const std::vector<std::string> f = SplitSkinFields(table->Value(key.Row));
   if (f.size() != kKeyLayoutFields) return;
 
   const int64_t w = StringToLong(f[6]), h = StringToLong(f[7]);
