@@ -76,6 +76,9 @@ frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
   ucSubclasser1.FormGetMsgWmDisplayChange = [this] { CreateTextureSheets(); };
   TimerUpdateWindow.OnTimer = [this] { TimerUpdateWindow_Timer(); };
   TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+  // The click-through edges follow the pointer and the frame's place: the poll rests
+  // while neither moves.
+  TimerSetTransparentBorders.set_RestsWhileIdle(true);
   TimerUnfreezedWindowOnEscape.OnTimer = [this] { TimerUnfreezedWindowOnEscape_Timer(); };
   TimerShowSystemMenu.OnTimer = [this] { TimerShowSystemMenu_Timer(); };
   TimerIsOwnerWindowActive.OnTimer = [this] { TimerIsOwnerWindowActive_Timer(); };

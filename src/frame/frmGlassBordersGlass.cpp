@@ -300,7 +300,12 @@ bool frmGlassBorders::RenderGlassLayer() {
 
 void frmGlassBorders::TimerUpdateWindow_Timer() {
   RenderGlassLayer();
-  if (!IsGlassLayerUsed()) return;
+  // Glass follows whatever lies behind the frame, which changes without a word to the
+  // program; without glass the timer only waits for a skin or state that uses it, and
+  // those come with input or window messages.
+  const bool used = IsGlassLayerUsed();
+  TimerUpdateWindow.set_RestsWhileIdle(!used);
+  if (!used) return;
   // The frame's resize handler composed the frame a moment ago.
   if (glassFrameJustComposed_) {
     glassFrameJustComposed_ = false;

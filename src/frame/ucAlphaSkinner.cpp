@@ -79,6 +79,12 @@ void ucAlphaSkinner::UserControl_ReadProperties() {
   lastSkinStyle_ = mSkinModule::g_CurrentSkinStyle;
   startTimer(kTimerLangTracker, 1);
   startTimer(kTimerCursorTracker, kCursorTrackerMs);
+  // Language, skin, cursor setting and the owner's state change only through what the
+  // program hears or does: both polls rest while it is idle.
+  if (hWnd()) {
+    win::SetTimerRests(hWnd(), kTimerLangTracker, true);
+    win::SetTimerRests(hWnd(), kTimerCursorTracker, true);
+  }
 }
 
 void ucAlphaSkinner::UserControl_Resize() {

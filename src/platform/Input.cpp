@@ -319,6 +319,7 @@ namespace detail {
 void pushRawInput(RawInput in) {
   ensureInit();
   WmState& s = wm();
+  noteActivity();
   in.time = GetTickCount();
   in.seq = nextSeq();
   // Mouse moves coalesce: only the latest position of a run of moves matters.

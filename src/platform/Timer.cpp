@@ -27,6 +27,11 @@ uint64_t onTick(uint64_t due) {
   return (due + kTimerTickMs - 1) / kTimerTickMs * kTimerTickMs;
 }
 
+// A poll timer with nothing new to look at since its last tick.
+bool resting(const TimerRec& t) {
+  return t.rests && t.activitySeen == wm().activity;
+}
+
 TimerRec* findTimer(HWND hwnd, UINT_PTR id) {
   for (TimerRec& t : wm().timers)
     if (t.hwnd == hwnd && t.id == id) return &t;
@@ -43,6 +48,9 @@ void checkTimers() {
   if (now >= s.timersEarliest) {
     uint64_t earliest = UINT64_MAX;
     for (TimerRec& t : s.timers) {
+      // A resting timer keeps its past due time and waits for activity (noteActivity
+      // makes the next look here happen).
+      if (resting(t)) continue;
       if (now >= t.next) {
         if (!t.ready) {
           t.ready = true;
@@ -68,7 +76,8 @@ void checkTimers() {
 
 uint64_t nextTimerDue() {
   uint64_t due = UINT64_MAX;
-  for (const TimerRec& t : wm().timers) due = std::min(due, t.next);
+  for (const TimerRec& t : wm().timers)
+    if (!resting(t)) due = std::min(due, t.next);
   WmState& s = wm();
   if (s.trackHover) due = std::min(due, s.hoverDue);
   return due;
@@ -98,6 +107,12 @@ bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
   if (remove) {
     best->ready = false;
     --s.timersReady;
+    // A poll timer's tick has seen all that happened so far; an ordinary timer's tick may
+    // change what polls look at.
+    if (best->rests)
+      best->activitySeen = s.activity;
+    else
+      noteActivity();
   }
   return true;
 }
@@ -140,11 +155,24 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   // Setting an existing timer starts its interval afresh.
   t->interval = interval;
   t->proc = proc;
+  t->rests = false;
   t->next = onTick(nowMs() + interval);
   if (t->ready) --s.timersReady;
   t->ready = false;
   s.timersEarliest = std::min(s.timersEarliest, t->next);
   return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests) {
+  ensureInit();
+  TimerRec* t = findTimer(hwnd, id);
+  if (!t) return FALSE;
+  if (t->rests != (rests != FALSE)) {
+    t->rests = rests != FALSE;
+    t->activitySeen = UINT64_MAX;  // a timer made to rest still ticks once more
+    wm().timersEarliest = 0;
+  }
+  return TRUE;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {

@@ -21,4 +21,13 @@ constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
+// Makes an existing timer a poll timer (or an ordinary one again), keeping its phase. A
+// poll timer ticks on its interval while the program is busy and rests once nothing has
+// happened since its last tick: no input, no message sent or posted, no tick of an
+// ordinary timer. The next of these wakes it and it comes due at once if its time has
+// passed. A timer whose handler only looks at what those can change (the pointer, a
+// window's place, a setting another window changed) thus costs nothing while the program
+// is idle. SetTimer on the timer makes it an ordinary one again. FALSE for no such timer.
+BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests);
+
 }  // namespace win

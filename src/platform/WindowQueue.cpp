@@ -101,8 +101,21 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Wnd* w = getWnd(hwnd);
   if (!w || !w->proc) return 0;
+  noteActivity();
   return w->proc(hwnd, msg, wParam, lParam);
 }
+
+namespace {
+
+// Hands a message taken from the queue to its window procedure. Its activity was counted
+// when it was posted, pushed as input or came due as a timer (paints count none).
+LRESULT deliver(const MSG& m) {
+  Wnd* w = getWnd(m.hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(m.hwnd, m.message, m.wParam, m.lParam);
+}
+
+}  // namespace
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ensureInit();
@@ -120,6 +133,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   q.msg.pt = wm().cursor;
   q.seq = nextSeq();
   wm().posted.push_back(q);
+  noteActivity();
   return TRUE;
 }
 
@@ -192,14 +206,14 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (msg->message == WM_PAINT) {
     Wnd* w = getWnd(msg->hwnd);
     uint64_t before = w ? w->paintSeq : 0;
-    LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = deliver(*msg);
     // A procedure that neither painted nor asked for more painting would be asked again
     // and again; its update area is taken as painted.
     w = getWnd(msg->hwnd);
     if (w && w->needsPaint && w->paintSeq == before) ValidateRect(msg->hwnd, nullptr);
     return r;
   }
-  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return deliver(*msg);
 }
 
 void DoEvents() {

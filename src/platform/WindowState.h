@@ -122,6 +122,10 @@ struct TimerRec {
   TIMERPROC proc = nullptr;
   bool ready = false;  // a WM_TIMER is pending
   uint64_t readySeq = 0;
+  // A poll timer rests while nothing has happened since its last tick (WmState::activity
+  // still stands at activitySeen); the next thing that happens wakes it.
+  bool rests = false;
+  uint64_t activitySeen = UINT64_MAX;
 };
 
 struct HookRec {
@@ -183,6 +187,9 @@ struct WmState {
   // all of them puts both right again).
   uint64_t timersEarliest = 0;
   size_t timersReady = 0;
+  // Counts what can change what a poll timer looks at: input, messages sent or posted and
+  // the ticks of timers that do not rest.
+  uint64_t activity = 0;
   // How many windows have a non-empty update area (likewise put right by a look at all),
   // and whether a look found none of them to paint (hidden or minimised) while the windows
   // stood as changeSerial says; an invalidation or any change of the windows looks again.
@@ -289,6 +296,11 @@ uint64_t nextTimerDue();
 void checkTimers();
 bool takeTimer(MSG* msg, HWND filter, uint64_t seqLimit, bool remove);
 void dropTimersOf(HWND hwnd);
+// Something happened that can change what a poll timer looks at: resting timers wake.
+inline void noteActivity() {
+  ++wm().activity;
+  wm().timersEarliest = 0;  // resting timers past their time come due at the next look
+}
 bool anyTimerReady(HWND filter, uint64_t seqLimit);
 // Input internals.
 void pushRawInput(RawInput in);

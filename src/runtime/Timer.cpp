@@ -50,10 +50,18 @@ void Timer::set_Interval(int ms) {
   arm();
 }
 
+void Timer::set_RestsWhileIdle(bool rests) {
+  if (rests == rests_) return;
+  rests_ = rests;
+  if (running_) win::SetTimerRests(Parent().hWnd(), id_, rests);
+}
+
 void Timer::arm() {
   if (running_ || !Control::Enabled() || interval_ == 0 || !Parent().hWnd()) return;
   running_ = win::SetTimer(Parent().hWnd(), id_, static_cast<UINT>(interval_), nullptr) != 0;
-  if (running_) Parent().timers_[id_] = this;
+  if (!running_) return;
+  Parent().timers_[id_] = this;
+  if (rests_) win::SetTimerRests(Parent().hWnd(), id_, true);
 }
 
 void Timer::disarm() {

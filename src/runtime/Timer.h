@@ -31,6 +31,10 @@ class Timer : public Control {
   void set_Interval(int ms);
   // Whether a window timer runs for it now.
   bool Running() const { return running_; }
+  // A timer that only polls what input and window messages can change rests while the
+  // program is idle (win::SetTimerRests); it stays Enabled and keeps its interval.
+  void set_RestsWhileIdle(bool rests);
+  bool RestsWhileIdle() const { return rests_; }
 
   bool IsWindowed() const override { return false; }
   bool CanTakeFocus() const override { return false; }
@@ -47,6 +51,7 @@ class Timer : public Control {
   UINT_PTR id_;
   int interval_;
   bool running_ = false;
+  bool rests_ = false;
 };
 
 }  // namespace vb

@@ -10,6 +10,7 @@
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Screen.h"
 #include "shell/SatelliteFixture.h"
 #include "shell/mLanguage.h"
@@ -200,6 +201,7 @@ TEST_F(ScientificWindow, TextsFollowTheLanguage) {
             "Groupbox2=Basis\r\n");
   ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
   mLanguage::g_CurrentLanguage = "Test";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(20);
   EXPECT_EQ(sci.ucAlphaSkinner1.WindowCaptionText(), "Wissenschaft");
   EXPECT_EQ(sci.cmd_ButtonLog.HintText(), "Zehnerlogarithmus");

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
+#include "platform/WindowState.h"
 #include "runtime/FormClasses.h"
 #include "shell/mSkinModuleServices.h"
 
@@ -21,6 +22,13 @@ namespace {
 
 namespace hl = win::headless;
 using Events = std::vector<std::string>;
+
+// Whether the window's timer is one that rests while the program is idle.
+bool TimerRests(win::HWND hwnd, int id) {
+  for (const win::detail::TimerRec& t : win::detail::wm().timers)
+    if (t.hwnd == hwnd && t.id == static_cast<win::UINT_PTR>(id)) return t.rests;
+  return false;
+}
 
 // The host form's place on the screen, in pixels.
 constexpr int kFormX = 100, kFormY = 100, kFormW = 400, kFormH = 300;
@@ -425,10 +433,12 @@ TEST_F(MenuBar, HoverFadesTheItemInBy30PerStepAndEndsWhenThePointerLeaves) {
   hl::MouseMove(view.x, view.y);
   hl::Pump();
   EXPECT_EQ(bar().HotSection(), 1);
-  std::vector<int> hover;
+  // The resting state timer wakes with the move and may take its first step at once.
+  std::vector<int> hover = {bar().BarItemAlphas()[1].Hover};
   for (int i = 0; i < 10; ++i) {
     hl::Advance(10);
     hover.push_back(bar().BarItemAlphas()[1].Hover);
+    if (i == 2) EXPECT_FALSE(TimerRests(bar().hWnd(), ucAlphaMenuBar::TimerMenuBarItemsStates));
   }
   // 30, 60, ..., 240, then 255 (above 224); the normal layer goes the other way.
   const auto first = std::find(hover.begin(), hover.end(), 30);
@@ -445,6 +455,9 @@ TEST_F(MenuBar, HoverFadesTheItemInBy30PerStepAndEndsWhenThePointerLeaves) {
   EXPECT_EQ(bar().BarItemAlphas()[1].Hover, 0);
   EXPECT_EQ(bar().BarItemAlphas()[1].Normal, 255);
   EXPECT_FALSE(bar().IsTimerRunning(ucAlphaMenuBar::TimerGetCursorPos));
+  // Settled with no menu open: the state timer runs on but rests until input comes.
+  EXPECT_TRUE(bar().IsTimerRunning(ucAlphaMenuBar::TimerMenuBarItemsStates));
+  EXPECT_TRUE(TimerRests(bar().hWnd(), ucAlphaMenuBar::TimerMenuBarItemsStates));
 }
 
 TEST_F(MenuBar, TheFormsPictureBoxShowsTheComposedBarAndHeightIsClamped) {

@@ -123,6 +123,8 @@ TEST_F(GlassLayer, BottomBorderGlassInBothLooks) {
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
   hl::Advance(frmGlassBorders::kGlassRefreshMs + 10);
+  // Glass follows what lies behind the frame: its refresh never rests.
+  EXPECT_FALSE(f.TimerUpdateWindow.RestsWhileIdle());
   const int x = f.ScaleWidth() / 2, y = f.ScaleHeight() - 3;
   EXPECT_EQ(Pixel(f.ActiveGlassDC(), x, y) >> 24, 255u);
   EXPECT_EQ(Pixel(f.InactiveGlassDC(), x, y) >> 24, 255u);
@@ -130,7 +132,8 @@ TEST_F(GlassLayer, BottomBorderGlassInBothLooks) {
 }
 
 // Without glass (the built-in skin) no glass surfaces are made and the timer never
-// composes the frame; an Effects value of two fields keeps the previous list.
+// composes the frame (it rests while the program is idle); an Effects value of two fields
+// keeps the previous list.
 TEST_F(GlassLayer, WithoutGlassNothingIsMadeOrComposed) {
   SkinnedForm form("frmSkinned", 3);
   ShowAndSettle(form);
@@ -140,6 +143,7 @@ TEST_F(GlassLayer, WithoutGlassNothingIsMadeOrComposed) {
   hl::Advance(1000);
   EXPECT_EQ(f.RenderCount(), renders);
   EXPECT_EQ(f.ActiveGlassDC(), 0u);
+  EXPECT_TRUE(f.TimerUpdateWindow.RestsWhileIdle());
   WriteMask("GlassMask3.BMP", false);
   Value("StandardWindow", "CaptionEffects") = "file:GlassMask3.BMP;Blur;0";
   mSkinModule::CreateSkinGraphics();
@@ -148,9 +152,13 @@ TEST_F(GlassLayer, WithoutGlassNothingIsMadeOrComposed) {
   Value("StandardWindow", "CaptionEffects") = "file:GlassMask3.BMP;Blur";
   f.UpdateWindowFrame();
   EXPECT_EQ(f.FrameEffects()[2], "Blur");
+  f.TimerUpdateWindow_Timer();
+  EXPECT_FALSE(f.TimerUpdateWindow.RestsWhileIdle());
   // Maximised, a window without a maximised-caption mask has no glass.
   f.MaximizeRestore();
   EXPECT_FALSE(f.IsGlassLayerUsed());
+  f.TimerUpdateWindow_Timer();
+  EXPECT_TRUE(f.TimerUpdateWindow.RestsWhileIdle());
 }
 
 // The tick right after a resize does not compose the frame again; the next one does.

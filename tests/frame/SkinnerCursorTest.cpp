@@ -1,6 +1,7 @@
 // The cursor setting: class cursors set through the main window only, the saved class
 // cursor put back, and the previous cursor released once no window shows it.
 #include "FrameFixture.h"
+#include "platform/WindowQueue.h"
 #include "platform/Cursor.h"
 #include "shell/mSkinModule.h"
 
@@ -20,6 +21,7 @@ class SkinnerCursor : public FrameFixture {
   }
   static void Set(const std::string& setting) {
     mSkinModule::g_CurrentCursor = setting;
+    win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
     hl::Advance(150);  // the tracker looks every 100 ms
   }
 };

@@ -2,6 +2,7 @@
 // the window procedure's message map, modality and the modeless lists, the change
 // trackers and the message box.
 #include "FrameFixture.h"
+#include "platform/WindowQueue.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "shell/mLanguage.h"
 
@@ -317,8 +318,10 @@ TEST_F(Skinner, SkinAndLanguageChangesAreSeenOncePerChange) {
   controlEvents.clear();
   const std::string skin = mSkinModule::g_CurrentSkinStyle;
   mSkinModule::g_CurrentSkinStyle = skin + "-changed";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   mSkinModule::g_CurrentSkinStyle = skin;  // a change back is a change too
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(form.events, (Events{"UpdatingWindowStyle", "UpdatingWindowStyle",
                                  "UpdatingWindowStyle", "UpdatingWindowStyle"}));
@@ -326,8 +329,10 @@ TEST_F(Skinner, SkinAndLanguageChangesAreSeenOncePerChange) {
   form.events.clear();
   const std::string language = mLanguage::g_CurrentLanguage;
   mLanguage::g_CurrentLanguage = language + "X";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   mLanguage::g_CurrentLanguage = language;
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(form.events, (Events{"UpdatingLanguage", "UpdatingLanguage"}));
 }

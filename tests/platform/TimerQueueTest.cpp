@@ -153,6 +153,61 @@ TEST_F(TimerQueue, WaitForPumpsOnlyWhenAsked) {
   EXPECT_EQ(GetTickCount() - start, 200u);
 }
 
+TEST_F(TimerQueue, APollTimerRestsUntilSomethingHappens) {
+  HWND w = top(0, 0, 10, 10);
+  HWND other = top(20, 0, 10, 10);
+  EXPECT_FALSE(SetTimerRests(w, 1, TRUE)) << "no such timer";
+  ASSERT_EQ(SetTimer(w, 1, 10, nullptr), 1u);
+  ASSERT_TRUE(SetTimerRests(w, 1, TRUE));
+  headless::Advance(200);
+  EXPECT_EQ(timersOf(w, 1), 1u) << "one more tick, then it rests";
+  EXPECT_EQ(detail::nextTimerDue(), UINT64_MAX) << "a resting timer wakes nobody";
+  MSG m;
+  EXPECT_EQ(GetMessage(&m, 0, 0, 0), -1) << "nothing can arrive while it rests";
+
+  // Each of these wakes it for one tick, at once when its time has passed.
+  struct Wake {
+    const char* what;
+    void (*act)(HWND);
+  };
+  const Wake wakes[] = {
+      {"posted message", [](HWND h) { PostMessage(h, WM_USER, 0, 0); }},
+      {"sent message", [](HWND h) { SendMessage(h, WM_USER, 0, 0); }},
+      {"input", [](HWND) { headless::MouseMove(5, 5); }},
+  };
+  for (const Wake& wake : wakes) {
+    log().clear();
+    wake.act(other);
+    DoEvents();  // the clock stands: no wait for the next interval
+    DoEvents();
+    EXPECT_EQ(timersOf(w, 1), 1u) << wake.what;
+    headless::Advance(200);
+    EXPECT_EQ(timersOf(w, 1), 1u) << wake.what;
+  }
+
+  // An ordinary timer's ticks may change what the poll looks at: the poll follows them.
+  log().clear();
+  SetTimer(other, 2, 50, nullptr);
+  headless::Advance(210);
+  EXPECT_EQ(timersOf(other, 2), 4u);
+  EXPECT_EQ(timersOf(w, 1), 4u);
+  KillTimer(other, 2);
+
+  // Ordinary again (SetTimerRests FALSE, or SetTimer afresh): it ticks on its interval.
+  for (bool viaSetTimer : {false, true}) {
+    if (viaSetTimer) {
+      SetTimerRests(w, 1, TRUE);
+      SetTimer(w, 1, 10, nullptr);
+    } else {
+      SetTimerRests(w, 1, FALSE);
+    }
+    DoEvents();  // a tick overdue while it rested
+    log().clear();
+    headless::Advance(100);
+    EXPECT_EQ(timersOf(w, 1), 10u) << viaSetTimer;
+  }
+}
+
 TEST_F(TimerQueue, OnTheRealClockTimersComeDueOnTheTenMillisecondTick) {
   // So that the timers of every window that come due in one tick fire in one wake-up.
   SetClockMode(ClockMode::Real);

@@ -17,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Screen.h"
 #include "runtime/UserControl.h"
 #include "shell/frmLog.h"
@@ -241,6 +242,7 @@ TEST_F(LogWindow, CaptionFollowsTheLanguage) {
   ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
   main.m_AllowLogging = false;
   mLanguage::g_CurrentLanguage = "Test";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(20);
   EXPECT_EQ(log.ucAlphaSkinner1.WindowCaptionText(), "Protokoll - Aus");
   app.Write("Language/Empty.lng", "");

@@ -60,6 +60,8 @@ frame=
 for w in $(xdotool search --class OrvelCalc); do
   xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(printf '0x%x' "$main")" || continue
   xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q UTILITY || continue
+  # The log and scientific windows are owned utility windows too; the frame has no title.
+  [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
   frame=$w
 done
 [ -n "$frame" ] || fail "no frame window transient for the main window"

@@ -322,6 +322,7 @@ TEST_F(ToolWindows, ALanguageChangeRelabelsAnOpenWindow) {
          "LblInput1_2=Eingabe:\r\n";
   ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
   mLanguage::g_CurrentLanguage = "Test";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(roman.ucAlphaSkinner1.WindowCaptionText(), "Roemische Zahlen");
   EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Umwandeln");
@@ -333,6 +334,7 @@ TEST_F(ToolWindows, ALanguageChangeRelabelsAnOpenWindow) {
   std::ofstream(Home("Language/Empty.lng"), std::ios::binary) << "";
   ASSERT_TRUE(mLanguage::LoadLanguage("Empty"));
   mLanguage::g_CurrentLanguage = "Empty";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(roman.cmd_ButtonConvert.Caption(), "Convert");
 }
@@ -869,6 +871,7 @@ TEST_F(ToolWindows, TheConverterRelabelsAndKeepsItsLowerGroupTogether) {
       << "[Converter]\r\nTitle=Einheiten\r\nBtnSwapUnits=Tauschen\r\nStr2=Stellen\r\n";
   ASSERT_TRUE(mLanguage::LoadLanguage("Conv"));
   mLanguage::g_CurrentLanguage = "Conv";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(conv->ucAlphaSkinner1.WindowCaptionText(), "Einheiten");
   EXPECT_EQ(conv->cmd_ButtonSwapUnits.Caption(), "Tauschen");
@@ -878,6 +881,7 @@ TEST_F(ToolWindows, TheConverterRelabelsAndKeepsItsLowerGroupTogether) {
   std::ofstream(Home("Language/Empty.lng"), std::ios::binary) << "";
   ASSERT_TRUE(mLanguage::LoadLanguage("Empty"));
   mLanguage::g_CurrentLanguage = "Empty";
+  win::PostMessage(0, win::WM_NULL, 0, 0);  // the program changes it while handling a message
   hl::Advance(50);
   EXPECT_EQ(conv->cmd_ButtonSwapUnits.Caption(), "Swap units");
 

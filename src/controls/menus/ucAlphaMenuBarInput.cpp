@@ -73,9 +73,11 @@ int StepDown(int a, int step) {
 void ucAlphaMenuBar::StartTimer(int id) {
   if (id <= 0 || id >= kTimerCount || timerRunning_[size_t(id)]) return;
   timerRunning_[size_t(id)] = true;
-  if (hWnd())
-    win::SetTimer(hWnd(), static_cast<win::UINT_PTR>(id),
-                  static_cast<win::UINT>(kTimerIntervals[id]), nullptr);
+  if (!hWnd()) return;
+  win::SetTimer(hWnd(), static_cast<win::UINT_PTR>(id),
+                static_cast<win::UINT>(kTimerIntervals[id]), nullptr);
+  // Where the pointer is changes only with input: the capture poll rests while idle.
+  if (id == TimerSetCapture) win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(id), true);
 }
 
 void ucAlphaMenuBar::StopTimer(int id) {
@@ -365,6 +367,11 @@ void ucAlphaMenuBar::TimerMenuBarItemsStates_Timer() {
     if (!(WindowUnderPointer() == hWnd() && withinItems_)) CloseMenu(true);
   }
   mouseDownBefore_ = mouseDown_;
+  // Settled items with no menu open and no button held change only with input, which
+  // wakes the timer; until then it rests.
+  if (hWnd())
+    win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(TimerMenuBarItemsStates),
+                       settled && !menuOpen_ && !mouseDown_);
 }
 
 void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
