@@ -667,6 +667,34 @@ TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
   XSync(d, False);
 }
 
+TEST_F(X11PresenterTest, ThePointerIsFollowedWhereNoWindowOfTheProgramTakesIt) {
+  // A window that lets the mouse through (a skinned frame's edges) hears nothing of the
+  // pointer over it, nor does the program over other programs' windows; the pointer's
+  // place still reaches the program, which decides from it when to take the mouse again.
+  HWND h = makeLayered(RECT{100, 100, 300, 300}, 0xFF2040A0, 0, WS_EX_TRANSPARENT);
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  Display* d = observer_.dpy();
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  Window other = XCreateWindow(d, observer_.root(), 400, 100, 200, 200, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  XMapRaised(d, other);
+  XSync(d, False);
+  for (POINT p : {POINT{450, 150}, POINT{550, 250}, POINT{150, 150}, POINT{20, 20}}) {
+    XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+    XFlush(d);
+    EXPECT_TRUE(runUntil([&] {
+      POINT at{};
+      GetCursorPos(&at);
+      return at.x == p.x && at.y == p.y;
+    })) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(seen(h, WM_MOUSEMOVE)) << "the window lets the mouse through";
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
 // icon that asks to dock.
 class TestTray {

@@ -1,6 +1,7 @@
 #include "platform/present/x11/X11Connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
@@ -98,6 +99,9 @@ bool Connection::open(const char* displayName, std::string& error) {
   if (haveShm) shmCompletionEvent = XShmGetEventBase(dpy) + ShmCompletion;
   haveXfixes = XFixesQueryExtension(dpy, &xfixesEventBase, &err);
   haveRandr = XRRQueryExtension(dpy, &randrEventBase, &err);
+  int xiEvent = 0, xiMajor = 2, xiMinor = 0;
+  haveXi2 = XQueryExtension(dpy, "XInputExtension", &xiOpcode, &xiEvent, &err) &&
+            XIQueryVersion(dpy, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
 
   std::string sn = std::to_string(screen);
   Atoms& a = atoms;

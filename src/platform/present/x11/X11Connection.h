@@ -51,6 +51,8 @@ struct Connection {
   int xfixesEventBase = 0;
   bool haveRandr = false;
   int randrEventBase = 0;
+  bool haveXi2 = false;  // XInput 2: the pointer's moves over every window
+  int xiOpcode = 0;
   int shmCompletionEvent = 0;
 
   // The program's hidden group leader: owner of its selections, receiver of their

@@ -35,6 +35,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
@@ -93,6 +94,7 @@ class Presenter : public EventSource {
   void input(const XEvent& e, HWND hwnd);
   void key(const XKeyEvent& e, bool grabbed);
   void afterEvents();
+  void followPointerElsewhere();
   void sync();
   void syncCursor();
   void readScreenSize();
@@ -116,6 +118,11 @@ class Presenter : public EventSource {
   // Crossing and focus seen in one batch of events, decided after it.
   bool leftPending_ = false;
   POINT leftAt_{};
+  // The program's X window the pointer is in (crossing events; 0: none), and whether it
+  // moved anywhere on the screen in the last batch (raw motion).
+  Window pointerIn_ = 0;
+  bool pointerMoved_ = false;
+  POINT elsewhereAt_{-1, -1};
   bool focusEvents_ = false;
   // Modifiers pressed on behalf of a grabbed hot key, released with it.
   std::vector<int> synthesizedModifiers_;
@@ -166,6 +173,14 @@ bool Presenter::open(const Options& options, std::string& error) {
   XSelectInput(c_.dpy, c_.root, PropertyChangeMask | StructureNotifyMask |
                                     SubstructureNotifyMask);
   if (c_.haveRandr) XRRSelectInput(c_.dpy, c_.root, RRScreenChangeNotifyMask);
+  if (c_.haveXi2) {
+    // The pointer's moves over other programs' windows too: a window that lets the mouse
+    // through (the frame's edges) decides from the pointer's place when to take it again.
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(c_.dpy, c_.root, &mask, 1);
+  }
   if (c_.haveXfixes) {
     unsigned long mask = XFixesSetSelectionOwnerNotifyMask |
                          XFixesSelectionWindowDestroyNotifyMask |
@@ -387,6 +402,11 @@ void Presenter::afterEvents() {
     in.elsewhere = true;
     detail::pushRawInput(in);
   }
+  if (pointerMoved_) {
+    pointerMoved_ = false;
+    // Over a window of the program its own motion events tell where the pointer is.
+    if (!pointerIn_ || !mirror_.hwndOf(pointerIn_)) followPointerElsewhere();
+  }
   if (focusEvents_) {
     focusEvents_ = false;
     Window focus = 0;
@@ -404,7 +424,31 @@ void Presenter::afterEvents() {
   }
 }
 
+// The pointer moved over no window of the program: its place is asked for (raw motion
+// carries none) and handed on as a move elsewhere, which reaches no window but keeps the
+// cursor position current for the program's pointer polls.
+void Presenter::followPointerElsewhere() {
+  if (mirror_.grabbing()) return;
+  Window rootReturn = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(c_.dpy, c_.root, &rootReturn, &child, &x, &y, &wx, &wy, &mask)) return;
+  // While a button is held the pointer belongs to the window it was pressed on.
+  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+  if ((mask & kButtons) || (x == elsewhereAt_.x && y == elsewhereAt_.y)) return;
+  elsewhereAt_ = POINT{x, y};
+  RawInput in;
+  in.kind = RawInput::MouseMove;
+  in.pt = elsewhereAt_;
+  in.elsewhere = true;
+  detail::pushRawInput(in);
+}
+
 void Presenter::dispatch(XEvent& e) {
+  if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
+    if (e.xcookie.evtype == XI_RawMotion) pointerMoved_ = true;
+    return;
+  }
   switch (e.type) {
     case KeyPress:
     case KeyRelease:
@@ -464,6 +508,10 @@ void Presenter::dispatch(XEvent& e) {
     mirror_.markStackingDirty();
     if (e.xany.window == c_.root) return;
   }
+  // Leaving, even a window whose mirror is gone (unmapped and destroyed under the pointer).
+  if (e.type == LeaveNotify && e.xcrossing.window == pointerIn_ &&
+      e.xcrossing.detail != NotifyInferior)
+    pointerIn_ = 0;
   if (clipboard_.handleEvent(e)) return;
   if (tray_.handleEvent(e)) return;
   if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
@@ -517,6 +565,8 @@ void Presenter::input(const XEvent& e, HWND) {
       const XCrossingEvent& c = e.xcrossing;
       if (c.mode == NotifyGrab) break;
       leftPending_ = false;
+      pointerIn_ = c.window;
+      elsewhereAt_ = POINT{-1, -1};
       RawInput in;
       in.kind = RawInput::MouseMove;
       in.pt = POINT{c.x_root, c.y_root};
@@ -532,6 +582,7 @@ void Presenter::input(const XEvent& e, HWND) {
       if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) break;
       leftPending_ = true;
       leftAt_ = POINT{c.x_root, c.y_root};
+      elsewhereAt_ = leftAt_;
       break;
     }
     case KeyPress:
