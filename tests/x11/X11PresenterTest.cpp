@@ -95,6 +95,16 @@ class Observer {
   Display* dpy() const { return dpy_; }
   Window root() const { return DefaultRootWindow(dpy_); }
   Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
+  // Another program's window, out of the window manager's hands, mapped on top.
+  Window otherProgramWindow(int x, int y, unsigned w, unsigned h) const {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    Window other = XCreateWindow(dpy_, root(), x, y, w, h, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised(dpy_, other);
+    XSync(dpy_, False);
+    return other;
+  }
 
   // The window's place on the root and whether it is viewable.
   bool geometry(Window w, RECT& out, bool& viewable) const {
@@ -646,12 +656,7 @@ TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
   ASSERT_TRUE(TrackMouseEvent(&tme));
   // Another program's window beside it takes the pointer, then the keyboard.
   Display* d = observer_.dpy();
-  XSetWindowAttributes a{};
-  a.override_redirect = True;
-  Window other = XCreateWindow(d, observer_.root(), 400, 100, 200, 200, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
-  XMapRaised(d, other);
-  XSync(d, False);
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XTestFakeMotionEvent(d, -1, 450, 150, CurrentTime);
   XFlush(d);
   EXPECT_TRUE(runUntil([&] { return seen(h, WM_MOUSELEAVE); }));
@@ -675,12 +680,7 @@ TEST_F(X11PresenterTest, ThePointerIsFollowedWhereNoWindowOfTheProgramTakesIt) {
   ShowWindow(h, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   Display* d = observer_.dpy();
-  XSetWindowAttributes a{};
-  a.override_redirect = True;
-  Window other = XCreateWindow(d, observer_.root(), 400, 100, 200, 200, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
-  XMapRaised(d, other);
-  XSync(d, False);
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   for (POINT p : {POINT{450, 150}, POINT{550, 250}, POINT{150, 150}, POINT{20, 20}}) {
     XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
     XFlush(d);
