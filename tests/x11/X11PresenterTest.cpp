@@ -22,6 +22,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
+#include "platform/Timer.h"
 #include "platform/Tray.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -564,6 +565,54 @@ TEST_F(X11PresenterTest, WindowManagerMovesReachTheWindowSystem) {
     GetWindowRect(h, &r);
     return r == RECT{330, 210, 530, 360};
   })) << r.left << "," << r.top;
+}
+
+// A window that fades out before it minimises, as a skinned window does.
+LRESULT SlowMinimizeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT_PTR kFade = 77;
+  if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+    SetTimer(hwnd, kFade, 300, nullptr);
+    return 0;
+  }
+  if (msg == WM_TIMER && wParam == kFade) {
+    KillTimer(hwnd, kFade);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    return 0;
+  }
+  return CallWindowProc(RecordingProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(X11PresenterTest, TheWindowManagerMinimisesAndRestoresAWindowWithItsOwnedWindow) {
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND owner = makeWindow(RECT{100, 100, 300, 250});
+  SetWindowLongPtr(owner, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SlowMinimizeProc));
+  HWND owned = makeWindow(RECT{320, 100, 420, 200}, WS_POPUP, WS_EX_TOOLWINDOW, owner);
+  ShowWindow(owner, SW_SHOW);
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner) && viewable(owned); }));
+  Display* d = observer_.dpy();
+  Window xOwner = xwindow(owner), xOwned = xwindow(owned);
+  ASSERT_TRUE(observer_.hasAtom(xOwned, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  // The desktop's taskbar minimises the window. While it fades out it stays minimised on
+  // the desktop; then the window system follows, hiding the owned window with its owner
+  // rather than minimising it on its own.
+  XIconifyWindow(d, xOwner, DefaultScreen(d));
+  XFlush(d);
+  ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
+  bool undone = false;
+  EXPECT_TRUE(runUntil([&] {
+    undone = undone || viewable(owner);
+    return IsIconic(owner) != FALSE;
+  }));
+  EXPECT_FALSE(undone) << "the desktop's minimising was undone while the window faded out";
+  EXPECT_FALSE(IsIconic(owned));
+  // Restored from the taskbar: both come back, the owned one still off the taskbar.
+  XMapWindow(d, xOwner);
+  XFlush(d);
+  EXPECT_TRUE(runUntil([&] { return !IsIconic(owner) && viewable(owner) && viewable(owned); }));
+  EXPECT_FALSE(IsIconic(owned));
+  EXPECT_TRUE(runUntil(
+      [&] { return observer_.hasAtom(xOwned, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
 }
 
 TEST_F(X11PresenterTest, CaptureGrabsThePointer) {

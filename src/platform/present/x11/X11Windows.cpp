@@ -143,6 +143,9 @@ struct WindowMirror::Mirror {
   bool mapped = false;      // asked to be mapped (and not withdrawn)
   bool viewable = false;    // the server says it is mapped
   bool wantIconic = false;  // minimised, as last told to the desktop
+  // Until then the window manager's minimising or restoring waits for the program to
+  // follow it (a skinned window fades out first) instead of being undone.
+  uint64_t desktopStateUntil = 0;
   Window frame = 0;         // the root's child that holds it (0: not known)
   RECT sent{};              // place and size as last asked for, root coordinates
   std::deque<RECT> pending;
@@ -496,6 +499,18 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     return;
   }
   if (!m.mapped) {
+    if (managed && m.hintsSet) {
+      // The window manager takes a withdrawn window's state away: it is given again, or
+      // an owned window shown again after its owner was restored would stand in the
+      // taskbar and lose its place above others.
+      std::vector<Atom> states;
+      if (m.above) states.push_back(c_.atoms.stateAbove);
+      if (m.skipTaskbar) {
+        states.push_back(c_.atoms.stateSkipTaskbar);
+        states.push_back(c_.atoms.stateSkipPager);
+      }
+      c_.setAtoms(m.xid, c_.atoms.netWmState, states);
+    }
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
       hints->flags |= StateHint;
@@ -510,7 +525,9 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     stackingDirty_ = true;
     return;
   }
-  if (minimized != m.wantIconic) {
+  if (minimized == m.wantIconic) {
+    m.desktopStateUntil = 0;
+  } else if (GetTickCount64() >= m.desktopStateUntil) {
     m.wantIconic = minimized;
     if (minimized)
       XIconifyWindow(c_.dpy, m.xid, c_.screen);
@@ -996,9 +1013,15 @@ void WindowMirror::stateChanged(Mirror& m) {
   if (state.empty() || !m.mapped) return;
   bool iconic = state[0] == IconicState;
   if (iconic == m.wantIconic) return;
+  // An owned window goes with its owner: the window manager minimises and restores it
+  // together with the owner, and the window system hides and shows owned windows with
+  // their owner itself. Minimising it on its own would take it out of that.
+  if (GetWindow(m.hwnd, GW_OWNER)) return;
   // The window manager minimised or restored the window (its taskbar, its keys): the
-  // window system is asked to do the same.
+  // window system is asked to do the same, and given a moment to do it.
+  constexpr uint64_t kFollowMs = 2000;
   m.wantIconic = iconic;
+  m.desktopStateUntil = GetTickCount64() + kFollowMs;
   PostMessage(m.hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
 }
 
