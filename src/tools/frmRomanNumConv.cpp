@@ -96,6 +96,11 @@ frmRomanNumConv::frmRomanNumConv() : vb::Form("frmRomanNumConv") {
 frmRomanNumConv::~frmRomanNumConv() = default;
 
 void frmRomanNumConv::Form_Load() {
+  // The output label's place reaches 3 px into the input box above it; the labels are
+  // windows of their own here, so the boxes stand in front or the label would paint over
+  // the box's bottom edge.
+  ucTextBoxInput.ZOrder(vb::vbBringToFront);
+  ucTextBoxResult.ZOrder(vb::vbBringToFront);
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   ucAlphaSkinner1.set_WindowStyle(2);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);

@@ -284,6 +284,20 @@ TEST_F(ToolWindows, OpensOnceOwnedByTheMainWindowAndKeepsItsPlace) {
   EXPECT_EQ(again.ucTextBoxResult.Text(), "I");  // a fresh state
 }
 
+TEST_F(ToolWindows, TheRomanInputBoxShowsItsWholeBottomEdge) {
+  // The output label's place reaches into the input box above it; the box stays in
+  // front, so its bottom edge is one colour from end to end.
+  auto& roman = Open<frmRomanNumConv>("frmRomanNumConv");
+  hl::Advance(300);
+  win::RECT box{};
+  ASSERT_TRUE(win::GetWindowRect(roman.ucTextBoxInput.hWnd(), &box));
+  const win::Surface& screen = hl::Screen();
+  const int y = box.bottom - 1;
+  const uint32_t edge = screen.pixel(box.right - 20, y);
+  for (int x = box.left + 2; x < box.right - 2; x += 4)
+    EXPECT_EQ(screen.pixel(x, y), edge) << x - box.left;
+}
+
 TEST_F(ToolWindows, TheMeanOpensAtItsMinimumSizeAndWithinTheScreen) {
   struct Case {
     const char* settings;
