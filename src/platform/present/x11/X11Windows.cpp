@@ -146,6 +146,10 @@ struct WindowMirror::Mirror {
   // Until then the window manager's minimising or restoring waits for the program to
   // follow it (a skinned window fades out first) instead of being undone.
   uint64_t desktopStateUntil = 0;
+  // A withdrawn window is mapped again only once the window manager has let it go (or
+  // this time has passed): mapped earlier, the window manager's late clean-up of the
+  // withdrawal would take the state it was given for the new mapping away.
+  uint64_t withdrawnUntil = 0;
   Window frame = 0;         // the root's child that holds it (0: not known)
   RECT sent{};              // place and size as last asked for, root coordinates
   std::deque<RECT> pending;
@@ -489,16 +493,26 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
   bool managed = !overrideRedirect(m.kind) && windowManager_;
   if (!shown || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
-    if (managed)
+    constexpr uint64_t kWithdrawWaitMs = 500;
+    if (managed) {
       XWithdrawWindow(c_.dpy, m.xid, c_.screen);
-    else
+      m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
+    } else {
       XUnmapWindow(c_.dpy, m.xid);
+    }
     m.mapped = false;
     m.pending.clear();
     stackingDirty_ = true;
     return;
   }
   if (!m.mapped) {
+    if (managed && m.withdrawnUntil) {
+      if (GetTickCount64() < m.withdrawnUntil) {
+        withdrawWaiting_ = true;
+        return;
+      }
+      m.withdrawnUntil = 0;
+    }
     if (managed && m.hintsSet) {
       // The window manager takes a withdrawn window's state away: it is given again, or
       // an owned window shown again after its owner was restored would stand in the
@@ -935,6 +949,7 @@ void WindowMirror::syncCapture() {
 }
 
 void WindowMirror::sync() {
+  withdrawWaiting_ = false;
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
     Wnd* w = getWnd(it->first);
@@ -1010,6 +1025,10 @@ void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
 
 void WindowMirror::stateChanged(Mirror& m) {
   std::vector<long> state = c_.getCardinals(m.xid, c_.atoms.wmState, c_.atoms.wmState);
+  if (!m.mapped && (state.empty() || state[0] == WithdrawnState)) {
+    m.withdrawnUntil = 0;  // the window manager has let the window go
+    return;
+  }
   if (state.empty() || !m.mapped) return;
   bool iconic = state[0] == IconicState;
   if (iconic == m.wantIconic) return;

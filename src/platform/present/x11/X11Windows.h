@@ -75,7 +75,7 @@ class WindowMirror {
 
   // Whether the windows want another look though the window system did not change (a
   // restack held back, a focus request waiting for a window to show).
-  bool needsSync() const { return stackingDirty_ || captureWaiting_; }
+  bool needsSync() const { return stackingDirty_ || captureWaiting_ || withdrawWaiting_; }
   // Whether a window holding the capture grabs the pointer.
   bool grabbing() const { return grabbed_ != 0; }
 
@@ -120,6 +120,7 @@ class WindowMirror {
   bool lastOtherProgram_ = false;
   Window grabbed_ = 0;
   bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
+  bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;
