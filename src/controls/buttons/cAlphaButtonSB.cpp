@@ -245,7 +245,13 @@ void cAlphaButtonSB::onStatesTick() {
   const buttons::ButtonLayers::TickResult r =
       layers_.Tick(buttons::CurrentAnimation(), left == 0 && !holdsPress());
   if (r.Repaints > 0) ClearSurface();
-  if (r.Stop && statesTimerStops()) TimerUserControlStates.set_Enabled(false);
+  if (r.Stop && statesTimerStops()) {
+    TimerUserControlStates.set_Enabled(false);
+  } else {
+    // A button whose timer runs for its whole life rests while its layers stand settled:
+    // only the pointer, a button or key, or a new skin moves them again.
+    TimerUserControlStates.set_RestsWhileIdle(r.Stop);
+  }
 }
 
 // ---- Keyboard press ------------------------------------------------------------------

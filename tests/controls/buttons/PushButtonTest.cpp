@@ -262,6 +262,13 @@ TEST_F(PushButtonTest, StatesTimerRunsForTheButtonsLifeWhileEnabled) {
   hl::Advance(500);
   EXPECT_EQ(b.LayerAlpha(2), 0);
   EXPECT_TRUE(b.TimerUserControlStates.Running());
+  // Settled, it rests while nothing happens; the pointer coming over the button wakes it.
+  EXPECT_TRUE(b.TimerUserControlStates.RestsWhileIdle());
+  const win::POINT c = Centre(b);
+  hl::MouseMove(c.x, c.y);
+  hl::Advance(100);
+  EXPECT_GT(b.LayerAlpha(2), 0);
+  EXPECT_FALSE(b.TimerUserControlStates.RestsWhileIdle());
 }
 
 TEST_F(PushButtonTest, HintShowsOnlyOnTheActiveFormAndDeactivationHidesIt) {
