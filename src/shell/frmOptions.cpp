@@ -227,6 +227,7 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
   };
   LblHyperLink.Change = [this] { LblHyperLink_Change(); };
   TimerCursorPos.OnTimer = [this] { TimerCursorPos_Timer(); };
+  TimerCursorPos.set_RestsWhileIdle(true);  // the link's underline follows the pointer only
   TimerCheckHotKey.OnTimer = [this] { TimerCheckHotKey_Timer(); };
 
   // ---- Members reached by name ----

@@ -230,6 +230,7 @@ TEST_F(HintWindowTest, TheClickThroughCheckRestsWhileTheWindowShowsNothing) {
   EXPECT_TRUE(transparent());
   hl::Advance(20 * kTick);
   EXPECT_TRUE(hints.ClickThroughCheckRuns()) << "shown";
+  EXPECT_TRUE(hints.ClickThroughCheckRests()) << "a poll of the pointer";
   MoveCursor(r.left + 14, r.top + 14);
   hl::Advance(kTick);
   EXPECT_FALSE(transparent());

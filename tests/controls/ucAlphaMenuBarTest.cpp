@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "controls/TimerRests.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "platform/Compositor.h"
@@ -14,7 +15,6 @@
 #include "platform/Messages.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
-#include "platform/WindowState.h"
 #include "runtime/FormClasses.h"
 #include "shell/mSkinModuleServices.h"
 
@@ -22,13 +22,7 @@ namespace {
 
 namespace hl = win::headless;
 using Events = std::vector<std::string>;
-
-// Whether the window's timer is one that rests while the program is idle.
-bool TimerRests(win::HWND hwnd, int id) {
-  for (const win::detail::TimerRec& t : win::detail::wm().timers)
-    if (t.hwnd == hwnd && t.id == static_cast<win::UINT_PTR>(id)) return t.rests;
-  return false;
-}
+using controls_test::TimerRests;
 
 // The host form's place on the screen, in pixels.
 constexpr int kFormX = 100, kFormY = 100, kFormW = 400, kFormH = 300;
@@ -438,7 +432,9 @@ TEST_F(MenuBar, HoverFadesTheItemInBy30PerStepAndEndsWhenThePointerLeaves) {
   for (int i = 0; i < 10; ++i) {
     hl::Advance(10);
     hover.push_back(bar().BarItemAlphas()[1].Hover);
-    if (i == 2) EXPECT_FALSE(TimerRests(bar().hWnd(), ucAlphaMenuBar::TimerMenuBarItemsStates));
+    if (i == 2) {
+      EXPECT_FALSE(TimerRests(bar().hWnd(), ucAlphaMenuBar::TimerMenuBarItemsStates));
+    }
   }
   // 30, 60, ..., 240, then 255 (above 224); the normal layer goes the other way.
   const auto first = std::find(hover.begin(), hover.end(), 30);

@@ -32,6 +32,10 @@ void InputControlBase::StopTimer(UINT_PTR id) {
   if (hWnd()) win::KillTimer(hWnd(), id);
 }
 
+void InputControlBase::SetTimerRests(UINT_PTR id, bool rests) {
+  if (hWnd()) win::SetTimerRests(hWnd(), id, rests);
+}
+
 void InputControlBase::wakeGlow() {
   // Setting a running timer again would start its interval afresh and hold the fade back.
   if (!running_ || glowTimerOn_) return;

@@ -89,6 +89,8 @@ class InputControlBase : public vb::UserControl {
   void StartHoverPoll(bool withHint = true);
   void StartTimer(UINT_PTR id, UINT ms);
   void StopTimer(UINT_PTR id);
+  // A running timer that only input or messages can give work rests while idle.
+  void SetTimerRests(UINT_PTR id, bool rests);
   // Shows the glow at once (only without the fade), or parks it at alpha 0.
   void RenderGlow(int Transparency);
   // Unloads the glow window and loads a new one, shown when the skin has a glow.

@@ -357,6 +357,9 @@ void cAlphaComboBox::statesTick() {
   // only when opaque): a hot face at 255 needs no further repaints.
   layers_.OverSettled = AtEnd(layers_.Over());
   if (r.Repaints > 0) Repaint();
+  // Settled faces change again only with the pointer, a button or a new skin.
+  SetTimerRests(kTimerUserControlStates,
+                layers_.NormalSettled && layers_.OverSettled && layers_.PressedSettled);
 }
 
 // ---- Face -----------------------------------------------------------------------------------

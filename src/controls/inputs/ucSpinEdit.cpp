@@ -198,6 +198,8 @@ bool ucSpinEdit::OnControlTimer(UINT_PTR id) {
 }
 
 void ucSpinEdit::repeatTick() {
+  // The repeat counts only while a button is held; a press wakes it.
+  SetTimerRests(kTimerAutoChangeValue, !buttons_[0].pressed && !buttons_[1].pressed);
   for (int which = 0; which < 2; ++which) {
     if (buttons_[which].pressed) {
       if (repeatCounter_ != kRepeatCounterTop) repeatCounter_ += kRepeatCounterStep;
@@ -248,6 +250,11 @@ void ucSpinEdit::layersTick() {
     }
   }
   if (repaint) Refresh();
+  // Settled buttons change again only with the pointer, a button or a new skin.
+  bool settled = true;
+  for (const SpinButton& b : buttons_)
+    for (bool s : b.settled) settled = settled && s;
+  SetTimerRests(kTimerUserControlStates, settled);
 }
 
 // ---- Hover over the buttons -------------------------------------------------------------

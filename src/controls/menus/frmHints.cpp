@@ -41,6 +41,9 @@ frmHints::frmHints() : vb::Form("frmHints") {
   TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };
   TimerHideHint.OnTimer = [this] { TimerHideHint_Timer(); };
   TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+  // The click-through check follows the pointer and the hint's place and fade: it rests
+  // while none of them moves.
+  TimerSetTransparentBorders.set_RestsWhileIdle(true);
   members_.add("IsHintShowed", [this] { return vb::ToText(isHintShowed_); });
   members_.add("Alpha", [this] { return vb::ToText(static_cast<int>(alpha_)); });
 }

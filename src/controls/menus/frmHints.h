@@ -49,6 +49,8 @@ class frmHints : public vb::Form {
   bool IsClickThrough() const { return isClickThrough_; }
   // Whether the click-through check polls now (it rests while the window shows nothing).
   bool ClickThroughCheckRuns() const { return TimerSetTransparentBorders.Running(); }
+  // Running, it still rests while neither the pointer nor the hint moves.
+  bool ClickThroughCheckRests() const { return TimerSetTransparentBorders.RestsWhileIdle(); }
   int HintWidth() const { return hintWidth_; }
   int HintHeight() const { return hintHeight_; }
   // The surface the layer shows: the caller's picture or the glass composition; 0 none.

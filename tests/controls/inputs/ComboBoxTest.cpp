@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "InputsFixture.h"
+#include "controls/TimerRests.h"
 #include "controls/inputs/cAlphaComboBox.h"
 #include "platform/Metrics.h"
 #include "platform/WindowSystem.h"
@@ -607,6 +608,11 @@ TEST_F(ComboBoxTest, AnEmptyControlShowsItsNameAndAnEmptyItemNothing) {
 TEST_F(ComboBoxTest, HoverFadesTheHotFaceIn) {
   Make({"One"});
   hl::Advance(50);
+  // A settled face rests its states timer until the pointer comes.
+  const auto statesRest = [this] {
+    return controls_test::TimerRests(combo->hWnd(), cAlphaComboBox::kTimerUserControlStates);
+  };
+  EXPECT_TRUE(statesRest());
   const win::POINT p = OnControl();
   hl::MouseMove(p.x, p.y);
   hl::Advance(30);
@@ -615,6 +621,7 @@ TEST_F(ComboBoxTest, HoverFadesTheHotFaceIn) {
   EXPECT_GT(first, 0);
   EXPECT_LT(first, 255);
   EXPECT_EQ(first % 17, 0);
+  EXPECT_FALSE(statesRest());
   hl::Advance(200);
   EXPECT_EQ(combo->HotAlpha(), 255);
   EXPECT_EQ(combo->NormalAlpha(), 255);  // AnimationType 1: the normal face stays
@@ -623,6 +630,7 @@ TEST_F(ComboBoxTest, HoverFadesTheHotFaceIn) {
   hl::Advance(300);
   EXPECT_EQ(combo->MouseOver(), false);
   EXPECT_EQ(combo->HotAlpha(), 0);
+  EXPECT_TRUE(statesRest());
 }
 
 TEST_F(ComboBoxTest, WithoutFadeThePressedFaceSwitchesAtTheNextTick) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "InputsFixture.h"
+#include "controls/TimerRests.h"
 #include "controls/inputs/ucSpinEdit.h"
 #include "platform/Edit.h"
 #include "platform/WindowQueue.h"
@@ -221,6 +222,16 @@ TEST_F(SpinEditTest, HoverLayerSwitchesOrFadesByTheSkin) {
   EXPECT_LT(spin->Button(0).hot, 255);
   hl::Advance(200);
   EXPECT_EQ(spin->Button(0).hot, 255);
+  // Settled away from the buttons, the layers' timer rests until the pointer comes
+  // again, and the repeat timer rests while no button is held.
+  hl::MouseMove(away.x, away.y);
+  hl::Advance(200);
+  EXPECT_TRUE(controls_test::TimerRests(spin->hWnd(), ucSpinEdit::kTimerUserControlStates));
+  EXPECT_TRUE(controls_test::TimerRests(spin->hWnd(), ucSpinEdit::kTimerAutoChangeValue));
+  hl::MouseMove(up.x, up.y);
+  hl::Advance(45);
+  EXPECT_GT(spin->Button(0).hot, 0);
+  EXPECT_LT(spin->Button(0).hot, 255);
 }
 
 TEST_F(SpinEditTest, DisabledControlShowsTheDisabledFrames) {
