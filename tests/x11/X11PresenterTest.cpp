@@ -451,6 +451,38 @@ TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStack
   EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
 }
 
+TEST_F(X11PresenterTest, ButtonsAboveAFrameStayAboveItUnderAManagedWindowOverThem) {
+  // A tool window with its frame and the frame's buttons (windows the desktop does not
+  // manage), and a dialog of the tool whose own frame stands above them all in the
+  // program's order: the buttons stay over the tool's frame, under the dialog's frame,
+  // and the stacking rests.
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND tool = makeWindow(RECT{100, 100, 400, 300});
+  HWND dialog = makeWindow(RECT{150, 150, 250, 250}, WS_POPUP, 0, tool);
+  HWND frame = makeWindow(RECT{90, 80, 410, 310}, WS_POPUP, WS_EX_NOACTIVATE, tool);
+  HWND button = makeLayered(RECT{380, 84, 398, 102}, 0xFF2040A0, 0,
+                            WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, frame);
+  HWND dialogFrame = makeWindow(RECT{140, 140, 260, 260}, WS_POPUP, WS_EX_NOACTIVATE, dialog);
+  for (HWND h : {tool, dialog, frame, button, dialogFrame}) ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] {
+    return viewable(tool) && viewable(dialog) && viewable(frame) && viewable(button) &&
+           viewable(dialogFrame);
+  }));
+  Window xFrame = xwindow(frame), xButton = xwindow(button), xDialog = xwindow(dialogFrame);
+  auto settle = [&](int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  settle(500);
+  const uint64_t restacks = x11::GetStats().restacks;
+  for (int look = 0; look < 10; ++look) {
+    settle(50);
+    EXPECT_LT(observer_.stackIndex(xFrame), observer_.stackIndex(xButton)) << look;
+    EXPECT_LT(observer_.stackIndex(xButton), observer_.stackIndex(xDialog)) << look;
+  }
+  EXPECT_EQ(x11::GetStats().restacks, restacks) << "the stacking rests";
+}
+
 TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   paintRoot();
   const uint32_t red = 0xFFE02020;

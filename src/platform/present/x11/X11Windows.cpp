@@ -865,6 +865,7 @@ void WindowMirror::restack() {
 
   double below = -1;
   Mirror* previous = nullptr;
+  Mirror* previousManaged = nullptr;
   for (size_t i = anchor; i < order.size(); ++i) {
     HWND h = order[i];
     Mirror& m = *mirrors_[h];
@@ -881,7 +882,12 @@ void WindowMirror::restack() {
         ch.sibling = topOf(*previous);
         XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
       } else {
-        ch.sibling = previous->xid;
+        // The window manager stacks its windows against its own windows only: asked to go
+        // above one it does not manage it raises the window (and its owners) to the top,
+        // over the unmanaged windows that must stay above those owners, and the two
+        // orders fight. The managed window goes above the nearest managed one below it;
+        // the unmanaged ones between follow it up.
+        ch.sibling = previousManaged ? previousManaged->xid : previous->xid;
         XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
       }
       ++stats_.restacks;
@@ -890,6 +896,7 @@ void WindowMirror::restack() {
     }
     below = at;
     previous = &m;
+    if (!unmanaged(m)) previousManaged = &m;
   }
 }
 
