@@ -6,6 +6,7 @@
 # build/tests/sample-skins), the program runs on a program folder of its own that holds
 # that skin and a settings file choosing it.
 set -euo pipefail
+. "$(dirname "$0")/program_start.sh"
 program=${1:-build/src/orvelcalc}
 skin=${2:-}
 home=
@@ -26,14 +27,6 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 err=$(mktemp)
 DISPLAY=$display ORVELCALC_PRESENTER=sdl ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err" &
 prog=$!
-for _ in $(seq 100); do grep -q "first frame" "$err" && break; sleep 0.1; done
-grep "first frame" "$err" || { echo "no frame presented"; cat "$err"; exit 1; }
-sleep 1  # let start-up work settle
-ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep "$idle_seconds"
-after=$(ticks)
-awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
-  'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
+wait_first_frame "$err"
+report_idle_cpu "$prog" "$idle_seconds"
 awk '/^VmHWM/ { printf "peak memory: %.1f MB resident\n", $2 / 1024 }' "/proc/$prog/status"

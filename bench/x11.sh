@@ -23,6 +23,7 @@ cleanup() {
 trap cleanup EXIT
 skip() { echo "cannot measure: $*"; exit 1; }
 . tests/smoke/xvfb.sh
+. bench/program_start.sh
 start_xvfb 90 129 1280x1024x24
 HOME=$work openbox >/dev/null 2>&1 &
 pids+=($!)
@@ -36,18 +37,8 @@ for run in $(seq "$runs"); do
   ORVELCALC_HOME=$work/home ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" \
     2>"$work/err" &
   prog=$!
-  for _ in $(seq 100); do grep -q "first frame" "$work/err" && break; sleep 0.1; done
-  grep "first frame" "$work/err" || { echo "no frame presented"; cat "$work/err"; exit 1; }
-  if [ "$run" = "$runs" ]; then
-    sleep 1  # let start-up work settle
-    ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
-    hz=$(getconf CLK_TCK)
-    before=$(ticks)
-    sleep "$idle_seconds"
-    after=$(ticks)
-    awk -v d=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
-      'BEGIN { printf "idle CPU over %d s: %.3f s of processor time (%.2f%%)\n", s, d / hz, 100 * d / hz / s }'
-  fi
+  wait_first_frame "$work/err"
+  if [ "$run" = "$runs" ]; then report_idle_cpu "$prog" "$idle_seconds"; fi
   kill "$prog"
   wait "$prog" 2>/dev/null || true
   prog=

@@ -54,6 +54,15 @@ class SystemMenu : public FrameFixture {
     Release(win::VK_RBUTTON);
     hl::Advance(300);
   }
+  // A left click on the title icon of the active frame (the menu opens under the caption).
+  static void ClickTitleIcon(frmGlassBorders& f) {
+    const win::RECT r = WindowRect(f.hWnd());
+    const auto& icon = mSkinModule::g_StandardWindowIconParams;
+    hl::Advance(600);
+    Arrive(win::POINT{r.left + icon.Long(2) + 5, r.top + icon.Long(3) + 5});
+    Press(win::VK_LBUTTON);
+    Release(win::VK_LBUTTON);
+  }
   // The screen point in the middle of a row of the open menu.
   static win::POINT RowPoint(frmGlassBorders& f, int row) {
     const win::RECT r = WindowRect(Popup(f).hWnd());
@@ -177,13 +186,8 @@ TEST_F(SystemMenu, TitleIconOpensUnderTheCaption) {
   SkinnedForm form("frmSkinned", 3);
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
-  const win::RECT r = WindowRect(f.hWnd());
   const win::RECT fr = WindowRect(form.hWnd());
-  const auto& icon = mSkinModule::g_StandardWindowIconParams;
-  hl::Advance(600);
-  Arrive(win::POINT{r.left + icon.Long(2) + 5, r.top + icon.Long(3) + 5});
-  Press(win::VK_LBUTTON);
-  Release(win::VK_LBUTTON);
+  ClickTitleIcon(f);
   ASSERT_TRUE(MenuOpen(f));
   EXPECT_TRUE(f.IsSystemMenuFromTitleIcon());
   const win::RECT m = WindowRect(Popup(f).hWnd());
@@ -213,12 +217,7 @@ TEST_F(SystemMenu, DoubleClickOnTheTitleIconReachesTheFrame) {
     ShowAndSettle(form);
     form.ucAlphaSkinner1.set_WindowCanBeClosed(c.closable);
     frmGlassBorders& f = form.Frame();
-    const win::RECT r = WindowRect(f.hWnd());
-    const auto& icon = mSkinModule::g_StandardWindowIconParams;
-    hl::Advance(600);
-    Arrive(win::POINT{r.left + icon.Long(2) + 5, r.top + icon.Long(3) + 5});
-    Press(win::VK_LBUTTON);
-    Release(win::VK_LBUTTON);
+    ClickTitleIcon(f);
     ASSERT_TRUE(MenuOpen(f));
     hl::Advance(c.pauseMs);
     form.events.clear();
