@@ -517,13 +517,9 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
       // The window manager takes a withdrawn window's state away: it is given again, or
       // an owned window shown again after its owner was restored would stand in the
       // taskbar and lose its place above others.
-      std::vector<Atom> states;
-      if (m.above) states.push_back(c_.atoms.stateAbove);
-      if (m.skipTaskbar) {
-        states.push_back(c_.atoms.stateSkipTaskbar);
-        states.push_back(c_.atoms.stateSkipPager);
-      }
-      c_.setAtoms(m.xid, c_.atoms.netWmState, states);
+      setState(m, c_.atoms.stateAbove, m.above);
+      setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
+      setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
     }
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
