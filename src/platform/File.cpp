@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -65,7 +67,53 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes, i
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Symbolic links followed from a path to the file it names before the path counts as a
+// loop (the kernel's own limit for a path's resolution).
+constexpr int kMaxLinkHops = 40;
+
+std::atomic<uint64_t> g_atomicWrites{0};
+
+// The file a write to `path` replaces: the path itself, or the end of the chain of
+// symbolic links it starts, in its real folder. False for a loop, an unreadable link,
+// or a folder that does not exist.
+bool WriteTarget(const std::string& path, std::string& target) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      break;  // a new file, or the missing end of a link
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    if (hops == kMaxLinkHops) return false;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = readlink(current.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return false;
+    link.resize(static_cast<size_t>(n));
+    current = link.front() == '/' ? link : ParentFolder(current) + "/" + link;
+  }
+  if (current == path) {
+    target = path;
+    return true;
+  }
+  char* folder = realpath(ParentFolder(current).c_str(), nullptr);
+  if (!folder) return false;
+  target = std::string(folder) + "/" + LastComponent(current);
+  std::free(folder);
+  return true;
+}
+
+}  // namespace
+
+uint64_t AtomicFileWriteCount() {
+  return g_atomicWrites.load();
+}
+
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) {
+  std::string path;
+  if (!WriteTarget(nativePath, path)) return false;
   std::string folder = ParentFolder(path);
   std::string temp = folder + "/." + LastComponent(path) + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -98,6 +146,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     fsync(dfd);
     close(dfd);
   }
+  ++g_atomicWrites;
   return true;
 }
 

@@ -102,7 +102,14 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // folder, are flushed to the disk, and that file is then renamed over the old one. A
 // failure at any step leaves the old file whole and removes the new one. The new file
 // keeps the old one's permission bits (0644 when it is new).
+// A path that is a symbolic link stays one: the file it leads to (through any further
+// links) is replaced, the new file being made in that file's folder. A link to a file
+// that does not exist creates that file when its folder exists and fails otherwise.
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
+
+// Files WriteFileAtomically has replaced in this process, each one a whole file written
+// and flushed to the disk: what saving costs, for tests to count.
+uint64_t AtomicFileWriteCount();
 
 // Creates a file that does not exist yet at a native path (an existing file or link of
 // that name makes it fail), writes the bytes and flushes them to the disk. When any

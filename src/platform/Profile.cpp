@@ -79,9 +79,84 @@ LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc
   return LoadResult::Loaded;
 }
 
+// Replaces the file at a native path with the document and caches it (under g_mutex).
+// A document larger than the reader takes is not written, so that a write never makes
+// the file unreadable. On failure the file is read anew next time.
+bool Store(const std::string& path, const std::shared_ptr<const IniDocument>& doc) {
+  const std::string bytes = doc->Serialize();
+  if (bytes.size() > kMaxProfileBytes || !WriteFileAtomically(path, bytes)) {
+    g_cache.erase(path);
+    return false;
+  }
+  FileIdentity id;
+  if (Identify(path, id)) {
+    if (g_cache.size() >= kMaxCachedProfiles) g_cache.clear();
+    g_cache[path] = {id, doc};
+  }
+  return true;
+}
+
+// One write's edit of a document; whether it changed.
+bool Edit(IniDocument& doc, const char* section, const char* key, const char* value) {
+  if (!key) return doc.DeleteSection(section);
+  if (!value) return doc.DeleteKey(section, key);
+  return doc.Set(section, key, value);
+}
+
+// The writes of the open batches of one thread: each file's edited document, written
+// when the outermost batch ends (or, should the thread or the program end inside a
+// batch, then).
+class PendingWrites {
+ public:
+  ~PendingWrites() { Commit(); }
+
+  int depth = 0;
+
+  // The document a write to the file edits: its pending one, or the file's as read;
+  // null when the file cannot be read.
+  std::shared_ptr<IniDocument> Document(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+      std::shared_ptr<const IniDocument> current;
+      {
+        std::lock_guard lock(g_mutex);
+        if (Load(path, current) == LoadResult::Failed) return nullptr;
+      }
+      it = files_.emplace(path, File{std::make_shared<IniDocument>(*current), false}).first;
+    } else if (it->second.doc.use_count() > 1) {
+      // A reader still holds it: edit a copy.
+      it->second.doc = std::make_shared<IniDocument>(*it->second.doc);
+    }
+    return it->second.doc;
+  }
+  void MarkChanged(const std::string& path) { files_[path].changed = true; }
+  // The pending document of a file, or null.
+  std::shared_ptr<const IniDocument> Find(const std::string& path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second.doc;
+  }
+  void Commit() {
+    std::map<std::string, File> files = std::move(files_);
+    files_.clear();
+    std::lock_guard lock(g_mutex);
+    for (auto& [path, file] : files)
+      if (file.changed) Store(path, file.doc);
+  }
+
+ private:
+  struct File {
+    std::shared_ptr<IniDocument> doc;
+    bool changed = false;
+  };
+  std::map<std::string, File> files_;
+};
+
+thread_local PendingWrites t_pending;
+
 std::shared_ptr<const IniDocument> LoadForReading(std::string_view fileName) {
-  std::shared_ptr<const IniDocument> doc;
   std::string path = ResolvePath(fileName);
+  if (auto pending = t_pending.Find(path)) return pending;
+  std::shared_ptr<const IniDocument> doc;
   std::lock_guard lock(g_mutex);
   Load(path, doc);
   return doc;
@@ -196,29 +271,26 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
                                const char* fileName) {
   if (!section || !fileName) return FALSE;
   std::string path = ResolvePath(fileName);
+  if (t_pending.depth > 0) {
+    std::shared_ptr<IniDocument> doc = t_pending.Document(path);
+    if (!doc) return FALSE;
+    if (Edit(*doc, section, key, value)) t_pending.MarkChanged(path);
+    return TRUE;
+  }
   std::lock_guard lock(g_mutex);
   std::shared_ptr<const IniDocument> current;
-  LoadResult loaded = Load(path, current);
-  if (loaded == LoadResult::Failed) return FALSE;
+  if (Load(path, current) == LoadResult::Failed) return FALSE;
   auto doc = std::make_shared<IniDocument>(*current);
-  bool changed;
-  if (!key)
-    changed = doc->DeleteSection(section);
-  else if (!value)
-    changed = doc->DeleteKey(section, key);
-  else
-    changed = doc->Set(section, key, value) || loaded == LoadResult::Missing;
-  if (!changed) return TRUE;
-  if (!WriteFileAtomically(path, doc->Serialize())) {
-    g_cache.erase(path);
-    return FALSE;
-  }
-  FileIdentity id;
-  if (Identify(path, id)) {
-    if (g_cache.size() >= kMaxCachedProfiles) g_cache.clear();
-    g_cache[path] = {id, doc};
-  }
-  return TRUE;
+  if (!Edit(*doc, section, key, value)) return TRUE;
+  return Store(path, doc) ? TRUE : FALSE;
+}
+
+ProfileWriteBatch::ProfileWriteBatch() {
+  ++t_pending.depth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+  if (--t_pending.depth == 0) t_pending.Commit();
 }
 
 void FlushProfileCache() {

@@ -8,7 +8,8 @@
 // section or key gives the default (with its trailing blanks removed).
 // Writing: the file, the section and the key are created as needed; every other line is
 // kept with its bytes and order; lines end in CR LF; the file is replaced atomically, so
-// a failed write leaves the old file whole.
+// a failed write leaves the old file whole (a symbolic link is kept and the file it
+// leads to is replaced, File.h). A batch (below) makes several writes one replacement.
 //
 // Text is UTF-8. "ANSI" files are read as UTF-8 with Windows-1252 for invalid bytes and
 // written as UTF-8; files that start with a UTF-16LE byte-order mark are read as UTF-16
@@ -61,11 +62,29 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
 // section with all its lines. A null section or file name does nothing and returns
 // FALSE. CR and LF in the section, key or value become blanks, so a value cannot add
 // lines. Returns FALSE when the file cannot be read (other than not existing) or
-// written; the file is then unchanged.
+// written, or would grow larger than the largest file read; the file is then unchanged.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 
-// Forgets every parsed file (tests that rewrite files within one clock tick).
+// Gathers the writes of one save into one rewrite of each file. While a batch is open
+// on a thread, WritePrivateProfileString on that thread changes the file's document in
+// memory only (and answers TRUE once the file could be read), and every read on that
+// thread sees the change at once; when the outermost batch ends, each file that changed
+// is replaced once, atomically. A save then costs one write of the file, and a program
+// stopped during it leaves the file either as it was or with every write of the save.
+// Batches nest; writes still pending when the thread ends (or the program exits from
+// inside a batch) are written then. A file whose replacement fails keeps its old
+// contents, which reads see again.
+class ProfileWriteBatch {
+ public:
+  ProfileWriteBatch();
+  ~ProfileWriteBatch();
+  ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+  ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+};
+
+// Forgets every parsed file (tests that rewrite files within one clock tick). Writes
+// pending in a batch are kept.
 void FlushProfileCache();
 
 }  // namespace win

@@ -4,10 +4,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempFolder.h"
+#include "platform/File.h"
+#include "platform/IniDocument.h"
 
 namespace win {
 namespace {
@@ -216,6 +221,31 @@ TEST(ProfileRead, FileNamesResolveWithoutRegardToCase) {
   EXPECT_EQ(dir.read("Skins/Blue/Skin.ini"), "[Main]\r\nK=changed\r\n");
 }
 
+TEST(ProfileRead, ALargeFileTakesLittleMoreMemoryThanItsText) {
+  // A line costs a small record, whatever it holds; a run of empty lines costs one.
+  constexpr size_t kFileBytes = 1u << 20;
+  struct Case {
+    const char* name;
+    std::string line;
+    size_t bytesPerFileByte;
+  } cases[] = {
+      {"one-character lines", "x\n", 6},
+      {"key lines", "Key=1\r\n", 3},
+      {"section lines", "[S]\n", 6},
+      {"line ends alone", "\n", 2},
+  };
+  for (const Case& c : cases) {
+    std::string file;
+    while (file.size() + c.line.size() <= kFileBytes) file += c.line;
+    const IniDocument doc = IniDocument::Parse(file);
+    EXPECT_LT(doc.HeldBytes(), c.bytesPerFileByte * file.size()) << c.name;
+    // Every line comes back, ended by CR LF.
+    const size_t lines = file.size() / c.line.size();
+    const bool endsInLfAlone = c.line.find('\r') == std::string::npos;
+    EXPECT_EQ(doc.Serialize().size(), file.size() + (endsInLfAlone ? lines : 0)) << c.name;
+  }
+}
+
 TEST(ProfileRead, SeesAFileChangedBehindItsBack) {
   TempFolder dir;
   dir.write("c.ini", "[S]\r\nK=1\r\n");
@@ -245,6 +275,8 @@ TEST(ProfileWrite, WriterRules) {
        "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3",
        "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
       {"adds to an empty section", "[A]\r\n[B]\r\n", "A", "z", "3", "[A]\r\nz=3\r\n[B]\r\n"},
+      {"keeps every line of runs of empty lines", "\n\n[A]\n\r\n\nx=1\n\n\n[B]\ny=2", "b", "z", "3",
+       "\r\n\r\n[A]\r\n\r\n\r\nx=1\r\n\r\n\r\n[B]\r\ny=2\r\nz=3\r\n"},
       {"appends a new section", "[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"changes only the first of duplicate keys and sections",
        "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "K", "9", "[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
@@ -330,6 +362,177 @@ TEST(ProfileWrite, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
   // A missing folder fails without creating anything.
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", (dir / "no/such.ini").c_str()));
+}
+
+// Names in a folder, sorted (to see that no temporary file is left).
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The edits of one save, as calls of the writer: a changed key, a new key, a new
+// section, a deleted key, a deleted section, and a key written twice (the last wins).
+void WriteOneSave(const std::string& file) {
+  const char* f = file.c_str();
+  EXPECT_TRUE(WritePrivateProfileString("general", "SkinName", "Green", f));
+  EXPECT_TRUE(WritePrivateProfileString("General", "Added", "1", f));
+  EXPECT_TRUE(WritePrivateProfileString("Scientific", "Left", "45", f));
+  EXPECT_TRUE(WritePrivateProfileString("Log", "Gone", nullptr, f));
+  EXPECT_TRUE(WritePrivateProfileString("Old", nullptr, nullptr, f));
+  EXPECT_TRUE(WritePrivateProfileString("Log", "Left", "2", f));
+  EXPECT_TRUE(WritePrivateProfileString("Log", "Left", "3", f));
+}
+
+const char* const kBeforeSave =
+    "; kept\r\n[General]\r\nSkinName=Blue\r\n\r\n[Old]\r\nx=1\r\n[Log]\r\nGone=1\r\nLeft=1\r\n";
+
+TEST(ProfileBatch, ASaveIsOneReplacementThatReadsSeeBeforeItLands) {
+  TempFolder dir;
+  dir.write("single.ini", kBeforeSave);
+  dir.write("batch.ini", kBeforeSave);
+  const std::string batched = dir / "batch.ini";
+
+  // Key by key: one replacement per change, the file as the writer rules make it.
+  uint64_t before = AtomicFileWriteCount();
+  WriteOneSave(dir / "single.ini");
+  EXPECT_EQ(AtomicFileWriteCount() - before, 7u);
+  const std::string expected = dir.read("single.ini");
+
+  before = AtomicFileWriteCount();
+  {
+    ProfileWriteBatch save;
+    {
+      ProfileWriteBatch nested;
+      WriteOneSave(batched);
+    }
+    // Nothing reaches the disk before the outermost batch ends...
+    EXPECT_EQ(AtomicFileWriteCount(), before);
+    EXPECT_EQ(dir.read("batch.ini"), kBeforeSave);
+    // ...but every read sees the pending writes.
+    FlushProfileCache();
+    EXPECT_EQ(Read(batched, "General", "SkinName"), "Green");
+    EXPECT_EQ(Read(batched, "Log", "Gone", "none"), "none");
+    EXPECT_EQ(GetPrivateProfileInt("Log", "Left", 0, batched.c_str()), 3u);
+    char buffer[64];
+    DWORD n = GetPrivateProfileSectionNames(buffer, sizeof buffer, batched.c_str());
+    EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"General", "Log", "Scientific"}));
+    n = GetPrivateProfileSection("General", buffer, sizeof buffer, batched.c_str());
+    EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"SkinName=Green", "Added=1"}));
+  }
+  EXPECT_EQ(AtomicFileWriteCount() - before, 1u);
+  EXPECT_EQ(dir.read("batch.ini"), expected) << "the same file as key by key";
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"batch.ini", "single.ini"}));
+
+  // A batch that changes nothing, or only deletes from a missing file, writes nothing.
+  before = AtomicFileWriteCount();
+  {
+    ProfileWriteBatch save;
+    EXPECT_TRUE(WritePrivateProfileString("General", "SkinName", "Green", batched.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", nullptr, (dir / "none.ini").c_str()));
+  }
+  EXPECT_EQ(AtomicFileWriteCount(), before);
+  EXPECT_FALSE(dir.exists("none.ini"));
+}
+
+TEST(ProfileBatch, AFailedSaveLeavesTheOldFileWhole) {
+  TempFolder dir;
+  const std::string original = "[A]\r\nkeep=this\r\nk=old\r\n";
+  dir.write("a.ini", original);
+  const std::string f = dir / "a.ini";
+
+  // Every write of the batch is taken; the file's replacement then fails part way (a
+  // file-size limit), and the old file stays as it was, with no key of the save in it.
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  {
+    ProfileWriteBatch save;
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "new", f.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("A", "big", std::string(10000, 'x').c_str(), f.c_str()));
+    rlimit limit = saved;
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_EQ(dir.read("a.ini"), original);
+  EXPECT_EQ(Read(f, "A", "k"), "old") << "reads see the file again, not the lost save";
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.ini"});
+
+  // A file that cannot be read is refused at the write, as without a batch.
+  std::filesystem::create_directory(dir / "folder.ini");
+  {
+    ProfileWriteBatch save;
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", (dir / "folder.ini").c_str()));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
+}
+
+TEST(ProfileWrite, ALinkedFileIsWrittenThroughItsLink) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+    bool targetExists;
+    const char* target;  // the file written, or null when the write fails
+  } cases[] = {
+      {"a link into another folder",
+       {{"app/OrvelCalc.ini", "@/real/settings.ini"}},
+       true,
+       "real/settings.ini"},
+      {"a chain of relative links",
+       {{"app/OrvelCalc.ini", "next.ini"}, {"app/next.ini", "../real/settings.ini"}},
+       true,
+       "real/settings.ini"},
+      {"a dangling link whose folder exists",
+       {{"app/OrvelCalc.ini", "@/real/new.ini"}},
+       false,
+       "real/new.ini"},
+      {"a dangling link without its folder",
+       {{"app/OrvelCalc.ini", "@/none/new.ini"}},
+       false,
+       nullptr},
+      {"a loop",
+       {{"app/OrvelCalc.ini", "loop.ini"}, {"app/loop.ini", "OrvelCalc.ini"}},
+       false,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    fs::create_directories(dir / "app");
+    fs::create_directories(dir / "real");
+    if (c.targetExists)
+      dir.write("real/settings.ini", "; theirs\r\n[General]\r\nSkinName=Blue\r\n");
+    for (const auto& [link, to] : c.links)
+      fs::create_symlink(to[0] == '@' ? dir.path() + to.substr(1) : to, dir / link);
+    const std::string file = dir / "app/OrvelCalc.ini";
+
+    const bool written = WritePrivateProfileString("General", "SkinName", "Green", file.c_str());
+    EXPECT_EQ(written, c.target != nullptr) << c.name;
+    for (const auto& [link, to] : c.links)
+      EXPECT_TRUE(fs::is_symlink(dir / link)) << c.name << ": the link stays a link";
+    std::vector<std::string> appFiles;
+    for (const auto& [link, to] : c.links) appFiles.push_back(fs::path(link).filename().string());
+    std::sort(appFiles.begin(), appFiles.end());
+    EXPECT_EQ(Names(dir / "app"), appFiles) << c.name << ": nothing else beside the link";
+    if (!c.target) {
+      EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{}) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{fs::path(c.target).filename().string()})
+        << c.name << ": no temporary file left";
+    EXPECT_EQ(dir.read(c.target), c.targetExists ? "; theirs\r\n[General]\r\nSkinName=Green\r\n"
+                                                 : "[General]\r\nSkinName=Green\r\n")
+        << c.name;
+    EXPECT_EQ(Read(file, "General", "SkinName"), "Green") << c.name;
+  }
 }
 
 }  // namespace
