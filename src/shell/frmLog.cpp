@@ -301,6 +301,7 @@ void frmLog::ChangeLogFont() {
   const int size = std::clamp<int>(dialog.FontSize, kMinFontSize, kMaxFontSize);
   ucTextBoxLog.FontParams(dialog.FontName, static_cast<int16_t>(size), dialog.Bold ? 1 : 0,
                           dialog.Italic ? 1 : 0);
+  mINISettingsManage::SaveBatch batch;
   mINISettingsManage::WriteSetting(kSettingsSection, "FontName", dialog.FontName);
   mINISettingsManage::WriteSetting(kSettingsSection, "FontSize", std::to_string(size));
   mINISettingsManage::WriteSetting(kSettingsSection, "FontBold", Flag(dialog.Bold));

@@ -1,4 +1,5 @@
-// The main window's settings: read once at start-up, written once at exit.
+// The main window's settings: read once at start-up, written once at exit (in one
+// rewrite of the file).
 //
 // Window places are twips (15 per pixel). Booleans are written "1" or "0" and read as
 // whole numbers, any value but 0 being on. Every number is read leniently, so a value
@@ -118,6 +119,8 @@ void frmMain::ReadSettings() {
 
 void frmMain::SaveSettings() {
   if (m_SettingsSaved) return;
+  // Every key of the save goes into the file in one rewrite.
+  mINISettingsManage::SaveBatch batch;
   const auto& links = settingsLinks;
   // Places are written only from the normal state: a minimised or maximised window's
   // place is not where the user left it.

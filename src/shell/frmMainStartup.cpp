@@ -431,9 +431,14 @@ void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
     return;
   }
   UnregisterGlobalHotKey();
-  CloseToolWindows();
-  bSatellitesReady = false;
-  SaveSettings();
+  {
+    // The tools' places and the main window's settings reach the file in one rewrite, so
+    // that an exit cut short leaves the settings of the last run or of this one whole.
+    mINISettingsManage::SaveBatch batch;
+    CloseToolWindows();
+    bSatellitesReady = false;
+    SaveSettings();
+  }
   for (std::string_view name : {kLogForm, kScientificForm}) {
     if (vb::Object* skinner = SkinnerOf(name)) {
       skinner->set_WindowCanBeClosed(true);

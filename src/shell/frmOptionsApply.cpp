@@ -36,8 +36,8 @@ constexpr std::string_view kInternalCursorPrefix = "Id:";
 // The page the refusal of a skin is shown on.
 constexpr int kSkinTab = 1;
 
-// A key is rewritten only when its stored value differs (or it is missing): the file ends
-// the same, and an Apply that changes one choice replaces the file once, not once per key.
+// A key is rewritten only when its stored value differs (or it is missing), so that an
+// Apply that changes nothing leaves the file untouched.
 void Write(std::string_view key, std::string_view value) {
   // A default that no stored value can be: a missing key always differs.
   constexpr std::string_view kMissing{"\x01", 1};
@@ -113,6 +113,8 @@ void frmOptions::RegisterHotKey(int32_t modifiers, int32_t keyCode) {
 // ---- Apply ------------------------------------------------------------------------------------
 
 bool frmOptions::ApplyOptions() {
+  // Every key the Apply writes reaches the file in one rewrite, when it ends.
+  mINISettingsManage::SaveBatch batch;
   frmMain* main = MainWindow();
   const std::string skin = SelectedSkin();
   const std::string subStyle = cAlphaComboBoxSubStyle.SelectedItemText();

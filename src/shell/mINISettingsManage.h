@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Profile.h"
+
 namespace mINISettingsManage {
 
 // Characters of the buffer every INI value is read into, and the most that come back
@@ -35,8 +37,14 @@ std::string ReadINIValue(std::string_view Section, std::string_view Key, std::st
 std::string ReadSetting(std::string_view Section, std::string_view Key);
 
 // Writes section/key = value into the settings file, keeping every other line. Returns
-// whether the file was written; callers of the program ignore it.
+// whether the file was written (inside a SaveBatch: whether the file could be read);
+// callers of the program ignore it.
 bool WriteSetting(std::string_view Section, std::string_view Key, std::string_view Value);
+
+// Held for the writes of one save (the exit, an Apply of the options, a tool window's
+// close): they reach the settings file in one atomic rewrite when the outermost batch
+// ends, and reads meanwhile see them (Profile.h).
+using SaveBatch = win::ProfileWriteBatch;
 
 // The section's "key=value" entries, each followed by a NUL, read through a buffer of
 // kIniValueBufferChars characters.

@@ -96,6 +96,8 @@ void KeepFrameOnScreen(vb::Form& form, ucAlphaSkinner& skinner) {
 
 void SavePlacement(const vb::Form& form, std::string_view section, bool withSize) {
   using mINISettingsManage::WriteSetting;
+  // One rewrite of the settings file for the whole place.
+  mINISettingsManage::SaveBatch batch;
   WriteSetting(section, "Left", std::to_string(form.Left()));
   WriteSetting(section, "Top", std::to_string(form.Top()));
   if (!withSize) return;

@@ -625,6 +625,8 @@ void frmGraph::ucAlphaSkinner1_FormQueryUnload(int32_t& Cancel) {
       skinner->UnloadProc(false);
     }
   }
+  // The place and the options reach the settings file in one rewrite.
+  mINISettingsManage::SaveBatch batch;
   const bool maximized = ucAlphaSkinner1.IsWindowMaximized();
   if (!maximized) ToolWindow::SavePlacement(*this, kSettingsSection, true);
   mINISettingsManage::WriteSetting(kSettingsSection, "Maximized", maximized ? "1" : "0");

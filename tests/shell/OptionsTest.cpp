@@ -12,6 +12,7 @@
 
 #include "ProgramWindowsFixture.h"
 #include "platform/Autostart.h"
+#include "platform/File.h"
 #include "platform/Compositor.h"
 #include "frame/frmGlassBorders.h"
 #include "platform/Gdi.h"
@@ -268,6 +269,20 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
   frmOptions& third = OpenOptions(main);
   EXPECT_FALSE(third.cAlphaCheckBoxStartup.Value());
   EXPECT_EQ(StoredAutostart(), "");
+}
+
+TEST_F(OptionsTest, ApplyWritesItsKeysInOneRewriteOfTheSettings) {
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  ClickOn(options.cAlphaCheckBoxOnTop);
+  ClickOn(options.cAlphaCheckBoxLogBackup);
+  const uint64_t writes = win::AtomicFileWriteCount();
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(win::AtomicFileWriteCount() - writes, 1u);
+  for (const char* key : {"AlwaysOnTop", "LogBackups"}) EXPECT_EQ(Setting(key), "1") << key;
+  EXPECT_EQ(Setting("CursorName"), "<Default>");
+  ClickOn(options.cmd_ButtonCancel);
+  Settle();
 }
 
 TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "platform/File.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
 #include "shell/SettingsProgramFolder.h"
@@ -277,7 +278,9 @@ TEST(SettingsSave, WritesTheStateOnceAndKeepsTheRestOfTheFile) {
   w.main.Move(300, 450);
   w.main.settingsLinks.LogWindowPlace = [] { return frmMain::WindowPlace{10, 20, 3000, 4000}; };
   w.main.settingsLinks.IsLogWindowHidden = [] { return false; };
+  uint64_t writes = win::AtomicFileWriteCount();
   w.main.SaveSettings();
+  EXPECT_EQ(win::AtomicFileWriteCount() - writes, 1u) << "one rewrite for every key";
 
   const struct {
     const char* section;
@@ -311,7 +314,9 @@ TEST(SettingsSave, WritesTheStateOnceAndKeepsTheRestOfTheFile) {
   w.main.m_DigitGrouping = false;
   w.main.m_AllowLogging = false;
   w.main.Move(1, 1);
+  writes = win::AtomicFileWriteCount();
   w.main.SaveSettings();
+  EXPECT_EQ(win::AtomicFileWriteCount(), writes);
   win::FlushProfileCache();
   EXPECT_EQ(mINISettingsManage::ReadSetting("General", "DigitGrouping"), "1");
   EXPECT_EQ(mINISettingsManage::ReadSetting("Log", "Enabled"), "1");

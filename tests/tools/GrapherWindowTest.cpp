@@ -23,6 +23,7 @@
 #include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"
+#include "platform/File.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Locale.h"
@@ -306,7 +307,9 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
   EXPECT_TRUE(o->IsLoaded());
 
   g.Move(3000, 1500, 600 * kTwips, 500 * kTwips);
+  const uint64_t writes = win::AtomicFileWriteCount();
   Close(g);
+  EXPECT_EQ(win::AtomicFileWriteCount() - writes, 1u) << "the place and the options at once";
   EXPECT_FALSE(g.IsLoaded());
   EXPECT_FALSE(o->IsLoaded()) << "closed with the grapher";
   EXPECT_FALSE(Main().IsFormGraphShowed);

@@ -21,6 +21,7 @@
 #include "calculator/frmMain.h"
 #include "controls/menus/frmMessageDialog.h"
 #include "platform/Clipboard.h"
+#include "platform/File.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -296,6 +297,19 @@ TEST_F(ToolWindows, TheRomanInputBoxShowsItsWholeBottomEdge) {
   const uint32_t edge = screen.pixel(box.right - 20, y);
   for (int x = box.left + 2; x < box.right - 2; x += 4)
     EXPECT_EQ(screen.pixel(x, y), edge) << x - box.left;
+}
+
+TEST_F(ToolWindows, ClosingWritesThePlaceInOneRewriteOfTheSettings) {
+  WriteSettings("; the user's own line\r\n[ArithmeticMean]\r\nLeft=1\r\n");
+  auto& mean = Open<frmArthMean>("frmArthMean");
+  mean.Move(1500, 2400, 600 * kTwips, 200 * kTwips);
+  const uint64_t writes = win::AtomicFileWriteCount();
+  Close(mean);
+  EXPECT_EQ(win::AtomicFileWriteCount() - writes, 1u);
+  std::ifstream in(Home("OrvelCalc.ini"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "; the user's own line\r\n[ArithmeticMean]\r\nLeft=1500\r\nTop=2400\r\n"
+            "Width=9000\r\nHeight=3000\r\n");
 }
 
 TEST_F(ToolWindows, TheMeanOpensAtItsMinimumSizeAndWithinTheScreen) {
