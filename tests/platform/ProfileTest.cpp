@@ -256,6 +256,25 @@ TEST(ProfileRead, SeesAFileChangedBehindItsBack) {
   EXPECT_EQ(Read(dir / "c.ini", "S", "K", "gone"), "gone");
 }
 
+// Runs a step with the files it writes limited to 4 KiB, so that writing a larger file
+// fails part way (this works whatever the test's privileges, unlike a read-only folder).
+template <typename Step>
+void WithSmallFileSizeLimit(Step step) {
+  constexpr rlim_t kLimitBytes = 4096;
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = kLimitBytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  step();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+}
+
 struct WriteCase {
   const char* name;
   std::string before;  // empty: no file
@@ -331,20 +350,10 @@ TEST(ProfileWrite, AFailedWriteLeavesTheOldFileWhole) {
   dir.write("a.ini", original);
   std::string f = dir / "a.ini";
 
-  // A file-size limit makes the new file's write fail part way (this works whatever the
-  // test's privileges, unlike a read-only folder).
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  BOOL ok = WritePrivateProfileString("A", "big", std::string(10000, 'x').c_str(), f.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  BOOL ok = TRUE;
+  WithSmallFileSizeLimit([&] {
+    ok = WritePrivateProfileString("A", "big", std::string(10000, 'x').c_str(), f.c_str());
+  });
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(dir.read("a.ini"), original);
@@ -443,24 +452,14 @@ TEST(ProfileBatch, AFailedSaveLeavesTheOldFileWhole) {
   dir.write("a.ini", original);
   const std::string f = dir / "a.ini";
 
-  // Every write of the batch is taken; the file's replacement then fails part way (a
-  // file-size limit), and the old file stays as it was, with no key of the save in it.
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  {
+  // Every write of the batch is taken; the file's replacement then fails part way, and
+  // the old file stays as it was, with no key of the save in it.
+  WithSmallFileSizeLimit([&] {
     ProfileWriteBatch save;
     EXPECT_TRUE(WritePrivateProfileString("A", "k", "new", f.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("A", "big", std::string(10000, 'x').c_str(), f.c_str()));
-    rlimit limit = saved;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(dir.read("a.ini"), original);
+  });
 
   EXPECT_EQ(dir.read("a.ini"), original);
   EXPECT_EQ(Read(f, "A", "k"), "old") << "reads see the file again, not the lost save";
