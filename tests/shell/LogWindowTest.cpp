@@ -14,6 +14,7 @@
 #include "SatelliteFixture.h"
 #include "frame/frmGlassBorders.h"
 #include "platform/CommonDialog.h"
+#include "platform/File.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -118,7 +119,9 @@ TEST_F(LogWindow, SaveAsFailureAndCancelChangeNothing) {
 
 TEST_F(LogWindow, FontComesFromTheDialogAndIsKeptInTheSettings) {
   win::QueueDialogAnswer(win::DialogKind::Font, "DejaVu Sans,12,bold");
+  const uint64_t writes = win::AtomicFileWriteCount();
   log.ChangeLogFont();
+  EXPECT_EQ(win::AtomicFileWriteCount() - writes, 1u) << "the four keys in one rewrite";
   EXPECT_EQ(log.ucTextBoxLog.FontName(), "DejaVu Sans");
   EXPECT_EQ(log.ucTextBoxLog.FontSize(), 12);
   EXPECT_TRUE(log.ucTextBoxLog.FontBold());
