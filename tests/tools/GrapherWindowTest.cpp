@@ -452,7 +452,7 @@ TEST_F(GrapherWindow, RatioMakesTheAreaSquareUnlessMaximised) {
   g.Move(g.Left(), g.Top(), 700 * kTwips, 450 * kTwips);
   hl::Pump();
   EXPECT_EQ(g.Picture1.Width(), 600);
-  EXPECT_EQ(g.LblScale.Caption(), "Size: 428 x 600 pixels");
+  EXPECT_EQ(g.LblScale.Caption(), "Size: 600 x 428 pixels");
   ClickOn(g.cmd_ButtonRatio);
   EXPECT_EQ(g.ScaleWidth(), 528);
   EXPECT_EQ(g.ScaleHeight(), 450);
