@@ -15,6 +15,10 @@
 // driver clicks the button that gives the queued result (0: Esc, where the box may be
 // closed without a button). A box that opens with no answer queued ends the script.
 //
+// `pixel X Y [FORM[.CONTROL]]` and `ink X Y W H [FORM[.CONTROL]]` read the screen or a
+// form's window (from its corner or a control's): one pixel's colour, or the box of what is
+// drawn in a rectangle, so scripts check pictures without keeping golden ones.
+//
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine; `locale NAME` switches to a locale's format.
 #include <algorithm>

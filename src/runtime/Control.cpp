@@ -183,7 +183,11 @@ void Control::ZOrder(int Position) {
 void Control::CopyContainerPixels(win::Surface& out) const {
   win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
   if (!provider || !hwnd_ || out.bitsPerPixel != 32) return;
-  const win::Surface* under = provider->backingSurface(win::GetParent(hwnd_));
+  // A container with a paint pending (a new skin's background) paints first, so the copy
+  // shows what the container is about to show, not what it showed before.
+  const HWND container = win::GetParent(hwnd_);
+  win::UpdateWindow(container);
+  const win::Surface* under = provider->backingSurface(container);
   if (!under || under->bitsPerPixel != 32) return;
   for (int y = 0; y < std::min(out.height, Height()); ++y) {
     const int py = Top() + y;

@@ -202,8 +202,9 @@ int main(int argc, char** argv) {
 
   // ---- Textured: red over the tabs, through a mask of half the opacity (its green) ----
   {
-    // Three states of 10 x 18 side by side, as the tab pictures hold them.
-    constexpr int kStatesWidth = 30, kTabHeight = 18;
+    // Three states of 30 x 22 side by side, as the tab pictures hold them, each wider and
+    // higher than the tabs' painting margins.
+    constexpr int kStatesWidth = 90, kTabHeight = 22;
     constexpr uint8_t kHalfOpacity = 128;
     std::string textured = builtinIni;
     std::vector<SkinPacker::PackFile> texturedFiles = builtin;
