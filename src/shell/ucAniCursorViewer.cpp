@@ -101,7 +101,8 @@ void ucAniCursorViewer::DrawFrame(bool none) {
 
 win::LRESULT ucAniCursorViewer::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                            win::LPARAM lParam) {
-  if (msg != win::WM_CTLCOLORSTATIC || lParam == 0 || static_cast<win::HWND>(lParam) != cursorWindow_)
+  if (msg != win::WM_CTLCOLORSTATIC || lParam == 0 ||
+      static_cast<win::HWND>(lParam) != cursorWindow_)
     return vb::UserControl::WindowProc(hwnd, msg, wParam, lParam);
   // Without this answer the cursor would stand on a square of the system's button face.
   const win::COLORREF color = Translated(BackColor());

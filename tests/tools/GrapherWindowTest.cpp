@@ -316,10 +316,12 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
   EXPECT_EQ(Setting("Grapher", "Height"), "7500");
   EXPECT_EQ(Setting("Grapher", "Maximized"), "0");
   const std::pair<const char*, const char*> written[] = {
-      {"DrawWidth", "1"},        {"Scale", "1"},           {"Accuracy", "0.1"},
-      {"Formula", ""},           {"GridDrawStyle", "0"},   {"AxesDrawStyle", "0"},
-      {"PlotDrawStyle", "0"},    {"GridColor", "16777215"}, {"AxesColor", "16777215"},
-      {"PlotColor", "16777215"}, {"BackgroundColor", "0"}, {"DrawGrid", "0"},
+      {"DrawWidth", "1"},        {"Scale", "1"},
+      {"Accuracy", "0.1"},       {"Formula", ""},
+      {"GridDrawStyle", "0"},    {"AxesDrawStyle", "0"},
+      {"PlotDrawStyle", "0"},    {"GridColor", "16777215"},
+      {"AxesColor", "16777215"}, {"PlotColor", "16777215"},
+      {"BackgroundColor", "0"},  {"DrawGrid", "0"},
       {"CrossCoordinates", "0"}, {"DrawAxes", "0"}};
   for (const auto& [key, value] : written) EXPECT_EQ(Setting("GrapherOptions", key), value) << key;
 }

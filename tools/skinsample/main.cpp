@@ -47,7 +47,8 @@ Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue
   const size_t size = kBmpHeadersSize + stride * static_cast<size_t>(height);
   Bytes bmp(size, 0);
   auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
   };
   bmp[0] = 'B';
   bmp[1] = 'M';
@@ -60,7 +61,8 @@ Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue
   bmp[kBmpBitsAt] = 24;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const size_t p = kBmpHeadersSize + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+      const size_t p =
+          kBmpHeadersSize + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
       bmp[p] = blue;
       bmp[p + 1] = green;
       bmp[p + 2] = red;
@@ -216,7 +218,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks the tabs' texture key\n");
       return 1;
     }
-    texturedFiles.push_back(File("TabsTexture.BMP", SolidBmp24(kStatesWidth, kTabHeight, 255, 0, 0)));
+    texturedFiles.push_back(
+        File("TabsTexture.BMP", SolidBmp24(kStatesWidth, kTabHeight, 255, 0, 0)));
     texturedFiles.push_back(
         File("TabsTextureMask.BMP", SolidBmp24(kStatesWidth, kTabHeight, 0, kHalfOpacity, 0)));
     texturedFiles.push_back(File("Skin.ini", Text(textured)));

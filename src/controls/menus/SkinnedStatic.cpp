@@ -74,8 +74,8 @@ void SkinnedStatic::CopyBackground(vb::HDC dc) const {
     ScopedDC picture(mBuildCopy24to32::Create32BitDC(under.Width(), under.Height()));
     if (!picture.get()) continue;
     under.DrawContent(picture.get());
-    drawpieces::Blend(dc, under.Left() - Left(), under.Top() - Top(), under.Width(),
-                      under.Height(), picture.get(), 0, 0, under.Width(), under.Height(), 255);
+    drawpieces::Blend(dc, under.Left() - Left(), under.Top() - Top(), under.Width(), under.Height(),
+                      picture.get(), 0, 0, under.Width(), under.Height(), 255);
   }
 }
 
@@ -89,9 +89,9 @@ std::vector<SkinnedStatic*> SkinnedStatic::OverlappingTransparentSiblings(win::U
       if (!sibling || sibling->hWnd() != w) continue;
       // Container controls (tab strips, group boxes) come in through their composed
       // pictures instead.
-      const bool overlaps = sibling->Left() < Left() + Width() && Left() < sibling->Left() +
-                            sibling->Width() && sibling->Top() < Top() + Height() &&
-                            Top() < sibling->Top() + sibling->Height();
+      const bool overlaps =
+          sibling->Left() < Left() + Width() && Left() < sibling->Left() + sibling->Width() &&
+          sibling->Top() < Top() + Height() && Top() < sibling->Top() + sibling->Height();
       if (overlaps && sibling->Visible() && !sibling->UserControlDC()) found.push_back(sibling);
       break;
     }
