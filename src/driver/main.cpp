@@ -15,8 +15,13 @@
 // driver clicks the button that gives the queued result (0: Esc, where the box may be
 // closed without a button). A box that opens with no answer queued ends the script.
 //
+// `pixel X Y [FORM[.CONTROL]]` and `ink X Y W H [FORM[.CONTROL]]` read the screen or a
+// form's window (from its corner or a control's): one pixel's colour, or the box of what is
+// drawn in a rectangle, so scripts check pictures without keeping golden ones.
+//
 // The driver uses the English number format ("." and "," in groups of three) so that
 // scripts read the same on every machine; `locale NAME` switches to a locale's format.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -63,6 +68,10 @@ constexpr int kStartupWaitMs = 5000;
 constexpr int kStartupStepMs = 10;
 // How often the driver looks for an open message box to answer.
 constexpr win::UINT kMessageBoxWatchMs = 10;
+// How far a colour channel must differ from the reference pixel for `ink` to count the
+// pixel as drawn: well above the steps of the skins' gradients and the anti-aliased
+// fringe of a glyph, well below the contrast of text, lines and icons on their ground.
+constexpr int kInkThreshold = 64;
 
 struct ScriptError {
   std::string message;
@@ -277,6 +286,8 @@ class Driver {
     if (command == "load") return load(args);
     if (command == "windows") return expectArgs(args, 0, 0, "windows"), windows();
     if (command == "shot") return shot(args);
+    if (command == "pixel") return pixel(args);
+    if (command == "ink") return ink(args);
     if (command == "sounds") {
       expectArgs(args, 0, 0, "sounds");
       for (const std::string& s : win::SoundRequests()) PrintValue(s);
@@ -608,6 +619,87 @@ class Driver {
       ok = hl::SaveScreenshot(args[0]);
     }
     if (!ok) throw ScriptError{"cannot write " + args[0]};
+  }
+
+  // The picture that `pixel` and `ink` read, and the origin of their coordinates in it:
+  // the composed screen; a form's window as `shot FILE FORM` gives it; or that window
+  // read from the top-left corner of one of its controls.
+  struct PixelSource {
+    win::Surface picture;
+    int originX = 0, originY = 0;
+  };
+  PixelSource pixelSource(const std::string& where) {
+    PixelSource source;
+    if (where.empty()) {
+      source.picture = hl::Screen();
+      return source;
+    }
+    auto [object, unused] = resolve(where, false);
+    vb::Form* form = dynamic_cast<vb::Form*>(object);
+    auto* control = dynamic_cast<vb::Control*>(object);
+    if (control) form = &control->Parent();
+    if (!form || !form->hWnd()) throw ScriptError{"\"" + where + "\" has no window"};
+    if (!win::PrintWindow(form->hWnd(), source.picture))
+      throw ScriptError{"cannot read the window of \"" + where + "\""};
+    if (control) {
+      if (!control->hWnd()) throw ScriptError{"\"" + where + "\" has no window"};
+      RECT formRect{}, controlRect{};
+      win::GetWindowRect(form->hWnd(), &formRect);
+      win::GetWindowRect(control->hWnd(), &controlRect);
+      source.originX = controlRect.left - formRect.left;
+      source.originY = controlRect.top - formRect.top;
+    }
+    return source;
+  }
+
+  // One pixel as red, green, blue and alpha (premultiplied, as composed).
+  static std::string PixelText(uint32_t argb) {
+    return std::to_string((argb >> 16) & 0xFF) + ' ' + std::to_string((argb >> 8) & 0xFF) + ' ' +
+           std::to_string(argb & 0xFF) + ' ' + std::to_string(argb >> 24);
+  }
+
+  void pixel(const std::vector<std::string>& args) {
+    expectArgs(args, 2, 3, "pixel X Y [FORM[.CONTROL]]");
+    const PixelSource source = pixelSource(args.size() > 2 ? args[2] : "");
+    const int x = source.originX + ToInt(args[0], "X"), y = source.originY + ToInt(args[1], "Y");
+    if (x < 0 || y < 0 || x >= source.picture.width || y >= source.picture.height)
+      throw ScriptError{"pixel " + args[0] + " " + args[1] + " lies outside the picture"};
+    PrintValue(PixelText(source.picture.pixel(x, y)));
+  }
+
+  // The bounding box of what is drawn in a rectangle: the pixels that differ clearly from
+  // the rectangle's top-left pixel. Prints "X Y W H" in the rectangle's coordinates, or
+  // "none".
+  void ink(const std::vector<std::string>& args) {
+    expectArgs(args, 4, 5, "ink X Y W H [FORM[.CONTROL]]");
+    const PixelSource source = pixelSource(args.size() > 4 ? args[4] : "");
+    const int x0 = ToInt(args[0], "X"), y0 = ToInt(args[1], "Y");
+    const int w = ToInt(args[2], "W"), h = ToInt(args[3], "H");
+    const int left = source.originX + x0, top = source.originY + y0;
+    if (w <= 0 || h <= 0 || left < 0 || top < 0 || left + w > source.picture.width ||
+        top + h > source.picture.height)
+      throw ScriptError{"the rectangle lies outside the picture"};
+    const uint32_t reference = source.picture.pixel(left, top);
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = source.picture.pixel(left + x, top + y);
+        bool differs = false;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int a = static_cast<int>((p >> shift) & 0xFF);
+          const int b = static_cast<int>((reference >> shift) & 0xFF);
+          differs = differs || std::abs(a - b) > kInkThreshold;
+        }
+        if (!differs) continue;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+      }
+    }
+    if (maxX < 0) return PrintValue("none");
+    PrintValue(std::to_string(x0 + minX) + ' ' + std::to_string(y0 + minY) + ' ' +
+               std::to_string(maxX - minX + 1) + ' ' + std::to_string(maxY - minY + 1));
   }
 
   void clipboard(const std::string& rest) {

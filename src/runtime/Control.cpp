@@ -183,7 +183,17 @@ void Control::ZOrder(int Position) {
 void Control::CopyContainerPixels(win::Surface& out) const {
   win::WindowSurfaceProvider* provider = win::GetWindowSurfaceProvider();
   if (!provider || !hwnd_ || out.bitsPerPixel != 32) return;
-  const win::Surface* under = provider->backingSurface(win::GetParent(hwnd_));
+  // A container with a paint pending (a new skin's background) paints first, so the copy
+  // shows what the container is about to show, not what it showed before. A container
+  // whose own paint repaints its controls at once is not asked again from inside it.
+  const HWND container = win::GetParent(hwnd_);
+  static bool updatingContainer = false;
+  if (!updatingContainer) {
+    updatingContainer = true;
+    win::UpdateWindow(container);
+    updatingContainer = false;
+  }
+  const win::Surface* under = provider->backingSurface(container);
   if (!under || under->bitsPerPixel != 32) return;
   for (int y = 0; y < std::min(out.height, Height()); ++y) {
     const int py = Top() + y;

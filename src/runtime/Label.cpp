@@ -48,6 +48,10 @@ void Label::set_BackStyle(int style) {
   Refresh();
 }
 
+void Label::UpdateControlStyle() {
+  if (backStyle_ == 0) Refresh();
+}
+
 void Label::applyBackStyle() {
   if (!hWnd()) return;
   // A transparent label lets the mouse and the container's picture through.

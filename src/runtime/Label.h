@@ -50,6 +50,8 @@ class Label : public Control, public MouseEvents {
   std::function<void()> Change;
 
   bool CanTakeFocus() const override { return false; }
+  // The window's skin changed: a transparent label shows the new background.
+  void UpdateControlStyle() override;
 
  protected:
   void OnPaint() override;

@@ -156,7 +156,6 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
     label->set_AutoSize(true);
   }
   LblLangInfo.set_Font(WindowFont("Arial"));
-  LblLangInfo.set_WordWrap(true);
 
   ucTextBoxHotKey.set_Locked(true);
   ucTextBoxHotKey.set_MultiLine(false);
@@ -305,6 +304,9 @@ void frmOptions::Form_Load() {
   ucTextBoxSkinDescription.BackgroundControl2(&cAlphaGroupBoxSkin);
   cAlphaComboBoxSubStyle.BackgroundControl2(&cAlphaGroupBoxSkin);
   ucListBoxCursor.BackgroundControl2(&cAlphaGroupBoxCursor);
+  // The description label's empty top reaches over the combo box's lower edge; the box
+  // stands above it, as a windowed control does over a label.
+  cAlphaComboBoxSubStyle.ZOrder(vb::vbBringToFront);
 
   // The four tabs; selecting the first shows the Global page.
   for (std::string_view key : {kTabGlobal, kTabSkin, kTabCursor, kTabLanguage})

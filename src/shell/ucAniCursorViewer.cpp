@@ -53,6 +53,7 @@ ucAniCursorViewer::ucAniCursorViewer(vb::Form& form, std::string name)
 
 ucAniCursorViewer::~ucAniCursorViewer() {
   DestroyShown();
+  if (backBrush_) win::DeleteObject(backBrush_);
 }
 
 void ucAniCursorViewer::RegisterMembers() {
@@ -96,6 +97,24 @@ void ucAniCursorViewer::DrawFrame(bool none) {
   for (const win::RECT& r : edges) win::FillRect(dc, &r, frame);
   win::DeleteObject(frame);
   Refresh();
+}
+
+win::LRESULT ucAniCursorViewer::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                           win::LPARAM lParam) {
+  if (msg != win::WM_CTLCOLORSTATIC || lParam == 0 ||
+      static_cast<win::HWND>(lParam) != cursorWindow_)
+    return vb::UserControl::WindowProc(hwnd, msg, wParam, lParam);
+  // Without this answer the cursor would stand on a square of the system's button face.
+  const win::COLORREF color = Translated(BackColor());
+  if (backBrush_ && backBrushColor_ != color) {
+    win::DeleteObject(backBrush_);
+    backBrush_ = 0;
+  }
+  if (!backBrush_) {
+    backBrush_ = win::CreateSolidBrush(color);
+    backBrushColor_ = color;
+  }
+  return static_cast<win::LRESULT>(backBrush_);
 }
 
 // ---- Showing ------------------------------------------------------------------------------

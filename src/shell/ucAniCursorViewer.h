@@ -76,6 +76,9 @@ class ucAniCursorViewer : public vb::UserControl {
   void UserControl_MouseDown(int Button, int Shift, float X, float Y) override;
   void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
   void UserControl_MouseUp(int Button, int Shift, float X, float Y) override;
+  // The cursor's window asks for the brush it clears itself with: the background's.
+  win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                          win::LPARAM lParam) override;
 
  private:
   void RegisterMembers();
@@ -93,4 +96,7 @@ class ucAniCursorViewer : public vb::UserControl {
   win::HWND cursorWindow_ = 0;
   int32_t resourceId_ = 0;
   bool showsNone_ = true;
+  // The brush of the background the cursor's window clears itself with, and its colour.
+  win::HBRUSH backBrush_ = 0;
+  win::COLORREF backBrushColor_ = 0;
 };

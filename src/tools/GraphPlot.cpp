@@ -114,14 +114,17 @@ Options ReadOptions(const std::function<std::string(std::string_view key)>& read
   o.gridStyle = ReadWhole(read, "GridDrawStyle", 0, 5);
   o.axesStyle = ReadWhole(read, "AxesDrawStyle", 0, 5);
   o.plotStyle = ReadWhole(read, "PlotDrawStyle", 0, 5);
-  o.gridColor = ReadColor(read, "GridColor");
-  o.axesColor = ReadColor(read, "AxesColor");
   o.backgroundColor = ReadColor(read, "BackgroundColor");
-  // Without a stored plot colour the curve must still show: black on the black area of a
-  // first start would hide every plot, so it takes the colour that stands out from the
-  // background. A stored colour, even one equal to the background, is the user's choice.
-  o.plotColor = Trim(read("PlotColor")).empty() ? ContrastingColor(o.backgroundColor)
-                                                : ReadColor(read, "PlotColor");
+  // Without a stored colour the grid, the axes and the curve must still show: black on
+  // the black area of a first start would hide them, so each takes the colour that
+  // stands out from the background. A stored colour, even one equal to the background,
+  // is the user's choice.
+  const auto drawingColor = [&](std::string_view key) {
+    return Trim(read(key)).empty() ? ContrastingColor(o.backgroundColor) : ReadColor(read, key);
+  };
+  o.gridColor = drawingColor("GridColor");
+  o.axesColor = drawingColor("AxesColor");
+  o.plotColor = drawingColor("PlotColor");
   o.drawGrid = mSkinModule::StringToLong(read("DrawGrid")) != 0;
   o.crossCoordinates = mSkinModule::StringToLong(read("CrossCoordinates")) != 0;
   o.drawAxes = mSkinModule::StringToLong(read("DrawAxes")) != 0;
@@ -192,7 +195,7 @@ std::string CoordinatesText(float x, float y) {
 }
 
 std::string SizeText(int width, int height) {
-  return "Size: " + std::to_string(height) + " x " + std::to_string(width) + " pixels";
+  return "Size: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
 }  // namespace graph

@@ -91,7 +91,7 @@ std::string NormalizedAccuracyText(std::string_view text);
 std::string SingleText(float value);
 // "( X : Y )" for the pointer's place in the area's coordinates.
 std::string CoordinatesText(float x, float y);
-// "Size: H x W pixels", height first.
+// "Size: W x H pixels", width first.
 std::string SizeText(int width, int height);
 
 }  // namespace graph

@@ -1,5 +1,9 @@
 #include "tools/frmAboutExpr.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "platform/Messages.h"
 #include "runtime/Screen.h"
 #include "tools/ToolWindow.h"
@@ -60,16 +64,28 @@ constexpr SyntaxLine kSyntax[frmAboutExpr::kSyntaxLines] = {
 constexpr double kNameFontSize = 14.25;
 // The right edge of the syntax group box's inside; the last column reaches it.
 constexpr int kSyntaxRight = 517;
+// The group boxes' places and the OK button's.
+constexpr int kBoxLeft = 16, kBoxWidth = 505;
+constexpr int kAboutTop = 8, kAboutHeight = 57;
+constexpr int kSyntaxTop = 72, kSyntaxHeight = 225;
+constexpr int kOkLeft = 392, kOkTop = 29, kOkWidth = 73, kOkHeight = 25;
 
 // The rows of syntax lines, and a label's height: its text with the room a skinned label
 // keeps above it.
 constexpr int kLastRow = 11;
 constexpr int kLabelHeight = 20;
 
-int ColumnWidth(int left) {
-  return left == kColumn1   ? kColumn2 - kColumn1
-         : left == kColumn2 ? kColumn3 - kColumn2
-                            : kSyntaxRight - kColumn3;
+constexpr int kColumnLefts[] = {kColumn1, kColumn2, kColumn3};
+constexpr size_t kColumns = std::size(kColumnLefts);
+
+size_t ColumnOf(int left) {
+  return left == kColumn1 ? 0 : left == kColumn2 ? 1 : 2;
+}
+
+// The width a label needs to show its whole line: its picture less the renderer's
+// margins, as an auto-sized label takes it.
+int NeededWidth(const cAlphaLabel& label) {
+  return std::max(0, label.PictureWidth() - cAlphaLabel::kAutoSizeShrink);
 }
 
 }  // namespace
@@ -80,10 +96,8 @@ frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
   set_KeyPreview(true);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
-  cAlphaGroupBoxAbout.Move(16, 8, 505, 57);
   cAlphaGroupBoxAbout.set_Font(font);
   cAlphaGroupBoxAbout.set_Caption("About");
-  cAlphaGroupBoxSyntax.Move(16, 72, 505, 225);
   cAlphaGroupBoxSyntax.set_Font(font);
   cAlphaGroupBoxSyntax.set_Caption("Syntax");
 
@@ -92,7 +106,6 @@ frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
   LabelName.FontParams("Arial", kNameFontSize, 0, 1, 0, 0);
   LabelName.set_Caption("Expression Calculator");
 
-  cmd_ButtonOK.Move(392, 29, 73, 25);
   cmd_ButtonOK.set_Caption("OK");
   cmd_ButtonOK.Click = [this](int16_t Button) { cmd_ButtonOK_Click(Button); };
 
@@ -107,10 +120,11 @@ frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
       Lbl_syntax[static_cast<size_t>(i)] = label;
       label->set_Font(font);
       label->set_AutoSize(false);
-      label->Move(line.left, line.top, ColumnWidth(line.left), kLabelHeight);
+      label->Move(line.left, line.top, 0, kLabelHeight);
       label->set_Caption(line.text);
     }
   }
+  LayOutSyntax();
 
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
     ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
@@ -119,9 +133,35 @@ frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
 
 frmAboutExpr::~frmAboutExpr() = default;
 
+void frmAboutExpr::LayOutSyntax() {
+  // Each column starts at its place or, when the column before it holds a longer line,
+  // right after that line; the box grows by what the last column needs beyond its edge.
+  std::array<int, kColumns> needed{};
+  for (int i = 0; i < kSyntaxLines; ++i) {
+    const size_t column = ColumnOf(kSyntax[i].left);
+    needed[column] = std::max(needed[column], NeededWidth(*Lbl_syntax[static_cast<size_t>(i)]));
+  }
+  std::array<int, kColumns> lefts{};
+  for (size_t c = 0; c < kColumns; ++c)
+    lefts[c] = c == 0 ? kColumnLefts[0] : std::max(kColumnLefts[c], lefts[c - 1] + needed[c - 1]);
+  const int right = std::max(kSyntaxRight, lefts[kColumns - 1] + needed[kColumns - 1]);
+  growth_ = right - kSyntaxRight;
+  for (int i = 0; i < kSyntaxLines; ++i) {
+    const size_t column = ColumnOf(kSyntax[i].left);
+    const int columnRight = column + 1 < kColumns ? lefts[column + 1] : right;
+    Lbl_syntax[static_cast<size_t>(i)]->Move(lefts[column], kSyntax[i].top,
+                                             columnRight - lefts[column], kLabelHeight);
+  }
+  cAlphaGroupBoxAbout.Move(kBoxLeft, kAboutTop, kBoxWidth + growth_, kAboutHeight);
+  cAlphaGroupBoxSyntax.Move(kBoxLeft, kSyntaxTop, kBoxWidth + growth_, kSyntaxHeight);
+  cmd_ButtonOK.Move(kOkLeft + growth_, kOkTop, kOkWidth, kOkHeight);
+}
+
 void frmAboutExpr::Form_Load() {
-  // The box keeps its size and opens in the middle of the screen.
-  const int width = kClientWidth * vb::kTwipsPerPixel, height = kClientHeight * vb::kTwipsPerPixel;
+  // The box keeps its size, wider only by what its longest lines need, and opens in the
+  // middle of the screen.
+  const int width = (kClientWidth + growth_) * vb::kTwipsPerPixel;
+  const int height = kClientHeight * vb::kTwipsPerPixel;
   Move((vb::Screen::Width() - width) / 2, (vb::Screen::Height() - height) / 2, width, height);
   ucAlphaSkinner1.set_WindowStyle(2);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);

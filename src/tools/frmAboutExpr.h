@@ -14,6 +14,8 @@
 
 class frmAboutExpr : public vb::Form {
  public:
+  // The design size; the box grows wider when a font draws its lines wider than the
+  // columns' design places allow.
   static constexpr int kClientWidth = 535;
   static constexpr int kClientHeight = 312;
   static constexpr int kSyntaxLines = 35;
@@ -34,4 +36,12 @@ class frmAboutExpr : public vb::Form {
  protected:
   void Form_Load() override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
+
+ private:
+  // Places the syntax columns so that every line shows whole, and the boxes and the OK
+  // button with them.
+  void LayOutSyntax();
+
+  // How many pixels the box is wider than its design width for its longest lines.
+  int growth_ = 0;
 };

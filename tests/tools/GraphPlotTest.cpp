@@ -152,13 +152,27 @@ TEST_F(GraphPlot, OptionsReadWithTheirRangesAndDefaults) {
   EXPECT_EQ(empty.accuracy, 0.1);
   EXPECT_EQ(empty.formula, "");
   EXPECT_EQ(empty.gridStyle + empty.axesStyle + empty.plotStyle, 0);
-  EXPECT_EQ(empty.gridColor | empty.axesColor | empty.backgroundColor, 0u);
-  // A missing plot colour stands out from the background; a stored one is kept as it is.
-  EXPECT_EQ(empty.plotColor, 0xFFFFFFu) << "white on the black area";
-  EXPECT_EQ(read({{"BackgroundColor", "16777215"}}).plotColor, 0u);
-  EXPECT_EQ(read({{"BackgroundColor", "8454143"}}).plotColor, 0u) << "light yellow";
-  EXPECT_EQ(read({{"BackgroundColor", "8388608"}}).plotColor, 0xFFFFFFu) << "navy";
-  EXPECT_EQ(read({{"PlotColor", "0"}}).plotColor, 0u);
+  EXPECT_EQ(empty.backgroundColor, 0u);
+  // A missing grid, axes or plot colour stands out from the background; a stored one is
+  // kept as it is, even black on black.
+  const struct {
+    Section section;
+    win::COLORREF grid, axes, plot;
+    const char* what;
+  } kColours[] = {
+      {{}, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, "white on the black area"},
+      {{{"BackgroundColor", "16777215"}}, 0, 0, 0, "black on white"},
+      {{{"BackgroundColor", "8454143"}}, 0, 0, 0, "light yellow"},
+      {{{"BackgroundColor", "8388608"}}, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, "navy"},
+      {{{"GridColor", "0"}, {"AxesColor", "255"}, {"PlotColor", "0"}}, 0, 255, 0, "stored"},
+      {{{"AxesColor", " "}}, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, "blank"},
+  };
+  for (const auto& c : kColours) {
+    const graph::Options o = read(c.section);
+    EXPECT_EQ(o.gridColor, c.grid) << c.what;
+    EXPECT_EQ(o.axesColor, c.axes) << c.what;
+    EXPECT_EQ(o.plotColor, c.plot) << c.what;
+  }
   EXPECT_FALSE(empty.drawGrid || empty.crossCoordinates || empty.drawAxes);
 
   const graph::Options high = read({{"DrawWidth", "12"},
@@ -254,7 +268,7 @@ TEST_F(GraphPlot, LabelTexts) {
   for (const Case& c : cases) EXPECT_EQ(graph::SingleText(c.value), c.text) << c.value;
   EXPECT_EQ(graph::CoordinatesText(0, 0), "( 0 : 0 )");
   EXPECT_EQ(graph::CoordinatesText(1, -2.5f), "( 1 : -2.5 )");
-  EXPECT_EQ(graph::SizeText(600, 428), "Size: 428 x 600 pixels");
+  EXPECT_EQ(graph::SizeText(600, 428), "Size: 600 x 428 pixels");
   UseFormat(",", ".");
   EXPECT_EQ(graph::CoordinatesText(0.5f, -0.25f), "( 0,5 : -0,25 )");
 }

@@ -319,10 +319,12 @@ TEST_F(GrapherWindow, OpensWithAnEmptySectionsDefaultsAndSavesAtClose) {
   EXPECT_EQ(Setting("Grapher", "Height"), "7500");
   EXPECT_EQ(Setting("Grapher", "Maximized"), "0");
   const std::pair<const char*, const char*> written[] = {
-      {"DrawWidth", "1"},        {"Scale", "1"},           {"Accuracy", "0.1"},
-      {"Formula", ""},           {"GridDrawStyle", "0"},   {"AxesDrawStyle", "0"},
-      {"PlotDrawStyle", "0"},    {"GridColor", "0"},       {"AxesColor", "0"},
-      {"PlotColor", "16777215"}, {"BackgroundColor", "0"}, {"DrawGrid", "0"},
+      {"DrawWidth", "1"},        {"Scale", "1"},
+      {"Accuracy", "0.1"},       {"Formula", ""},
+      {"GridDrawStyle", "0"},    {"AxesDrawStyle", "0"},
+      {"PlotDrawStyle", "0"},    {"GridColor", "16777215"},
+      {"AxesColor", "16777215"}, {"PlotColor", "16777215"},
+      {"BackgroundColor", "0"},  {"DrawGrid", "0"},
       {"CrossCoordinates", "0"}, {"DrawAxes", "0"}};
   for (const auto& [key, value] : written) EXPECT_EQ(Setting("GrapherOptions", key), value) << key;
 }
@@ -455,7 +457,7 @@ TEST_F(GrapherWindow, RatioMakesTheAreaSquareUnlessMaximised) {
   g.Move(g.Left(), g.Top(), 700 * kTwips, 450 * kTwips);
   hl::Pump();
   EXPECT_EQ(g.Picture1.Width(), 600);
-  EXPECT_EQ(g.LblScale.Caption(), "Size: 428 x 600 pixels");
+  EXPECT_EQ(g.LblScale.Caption(), "Size: 600 x 428 pixels");
   ClickOn(g.cmd_ButtonRatio);
   EXPECT_EQ(g.ScaleWidth(), 528);
   EXPECT_EQ(g.ScaleHeight(), 450);
@@ -730,7 +732,7 @@ TEST_F(GrapherWindow, OptionsTakeEffectAtOnceAndAreKept) {
   EXPECT_TRUE(g.draw_axises_val);
   ClickOn(g.cmd_ButtonDraw);
   EXPECT_EQ(AreaPixel(g, 321, 50), kBlack) << "the grid is gone";
-  EXPECT_EQ(AreaPixel(g, 214, 50), kBlack) << "the axes: black on black";
+  EXPECT_EQ(AreaPixel(g, 214, 50), kWhite) << "the axes stand out from the black area";
   EXPECT_EQ(AreaPixel(g, 321, 107), kBlue) << "the curve in its new colour";
 
   // Esc on a check box hides the window; its choices stay.

@@ -41,6 +41,7 @@
 #include "shell/mLanguage.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutConv.h"
+#include "tools/frmAboutExpr.h"
 #include "tools/frmArthMean.h"
 #include "tools/frmConverter.h"
 #include "tools/frmEquationSolver.h"
@@ -375,9 +376,27 @@ TEST_F(ToolWindows, TheHelpButtonShowsTheAboutBoxModal) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->Owner(), &calc);
   EXPECT_FALSE(calc.Enabled());
-  EXPECT_EQ(about->ScaleWidth(), 535);
+  // The design width, or wider where the font draws the longest lines wider.
+  const int width = about->ScaleWidth();
+  EXPECT_GE(width, frmAboutExpr::kClientWidth);
+  EXPECT_EQ(about->ScaleHeight(), frmAboutExpr::kClientHeight);
   // Centred on the screen.
-  EXPECT_EQ(about->Left() / kTwips, (vb::Screen::Width() / kTwips - 535) / 2);
+  EXPECT_EQ(about->Left() / kTwips, (vb::Screen::Width() / kTwips - width) / 2);
+  // Every syntax line shows whole: its label holds its text, stops where the next
+  // column starts and stays inside the syntax box.
+  auto& box = dynamic_cast<frmAboutExpr&>(*about);
+  const vb::Control& syntax = box.cAlphaGroupBoxSyntax;
+  for (const cAlphaLabel* line : box.Lbl_syntax) {
+    SCOPED_TRACE(line->Caption());
+    EXPECT_GE(line->Width(), line->PictureWidth() - cAlphaLabel::kAutoSizeShrink);
+    EXPECT_LE(line->Left() + line->Width(), syntax.Left() + syntax.Width());
+    for (const cAlphaLabel* other : box.Lbl_syntax) {
+      if (other->Top() == line->Top() && other->Left() > line->Left()) {
+        EXPECT_LE(line->Left() + line->Width(), other->Left()) << other->Caption();
+      }
+    }
+  }
+  EXPECT_LE(syntax.Left() + syntax.Width(), width);
   auto* ok = dynamic_cast<vb::Control*>(about->Controls().Find("cmd_ButtonOK"));
   ASSERT_NE(ok, nullptr);
   ClickOn(*ok);

@@ -348,14 +348,15 @@ bool DrawSkinPictures(std::vector<OutFile>& files) {
   add("SystemButtonHelp.BMP", Bmp32(SystemButton(Sym::Help, 18, 4)));
   add("SystemButtonRestore.BMP", Bmp32(SystemButton(Sym::Restore, 18, 4)));
   add("SystemButtonTray.BMP", Bmp32(SystemButton(Sym::Tray, 18, 4)));
-  // Mini window frame: caption 30 (14 + 16), sides 18, bottom 18; its close button.
+  // Mini window frame: caption 30 (14 + 16), sides 18, bottom 18; its close button, small
+  // enough to stand inside the 16-pixel band between its edge lines.
   {
     const FrameSet f = FramePictures({30, 18, 18, 6}, 64, 20, 64);
     add("MiniWindowFrameTop.BMP", Bmp32(f.top));
     add("MiniWindowFrameLeft.BMP", Bmp32(f.left));
     add("MiniWindowFrameRight.BMP", Bmp32(f.right));
     add("MiniWindowFrameBottom.BMP", Bmp32(f.bottom));
-    add("SystemButtonCloseMini.BMP", Bmp32(SystemButton(Sym::Close, 14, 3)));
+    add("SystemButtonCloseMini.BMP", Bmp32(SystemButton(Sym::Close, 12, 3)));
     const FrameSet t = FramePictures({30, 18, 18, 6}, 64, 20, 64);
     add("ToolWindowFrameBottom.BMP", Bmp32(t.bottom));
   }

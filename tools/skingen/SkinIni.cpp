@@ -258,7 +258,8 @@ std::string SkinIniText() {
     maxActive.offsetY = maxInactive.offsetY = 7;
     ini.Key("MaximizedCaptionImage", "file:StandardWindowFrameTopMaximized.BMP;0");
     ini.NoGlyphs("MaximizedCaption");
-    ini.Key("MaximizedCaptionPaintingMargins", "0;0;0;0;0;0");
+    // The band's rounded ends stay whole, as the caption's do; only its middle stretches.
+    ini.Key("MaximizedCaptionPaintingMargins", "28;0;28;0;0;0");
     ini.Key("MaximizedCaptionTextInactive", maxActive.Text());
     ini.Key("MaximizedCaptionTextActive", maxInactive.Text());
     ini.Key("MaximizedCaptionTexture", "");
@@ -312,14 +313,16 @@ std::string SkinIniText() {
     Style miniActive = activeCaption, miniInactive = inactiveCaption;
     miniActive.size = miniInactive.size = 7;
     miniActive.offsetX = miniInactive.offsetX = 24;
-    miniActive.offsetY = miniInactive.offsetY = 15;
+    // The text stands in the middle of the 16-pixel band below the 14-pixel shadow.
+    miniActive.offsetY = miniInactive.offsetY = 17;
     FrameElements(ini, "MiniWindowFrameTop.BMP", "MiniWindowFrameLeft.BMP",
                   "MiniWindowFrameRight.BMP", "MiniWindowFrameBottom.BMP", "28;0;28;0;0;0",
                   "0;0;0;0;0;0", "28;0;28;0;0;0", miniActive, miniInactive, false);
   }
   ini.Key("CloseButtonImage", "file:SystemButtonCloseMini.BMP;3");
   ini.Key("CloseButtonGlow", "");
-  ini.Key("CloseButtonOffsetX", 32);
+  // The 12-pixel button stands inside the band, a pixel from each of its edge lines.
+  ini.Key("CloseButtonOffsetX", 31);
   ini.Key("CloseButtonOffsetY", 16);
   for (const char* r :
        {"LeftResizerWidth", "UpperResizerHeight", "RightResizerWidth", "BottomResizerHeight"})

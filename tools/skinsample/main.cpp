@@ -8,6 +8,9 @@
 //                   "Night" with a dark window background;
 //   Glass.ovskin    the built-in skin with glass on every part of the window frames: each
 //                   part's own picture serves as its effects mask, with a blur;
+//   Textured.ovskin the built-in skin with a texture over its middle tabs: a red picture
+//                   under a half-opaque mask, which the left- and right-most tabs take too
+//                   since they have pictures of their own but no texture;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
 //   Damaged.ovskin  fails the archive check (its header check is wrong).
@@ -37,6 +40,35 @@ constexpr size_t kBmpHeightAt = 22;
 constexpr size_t kBmpBitsAt = 28;
 constexpr size_t kBmpCompressionAt = 30;
 constexpr size_t kBmpHeadersSize = 54;
+
+// An uncompressed 24-bit bottom-up BMP of one colour.
+Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  const size_t size = kBmpHeadersSize + stride * static_cast<size_t>(height);
+  Bytes bmp(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(size));
+  put32(kBmpPixelOffsetAt, kBmpHeadersSize);
+  put32(14, kBmpHeadersSize - 14);  // the info header's size
+  put32(kBmpWidthAt, static_cast<uint32_t>(width));
+  put32(kBmpHeightAt, static_cast<uint32_t>(height));
+  bmp[26] = 1;  // one plane
+  bmp[kBmpBitsAt] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t p =
+          kBmpHeadersSize + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+      bmp[p] = blue;
+      bmp[p + 1] = green;
+      bmp[p + 2] = red;
+    }
+  return bmp;
+}
 
 bool ReadFile(const fs::path& path, Bytes& out) {
   std::ifstream in(path, std::ios::binary);
@@ -148,7 +180,7 @@ int main(int argc, char** argv) {
     if (Lower(e.path().extension().string()) == ".bmp") SwapRedBlue(data);
     files.push_back(File(name, std::move(data)));
   }
-  std::string glass = ini;
+  const std::string builtinIni = ini;
   Bytes busy, arrow;
   if (ini.empty() || !ReadFile(programFolder / "108.ani", busy) ||
       !ReadFile(programFolder / "101.cur", arrow)) {
@@ -170,6 +202,30 @@ int main(int argc, char** argv) {
   files.push_back(File("Night.ini", Text(night)));
   if (!Pack(files, out / "Sample.ovskin")) return 1;
 
+  // ---- Textured: red over the tabs, through a mask of half the opacity (its green) ----
+  {
+    // Three states of 30 x 22 side by side, as the tab pictures hold them, each wider and
+    // higher than the tabs' painting margins.
+    constexpr int kStatesWidth = 90, kTabHeight = 22;
+    constexpr uint8_t kHalfOpacity = 128;
+    std::string textured = builtinIni;
+    std::vector<SkinPacker::PackFile> texturedFiles = builtin;
+    const bool set =
+        SetIniValue(textured, "GlobalInfo", "Description", "Textured: red over every tab") &&
+        SetIniValue(textured, "TabStrip", "TabsTexture",
+                    "file:TabsTexture.BMP;0;file:TabsTextureMask.BMP");
+    if (!set) {
+      std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks the tabs' texture key\n");
+      return 1;
+    }
+    texturedFiles.push_back(
+        File("TabsTexture.BMP", SolidBmp24(kStatesWidth, kTabHeight, 255, 0, 0)));
+    texturedFiles.push_back(
+        File("TabsTextureMask.BMP", SolidBmp24(kStatesWidth, kTabHeight, 0, kHalfOpacity, 0)));
+    texturedFiles.push_back(File("Skin.ini", Text(textured)));
+    if (!Pack(texturedFiles, out / "Textured.ovskin")) return 1;
+  }
+
   // ---- Glass: every frame part's picture is its own mask (its green the opacity) ----
   struct GlassPart {
     const char* section;
@@ -187,6 +243,7 @@ int main(int argc, char** argv) {
       {"MiniWindow", "RightBorderEffects", "MiniWindowFrameRight.BMP"},
       {"MiniWindow", "BottomBorderEffects", "MiniWindowFrameBottom.BMP"},
       {"ToolWindow", "BottomBorderEffects", "ToolWindowFrameBottom.BMP"}};
+  std::string glass = builtinIni;
   ok = SetIniValue(glass, "GlobalInfo", "Description", "Glass: frames show a blur of what lies behind");
   for (const GlassPart& part : kGlassParts)
     ok = ok && SetIniValue(glass, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");

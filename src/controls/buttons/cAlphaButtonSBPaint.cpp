@@ -126,6 +126,9 @@ void cAlphaButtonSB::UserControl_Paint() {
   ScopedDC canvas(mBuildCopy24to32::Create32BitDC(w, h));
   if (!canvas) return;
   paintParentBackground(canvas.get());
+  // A key standing on a tab strip or group box shows it around its rounded corners, as
+  // its effect surfaces do.
+  BlendBackgroundControls(canvas.get());
 
   if (!Ambient().UserMode) {
     paintOutlinePreview(canvas.get(), Enabled() ? kPreviewText : kPreviewTextDisabled);

@@ -1,5 +1,7 @@
 #include "controls/menus/SkinnedStatic.h"
 
+#include <vector>
+
 #include "graphics/DrawPieces.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
@@ -52,6 +54,9 @@ void SkinnedStatic::UserControl_Paint() {
   CopyBackground(back.get());
   DrawContent(back.get());
   win::BitBlt(dc, 0, 0, Width(), Height(), back.get(), 0, 0, win::SRCCOPY);
+  // The controls above that show this one through their empty parts show it anew.
+  for (SkinnedStatic* above : OverlappingTransparentSiblings(win::GW_HWNDPREV))
+    win::InvalidateRect(above->hWnd(), nullptr, win::TRUE);
 }
 
 void SkinnedStatic::CopyBackground(vb::HDC dc) const {
@@ -61,6 +66,37 @@ void SkinnedStatic::CopyBackground(vb::HDC dc) const {
   // beneath it.
   CopyContainerPixels(*out);
   BlendContainerControlsBeneath(*this, dc);
+  // The transparent controls beneath it that it overlaps (a line of text reaching into
+  // the next label, a prompt under the message box's icon), lowest first.
+  std::vector<SkinnedStatic*> beneath = OverlappingTransparentSiblings(win::GW_HWNDNEXT);
+  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
+    SkinnedStatic& under = **it;
+    ScopedDC picture(mBuildCopy24to32::Create32BitDC(under.Width(), under.Height()));
+    if (!picture.get()) continue;
+    under.DrawContent(picture.get());
+    drawpieces::Blend(dc, under.Left() - Left(), under.Top() - Top(), under.Width(), under.Height(),
+                      picture.get(), 0, 0, under.Width(), under.Height(), 255);
+  }
+}
+
+std::vector<SkinnedStatic*> SkinnedStatic::OverlappingTransparentSiblings(win::UINT way) const {
+  std::vector<SkinnedStatic*> found;
+  const vb::HWND own = hWnd();
+  if (!own) return found;
+  for (vb::HWND w = win::GetWindow(own, way); w; w = win::GetWindow(w, way)) {
+    for (vb::Control* c : Parent().Controls()) {
+      auto* sibling = dynamic_cast<SkinnedStatic*>(c);
+      if (!sibling || sibling->hWnd() != w) continue;
+      // Container controls (tab strips, group boxes) come in through their composed
+      // pictures instead.
+      const bool overlaps =
+          sibling->Left() < Left() + Width() && Left() < sibling->Left() + sibling->Width() &&
+          sibling->Top() < Top() + Height() && Top() < sibling->Top() + sibling->Height();
+      if (overlaps && sibling->Visible() && !sibling->UserControlDC()) found.push_back(sibling);
+      break;
+    }
+  }
+  return found;
 }
 
 void BlendContainerControlsBeneath(const vb::Control& control, vb::HDC dc) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/menus/HintClient.h"
 #include "runtime/UserControl.h"
@@ -58,6 +59,10 @@ class SkinnedStatic : public vb::UserControl {
   // What lies beneath the control into the 32-bit surface of its size: the container
   // window's own pixels and the composed pictures of container controls beneath it.
   void CopyBackground(vb::HDC dc) const;
+  // The transparent controls of the same container that overlap this one and lie beneath
+  // it (GW_HWNDNEXT, nearest first) or above it (GW_HWNDPREV); container controls are
+  // left out.
+  std::vector<SkinnedStatic*> OverlappingTransparentSiblings(win::UINT way) const;
   // Runs after the new enabled state is stored.
   virtual void EnabledChanged() { Refresh(); }
   // Whether a disabled control lets the mouse through to what lies beneath.

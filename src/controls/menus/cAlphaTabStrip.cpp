@@ -460,12 +460,14 @@ void cAlphaTabStrip::CreateTabImages() {
     }
     const auto margins = ReadPaintingMargins(Value(set + "PaintingMargins"));
     const SkinPictureColumn& image = Picture(set + "Image");
-    // A left- or right-most set takes its texture only with its own image; the middle
-    // set serves those tabs whose own set has no texture at all.
-    std::string textureSet = set;
-    if (set == "Tabs" && kind != TabKind::Middle) {
+    // The middle set's texture serves every tab whose own set has no texture at all,
+    // whichever image it took; a left- or right-most texture serves only with its own
+    // image, and without that image its tab gets no texture.
+    std::string textureSet = "Tabs";
+    if (kind != TabKind::Middle) {
       const std::string own = kind == TabKind::LeftMost ? "LeftMostTab" : "RightMostTab";
-      if (Picture(own + "Texture").DC || Picture(own + "Texture", 1).DC) textureSet.clear();
+      if (Picture(own + "Texture").DC || Picture(own + "Texture", 1).DC)
+        textureSet = set == own ? own : std::string();
     }
     const SkinPictureColumn& texture = Picture(textureSet + "Texture");
     const SkinPictureColumn& mask = Picture(textureSet + "Texture", 1);

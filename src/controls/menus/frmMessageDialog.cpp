@@ -79,6 +79,18 @@ frmMessageDialog::frmMessageDialog() : vb::Form("frmMessageDialog") {
     };
     b.KeyDown = [this](int& KeyCode, int16_t Shift) { onButtonKeyDown(KeyCode, Shift); };
   }
+  // The request's parts the driver reaches by name (a box opened by `load` asks nothing
+  // and can be filled this way to be looked at).
+  members_.add(
+      "MsgBoxPrompt", [this] { return prompt_; },
+      [this](std::string_view text) {
+        SetMsgBoxPrompt(std::string(text));
+        return true;
+      });
+  members_.property(this, "MsgBoxStyle", &frmMessageDialog::Style,
+                    &frmMessageDialog::SetMsgBoxStyle);
+  members_.property(this, "MsgBoxButtons", &frmMessageDialog::ButtonSet,
+                    &frmMessageDialog::SetMsgBoxButtons);
   ucAlphaSkinner1.WindowMessage = [this](int32_t& MessageName, int32_t& wParam) {
     // The box sounds when it appears: not when it hides, nor at the show and hide the
     // skinner's binding makes while the box is still loading.
