@@ -485,6 +485,9 @@ class frmMain : public vb::Form {
   void ApplySkinLayout();  // main keypad laid out from the skin
   void BuildMenus();       // the menus and their first check marks
   void CheckTrayMenuAlwaysOnTop(bool bChecked);
+  // Always on top for the program's windows: the flag, the tray menu's check mark and the
+  // main window with everything it owns. The caller writes the setting.
+  void SetAlwaysOnTop(bool onTop);
   void CheckLogMenuAllowLogging(bool bChecked);
   void UnregisterGlobalHotKey();
   void LoadLogFile();

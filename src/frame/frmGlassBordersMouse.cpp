@@ -396,19 +396,22 @@ void frmGlassBorders::MaximizeRestore() {
     if (!alive()) return;
     SystemButtonsAlpha = 0;
     RenderAllSystemButtons();
-    const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
-    const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
+    // A maximised window fills the work area: the screen less the desktop's panels and
+    // docks, so that none of them covers its caption or its bottom.
+    win::RECT work{};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+    const int workW = work.right - work.left, workH = work.bottom - work.top;
     AllowToPositionOwnerForm = false;
-    Move(0, 0, screenW * tx, screenH * ty);
+    Move(work.left * tx, work.top * ty, workW * tx, workH * ty);
     vb::DoEvents();
     if (!alive()) return;
     AllowToPositionOwnerForm = true;
     TimerUpdateWindow_Timer();
-    form.Move(form.Left(), form.Top(), screenW * tx, screenH * ty - maximizedCaptionHeight_ * ty);
+    form.Move(form.Left(), form.Top(), workW * tx, workH * ty - maximizedCaptionHeight_ * ty);
     if (ctrlOwner_) ctrlOwner_->ShowMenuBar(true);
     vb::DoEvents();
     if (!alive()) return;
-    form.Move(0, maximizedCaptionHeight_ * ty);
+    form.Move(work.left * tx, (work.top + maximizedCaptionHeight_) * ty);
     IsMaximizing = false;
     SystemButtonsAlpha = 255;
     RenderWindowFrame();

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
@@ -227,7 +228,7 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   while (vb::Form* open = vb::Forms::Find("frmMessageDialog")) {
     if (!open->IsLoaded() || !open->IsStillModal().value_or(false)) break;
     vb::DoEvents();
-    win::WaitFor(1, true);
+    win::WaitMessage();
   }
   int32_t result = kClosedWithoutButton;
   messageBoxResult_ = kClosedWithoutButton;
@@ -248,7 +249,7 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
     // Wait while the box is open; a box that cannot be asked, or that went away, ends it.
     while (box->IsLoaded() && box->IsStillModal().value_or(false)) {
       vb::DoEvents();
-      win::WaitFor(1, true);
+      win::WaitMessage();
     }
   } else {
     // A box that cannot be shown is no box: it goes, answering "closed without a button".

@@ -63,9 +63,9 @@ std::vector<HWND>& siblingsOf(const Wnd& w) {
   return wm().topLevels;
 }
 
-bool canActivate(const Wnd& w) {
+bool canActivate(const Wnd& w, bool hiddenAllowed) {
   if (w.parent || (w.style & WS_CHILD)) return false;
-  if (!(w.style & WS_VISIBLE) || (w.style & WS_DISABLED)) return false;
+  if ((!hiddenAllowed && !(w.style & WS_VISIBLE)) || (w.style & WS_DISABLED)) return false;
   if (w.exStyle & WS_EX_NOACTIVATE) return false;
   for (const Wnd* o = &w; o; o = getWnd(o->owner))
     if (o->destroying) return false;

@@ -54,11 +54,11 @@ void focusLost(HWND goingAway) {
   if (IsWindow(old)) SendMessage(old, WM_KILLFOCUS, 0, 0);
 }
 
-void activateWindow(HWND hwnd, WORD how) {
+void activateWindow(HWND hwnd, WORD how, bool hiddenAllowed) {
   WmState& s = wm();
   noteChange();
   Wnd* w = getWnd(hwnd);
-  if (hwnd && (!w || !canActivate(*w))) return;
+  if (hwnd && (!w || !canActivate(*w, hiddenAllowed))) return;
   if (s.otherProgramForeground) {
     // Another program has the foreground: remember the wish, change nothing on screen.
     if (how != WA_CLICKACTIVE) {
@@ -160,9 +160,11 @@ BOOL SetForegroundWindow(HWND hwnd) {
   if (!w) return FALSE;
   HWND root = rootOf(hwnd);
   Wnd* r = getWnd(root);
-  if (!r || !canActivate(*r)) return FALSE;
+  // A hidden window too: a program brings its window from the notification area to the
+  // foreground before it shows a menu for it there.
+  if (!r || !canActivate(*r, true)) return FALSE;
   if (wm().otherProgramForeground) SetOtherProgramForeground(false);
-  activateWindow(root, WA_ACTIVE);
+  activateWindow(root, WA_ACTIVE, true);
   return wm().active == root ? TRUE : FALSE;
 }
 

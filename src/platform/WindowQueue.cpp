@@ -147,36 +147,57 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   return peek(msg, hwnd, min, max, removeFlags, kNoLimit, false);
 }
 
+namespace {
+
+// Waits once for what can bring a message: input, a posted message or the next timer.
+// False on the virtual clock when nothing can ever arrive.
+bool waitForMessages() {
+  WmState& s = wm();
+  uint64_t due = std::min(nextTimerDue(), nextInputDue());
+  if (s.clockMode == ClockMode::Virtual) {
+    if (s.eventSource) {
+      s.eventSource->poll();
+      if (nextInputDue() <= nowMs() || !s.posted.empty()) return true;
+    }
+    if (due == UINT64_MAX) return false;  // nothing can ever arrive
+    if (due > s.virtualNow) s.virtualNow = due;
+    return true;
+  }
+  uint64_t now = nowMs();
+  // Wake at the next timer at the latest; a second when there is none, to poll again.
+  // Timers on the real clock are due on the timer clock's tick already (Timer.cpp), so
+  // the program's many short timers are served by one wake-up per tick.
+  constexpr uint64_t kIdleWaitMs = 1000;
+  DWORD waitMs = DWORD(std::min<uint64_t>(due > now ? due - now : 0, kIdleWaitMs));
+  if (s.eventSource)
+    s.eventSource->wait(waitMs);
+  else
+    Sleep(waitMs);
+  return true;
+}
+
+}  // namespace
+
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
   ensureInit();
-  WmState& s = wm();
   for (;;) {
     MSG m;
     if (peek(&m, hwnd, min, max, PM_REMOVE, kNoLimit, false)) {
       if (msg) *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
-    uint64_t due = std::min(nextTimerDue(), nextInputDue());
-    if (s.clockMode == ClockMode::Virtual) {
-      if (s.eventSource) {
-        s.eventSource->poll();
-        if (nextInputDue() <= nowMs() || !s.posted.empty()) continue;
-      }
-      if (due == UINT64_MAX) return -1;  // nothing can ever arrive
-      if (due > s.virtualNow) s.virtualNow = due;
-      continue;
-    }
-    uint64_t now = nowMs();
-    // Timers on the real clock are due on the timer clock's tick already (Timer.cpp), so
-    // the program's many short timers are served by one wake-up per tick.
-    due = std::min(nextTimerDue(), nextInputDue());
-    // Wake at the next timer at the latest; a second when there is none, to poll again.
-    constexpr uint64_t kIdleWaitMs = 1000;
-    DWORD waitMs = DWORD(std::min<uint64_t>(due > now ? due - now : 0, kIdleWaitMs));
-    if (s.eventSource)
-      s.eventSource->wait(waitMs);
-    else
-      Sleep(waitMs);
+    if (!waitForMessages()) return -1;
+  }
+}
+
+void WaitMessage() {
+  ensureInit();
+  MSG m;
+  if (peek(&m, 0, 0, 0, PM_NOREMOVE, kNoLimit, false)) return;
+  if (!waitForMessages()) {
+    // Nothing will ever arrive on the virtual clock: let a moment pass, so that a caller
+    // polling a condition in a loop still sees the time move.
+    wm().virtualNow += 1;
   }
 }
 

@@ -21,6 +21,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
 // clock advances the clock to the next timer. Returns 0 for WM_QUIT and -1 when nothing can
 // ever arrive (virtual clock, no timer, no input, nothing posted).
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+// Returns when a message is waiting: input, a posted or sent message, a paint or a due
+// timer. Without anything queued it sleeps until one arrives, so a loop of DoEvents and
+// WaitMessage rests while nothing happens.
+void WaitMessage();
 // Posts WM_CHAR / WM_SYSCHAR for a key message that has a character (to the front of the
 // queue, so it is the next message taken).
 BOOL TranslateMessage(const MSG* msg);

@@ -262,12 +262,14 @@ POINT clientOriginOf(const Wnd& w);
 bool isVisibleChain(const Wnd& w);
 // Sibling list that holds the window (top-level list or the parent's children).
 std::vector<HWND>& siblingsOf(const Wnd& w);
-// Whether the window can become the active window.
-bool canActivate(const Wnd& w);
+// Whether the window can become the active window. A hidden window can only when asked
+// for by SetForegroundWindow (hiddenAllowed), as a program does before it opens a menu
+// for a window that stands in the notification area.
+bool canActivate(const Wnd& w, bool hiddenAllowed = false);
 uint64_t nextSeq();
 
 // Activation internals shared by placement, destruction and input.
-void activateWindow(HWND hwnd, WORD how);
+void activateWindow(HWND hwnd, WORD how, bool hiddenAllowed = false);
 void activateOtherWindow(HWND leaving);
 void focusLost(HWND goingAway);
 // Z-order internals.

@@ -178,6 +178,12 @@ vb::Object* SkinnerOf(std::string_view formName) {
 
 }  // namespace
 
+void frmMain::SetAlwaysOnTop(bool onTop) {
+  m_AlwaysOnTop = onTop;
+  CheckTrayMenuAlwaysOnTop(onTop);
+  if (vb::Object* skinner = SkinnerOf("frmMain")) skinner->SetWindowOnTop(onTop);
+}
+
 // ---- Building ------------------------------------------------------------------------------
 
 void frmMain::WireMenus() {
@@ -441,10 +447,8 @@ void frmMain::TrayCommand(int32_t item) {
     case kTrayWebSite:
       return OpenHomePage();
     case kTrayOnTop: {
-      m_AlwaysOnTop = !m_AlwaysOnTop;
-      CheckTrayMenuAlwaysOnTop(m_AlwaysOnTop);
+      SetAlwaysOnTop(!m_AlwaysOnTop);
       mINISettingsManage::WriteSetting("General", "AlwaysOnTop", m_AlwaysOnTop ? "1" : "0");
-      if (vb::Object* skinner = SkinnerOf("frmMain")) skinner->SetWindowOnTop(m_AlwaysOnTop);
       return;
     }
     case kTrayLog:

@@ -132,6 +132,10 @@ void frmMain::pichook_MouseDown(int /*Button*/, int /*Shift*/, float X, float /*
       if (win::IsWindowVisible(hwnd)) SetFocus();
       return;
     case kTrayRightButtonUp: {
+      // The menu belongs to the main window, which must be the foreground window for the
+      // menu to stay open, also while it is hidden in the tray or another program is in
+      // front; the menu then takes the mouse and the keys until it closes.
+      win::SetForegroundWindow(hwnd);
       if (win::IsWindowVisible(hwnd)) SetFocus();
       win::POINT at{};
       win::GetCursorPos(&at);

@@ -153,12 +153,13 @@ bool frmOptions::ApplyOptions() {
   if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
     RegistryMod::SetAutostart(autostart);
 
-  // Always on top: this window follows at once, the others when they are shown next.
+  // Always on top: this window follows at once, and the main window with every window it
+  // owns takes the change as the tray menu's item gives it.
   if (main) {
-    if (main->m_AlwaysOnTop && !onTop) SetOnTop(false);
-    if (!main->m_AlwaysOnTop && onTop) SetOnTop(true);
-    main->m_AlwaysOnTop = onTop;
-    main->CheckTrayMenuAlwaysOnTop(onTop);
+    if (main->m_AlwaysOnTop != onTop) {
+      SetOnTop(onTop);
+      main->SetAlwaysOnTop(onTop);
+    }
   }
 
   // The hot key.

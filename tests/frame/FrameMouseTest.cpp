@@ -267,8 +267,8 @@ TEST_F(FrameMouse, FramesWithoutZonesDoNotSize) {
   EXPECT_EQ(f.SizingZoneAt(float(t.Long(0)), float(t.Long(1))), frmGlassBorders::kZoneLeft);
 }
 
-// Maximising covers the whole screen with the frame, the form below the maximised
-// caption; restoring puts both back exactly. By the button, by a double click on the
+// Maximising covers the work area (the screen less a desktop's panels) with the frame,
+// the form below the maximised caption; restoring puts both back exactly. By the button, by a double click on the
 // caption and by the skinner's property.
 TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   MovingForm form(3);
@@ -278,10 +278,14 @@ TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   const win::RECT form0 = WindowRect(form.hWnd());
   const int mch = Border(f, FrameBorder::MaximizedCaption);
   const int sw = win::GetSystemMetrics(win::SM_CXSCREEN), sh = win::GetSystemMetrics(win::SM_CYSCREEN);
+  // Panels at the top and on the left, as a desktop may have them.
+  const win::RECT work{40, 24, sw, sh - 30};
+  win::SetDesktopWorkArea(&work);
+  const int ww = work.right - work.left, wh = work.bottom - work.top;
   auto maximised = [&] {
     EXPECT_TRUE(form.ucAlphaSkinner1.IsWindowMaximized());
-    EXPECT_RECT(WindowRect(f.hWnd()), Rect(0, 0, sw, sh));
-    EXPECT_RECT(WindowRect(form.hWnd()), Rect(0, mch, sw, sh - mch));
+    EXPECT_RECT(WindowRect(f.hWnd()), Rect(work.left, work.top, ww, wh));
+    EXPECT_RECT(WindowRect(form.hWnd()), Rect(work.left, work.top + mch, ww, wh - mch));
     EXPECT_FALSE(f.IsMaximizing);
   };
   auto restored = [&] {
@@ -294,7 +298,7 @@ TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   ClickAt(win::POINT{frame0.right - mx.Long(0) + 4, frame0.top + mx.Long(1) + 4});
   maximised();
   const auto& rs = mSkinModule::g_StandardWindowRestoreButtonParams;
-  ClickAt(win::POINT{sw - rs.Long(0) + 4, rs.Long(1) + 4});
+  ClickAt(win::POINT{work.right - rs.Long(0) + 4, work.top + rs.Long(1) + 4});
   restored();
   // A double click in the caption band toggles; the frame reports it first.
   hl::Advance(600);
@@ -308,8 +312,8 @@ TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   EXPECT_NE(std::find(form.frameEvents.begin(), form.frameEvents.end(), "TitleBarDblClickLMB"),
             form.frameEvents.end());
   hl::Advance(600);
-  Arrive(win::POINT{sw / 2, mch / 2});
-  hl::DoubleClick(sw / 2, mch / 2, win::VK_LBUTTON);
+  Arrive(win::POINT{sw / 2, work.top + mch / 2});
+  hl::DoubleClick(sw / 2, work.top + mch / 2, win::VK_LBUTTON);
   hl::Pump();
   hl::Advance(10);
   restored();
@@ -322,6 +326,7 @@ TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   maximised();
   form.ucAlphaSkinner1.set_IsWindowMaximized(false);
   restored();
+  win::SetDesktopWorkArea(nullptr);
 }
 
 // Styles 1 and 2 report a caption double click and change nothing.

@@ -229,8 +229,6 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
   ClickOn(options.cAlphaCheckBoxOnTop);
   ClickOn(options.cAlphaCheckBoxLogBackup);
   EXPECT_TRUE(options.cmd_ButtonApply.Enabled());
-  const bool mainTopmostBefore =
-      (win::GetWindowLongPtr(main.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
 
   ClickOn(options.cmd_ButtonOK);
   Settle();
@@ -245,9 +243,6 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
   EXPECT_TRUE(main.m_AlwaysOnTop);
   EXPECT_TRUE(main.m_SaveLogBackup);
   EXPECT_EQ(main.m_strHotKey, "0&0");
-  // Always on Top does not raise the main window at once.
-  EXPECT_EQ((win::GetWindowLongPtr(main.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0,
-            mainTopmostBefore);
   // The autostart entry holds the one command the program builds (the path quoted).
   EXPECT_EQ(StoredAutostart(), RegistryMod::AutostartCommand());
   EXPECT_TRUE(fs::exists(win::AutostartEntryPath(RegistryMod::kAutostartValueName)));
@@ -283,6 +278,45 @@ TEST_F(OptionsTest, ApplyWritesItsKeysInOneRewriteOfTheSettings) {
   EXPECT_EQ(Setting("CursorName"), "<Default>");
   ClickOn(options.cmd_ButtonCancel);
   Settle();
+}
+
+TEST_F(OptionsTest, AlwaysOnTopFromTheOptionsReachesEveryWindowAsTheTrayItemDoes) {
+  frmMain& main = StartProgram(true);
+  ASSERT_NE(main.ucAlphaSkinner1, nullptr);
+  ASSERT_NE(main.ucAlphaSkinner1->FrameWindow(), nullptr);
+  // The main window, its frame, and the satellites it owns with their frames.
+  auto programWindows = [&main] {
+    std::vector<win::HWND> found;
+    for (win::HWND h = win::GetWindow(main.hWnd(), win::GW_HWNDFIRST); h;
+         h = win::GetWindow(h, win::GW_HWNDNEXT)) {
+      win::HWND owner = h;
+      while (owner && owner != main.hWnd()) owner = win::GetWindow(owner, win::GW_OWNER);
+      const std::string cls = win::GetClassName(h);
+      if (owner && win::IsWindowVisible(h) && cls != "frmHints" && cls != "frmPopupMenu" &&
+          cls != "frmGlowing")
+        found.push_back(h);
+    }
+    return found;
+  };
+  auto topmost = [](win::HWND h) {
+    return (win::GetWindowLongPtr(h, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+  };
+  ASSERT_GE(programWindows().size(), 2u);
+
+  for (const bool onTop : {true, false}) {
+    frmOptions& options = OpenOptions(main);
+    EXPECT_EQ(options.cAlphaCheckBoxOnTop.Value(), !onTop);
+    ClickOn(options.cAlphaCheckBoxOnTop);
+    ClickOn(options.cmd_ButtonOK);
+    Settle();
+    EXPECT_EQ(Setting("AlwaysOnTop"), onTop ? "1" : "0");
+    EXPECT_EQ(main.m_AlwaysOnTop, onTop);
+    EXPECT_TRUE(topmost(main.hWnd()) == onTop);
+    EXPECT_TRUE(topmost(main.ucAlphaSkinner1->FrameWindow()->hWnd()) == onTop);
+    if (!onTop)
+      for (win::HWND h : programWindows())
+        EXPECT_FALSE(topmost(h)) << win::GetClassName(h) << " " << win::GetWindowText(h);
+  }
 }
 
 TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {

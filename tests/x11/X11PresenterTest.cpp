@@ -753,6 +753,52 @@ TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
   XSync(d, False);
 }
 
+// A menu for a window in the notification area: the hidden owner is brought to the
+// foreground while another program has the focus, and the open menu, holding the capture,
+// takes the keys until it lets go.
+TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHasTheFocus) {
+  Display* d = observer_.dpy();
+  HWND owner = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(owner, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner); }));
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  // The owner goes to the notification area, then its menu is asked for there.
+  ShowWindow(owner, SW_HIDE);
+  ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
+  ASSERT_TRUE(SetForegroundWindow(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  // The menu window: top-most and never active, as the program's popup menus are.
+  HWND menu = makeLayered(RECT{500, 400, 600, 500}, 0xFFF0F0F0, 0, WS_EX_TOPMOST);
+  SetWindowLong(menu, GWL_STYLE, GetWindowLong(menu, GWL_STYLE) | WS_CHILD);
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(menu); }));
+  SetCapture(menu);
+  auto othersCanGrabTheKeyboard = [&] {
+    int grab = XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return grab == GrabSuccess;
+  };
+  ASSERT_TRUE(runUntil([&] { return !othersCanGrabTheKeyboard(); }));
+  GetAsyncKeyState(VK_DOWN);
+  unsigned down = observer_.keycode(XK_Down);
+  observer_.key(down, true);
+  observer_.key(down, false);
+  EXPECT_TRUE(runUntil([] { return GetAsyncKeyState(VK_DOWN) != 0; }));
+  // The grab moved no focus: the owner is still the foreground window.
+  EXPECT_FALSE(IsOtherProgramForeground());
+  EXPECT_EQ(GetActiveWindow(), owner);
+  // Let go, the keyboard is free again, and the focus is found with the other program.
+  ReleaseCapture();
+  EXPECT_TRUE(runUntil(othersCanGrabTheKeyboard));
+  EXPECT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 TEST_F(X11PresenterTest, ThePointerIsFollowedWhereNoWindowOfTheProgramTakesIt) {
   // A window that lets the mouse through (a skinned frame's edges) hears nothing of the
   // pointer over it, nor does the program over other programs' windows; the pointer's

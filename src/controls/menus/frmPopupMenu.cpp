@@ -1,5 +1,6 @@
 #include "controls/menus/frmPopupMenu.h"
 
+#include <cstdio>
 #include <string>
 
 #include "controls/menus/MenuRowGeometry.h"
@@ -16,8 +17,18 @@ constexpr int kEdgeLeftRow = 3;
 constexpr int kEdgeRightRow = 4;
 constexpr int kEdgeBottomRow = 5;
 
+// The keys the open menu watches itself.
+constexpr int kWatchedKeys[] = {win::VK_ESCAPE, win::VK_RETURN, win::VK_UP, win::VK_DOWN};
+
+// Down now, or pressed and released again since the last look: a quick press falls
+// between two polls of the watch and would otherwise be lost.
 bool KeyIsDown(int vk) {
-  return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
+  return win::GetAsyncKeyState(vk) != 0;
+}
+
+// Forgets presses made before the menu opened, so an old press does not act on it.
+void ForgetWatchedPresses() {
+  for (int vk : kWatchedKeys) win::GetAsyncKeyState(vk);
 }
 
 }  // namespace
@@ -54,6 +65,7 @@ vb::LRESULT frmPopupMenu::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wPa
     const auto& pos = *reinterpret_cast<const win::WINDOWPOS*>(lParam);
     if (pos.flags & (win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW)) {
       const bool shown = (pos.flags & win::SWP_SHOWWINDOW) != 0;
+      if (shown) ForgetWatchedPresses();
       TimerCheckCapture.set_Enabled(shown);
       TimerSetTransparentBorders.set_Enabled(shown);
     }
@@ -132,7 +144,9 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
     if (!keyHeld_) {
       TimerKeyBoardEvents.set_Enabled(true);
       keyHeld_ = true;
-      TimerKeyBoardEvents_Timer();
+      // The first step uses the keys as just read: a quick press is gone by a second look.
+      TimerKeyBoardEvents.set_Interval(kKeyRepeatMs);
+      StepActiveRow(down);
     }
   } else {
     keyHeld_ = false;

@@ -150,8 +150,11 @@ void ucAlphaMenuBar::TimerSetMenuBar_Timer() {
                      (win::GetWindowLong(h, win::GWL_STYLE) & ~win::WS_CHILD) | win::WS_POPUP);
   win::SetWindowPos(h, 0, kBarStartX, 0, w, ht,
                     win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOSIZE);
+  // The bar never takes the keyboard: a press on it gives the form the focus (below), so
+  // the bar is never the active window and never offered the focus by a window manager.
   win::SetWindowLong(h, win::GWL_EXSTYLE,
-                     win::GetWindowLong(h, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+                     win::GetWindowLong(h, win::GWL_EXSTYLE) | win::WS_EX_LAYERED |
+                         win::WS_EX_NOACTIVATE);
   win::SetWindowLongPtr(h, win::GWL_HWNDPARENT, static_cast<win::LONG_PTR>(parentHwnd_));
   vb::Form& form = Parent();
   win::SetWindowPos(h, 0, form.Left() / vb::kTwipsPerPixel, form.Top() / vb::kTwipsPerPixel, 0, 0,
@@ -253,7 +256,11 @@ void ucAlphaMenuBar::UserControl_MouseMove(int /*Button*/, int /*Shift*/, float 
 
 void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/) {
   if (!MouseEntryAllowed()) return;
-  if (Parent().Enabled()) Parent().SetFocus();
+  if (Parent().Enabled()) {
+    // A press on the bar brings its form to the front, as a press on the form itself would.
+    if (win::GetActiveWindow() != parentHwnd_) win::SetForegroundWindow(parentHwnd_);
+    Parent().SetFocus();
+  }
   if (Button != 1) return;
   const MenuRow* first = model_.Applied().Row(hot_, 0);
   if (hot_ != -1 && !menuOpen_ && first && !first->IsSeparator && popup_) {

@@ -591,7 +591,10 @@ void Presenter::input(const XEvent& e, HWND) {
       break;
     case FocusIn:
     case FocusOut:
-      if (e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior)
+      // An open menu's keyboard grab moves no focus (the focus is looked at again when
+      // the grab ends).
+      if (e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior &&
+          e.xfocus.mode != NotifyGrab)
         focusEvents_ = true;
       break;
     default:

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace win::x11 {
@@ -202,7 +203,9 @@ void WindowMirror::destroyAll() {
   lastSeen_.clear();
   lastRequested_ = false;
   if (grabbed_ && c_.dpy) XUngrabPointer(c_.dpy, CurrentTime);
+  if (keyboardGrabbed_ && c_.dpy) XUngrabKeyboard(c_.dpy, CurrentTime);
   grabbed_ = 0;
+  keyboardGrabbed_ = false;
 }
 
 HWND WindowMirror::hwndOf(Window xid) const {
@@ -359,7 +362,9 @@ void WindowMirror::destroy(Mirror& m) {
   if (m.xid) {
     if (grabbed_ == m.xid) {
       XUngrabPointer(c_.dpy, CurrentTime);
+      if (keyboardGrabbed_) XUngrabKeyboard(c_.dpy, CurrentTime);
       grabbed_ = 0;
+      keyboardGrabbed_ = false;
     }
     XDestroyWindow(c_.dpy, m.xid);
     byXid_.erase(m.xid);
@@ -926,16 +931,31 @@ void WindowMirror::requestFocus() {
 void WindowMirror::syncCapture() {
   HWND capture = wm().capture;
   Window want = 0;
+  bool menu = false;
   if (capture) {
     auto it = mirrors_.find(detail::rootOf(capture));
-    if (it != mirrors_.end() && it->second->viewable) want = it->second->xid;
+    if (it != mirrors_.end() && it->second->viewable) {
+      want = it->second->xid;
+      menu = it->second->kind == Kind::Menu;
+    }
   }
   captureWaiting_ = false;
   if (want == grabbed_) return;
   if (grabbed_) {
     XUngrabPointer(c_.dpy, CurrentTime);
+    if (keyboardGrabbed_) XUngrabKeyboard(c_.dpy, CurrentTime);
     // Free for other programs by the time the release returns.
     XSync(c_.dpy, False);
+    if (keyboardGrabbed_) {
+      // The grab's end reaches only the windows that took part in it: where the focus
+      // went back to is asked here.
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(c_.dpy, &focus, &revert);
+      if (!windowOfFocus(focus) && focus != c_.leader && !IsOtherProgramForeground())
+        SetOtherProgramForeground(true);
+    }
+    keyboardGrabbed_ = false;
   }
   grabbed_ = 0;
   if (!want) {
@@ -949,6 +969,10 @@ void WindowMirror::syncCapture() {
     grabbed_ = want;
   else
     captureWaiting_ = true;  // the window manager holds the pointer a moment: again later
+  if (grabbed_ && menu)
+    keyboardGrabbed_ =
+        XGrabKeyboard(c_.dpy, want, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+        GrabSuccess;
 }
 
 void WindowMirror::sync() {

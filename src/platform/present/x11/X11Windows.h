@@ -119,6 +119,9 @@ class WindowMirror {
   HWND lastActive_ = 0;
   bool lastOtherProgram_ = false;
   Window grabbed_ = 0;
+  // An open menu holding the capture also holds the keyboard, as menus on the desktop do,
+  // so that its keys reach it while another program has the focus (a tray menu).
+  bool keyboardGrabbed_ = false;
   bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
   bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
   ::Cursor cursor_ = 0;
