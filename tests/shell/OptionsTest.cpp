@@ -313,9 +313,10 @@ TEST_F(OptionsTest, AlwaysOnTopFromTheOptionsReachesEveryWindowAsTheTrayItemDoes
     EXPECT_EQ(main.m_AlwaysOnTop, onTop);
     EXPECT_TRUE(topmost(main.hWnd()) == onTop);
     EXPECT_TRUE(topmost(main.ucAlphaSkinner1->FrameWindow()->hWnd()) == onTop);
-    if (!onTop)
+    if (!onTop) {
       for (win::HWND h : programWindows())
         EXPECT_FALSE(topmost(h)) << win::GetClassName(h) << " " << win::GetWindowText(h);
+    }
   }
 }
 
