@@ -101,8 +101,7 @@ void frmMain::LoadLogFile() {
 bool frmMain::SetAsideUnreadLogFile() {
   if (!m_LogLoadAbandoned) return true;
   const std::string log = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
-  if (!mLogFile::KeepFileAside(log, mLogFile::kUnreadLogPrefix, logLinks.LocalTime()))
-    return false;
+  if (!mLogFile::KeepFileAside(log, mLogFile::kUnreadLogPrefix, logLinks.LocalTime())) return false;
   m_LogLoadAbandoned = false;
   return true;
 }
