@@ -471,6 +471,10 @@ class frmMain : public vb::Form {
   void SplashUnloaded();
   // Empties and removes <app>/Temp; failures are ignored.
   void ClearTempFolder();
+  // What saves of an earlier run that was ended during them left in the program folder:
+  // the new files of the settings and of the expression log are removed, a temporary
+  // file of the log's exit save is kept as "log unsaved <date>.txt".
+  void ClearUnfinishedSaves();
 
   // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
   // to "ResourceCursor:109", or the cursor file's path in the Temp folder.
@@ -533,6 +537,10 @@ class frmMain : public vb::Form {
   // log.txt could not be read at start-up and the user went on without it: the exit save
   // keeps that file under another name before log.txt is written.
   bool m_LogLoadAbandoned = false;
+  // Whatever writes log.txt calls this first: a log.txt the start could not read is kept
+  // as "log unread <date>.txt" beside it. False when it could not be kept; log.txt must
+  // then not be written.
+  bool SetAsideUnreadLogFile();
 
   // What the log files take from the system; the defaults are the real ones, tests
   // replace them.
@@ -566,6 +574,4 @@ class frmMain : public vb::Form {
   void WireSatellites();
   // The log window's text box shows a piece appended to the log, or the whole log anew.
   void ShowLogAppend(const std::string& piece);
-  // Keeps an unread log.txt under a dated name before it is replaced.
-  void KeepUnreadLogFile(const std::string& app);
 };

@@ -105,7 +105,52 @@ bool WriteTarget(const std::string& path, std::string& target) {
   return true;
 }
 
+// The new file of WriteFileAtomically is "." + the target's name + "." + six random
+// letters or digits (mkostemp fills in the X's), so that it is hidden beside the file it
+// replaces and never takes another file's name.
+constexpr std::string_view kAtomicTempPrefix = ".";
+constexpr std::string_view kAtomicTempTemplate = ".XXXXXX";
+
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
+
+bool IsAtomicWriteTempName(std::string_view target, std::string_view name) {
+  const size_t randomPart = kAtomicTempTemplate.size() - 1;
+  if (target.empty() ||
+      name.size() != kAtomicTempPrefix.size() + target.size() + kAtomicTempTemplate.size() ||
+      !name.starts_with(kAtomicTempPrefix))
+    return false;
+  name.remove_prefix(kAtomicTempPrefix.size());
+  // The target's name as the folder spells it may differ in case from the name asked for.
+  if (!EqualsNoCase(name.substr(0, target.size()), target)) return false;
+  name.remove_prefix(target.size());
+  if (name.front() != kAtomicTempTemplate.front()) return false;
+  name.remove_prefix(1);
+  return name.size() == randomPart && std::all_of(name.begin(), name.end(), IsAsciiLetterOrDigit);
+}
+
+int RemoveAtomicWriteLeftovers(const std::string& path) {
+  const std::string target = LastComponent(path);
+  DIR* d = opendir(ParentFolder(path).c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (IsAtomicWriteTempName(target, e->d_name)) names.emplace_back(e->d_name);
+  int removed = 0;
+  for (const std::string& name : names) {
+    struct stat st;
+    // Only regular files: a link or a folder of that name is not one of ours. unlinkat
+    // removes a name, never what a link points to.
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (unlinkat(dirfd(d), name.c_str(), 0) == 0) ++removed;
+  }
+  closedir(d);
+  return removed;
+}
 
 uint64_t AtomicFileWriteCount() {
   return g_atomicWrites.load();
@@ -115,7 +160,8 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) 
   std::string path;
   if (!WriteTarget(nativePath, path)) return false;
   std::string folder = ParentFolder(path);
-  std::string temp = folder + "/." + LastComponent(path) + ".XXXXXX";
+  std::string temp = folder + "/" + std::string(kAtomicTempPrefix) + LastComponent(path) +
+                     std::string(kAtomicTempTemplate);
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = true;

@@ -111,6 +111,18 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
 // and flushed to the disk: what saving costs, for tests to count.
 uint64_t AtomicFileWriteCount();
 
+// Whether `name` is the name WriteFileAtomically gives the new file while it replaces a
+// file named `target` (the target's name in any case, between "." and "." plus six
+// letters or digits). Such a file outlives a write only when the program was ended in
+// the middle of one.
+bool IsAtomicWriteTempName(std::string_view target, std::string_view name);
+
+// Removes the new files that writes of the file at a native path through
+// WriteFileAtomically left beside it when the program ended during them. Only regular
+// files go; links and folders of such a name stay, and no link is followed. Returns how
+// many were removed.
+int RemoveAtomicWriteLeftovers(const std::string& nativePath);
+
 // Creates a file that does not exist yet at a native path (an existing file or link of
 // that name makes it fail), writes the bytes and flushes them to the disk. When any
 // step fails the new file is removed again, so a file left by a call is always whole.

@@ -271,7 +271,12 @@ void frmLog::SaveLogFile() {
   const std::string app = vb::App::Path();
   mLogFile::TempWrite temp = mLogFile::WriteTempLogFile(
       app, mLogFile::EncodeLogText(main ? main->LogText() : ""), mLogFile::RandomDraw);
-  if (temp.ok) mLogFile::ReplaceWithFile(temp.path, win::ResolvePath(mLogFile::LogFilePath(app)));
+  if (!temp.ok) return;
+  if (main && !main->SetAsideUnreadLogFile()) {
+    win::DeleteFile(temp.path);
+    return;
+  }
+  mLogFile::ReplaceWithFile(temp.path, win::ResolvePath(mLogFile::LogFilePath(app)));
 }
 
 void frmLog::OpenInNotepad() {
@@ -285,7 +290,9 @@ void frmLog::ClearLogProc() {
   if (!main || main->LogText().empty()) return;
   if (Ask(kLanguageSection, "Msg1", kButtonsYesNo) != kMsgResultYes) return;
   main->SetLogText("");
-  mSkinModule::TruncateFile(mLogFile::LogFilePath(vb::App::Path()));
+  // An unread log.txt is kept aside rather than emptied: what is cleared is this log.
+  if (main->SetAsideUnreadLogFile())
+    mSkinModule::TruncateFile(mLogFile::LogFilePath(vb::App::Path()));
 }
 
 void frmLog::ChangeLogFont() {

@@ -6,6 +6,8 @@
 // one step, so log.txt is at every moment either the old log or the new one. When any of
 // this fails, the old log.txt stays as it was, the temporary file (when it is whole)
 // keeps the new text, the user is told and the program keeps running with its log.
+// A log.txt that the start could not read is never written over nor emptied: whatever
+// writes log.txt first keeps that file as "log unread <date>.txt" beside it.
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -26,8 +28,6 @@ namespace {
 constexpr int kStyleExclamation = 48;
 constexpr int kButtonsOK = 0;
 constexpr int kButtonsYesNo = 4;
-// The name an unread log.txt is kept under before the exit save replaces it.
-constexpr std::string_view kUnreadLogPrefix = "log unread ";
 
 frmLog* LogWindow() {
   return dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
@@ -98,12 +98,12 @@ void frmMain::LoadLogFile() {
   }
 }
 
-void frmMain::KeepUnreadLogFile(const std::string& app) {
-  const std::string log = win::ResolvePath(mLogFile::LogFilePath(app));
-  if (!win::PathFileExists(log) || IsFolder(log) || win::GetFileSizeOf(log) == 0) return;
-  std::string name = mLogFile::BackupFileName(logLinks.LocalTime());
-  name = std::string(kUnreadLogPrefix) + name.substr(name.find(' ') + 1);
-  win::MoveFile(log, win::ResolvePath(Joined(app, name)));
+bool frmMain::SetAsideUnreadLogFile() {
+  if (!m_LogLoadAbandoned) return true;
+  const std::string log = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  if (!mLogFile::KeepFileAside(log, mLogFile::kUnreadLogPrefix, logLinks.LocalTime())) return false;
+  m_LogLoadAbandoned = false;
+  return true;
 }
 
 bool frmMain::SaveLogOnExit() {
@@ -129,11 +129,10 @@ bool frmMain::SaveLogOnExit() {
 
   temp = mLogFile::WriteTempLogFile(app, mLogFile::EncodeLogText(text), logLinks.RandomDraw);
   if (!temp.ok) return failed();
-  if (m_LogLoadAbandoned) KeepUnreadLogFile(app);
+  if (!SetAsideUnreadLogFile()) return failed();
   // A log.txt deleted while the program ran is simply written anew.
   if (!mLogFile::ReplaceWithFile(temp.path, win::ResolvePath(mLogFile::LogFilePath(app))))
     return failed();
-  m_LogLoadAbandoned = false;
   if (m_SaveLogBackup) BackupLog();
   m_LogSaved = true;
   return true;

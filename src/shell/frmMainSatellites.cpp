@@ -60,12 +60,7 @@ frmScientific* ScientificWindow() {
 }  // namespace
 
 void frmMain::WireSatellites() {
-  logLinks.LocalTime = [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-  };
+  logLinks.LocalTime = [] { return mLogFile::LocalTimeNow(); };
   logLinks.DocumentsFolder = [] { return mSkinModule::GetDocumentsFolder(); };
   logLinks.RandomDraw = [] { return mLogFile::RandomDraw(); };
   // The window's own message box, until the program's surroundings give another.

@@ -16,7 +16,9 @@
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/Path.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/Control.h"
@@ -26,6 +28,7 @@
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
+#include "shell/mLogFile.h"
 #include "shell/mSkinModule.h"
 #include "shell/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
@@ -34,6 +37,7 @@
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
+#include "tools/frmExprCalc.h"
 
 namespace fs = std::filesystem;
 
@@ -117,12 +121,7 @@ void frmMain::RegisterStartupMembers() {
   startupLinks.PrevInstance = [] { return vb::App::PrevInstance(); };
   startupLinks.BuiltinSkin = [] { return resources::FindResource("SKIN", "DEFAULT"); };
   startupLinks.BuiltinSkinCrc = [] { return resources::BuiltinSkinCrc32Text(); };
-  startupLinks.LocalTime = [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-  };
+  startupLinks.LocalTime = [] { return mLogFile::LocalTimeNow(); };
   startupLinks.SystemMessageBox = [](std::string_view text, std::string_view caption,
                                      win::UINT type) {
     return win::MessageBox(0, text, caption, type);
@@ -195,6 +194,7 @@ void frmMain::Form_Load() {
   std::error_code ec;
   fs::create_directory(SkinsFolder(), ec);
   ClearTempFolder();
+  ClearUnfinishedSaves();
 
   // 7.-8. The chosen skin is always tried first; "<Default>" or a failed unpack takes the
   // built-in one.
@@ -346,6 +346,15 @@ void frmMain::ClearTempFolder() {
   // What the clearing leaves (empty subfolders) goes with the folder; links are removed
   // as links, never followed.
   fs::remove_all(temp, ec);
+}
+
+void frmMain::ClearUnfinishedSaves() {
+  // A run ended in the middle of a save leaves that save's new file in the program
+  // folder. The settings file and the expression log were still whole beside theirs, so
+  // those go; the calculation log's may hold a newer log than log.txt and is kept.
+  win::RemoveAtomicWriteLeftovers(win::ResolvePath(mINISettingsManage::SettingsFilePath()));
+  win::RemoveAtomicWriteLeftovers(frmExprCalc::LogFilePath());
+  mLogFile::KeepUnsavedTempLogFiles(vb::App::Path());
 }
 
 // ---- The window on the screen -------------------------------------------------------------

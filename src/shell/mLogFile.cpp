@@ -1,8 +1,12 @@
 #include "shell/mLogFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/FileText.h"
@@ -14,6 +18,10 @@ namespace {
 
 // The temporary names carry a random whole number below this.
 constexpr double kTempNameRange = 1000000000.0;
+// The parts of the file names around their number or date.
+constexpr std::string_view kTempLogPrefix = "TempLog_";
+constexpr std::string_view kTextExtension = ".txt";
+constexpr std::string_view kBackupPrefix = "LogBackup ";
 
 std::string FolderJoin(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -36,15 +44,74 @@ std::string LogFilePath(std::string_view app) {
 std::string TempLogFileName(double draw) {
   if (!(draw >= 0) || draw >= 1) draw = 0;
   const auto digits = static_cast<uint64_t>(draw * kTempNameRange);
-  return "TempLog_" + std::to_string(digits) + ".txt";
+  return std::string(kTempLogPrefix) + std::to_string(digits) + std::string(kTextExtension);
+}
+
+bool IsTempLogFileName(std::string_view name) {
+  if (!name.starts_with(kTempLogPrefix) || !name.ends_with(kTextExtension)) return false;
+  const std::string_view digits = name.substr(
+      kTempLogPrefix.size(), name.size() - kTempLogPrefix.size() - kTextExtension.size());
+  return !digits.empty() && digits.size() <= kTempNameMaxDigits &&
+         digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string DatedFileName(std::string_view prefix, const std::tm& when) {
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", when.tm_year + 1900);
+  return std::string(prefix) + year + "-" + TwoDigits(when.tm_mon + 1) + "-" +
+         TwoDigits(when.tm_mday) + " " + std::to_string(when.tm_hour) + "-" +
+         TwoDigits(when.tm_min) + "-" + TwoDigits(when.tm_sec) + std::string(kTextExtension);
 }
 
 std::string BackupFileName(const std::tm& when) {
-  char year[16];
-  std::snprintf(year, sizeof year, "%04d", when.tm_year + 1900);
-  return "LogBackup " + std::string(year) + "-" + TwoDigits(when.tm_mon + 1) + "-" +
-         TwoDigits(when.tm_mday) + " " + std::to_string(when.tm_hour) + "-" +
-         TwoDigits(when.tm_min) + "-" + TwoDigits(when.tm_sec) + ".txt";
+  return DatedFileName(kBackupPrefix, when);
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+bool KeepFileAside(const std::string& path, std::string_view prefix, const std::tm& when) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  const std::string dated = DatedFileName(prefix, when);
+  const std::string stem = dated.substr(0, dated.size() - kTextExtension.size());
+  const std::string folder = win::ParentFolder(path);
+  for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
+    const std::string name =
+        attempt == 1 ? dated
+                     : stem + " (" + std::to_string(attempt) + ")" + std::string(kTextExtension);
+    // MoveFile never replaces a file of the new name.
+    if (win::MoveFile(path, FolderJoin(folder, name))) return true;
+    if (win::GetFileAttributes(FolderJoin(folder, name)) == win::INVALID_FILE_ATTRIBUTES)
+      return false;  // the name was free: the rename itself failed
+  }
+  return false;
+}
+
+void KeepUnsavedTempLogFiles(std::string_view app) {
+  const std::string folder = win::ResolvePath(app);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (IsTempLogFileName(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
+  for (const std::string& name : names) {
+    const std::string path = FolderJoin(folder, name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_size == 0) {
+      win::DeleteFile(path);
+      continue;
+    }
+    std::tm written{};
+    localtime_r(&st.st_mtime, &written);
+    KeepFileAside(path, kUnsavedLogPrefix, written);
+  }
 }
 
 std::string SaveAsFileName(std::string_view chosen) {

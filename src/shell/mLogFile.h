@@ -25,6 +25,16 @@ inline constexpr std::string_view kBackupFolderName = "Orvel Calculator Logs";
 inline constexpr size_t kMaxLogFileBytes = size_t{256} << 20;
 // How many random temporary names are tried before the save gives up.
 inline constexpr int kTempNameAttempts = 16;
+// The digits of a temporary name: the random whole number is below 1,000,000,000.
+inline constexpr size_t kTempNameMaxDigits = 9;
+// The name a log file that was not read is kept under before its log is written
+// ("log unread 2011-08-21 9-05-07.txt"), and the name a temporary file of the exit save
+// that a killed run left behind is kept under at the next start ("log unsaved ...").
+inline constexpr std::string_view kUnreadLogPrefix = "log unread ";
+inline constexpr std::string_view kUnsavedLogPrefix = "log unsaved ";
+// How many numbered names ("... (2).txt" and on) a kept file tries when its dated name
+// is taken already (two files kept within one second).
+inline constexpr int kKeptNameAttempts = 100;
 
 // <app>/log.txt for the program folder `app`.
 std::string LogFilePath(std::string_view app);
@@ -32,9 +42,32 @@ std::string LogFilePath(std::string_view app);
 // "TempLog_<digits>.txt" with the digits of `draw` (0 <= draw < 1) times 1,000,000,000.
 std::string TempLogFileName(double draw);
 
-// "LogBackup 2011-08-21 9-05-07.txt": year with four digits, month, day, minute and
-// second with two, the hour without a leading zero.
+// Whether a name is one TempLogFileName gives ("TempLog_" + digits + ".txt").
+bool IsTempLogFileName(std::string_view name);
+
+// The prefix followed by the date and time and ".txt" ("<prefix>2011-08-21 9-05-07.txt"):
+// year with four digits, month, day, minute and second with two, the hour without a
+// leading zero.
+std::string DatedFileName(std::string_view prefix, const std::tm& when);
+
+// "LogBackup 2011-08-21 9-05-07.txt".
 std::string BackupFileName(const std::tm& when);
+
+// The date and time now, in the local time zone.
+std::tm LocalTimeNow();
+
+// Keeps the file at a native path under DatedFileName(prefix, when) in the same folder,
+// so that a save does not write over it: the file is renamed, never copied, and never
+// over another file (a taken name gets " (2)", " (3)", ... before ".txt"). Returns true
+// when the file is kept or there is nothing to keep (no file, an empty file, or not a
+// regular file: a folder or a link is no log); false when it is still where it was.
+bool KeepFileAside(const std::string& path, std::string_view prefix, const std::tm& when);
+
+// The temporary files of the exit save (TempLog_<digits>.txt) that a run ended during
+// its save left in the program folder `app`: each one that holds something is kept as
+// "log unsaved <its last-write time>.txt" beside log.txt, since it may hold the newest
+// log; an empty one is removed. Links and folders of such names are left alone.
+void KeepUnsavedTempLogFiles(std::string_view app);
 
 // The name the log is written under by "Save log as...": the chosen name trimmed of
 // blanks; a name without any "." gets ".txt"; a name ending in a folder separator gets

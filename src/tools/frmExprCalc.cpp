@@ -13,6 +13,7 @@
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLogFile.h"
 #include "shell/mSkinModuleServices.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutExpr.h"
@@ -399,6 +400,7 @@ std::string frmExprCalc::LogFilePath() {
 
 void frmExprCalc::LoadExpressionLog() {
   for (;;) {
+    m_LogLoadAbandoned = false;
     const std::string path = LogFilePath();
     if (!win::PathFileExists(path)) win::WriteFileAtomically(path, "");
     if (!win::PathFileExists(path)) {
@@ -417,6 +419,8 @@ void frmExprCalc::LoadExpressionLog() {
       ok = TextLog.TextLength() > 0;
     }
     if (ok) return;
+    // Until a later try reads it, the file is one the save must not write over.
+    m_LogLoadAbandoned = true;
     const int32_t answer = ToolWindow::ShowMessageBox(
         ucAlphaSkinner1, Text("Str7"), ToolWindow::kStyleExclamation, ToolWindow::kButtonsYesNo);
     if (answer != ToolWindow::kResultYes || !IsLoaded()) return;
@@ -430,9 +434,14 @@ void frmExprCalc::SaveExpressionLog() {
   // The new text goes to a new file that replaces the old one only once it is complete,
   // so a failed save leaves the earlier log whole.
   const std::string path = LogFilePath();
-  const bool saved = win::WriteFileAtomically(path, text) &&
+  const bool unreadKept = !m_LogLoadAbandoned ||
+                          mLogFile::KeepFileAside(path, kUnreadLogPrefix, mLogFile::LocalTimeNow());
+  const bool saved = unreadKept && win::WriteFileAtomically(path, text) &&
                      win::GetFileSizeOf(path) == static_cast<int64_t>(text.size());
-  if (saved) return;
+  if (saved) {
+    m_LogLoadAbandoned = false;
+    return;
+  }
   win::ClearClipboard();
   win::SetClipboardText(text);
   ToolWindow::ShowMessageBox(ucAlphaSkinner1, Text("Str6"), ToolWindow::kStyleExclamation);

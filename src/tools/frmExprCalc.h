@@ -5,12 +5,14 @@
 // faded in and written back when the window closes.
 //
 // A failed save never loses the log: the file is replaced only by a complete new copy,
-// and when it cannot be written the text goes to the clipboard.
+// and when it cannot be written the text goes to the clipboard. A file the window could
+// not read is never written over: the save keeps it under a dated name first.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/buttons/cAlphaButtonSB.h"
@@ -30,6 +32,9 @@ class frmExprCalc : public vb::Form {
   static constexpr int kClientHeight = 443;
   // The largest log file the window reads; a larger one is reported as unreadable.
   static constexpr size_t kMaxLogFileBytes = 64u << 20;
+  // The name an exp_log.txt this opening could not read is kept under before the log
+  // box is saved ("exp_log unread 2011-08-21 9-05-07.txt").
+  static constexpr std::string_view kUnreadLogPrefix = "exp_log unread ";
 
   frmExprCalc();
   ~frmExprCalc() override;
@@ -60,6 +65,9 @@ class frmExprCalc : public vb::Form {
   void ShowAbout();
   // The full path of exp_log.txt.
   static std::string LogFilePath();
+  // exp_log.txt could not be read at this opening and the user went on without it: the
+  // save keeps that file under another name before it writes the log box.
+  bool m_LogLoadAbandoned = false;
 
   // ---- Handlers -----------------------------------------------------------------------
   void ucAlphaSkinner1_UpdatingLanguage();

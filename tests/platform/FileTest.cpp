@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,6 +154,55 @@ TEST(FileOps, DeleteMoveAndRemove) {
   EXPECT_FALSE(DeleteFile(dir / "missing"));
   EXPECT_EQ(GetFileSizeOf(dir / "log.txt"), 3);
   EXPECT_EQ(GetFileSizeOf(dir / "missing"), -1);
+}
+
+TEST(FileOps, TheNewFileOfAnAtomicWriteEndedMidwayIsFoundAndRemoved) {
+  TempFolder dir;
+  dir.write("Settings.ini", "old");
+  // A process ended in the middle of the write: the file-size limit kills it while it
+  // writes the new file, as any kill would.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr rlim_t kWrittenBeforeTheEnd = 1024;
+    rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = kWrittenBeforeTheEnd;
+    setrlimit(RLIMIT_FSIZE, &size);
+    std::signal(SIGXFSZ, SIG_DFL);
+    WriteFileAtomically(dir / "Settings.ini", std::string(64 * 1024, 'n'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename() != "Settings.ini") left.push_back(e.path().filename());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(IsAtomicWriteTempName("Settings.ini", left[0])) << left[0];
+  EXPECT_TRUE(IsAtomicWriteTempName("SETTINGS.INI", left[0])) << "in any case";
+  EXPECT_FALSE(IsAtomicWriteTempName("Other.ini", left[0]));
+
+  // Names, folders and links that are not such a file stay.
+  const std::vector<std::string> others = {".Settings.ini.abc",    ".Settings.ini.abcdefg",
+                                           ".Settings.ini.ab_def", "Settings.ini.abcdef",
+                                           ".Other.ini.abcdef",    ".Settings.ini."};
+  for (const std::string& name : others) dir.write(name, "other");
+  fs::create_directory(dir / ".Settings.ini.Folder");
+  dir.write("outside/target", "linked");
+  fs::create_symlink(dir / "outside/target", dir / ".Settings.ini.LinkIt");
+
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(dir / "Settings.ini"), 1);
+  EXPECT_FALSE(dir.exists(left[0]));
+  EXPECT_EQ(dir.read("Settings.ini"), "old");
+  for (const std::string& name : others) EXPECT_EQ(dir.read(name), "other") << name;
+  EXPECT_TRUE(fs::is_directory(dir / ".Settings.ini.Folder"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".Settings.ini.LinkIt"));
+  EXPECT_EQ(dir.read("outside/target"), "linked");
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(dir / "missing/Settings.ini"), 0);
 }
 
 TEST(FileOps, TimesRoundTrip) {

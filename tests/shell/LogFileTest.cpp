@@ -65,6 +65,12 @@ TEST(LogFileNames, BackupAndTemporaryNames) {
             "LogBackup 2024-12-01 23-59-00.txt");
   EXPECT_EQ(mLogFile::TempLogFileName(0.7055475), "TempLog_705547500.txt");
   EXPECT_EQ(mLogFile::TempLogFileName(0), "TempLog_0.txt");
+  // The names the start-up takes for temporary files of an exit save, and no others.
+  for (const char* name : {"TempLog_705547500.txt", "TempLog_0.txt", "TempLog_999999999.txt"})
+    EXPECT_TRUE(mLogFile::IsTempLogFileName(name)) << name;
+  for (const char* name : {"TempLog_.txt", "TempLog_1234567890.txt", "TempLog_12x.txt",
+                           "templog_1.txt", "TempLog_1.txt.bak", "TempLog_-1.txt", "log.txt"})
+    EXPECT_FALSE(mLogFile::IsTempLogFileName(name)) << name;
 }
 
 TEST(LogFileNames, BytesBecomeTextWithBlanksForNuls) {
@@ -228,6 +234,50 @@ TEST_F(LogFiles, AnUnreadLogIsKeptBeforeTheExitSaveReplacesIt) {
   EXPECT_TRUE(main.SaveLogOnExit());
   EXPECT_EQ(app.Read("log.txt"), "5-2=3");
   EXPECT_EQ(app.Read("log unread 2011-08-21 9-05-07.txt"), "unread entries");
+}
+
+TEST_F(LogFiles, AnUnreadLogThatCannotBeKeptIsNotWrittenOver) {
+  fs::create_directory(app / "log.txt");
+  answers = {kMsgResultNo};
+  main.LoadLogFile();
+  fs::remove(app / "log.txt");
+  app.Write("log.txt", "unread entries");
+  // Every name the unread log could be kept under is taken.
+  app.Write("log unread 2011-08-21 9-05-07.txt", "taken");
+  for (int n = 2; n <= mLogFile::kKeptNameAttempts; ++n)
+    app.Write("log unread 2011-08-21 9-05-07 (" + std::to_string(n) + ").txt", "taken");
+  main.LogTextAppend("5-2=3");
+  messages.clear();
+  EXPECT_FALSE(main.SaveLogOnExit());
+  EXPECT_EQ(messages, std::vector<std::string>{kMsgSaveFailed});
+  EXPECT_EQ(app.Read("log.txt"), "unread entries");
+  EXPECT_FALSE(main.m_LogSaved);
+}
+
+TEST(LogFileKeeping, AFileIsKeptUnderAFreeDatedNameAndNothingElseMoves) {
+  ProgramFolder app;
+  const std::tm when = Time(2011, 8, 21, 9, 5, 7);
+  app.Write("exp_log.txt", "first");
+  ASSERT_TRUE(mLogFile::KeepFileAside(app / "exp_log.txt", "exp_log unread ", when));
+  EXPECT_EQ(app.Read("exp_log unread 2011-08-21 9-05-07.txt"), "first");
+  EXPECT_FALSE(app.Exists("exp_log.txt"));
+  // Kept again within the same second: the next free number, nothing replaced.
+  app.Write("exp_log.txt", "second");
+  ASSERT_TRUE(mLogFile::KeepFileAside(app / "exp_log.txt", "exp_log unread ", when));
+  EXPECT_EQ(app.Read("exp_log unread 2011-08-21 9-05-07.txt"), "first");
+  EXPECT_EQ(app.Read("exp_log unread 2011-08-21 9-05-07 (2).txt"), "second");
+
+  // Nothing to keep: no file, an empty one, a folder, a link (its target never moves).
+  app.Write("empty.txt", "");
+  fs::create_directory(app / "folder.txt");
+  app.Write("target.txt", "elsewhere");
+  fs::create_symlink(app / "target.txt", app / "link.txt");
+  for (const char* name : {"missing.txt", "empty.txt", "folder.txt", "link.txt"}) {
+    EXPECT_TRUE(mLogFile::KeepFileAside(app / name, "kept ", when)) << name;
+    EXPECT_FALSE(app.Exists("kept 2011-08-21 9-05-07.txt")) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(app / "link.txt"));
+  EXPECT_EQ(app.Read("target.txt"), "elsewhere");
 }
 
 TEST_F(LogFiles, BackupGoesToADatedFileInTheDocumentsFolder) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -194,6 +195,35 @@ TEST_F(LogWindow, OpenInNotepadSavesTheLogAndOpensItWithTheDesktopOpener) {
   win::SetShellOpener(nullptr);
   EXPECT_EQ(app.Read("log.txt"), "ArcTg(1)=45");
   EXPECT_EQ(app.Read("args.out"), fs::canonical(app / "log.txt").string() + "\n");
+}
+
+TEST_F(LogWindow, ALogFileTheStartCouldNotReadIsKeptAsideNotEmptiedNorReplaced) {
+  main.logLinks.LocalTime = [] {
+    std::tm t{};
+    t.tm_year = 2011 - 1900;
+    t.tm_mon = 8 - 1;
+    t.tm_mday = 21;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    return t;
+  };
+  // "Clear log" clears this run's log; the file it did not read is kept.
+  main.m_LogLoadAbandoned = true;
+  app.Write("log.txt", "unread entries");
+  main.LogTextAppend("3*3=9");
+  answers = {kMsgResultYes};
+  log.ClearLogProc();
+  EXPECT_EQ(app.Read("log unread 2011-08-21 9-05-07.txt"), "unread entries");
+  EXPECT_FALSE(main.m_LogLoadAbandoned);
+  // "Open in Notepad" writes log.txt only after the unread one is kept.
+  main.m_LogLoadAbandoned = true;
+  app.Write("log.txt", "more unread entries");
+  main.LogTextAppend("1+1=2");
+  log.SaveLogFile();
+  EXPECT_EQ(app.Read("log.txt"), "1+1=2");
+  EXPECT_EQ(app.Read("log unread 2011-08-21 9-05-07 (2).txt"), "more unread entries");
+  EXPECT_FALSE(main.m_LogLoadAbandoned);
 }
 
 TEST_F(LogWindow, KeepsItsSmallestSize) {

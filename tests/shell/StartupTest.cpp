@@ -3,6 +3,10 @@
 // its failures, the single instance, the broadcast values and the once-only close.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -461,6 +465,9 @@ TEST_F(Startup, ASecondInstanceEndsWithoutTouchingTheFirst) {
   vb::InstanceLock first(app.path());
   ASSERT_TRUE(first.Holds());
   app.Write("Temp/Skin.ini", "the running copy's skin");
+  // The running copy may be saving right now: its new files are its own.
+  app.Write(".OrvelCalc.ini.Ab12Cd", "being written");
+  app.Write("TempLog_42.txt", "being written");
   bool filterInstalled = false;
   mSkinModule::KeyboardFilter().Install = [&] { filterInstalled = true; };
   frmMain& main = NewMain();
@@ -473,9 +480,74 @@ TEST_F(Startup, ASecondInstanceEndsWithoutTouchingTheFirst) {
   EXPECT_FALSE(main.IsLoaded());
   EXPECT_FALSE(filterInstalled);
   EXPECT_EQ(app.Read("Temp/Skin.ini"), "the running copy's skin");
+  EXPECT_EQ(app.Read(".OrvelCalc.ini.Ab12Cd"), "being written");
+  EXPECT_EQ(app.Read("TempLog_42.txt"), "being written");
   EXPECT_FALSE(app.Exists("Skins"));
   EXPECT_TRUE(win::TrayIcons().empty());
   EXPECT_TRUE(mSkinModule::g_CurrentSkinStyle.empty());
+}
+
+// Gives a file the last-write time of a local date and time.
+void SetWriteTime(const std::string& path, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = 2011 - 1900;
+  local.tm_mon = 8 - 1;
+  local.tm_mday = 21;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  const timespec when{std::mktime(&local), 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST_F(Startup, WhatSavesOfAnEndedRunLeftIsClearedOrKeptAtTheStart) {
+  // The new files of saves a killed run did not finish: the settings' (in any case of
+  // the name) and the expression log's go; the exit save's temporary logs are kept
+  // under their last-write time, an empty one goes.
+  app.Write("log.txt", "the saved log");
+  app.Write(".OrvelCalc.ini.Ab12Cd", "[General]\r\nSkinN");
+  app.Write(".orvelcalc.INI.000000", "");
+  app.Write(".exp_log.txt.x9Y8z7", "\r\n>> 4");
+  app.Write("TempLog_123456789.txt", "7*6=42");
+  SetWriteTime(app / "TempLog_123456789.txt", 9, 5, 7);
+  app.Write("TempLog_5.txt", "1+1=2");
+  SetWriteTime(app / "TempLog_5.txt", 10, 0, 0);
+  app.Write("log unsaved 2011-08-21 10-00-00.txt", "kept at an earlier start");
+  app.Write("TempLog_0.txt", "");
+  // What is not the program's own stays: other names, folders, and links (whose targets
+  // are never touched).
+  const std::vector<std::string> others = {".OrvelCalc.ini.bak",    ".OrvelCalc.ini.Ab12Cd7",
+                                           "OrvelCalc.ini.Ab12Cd",  ".exp_log.txt.ab_12c",
+                                           ".log.txt.Ab12Cd",       "TempLog_12x.txt",
+                                           "TempLog_1234567890.txt"};
+  for (const std::string& name : others) app.Write(name, "someone else's");
+  fs::create_directory(app / ".exp_log.txt.Folder");
+  fs::create_directory(app / "TempLog_7.txt");
+  app.Write("outside/settings.ini", "linked");
+  app.Write("outside/log.txt", "linked log");
+  fs::create_symlink(app / "outside/settings.ini", app / ".OrvelCalc.ini.LinkIt");
+  fs::create_symlink(app / "outside/log.txt", app / "TempLog_8.txt");
+
+  frmMain& main = NewMain();
+  main.Show();
+  ASSERT_TRUE(main.IsLoaded());
+
+  for (const char* gone : {".OrvelCalc.ini.Ab12Cd", ".orvelcalc.INI.000000", ".exp_log.txt.x9Y8z7",
+                           "TempLog_123456789.txt", "TempLog_5.txt", "TempLog_0.txt"})
+    EXPECT_FALSE(app.Exists(gone)) << gone;
+  EXPECT_EQ(app.Read("log unsaved 2011-08-21 9-05-07.txt"), "7*6=42");
+  EXPECT_EQ(app.Read("log unsaved 2011-08-21 10-00-00.txt"), "kept at an earlier start");
+  EXPECT_EQ(app.Read("log unsaved 2011-08-21 10-00-00 (2).txt"), "1+1=2");
+  EXPECT_EQ(app.Read("log.txt"), "the saved log");
+  for (const std::string& name : others) EXPECT_EQ(app.Read(name), "someone else's") << name;
+  EXPECT_TRUE(fs::is_directory(app / ".exp_log.txt.Folder"));
+  EXPECT_TRUE(fs::is_directory(app / "TempLog_7.txt"));
+  EXPECT_TRUE(fs::is_symlink(app / ".OrvelCalc.ini.LinkIt"));
+  EXPECT_TRUE(fs::is_symlink(app / "TempLog_8.txt"));
+  EXPECT_EQ(app.Read("outside/settings.ini"), "linked");
+  EXPECT_EQ(app.Read("outside/log.txt"), "linked log");
 }
 
 TEST_F(Startup, TheTrayCommandLineIsMatchedExactly) {

@@ -8,13 +8,19 @@
 // folder with the built-in skin); every test closes the tools it opened.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -748,6 +754,107 @@ TEST_F(ToolWindows, AnUnreadableLogIsOfferedAgain) {
             "An error has occured when loading the log file!\r\nClick ''Yes'' to try to load "
             "it again.");
   EXPECT_EQ(calc.TextLog.Text(), "");
+  fs::remove(file);
+}
+
+// Root reads a file of mode 000 all the same. For as long as it lives, this takes from
+// the calling thread (the program's only one) the power to pass over file permissions,
+// so that the program meets a file it may not read as every other user does; the power
+// comes back at the end.
+class NoPermissionOverride {
+ public:
+  NoPermissionOverride() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~NoPermissionOverride() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+  }
+  NoPermissionOverride(const NoPermissionOverride&) = delete;
+  NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// The files of the program folder whose names begin with `prefix`.
+std::vector<std::string> HomeFilesStartingWith(const std::string& home, std::string_view prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(home))
+    if (e.path().filename().string().starts_with(prefix)) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST_F(ToolWindows, ALogFileThatWasNotReadIsKeptAsideBeforeTheSave) {
+  const std::string file = Home("exp_log.txt");
+  // The two ways a log cannot be read: beyond the size the window reads, and without the
+  // permission to read it. Both are answered No, one expression is evaluated, and the
+  // window closes.
+  const size_t largeSize = frmExprCalc::kMaxLogFileBytes + 1;
+  constexpr std::string_view kOldEntry = "\r\n>> old";
+  struct Case {
+    const char* what;
+    bool noPermission;
+    size_t size;
+  };
+  for (const Case& c :
+       {Case{"larger than read", false, largeSize}, Case{"no read permission", true, 16}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    for (const std::string& kept : HomeFilesStartingWith(*home_, "exp_log unread "))
+      fs::remove(Home(kept));
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << kOldEntry;
+      out.seekp(static_cast<std::streamoff>(c.size - 1));
+      out << 'x';
+    }
+    std::optional<NoPermissionOverride> asUser;
+    if (c.noPermission) {
+      fs::permissions(file, fs::perms::none);
+      asUser.emplace();
+      // Where that power cannot be given up, this system has no unreadable file to
+      // test with (this case comes last, so the other one has run).
+      const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+        asUser.reset();
+        fs::remove(file);
+        GTEST_SKIP() << "a file of mode 000 stays readable here";
+      }
+    }
+    asked.clear();
+    answers = {7};  // No: go on without the log
+    auto& calc = Open<frmExprCalc>("frmExprCalc");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(calc.TextLog.Text(), "");
+    calc.txtExpression.set_Text("6*7");
+    calc.EvaluateExpression();
+    Close(calc);
+    asUser.reset();
+
+    // The new log is written, and the file that was not read is kept whole beside it
+    // under a dated name.
+    EXPECT_EQ(ReadFile(file), "\r\n>> 42");
+    EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::none);
+    const std::vector<std::string> kept = HomeFilesStartingWith(*home_, "exp_log unread ");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        kept[0], std::regex(R"(exp_log unread \d{4}-\d\d-\d\d \d{1,2}-\d\d-\d\d\.txt)")))
+        << kept[0];
+    fs::permissions(Home(kept[0]), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::file_size(Home(kept[0])), c.size);
+    std::ifstream in(Home(kept[0]), std::ios::binary);
+    std::string start(kOldEntry.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, kOldEntry);
+    EXPECT_EQ(asked.size(), 1u);  // the save told of no failure
+    fs::remove(Home(kept[0]));
+  }
   fs::remove(file);
 }
 
