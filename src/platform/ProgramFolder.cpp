@@ -106,6 +106,49 @@ void MoveOldProgramFiles(const std::string& folder, const std::string& oldFolder
   }
 }
 
+// Installs or updates one shipped file `from` as `to` by the manifest's rule; returns
+// whether the manifest changed. A copy that is not older than the shipped file is left
+// unread, so a start with nothing new reads only the folder listings.
+bool InstallShippedFile(const fs::path& from, const fs::path& to, const std::string& rel,
+                        Manifest& manifest, ProgramFolderSetup& setup) {
+  auto known = manifest.find(rel);
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(to, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  const bool present = fs::exists(status);
+  // A file the manifest knows but the folder lacks was removed by the user.
+  if (!present && known != manifest.end()) return false;
+  if (present && known != manifest.end()) {
+    bool newer = fs::last_write_time(from, ec) > fs::last_write_time(to, ec);
+    if (ec || !newer) return false;
+  }
+  std::string shipped;
+  if (!ReadWholeFile(from.string(), shipped, kMaxShippedFileBytes)) return false;
+  const uint32_t shippedSum = Checksum(shipped);
+  if (!present) {
+    if (!CopyBytes(shipped, from, to)) return false;
+    manifest[rel] = shippedSum;
+    setup.installed.push_back(rel);
+    return true;
+  }
+  std::string current;
+  if (!ReadWholeFile(to.string(), current, kMaxShippedFileBytes)) return false;
+  const uint32_t currentSum = Checksum(current);
+  if (currentSum == shippedSum) {
+    // The user's copy is the shipped file: recorded, so a later update may replace it.
+    if (known != manifest.end() && known->second == shippedSum) return false;
+    manifest[rel] = shippedSum;
+    return true;
+  }
+  // A file the manifest does not know is the user's own; a copy whose checksum differs
+  // from the installed one was changed by the user. Both stay.
+  if (known == manifest.end() || known->second != currentSum) return false;
+  if (!CopyBytes(shipped, from, to)) return false;
+  manifest[rel] = shippedSum;
+  setup.updated.push_back(rel);
+  return true;
+}
+
 void InstallShippedFiles(const std::string& folder, const std::string& shippedFolder,
                          ProgramFolderSetup& setup) {
   if (shippedFolder.empty()) return;
@@ -117,50 +160,13 @@ void InstallShippedFiles(const std::string& folder, const std::string& shippedFo
     fs::path root = fs::path(shippedFolder) / sub;
     if (!fs::is_directory(root, ec)) continue;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-      if (!it->is_regular_file(ec)) continue;
+      // Errors of one entry skip that entry; `ec` is the listing's own.
+      std::error_code entryError;
+      if (!it->is_regular_file(entryError)) continue;
       const fs::path& from = it->path();
-      std::string rel = fs::path(sub) / fs::relative(from, root, ec);
-      if (ec || rel.find('\n') != std::string::npos) continue;
-      std::string shipped;
-      if (!ReadWholeFile(from.string(), shipped, kMaxShippedFileBytes)) continue;
-      uint32_t shippedSum = Checksum(shipped);
-      fs::path to = fs::path(folder) / rel;
-      auto known = manifest.find(rel);
-      std::error_code statError;
-      fs::file_status status = fs::symlink_status(to, statError);
-      if (!fs::exists(status)) {
-        // A file the manifest knows but the folder lacks was removed by the user.
-        if (known != manifest.end()) continue;
-        if (CopyBytes(shipped, from, to)) {
-          manifest[rel] = shippedSum;
-          setup.installed.push_back(rel);
-          changed = true;
-        }
-        continue;
-      }
-      if (!fs::is_regular_file(status)) continue;
-      std::string current;
-      if (!ReadWholeFile(to.string(), current, kMaxShippedFileBytes)) continue;
-      uint32_t currentSum = Checksum(current);
-      if (currentSum == shippedSum) {
-        // The user's copy is the shipped file: recorded, so a later update may replace it.
-        if (known == manifest.end() || known->second != shippedSum) {
-          manifest[rel] = shippedSum;
-          changed = true;
-        }
-        continue;
-      }
-      // A file the manifest does not know is the user's own; a copy whose checksum
-      // differs from the installed one was changed by the user. Both stay.
-      if (known == manifest.end() || known->second != currentSum) continue;
-      std::error_code timeError;
-      bool newer = fs::last_write_time(from, timeError) > fs::last_write_time(to, timeError);
-      if (timeError || !newer) continue;
-      if (CopyBytes(shipped, from, to)) {
-        manifest[rel] = shippedSum;
-        setup.updated.push_back(rel);
-        changed = true;
-      }
+      std::string rel = fs::path(sub) / fs::relative(from, root, entryError);
+      if (entryError || rel.find('\n') != std::string::npos) continue;
+      if (InstallShippedFile(from, fs::path(folder) / rel, rel, manifest, setup)) changed = true;
     }
   }
   if (changed) WriteManifest(folder, manifest);
