@@ -27,15 +27,21 @@ std::string ExecutablePath() {
 
 // The program folder when ORVELCALC_HOME is not set: the user's program folder, prepared
 // on the first query of a run (and again only when the data folder changes), or the
-// executable's folder, as the settings file's own fallback, when it cannot be used.
+// executable's folder, with a message, when it cannot be made or written (the program
+// runs on; its settings and log stay beside it).
 std::string DefaultProgramFolder(const std::string& exeFolder) {
-  static std::mutex mutex;
-  static std::string preparedFor;
-  static std::string chosen;
+  // Never destroyed: the folder may be asked for while the program ends.
+  struct Chosen {
+    std::mutex mutex;
+    std::string preparedFor;
+    std::string folder;
+  };
+  static Chosen& state = *new Chosen;
   std::string folder = UserProgramFolder();
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!chosen.empty() && folder == preparedFor) return chosen;
-  preparedFor = folder;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  std::string& chosen = state.folder;
+  if (!chosen.empty() && folder == state.preparedFor) return chosen;
+  state.preparedFor = folder;
   ProgramFolderSetup setup = PrepareProgramFolder(folder, ShippedFilesFolder(exeFolder), exeFolder);
   if (setup.usable) {
     chosen = folder;
