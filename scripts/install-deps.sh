@@ -12,6 +12,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox xcompmgr
   time
+  desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,9 @@
 // instead (also where no X display answers, as on a Wayland-only desktop). The program's
 // command line stays its own.
 //
-// The program folder (settings, skins, languages, sounds) is the executable's folder, or
-// ORVELCALC_HOME when that names a folder. Environment for tests and measurements:
+// The program folder (settings, log, skins, languages, sounds) is ORVELCALC_HOME when that
+// names a folder, else $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc), which the
+// first start makes and fills with the shipped files (platform/ProgramFolder.h). Environment for tests and measurements:
 //   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
 //   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
 //   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG

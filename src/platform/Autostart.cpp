@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/File.h"
+#include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
 
@@ -133,7 +134,14 @@ std::string DesktopExecLine(const std::vector<std::string>& argv) {
 }
 
 bool WriteAutostartEntry(std::string_view valueName, std::string_view command) {
-  std::string exec = DesktopExecLine(SplitAutostartCommand(command));
+  std::vector<std::string> argv = SplitAutostartCommand(command);
+  // The program names itself in its program folder, where no executable lies when that
+  // is the user's data folder: the entry starts the file that runs.
+  if (!argv.empty() && argv[0] == ModuleFileName() && !IsProgramFile(argv[0])) {
+    std::string exe = ExecutableFile();
+    if (!exe.empty()) argv[0] = exe;
+  }
+  std::string exec = DesktopExecLine(argv);
   if (exec.empty()) return false;
   std::string path = AutostartEntryPath(valueName);
   std::string folder = ParentFolder(path);

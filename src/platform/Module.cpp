@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/Path.h"
+#include "platform/ProgramFolder.h"
 
 namespace win {
 
@@ -22,7 +25,42 @@ std::string ExecutablePath() {
   return buffer;
 }
 
+// The program folder when ORVELCALC_HOME is not set: the user's program folder, prepared
+// on the first query of a run (and again only when the data folder changes), or the
+// executable's folder, with a message, when it cannot be made or written (the program
+// runs on; its settings and log stay beside it).
+std::string DefaultProgramFolder(const std::string& exeFolder) {
+  // Never destroyed: the folder may be asked for while the program ends.
+  struct Chosen {
+    std::mutex mutex;
+    std::string preparedFor;
+    std::string folder;
+  };
+  static Chosen& state = *new Chosen;
+  std::string folder = UserProgramFolder();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  std::string& chosen = state.folder;
+  if (!chosen.empty() && folder == state.preparedFor) return chosen;
+  state.preparedFor = folder;
+  ProgramFolderSetup setup = PrepareProgramFolder(folder, ShippedFilesFolder(exeFolder), exeFolder);
+  if (setup.usable) {
+    chosen = folder;
+  } else {
+    chosen = exeFolder;
+    std::fprintf(stderr,
+                 "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
+                 "settings and the log are kept in %s.\n",
+                 folder.empty() ? "(no home folder)" : folder.c_str(), setup.error.c_str(),
+                 exeFolder.c_str());
+  }
+  return chosen;
+}
+
 }  // namespace
+
+std::string ExecutableFile() {
+  return ExecutablePath();
+}
 
 std::string ModuleFileName() {
   std::string exe = ExecutablePath();
@@ -33,7 +71,8 @@ std::string ModuleFileName() {
     std::string name = exe.empty() ? "orvelcalc" : LastComponent(exe);
     return folder + "/" + name;
   }
-  return exe;
+  if (exe.empty()) return exe;
+  return DefaultProgramFolder(ParentFolder(exe)) + "/" + LastComponent(exe);
 }
 
 DWORD GetModuleFileName(HINSTANCE, char* buffer, DWORD size) {

@@ -1,5 +1,5 @@
-// The program's own file: where it runs from, which is also where it looks for its
-// settings, skins, languages and sounds.
+// The program's own file and its program folder, where it looks for its settings, log,
+// skins, languages and sounds.
 #pragma once
 
 #include <string>
@@ -8,10 +8,15 @@
 
 namespace win {
 
-// The executable's full path: /proc/self/exe, or, when ORVELCALC_HOME names a folder,
-// that folder followed by the executable's file name (so a build can run on the program
-// folder of an installation or a test). Empty when neither can be read.
+// The executable's file name in the program folder: when ORVELCALC_HOME names a folder,
+// that folder (so a build can run on the program folder of an installation or a test),
+// else the user's program folder (see ProgramFolder.h), made and filled on the first
+// query, or the executable's own folder when that cannot be used. The program does not
+// run from that path: ExecutableFile is the file that runs. Empty when neither is known.
 std::string ModuleFileName();
+
+// The executable that runs (/proc/self/exe); empty when it cannot be read.
+std::string ExecutableFile();
 
 // The path NUL-terminated in a buffer of `size` bytes; returns its length. A path that
 // does not fit is cut to size - 1 bytes and `size` is returned.

@@ -33,7 +33,7 @@ class InstanceLock {
 
 namespace App {
 // The program's folder (no trailing '/'): ORVELCALC_HOME when it names a folder, else
-// the folder of the executable.
+// the user's program folder (win::ModuleFolder).
 std::string Path();
 // The executable's file name without folder.
 std::string EXEName();

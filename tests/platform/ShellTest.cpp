@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "platform/Locale.h"
 #include "platform/Module.h"
@@ -20,30 +21,9 @@
 namespace win {
 namespace {
 
+using test::ScopedEnv;
 using test::TempFolder;
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A stand-in opener that writes its argument count and arguments, NUL-separated, to a
 // file beside itself.
@@ -151,9 +131,13 @@ TEST(Shell, DocumentsFolder) {
 
 TEST(Module, FileNameFollowsTheHomeVariable) {
   std::string exe = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(ExecutableFile(), exe);
   {
+    TempFolder data;
+    ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
     ScopedEnv env("ORVELCALC_HOME", nullptr);
-    EXPECT_EQ(ModuleFileName(), exe);
+    EXPECT_EQ(ModuleFileName(), data / "orvelcalc/" + fs::path(exe).filename().string())
+        << "the user's program folder, not the executable's";
   }
   ScopedEnv env("ORVELCALC_HOME", "/opt/orvel/");
   std::string expected = "/opt/orvel/" + fs::path(exe).filename().string();

@@ -21,6 +21,14 @@ bool DrawSkinPictures(std::vector<OutFile>& files);
 // picture with its glow and the About picture.
 bool DrawProgramPictures(std::vector<OutFile>& files);
 
+// The sizes of the program's icon in the desktop's icon theme (the hicolor theme's
+// SIZExSIZE/apps folders the desktop looks in).
+inline constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The program's icon (the emblem of the title and tray icons) as "SIZE.png" for each
+// theme size, drawn at that size. False when the encoder fails.
+bool DrawProgramIcons(std::vector<OutFile>& files);
+
 // Skin.ini of the built-in skin.
 std::string SkinIniText();
 

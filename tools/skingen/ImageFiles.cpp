@@ -1,6 +1,7 @@
 #include "ImageFiles.h"
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +258,29 @@ Bytes AniFile(const std::vector<CursorImage>& frames, uint32_t rate) {
   Put32(b, static_cast<uint32_t>(body.size()));
   b.insert(b.end(), body.begin(), body.end());
   return b;
+}
+
+bool Png(const Canvas& c, Bytes& out) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(static_cast<size_t>(c.Width()) * c.Height() * 4);
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) {
+      const Rgba& p = c.At(x, y);
+      for (float v : {p.r, p.g, p.b, p.a}) rgba.push_back(Byte(v));
+    }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(c.Width());
+  image.height = static_cast<png_uint_32>(c.Height());
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  // The first call measures, the second writes.
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return false;
+  out.assign(size, 0);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+    return false;
+  out.resize(size);
+  return true;
 }
 
 bool WriteFile(const std::string& path, const Bytes& data) {

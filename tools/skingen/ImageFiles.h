@@ -1,6 +1,6 @@
 // Encoders for the file forms the skin and the program read: BMP (32-bit with alpha,
 // 24-bit colour-keyed, 24-bit picture with its mask in the lower half, 24-bit green
-// masks), colour-keyed GIF, and cursor/icon files (.cur, .ico, .ani).
+// masks), colour-keyed GIF, cursor/icon files (.cur, .ico, .ani) and RGBA PNG.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,9 @@ Bytes CursorFile(const std::vector<CursorImage>& images, bool icon);
 // An animated cursor (.ani): one .cur frame per image, shown `rate` sixtieths of a
 // second each.
 Bytes AniFile(const std::vector<CursorImage>& frames, uint32_t rate);
+
+// An 8-bit RGBA PNG of the canvas (straight alpha). False when the encoder fails.
+bool Png(const Canvas& c, Bytes& out);
 
 bool WriteFile(const std::string& path, const Bytes& data);
 

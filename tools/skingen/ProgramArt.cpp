@@ -160,4 +160,13 @@ bool DrawProgramPictures(std::vector<OutFile>& files) {
   return true;
 }
 
+bool DrawProgramIcons(std::vector<OutFile>& files) {
+  for (int size : kThemeIconSizes) {
+    OutFile file{std::to_string(size) + ".png", {}};
+    if (!Png(Emblem(size), file.data)) return false;
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
 }  // namespace skingen

@@ -3,6 +3,9 @@
 // folder's other files are removed first so that the packer takes exactly these) and
 // the program's own pictures (cursors, icons, splash and About pictures) into
 // PROGRAM_FOLDER.
+// orvel-skingen --icons ICON_FOLDER
+// Draws the program's icon for the desktop's icon theme into ICON_FOLDER, one SIZE.png
+// per theme size.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,8 +36,16 @@ bool WriteAll(const fs::path& folder, const std::vector<skingen::OutFile>& files
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::vector<skingen::OutFile> icons;
+    if (!skingen::DrawProgramIcons(icons)) {
+      std::fprintf(stderr, "orvel-skingen: an icon could not be encoded\n");
+      return 1;
+    }
+    return WriteAll(argv[2], icons) ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER | --icons ICON_FOLDER\n", argv[0]);
     return 2;
   }
   std::vector<skingen::OutFile> skin, program;
