@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tools/GraphArea.h"
@@ -29,7 +30,8 @@ double Native(double x) {
 const std::vector<double>& Abscissas() {
   static const std::vector<double> xs = [] {
     std::vector<double> v;
-    graph::ForEachPlotAbscissa(kScale, kAccuracy, [&v](double x) {
+    // Every abscissa of the step, as many as it gives (beyond what an area would show).
+    graph::ForEachPlotAbscissa(kScale, kAccuracy, std::numeric_limits<int>::max(), [&v](double x) {
       v.push_back(x);
       return true;
     });

@@ -17,12 +17,17 @@ namespace {
 // Longest executable path read from /proc.
 constexpr size_t kMaxExePath = 4096;
 
-std::string ExecutablePath() {
-  std::string buffer(kMaxExePath, '\0');
-  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
-  buffer.resize(static_cast<size_t>(n));
-  return buffer;
+// Read once: the running program's file stays where it was started from, and every
+// read of a settings or language file asks for the program folder.
+const std::string& ExecutablePath() {
+  static const std::string path = [] {
+    std::string buffer(kMaxExePath, '\0');
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return std::string();
+    buffer.resize(static_cast<size_t>(n));
+    return buffer;
+  }();
+  return path;
 }
 
 // The program folder when ORVELCALC_HOME is not set: the user's program folder, prepared
@@ -63,7 +68,7 @@ std::string ExecutableFile() {
 }
 
 std::string ModuleFileName() {
-  std::string exe = ExecutablePath();
+  const std::string& exe = ExecutablePath();
   const char* home = getenv("ORVELCALC_HOME");
   if (home && *home) {
     std::string folder = NativePath(home);

@@ -39,6 +39,7 @@ struct CacheEntry {
 
 std::mutex g_mutex;
 std::map<std::string, CacheEntry> g_cache;
+uint64_t g_fileLookups = 0;  // under g_mutex
 
 bool Identify(const std::string& path, FileIdentity& id) {
   struct stat st;
@@ -158,6 +159,7 @@ std::shared_ptr<const IniDocument> LoadForReading(std::string_view fileName) {
   if (auto pending = t_pending.Find(path)) return pending;
   std::shared_ptr<const IniDocument> doc;
   std::lock_guard lock(g_mutex);
+  ++g_fileLookups;
   Load(path, doc);
   return doc;
 }
@@ -223,22 +225,41 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
   return CopyValue(LookUp(*doc, section, key, def ? def : ""), buffer, size);
 }
 
+namespace {
+
+// The value or the default cut to bufferChars - 1 characters: code points, or UTF-16
+// code units for the Unicode reader.
+std::string CutLookUp(const IniDocument& doc, std::string_view section, std::string_view key,
+                      std::string_view def, DWORD bufferChars, bool utf16) {
+  if (bufferChars == 0) return {};
+  std::string v = LookUp(doc, section, key, def);
+  v.resize(Utf8PrefixBytes(v, bufferChars - 1, utf16));
+  return v;
+}
+
+}  // namespace
+
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, DWORD bufferChars,
                                     std::string_view fileName) {
   if (bufferChars == 0) return {};
-  std::string v = LookUp(*LoadForReading(fileName), section, key, def);
-  v.resize(Utf8PrefixBytes(v, bufferChars - 1, false));
-  return v;
+  return CutLookUp(*LoadForReading(fileName), section, key, def, bufferChars, false);
 }
 
 std::string GetPrivateProfileStringW(std::string_view section, std::string_view key,
                                      std::string_view def, DWORD bufferChars,
                                      std::string_view fileName) {
   if (bufferChars == 0) return {};
-  std::string v = LookUp(*LoadForReading(fileName), section, key, def);
-  v.resize(Utf8PrefixBytes(v, bufferChars - 1, true));
-  return v;
+  return CutLookUp(*LoadForReading(fileName), section, key, def, bufferChars, true);
+}
+
+ProfileSnapshot::ProfileSnapshot(std::string_view fileName) : doc_(LoadForReading(fileName)) {}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key,
+                                       std::string_view def, DWORD bufferChars) const {
+  return CutLookUp(*doc_, section, key, def, bufferChars, false);
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int def, const char* fileName) {
@@ -291,6 +312,11 @@ ProfileWriteBatch::ProfileWriteBatch() {
 
 ProfileWriteBatch::~ProfileWriteBatch() {
   if (--t_pending.depth == 0) t_pending.Commit();
+}
+
+uint64_t ProfileFileLookups() {
+  std::lock_guard lock(g_mutex);
+  return g_fileLookups;
 }
 
 void FlushProfileCache() {

@@ -18,12 +18,16 @@
 // modification time, so reading hundreds of keys parses the file once.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/WinTypes.h"
 
 namespace win {
+
+class IniDocument;
 
 // The call shape the program uses: a byte buffer of `size` bytes receives the value,
 // cut so that it fits with its NUL without splitting a UTF-8 character; returns the
@@ -46,6 +50,23 @@ std::string GetPrivateProfileStringW(std::string_view section, std::string_view 
                                      std::string_view def, DWORD bufferChars,
                                      std::string_view fileName);
 
+// One file as it stands now, for many reads: each read gives what
+// GetPrivateProfileString gives for that file name, but the file is looked up, checked
+// and read once, when the snapshot is taken (a file of hundreds of keys reads without a
+// look at the disk for each), and every read sees that same state of it.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(std::string_view fileName);
+  ~ProfileSnapshot();
+
+  // GetPrivateProfileString(section, key, def, bufferChars, fileName) as of the snapshot.
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def,
+                        DWORD bufferChars) const;
+
+ private:
+  std::shared_ptr<const IniDocument> doc_;
+};
+
 // The value read as a decimal whole number (an optional sign, then digits; reading stops
 // at the first other character; no digits gives 0); def when the key is missing.
 UINT GetPrivateProfileInt(const char* section, const char* key, int def, const char* fileName);
@@ -65,6 +86,10 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
 // written, or would grow larger than the largest file read; the file is then unchanged.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
+
+// How many times the profile functions have looked a file up on disk (its path, its
+// identity): once for every value read, once for a whole snapshot. A cost counter.
+uint64_t ProfileFileLookups();
 
 // Gathers the writes of one save into one rewrite of each file. While a batch is open
 // on a thread, WritePrivateProfileString on that thread changes the file's document in

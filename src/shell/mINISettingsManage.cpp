@@ -23,6 +23,10 @@ std::string ReadINIValue(std::string_view Section, std::string_view Key,
   return win::GetPrivateProfileString(Section, Key, "", kIniValueBufferChars, FileName);
 }
 
+std::string INIFileReader::ReadINIValue(std::string_view Section, std::string_view Key) const {
+  return file_.GetString(Section, Key, "", kIniValueBufferChars);
+}
+
 std::string ReadSetting(std::string_view Section, std::string_view Key) {
   return ReadINIValue(Section, Key, SettingsFilePath());
 }

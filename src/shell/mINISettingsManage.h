@@ -33,6 +33,17 @@ std::string SettingsFilePath();
 // when the file, section or key is missing.
 std::string ReadINIValue(std::string_view Section, std::string_view Key, std::string_view FileName);
 
+// Many values of one INI file, each as ReadINIValue gives it, all from the file as it
+// stood when the reader was made (it is read once, not at every value).
+class INIFileReader {
+ public:
+  explicit INIFileReader(std::string_view FileName) : file_(FileName) {}
+  std::string ReadINIValue(std::string_view Section, std::string_view Key) const;
+
+ private:
+  win::ProfileSnapshot file_;
+};
+
 // ReadINIValue on the settings file.
 std::string ReadSetting(std::string_view Section, std::string_view Key);
 

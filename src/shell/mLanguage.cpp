@@ -61,11 +61,13 @@ bool LoadLanguage(std::string_view name) {
   // Only a regular file counts; a folder of that name is no language file.
   if (win::GetFileSizeOf(file) < 0) return false;
 
-  // Every text is replaced in one step, so a window never sees half a language.
+  // Every text is replaced in one step, so a window never sees half a language; and all
+  // come from one reading of the file, so none from a file changed meanwhile.
+  const mINISettingsManage::INIFileReader reader(file);
   std::array<std::string, kLanguageKeyCount> texts;
   for (size_t i = 0; i < kLanguageKeys.size(); ++i) {
     const LanguageKey& k = kLanguageKeys[i];
-    texts[i] = ConvertReadValue(i, mINISettingsManage::ReadINIValue(k.section, k.key, file));
+    texts[i] = ConvertReadValue(i, reader.ReadINIValue(k.section, k.key));
   }
   g_LanguageTexts.texts_ = std::move(texts);
   return true;

@@ -45,11 +45,45 @@ int SystemPenStyle(std::string_view name);
 // single-precision number; 0 when it is not a number or lies beyond that range.
 float AccuracyStep(std::string_view text);
 
-// Visits the abscissas of a plot of scale S after its first point (-S): a runs from -5S
-// upwards by the step while a <= 5S, and each visit gets a / 5. The visitor returns
-// false to end the walk. A step of 0 or less visits nothing; so does a step too small to
-// move a any further, which ends the walk where a stops moving.
-void ForEachPlotAbscissa(int scale, double step, const std::function<bool(double x)>& visit);
+// What one plot may cost. A plot evaluates the formula at about 10 S / step points, so a
+// tiny step typed into the accuracy box (and kept in the settings for the next Draw) or a
+// very long formula would keep the window busy for minutes and more. The points are
+// therefore bounded by what the drawing area can show and by a budget of evaluator
+// operations; within both, a plot visits the points its step gives.
+//
+// Points a plot evaluates at most per pixel column of the drawing area: four points a
+// column follow every bend a column can show, whatever smaller step is typed (on a
+// 1,920-pixel area, 7,680 points).
+constexpr int kPlotPointsPerPixel = 4;
+// Evaluator operations (the steps of a prepared formula, see GrapherFormula) one plot
+// runs at most: about half a second of the evaluator at its slowest operations (the
+// gamma function) on a current desktop processor. A formula of up to 6,500 operations
+// (6,500 to 15,000 characters) keeps the full points of a 1,920-pixel area; one of
+// 100,000 characters is plotted at 500 points.
+constexpr int64_t kPlotOperationBudget = 50'000'000;
+// A plot evaluates at least the ends of its range, whatever its formula costs.
+constexpr int kMinPlotPoints = 2;
+
+// The most points a plot into an area `areaWidth` pixels wide evaluates, its first point
+// included, for a formula of `operationsPerPoint` evaluator operations.
+int PlotPointLimit(int areaWidth, size_t operationsPerPoint);
+
+// What a plot evaluated: its points (the first included) and the evaluator operations
+// they ran.
+struct PlotCost {
+  int points = 0;
+  uint64_t operations = 0;
+};
+
+// Visits the abscissas of a plot of scale S after its first point (-S), at most
+// `maxVisits` of them. The visitor returns false to end the walk; a step of 0 or less
+// visits nothing.
+// - When the step gives no more than maxVisits abscissas, a runs from -5S upwards by the
+//   step while a <= 5S, and each visit gets a / 5.
+// - Otherwise the walk visits maxVisits abscissas evenly spaced from -S to S, both ends
+//   included (one visit: -S alone).
+void ForEachPlotAbscissa(int scale, double step, int maxVisits,
+                         const std::function<bool(double x)>& visit);
 
 // ---- Settings -----------------------------------------------------------------------------
 // The values of the settings section GrapherOptions as the grapher holds them. A missing

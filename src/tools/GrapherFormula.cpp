@@ -1,5 +1,6 @@
 #include "tools/GrapherFormula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@ namespace {
 
 // "exp" holds an x; it is hidden behind this marker while the x are replaced.
 constexpr std::string_view kExpMarker = "<function1>";
+// What a slot byte typed into the formula becomes: another byte that valid UTF-8 never
+// holds, no delimiter, blank or letter, so it spoils its token as the typed byte does.
+constexpr char kTypedSlotStandIn = '\xFE';
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -89,13 +93,12 @@ double GrapherFunctionValue(std::string_view formula, double x) {
   return calc.Evaluate();
 }
 
-GrapherFormula::GrapherFormula(std::string_view formula) : formula_(formula) {
-  if (formula.find(tools::kSlotByte) != std::string_view::npos) {
-    literal_ = true;
-    return;
-  }
+GrapherFormula::GrapherFormula(std::string_view formula) {
+  // Only the substituted abscissa may read as the slot.
+  std::string typed(formula);
+  std::replace(typed.begin(), typed.end(), tools::kSlotByte, kTypedSlotStandIn);
   tools::PostfixText built = tools::BuildPostfix(
-      Substitute(formula, std::string_view(&tools::kSlotByte, 1)), tools::kGrapherRules);
+      Substitute(typed, std::string_view(&tools::kSlotByte, 1)), tools::kGrapherRules);
   if (built.tooDeep) {
     program_.push_back(Op{});  // fails at once, as the text evaluator does
     return;
@@ -113,12 +116,21 @@ GrapherFormula::GrapherFormula(std::string_view formula) : formula_(formula) {
 
 GrapherFormula::~GrapherFormula() = default;
 
+size_t GrapherFormula::OperationCount() const {
+  return program_.size();
+}
+
 double GrapherFormula::value(double x) const {
-  if (literal_) return GrapherFunctionValue(formula_, x);
   // The abscissa as the evaluator would read its text.
   std::optional<double> slot;
   tools::ValueStack stack;
+  uint64_t run = 0;
+  const auto result = [&](double v) {
+    operationsRun_ += run;
+    return v;
+  };
   for (const Op& op : program_) {
+    ++run;
     double slotValue = 0;
     if (op.kind == tools::GrapherOp::Slot) {
       if (!slot) {
@@ -126,10 +138,10 @@ double GrapherFormula::value(double x) const {
                    ? RoundedAbscissa(x)
                    : vb::TextToDouble(GrapherAbscissaText(x));
       }
-      if (!slot) return 0;
+      if (!slot) return result(0);
       slotValue = *slot;
     }
-    if (!tools::RunGrapherOp(op, stack, slotValue)) return 0;
+    if (!tools::RunGrapherOp(op, stack, slotValue)) return result(0);
   }
-  return stack.pop();
+  return result(stack.pop());
 }

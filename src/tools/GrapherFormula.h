@@ -8,6 +8,7 @@
 // prepared program that reads the same number text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,14 +28,18 @@ class GrapherFormula {
   explicit GrapherFormula(std::string_view formula);
   ~GrapherFormula();
 
-  // Equal to GrapherFunctionValue(formula, x).
+  // Equal to GrapherFunctionValue(formula, x). Runs at most OperationCount() operations:
+  // the cost of a point is linear in the formula's length, and nothing is parsed again.
   double value(double x) const;
+
+  // The operations of the prepared program, the most one value runs.
+  size_t OperationCount() const;
+  // The operations the values computed so far ran (a failing value stops early).
+  uint64_t OperationsRun() const { return operationsRun_; }
 
  private:
   struct Op;
   std::vector<Op> program_;
-  bool literal_ = false;
-  bool fastAbscissa_ = false;  // the abscissa's value may be computed without its text  // the
-                               // formula holds the slot byte itself: substitute per point
-  std::string formula_;
+  bool fastAbscissa_ = false;  // the abscissa's value may be computed without its text
+  mutable uint64_t operationsRun_ = 0;
 };

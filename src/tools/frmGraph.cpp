@@ -446,8 +446,11 @@ void frmGraph::Plot() {
   // starts at the last point drawn.
   const int style = graph::SystemPenStyle(plot_draw_style);
   const win::COLORREF color = plot_color;
+  // As many points as the area can show and the evaluator's budget allows; the first
+  // point is evaluated above.
+  const int maxPoints = graph::PlotPointLimit(area_.Width(), formula.OperationCount());
   int points = 0;
-  graph::ForEachPlotAbscissa(s, step, [&](double x) {
+  graph::ForEachPlotAbscissa(s, step, maxPoints - 1, [&](double x) {
     if (StopPlotting) {
       StopPlotting = false;
       return false;
@@ -463,6 +466,7 @@ void frmGraph::Plot() {
     if (points == 1 || points % kPointsPerPump == 0) return PumpDuringPlot();
     return true;
   });
+  lastPlotCost_ = {points + 1, formula.OperationsRun()};
   EndPlot();
 }
 

@@ -4,10 +4,11 @@
 // drawing area follows the window's size, Ratio 1:1 makes the area square, and the
 // window may be maximised.
 //
-// A plot evaluates the formula point by point and processes pending messages every
-// hundred points, so the window stays alive: Stop, Esc on the drawing area and a resize
-// end it, and the options take effect while it runs. Meanwhile the inputs of the plot
-// are disabled and neither the grapher nor the main window can be closed.
+// A plot evaluates the formula point by point, no more points than its drawing area can
+// show and its formula's length affords (GraphPlot.h), and processes pending messages
+// every hundred points, so the window stays alive: Stop, Esc on the drawing area and a
+// resize end it, and the options take effect while it runs. Meanwhile the inputs of the
+// plot are disabled and neither the grapher nor the main window can be closed.
 //
 // The cross lines follow the mouse over the drawing area with its coordinates shown
 // below it; Copy puts the drawing on the clipboard as a picture; the "?" button lists
@@ -28,6 +29,7 @@
 #include "runtime/PictureBox.h"
 #include "runtime/Timer.h"
 #include "tools/GraphArea.h"
+#include "tools/GraphPlot.h"
 #include "tools/ToolShapes.h"
 
 class frmGraph : public vb::Form {
@@ -106,6 +108,8 @@ class frmGraph : public vb::Form {
   bool IsPlotting() const { return plotting_; }
   // The drawing area (its picture and coordinates), for the options window and tests.
   const GraphArea& Area() const { return area_; }
+  // What the last plot evaluated, however it ended.
+  const graph::PlotCost& LastPlotCost() const { return lastPlotCost_; }
 
   // ---- Handlers -----------------------------------------------------------------------
   void ucAlphaSkinner1_UpdatingLanguage();
@@ -146,6 +150,7 @@ class frmGraph : public vb::Form {
   int ScaleValue() const;
 
   GraphArea area_;
+  graph::PlotCost lastPlotCost_;
   bool plotting_ = false;
   bool unloaded_ = false;
 };

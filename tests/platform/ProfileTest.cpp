@@ -275,6 +275,38 @@ void WithSmallFileSizeLimit(Step step) {
   sigaction(SIGXFSZ, &old, nullptr);
 }
 
+TEST(ProfileRead, ASnapshotReadsLikeTheReaderFromOneLookAtTheFile) {
+  TempFolder dir;
+  const std::string longValue(1500, 'v');
+  dir.write("s.ini", "[S]\r\nA=one\r\nQ=\"  quoted  \"\r\nL=" + longValue +
+                         "\r\nB=  blanks  \r\n[T]\r\nA=two\r\n");
+  const std::string f = dir / "s.ini";
+  const uint64_t before = ProfileFileLookups();
+  const ProfileSnapshot snapshot(f);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    DWORD chars;
+  } cases[] = {{"S", "A", "", 1024}, {"s", "a", "", 1024},      {"T", "A", "", 1024},
+               {"S", "Q", "", 1024}, {"S", "L", "", 1024},      {"S", "L", "", 10},
+               {"S", "B", "", 1024}, {"S", "None", "d ", 1024}, {"None", "A", "x", 1024},
+               {"S", "A", "", 0},    {"S", "A", "", 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(snapshot.GetString(c.section, c.key, c.def, c.chars),
+              Read(f, c.section, c.key, c.def, c.chars))
+        << c.section << "/" << c.key << " in " << c.chars;
+  EXPECT_EQ(ProfileFileLookups() - before, 1 + std::size(cases) - 1)
+      << "one look for the snapshot, one for every read but the one without a buffer";
+
+  // The snapshot keeps the file as it was; a read sees it as it is.
+  dir.write("s.ini", "[S]\r\nA=changed\r\n");
+  EXPECT_EQ(snapshot.GetString("S", "A", "", 1024), "one");
+  EXPECT_EQ(Read(f, "S", "A"), "changed");
+  // A missing file: every value is the default.
+  EXPECT_EQ(ProfileSnapshot(dir / "missing.ini").GetString("S", "A", "gone", 1024), "gone");
+}
+
 struct WriteCase {
   const char* name;
   std::string before;  // empty: no file

@@ -145,6 +145,21 @@ TEST_F(LanguageTest, LoadOrderDecidesEveryText) {
   EXPECT_EQ(first, "Bearbeiten");
 }
 
+TEST_F(LanguageTest, AllTextsComeFromOneLookAtTheFile) {
+  std::string file;
+  std::string_view section;
+  for (const auto& k : kLanguageKeys) {
+    if (k.section != section) file += "[" + std::string(section = k.section) + "]\r\n";
+    file += std::string(k.key) + "=x\r\n";
+  }
+  Lng("Every", file);
+  const uint64_t before = win::ProfileFileLookups();
+  ASSERT_TRUE(mLanguage::LoadLanguage("Every"));
+  EXPECT_EQ(win::ProfileFileLookups() - before, 1u);
+  for (size_t i = 0; i < kLanguageKeys.size(); ++i)
+    EXPECT_EQ(mLanguage::g_LanguageTexts[i], "x") << kLanguageKeys[i].key;
+}
+
 TEST_F(LanguageTest, NamesCannotLeaveTheLanguageFolder) {
   app_.Write("Outside.lng", "[MenuBar]\r\nEdit=Outside\r\n");
   app_.Write("Language/Sub/Inner.lng", "[MenuBar]\r\nEdit=Inner\r\n");

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A visit limit far above any walk of the tests: the step alone decides.
+constexpr int kWideLimit = 10'000'000;
+
 class GraphPlot : public ::testing::Test {
  protected:
   void SetUp() override { UseFormat(".", ","); }
@@ -74,32 +77,95 @@ TEST_F(GraphPlot, AccuracyStepReadsTheBoxAsASingle) {
   EXPECT_EQ(graph::AccuracyStep("0,5"), 0.5f);
 }
 
+// The abscissas a plot of scale S with a step visits, at most `limit` of them.
+std::vector<double> Visits(int scale, double step, int limit = kWideLimit) {
+  std::vector<double> xs;
+  graph::ForEachPlotAbscissa(scale, step, limit, [&](double x) {
+    xs.push_back(x);
+    return true;
+  });
+  return xs;
+}
+
 TEST_F(GraphPlot, AbscissasRunFromMinusFiveSToFiveSByTheStep) {
-  auto visits = [](int scale, double step) {
-    std::vector<double> xs;
-    graph::ForEachPlotAbscissa(scale, step, [&](double x) {
-      xs.push_back(x);
-      return true;
-    });
-    return xs;
-  };
-  EXPECT_EQ(visits(1, 2), (std::vector<double>{-1, -0.6, -0.2, 0.2, 0.6, 1}));
-  EXPECT_EQ(visits(2, 32).size(), 1u) << "a step beyond the range: the first abscissa";
-  EXPECT_TRUE(visits(1, 0).empty());
-  EXPECT_TRUE(visits(1, -0.1).empty()) << "a negative step draws nothing";
+  EXPECT_EQ(Visits(1, 2), (std::vector<double>{-1, -0.6, -0.2, 0.2, 0.6, 1}));
+  EXPECT_EQ(Visits(2, 32).size(), 1u) << "a step beyond the range: the first abscissa";
+  EXPECT_TRUE(Visits(1, 0).empty());
+  EXPECT_TRUE(Visits(1, -0.1).empty()) << "a negative step draws nothing";
   // The step 0.1 as the single it was read as is a little more than a tenth: a passes 5
   // at the 100th step, so 100 abscissas, the last a little below 1.
-  const std::vector<double> tenth = visits(1, 0.1f);
+  const std::vector<double> tenth = Visits(1, 0.1f);
   ASSERT_EQ(tenth.size(), 100u);
   EXPECT_EQ(tenth.front(), -1);
   EXPECT_LT(tenth.back(), 1);
   EXPECT_GT(tenth.back(), 0.98);
-  // A step too small to move a: the walk ends instead of running for ever.
-  EXPECT_EQ(visits(1, 1e-30).size(), 1u);
   // The visitor ends the walk.
   int seen = 0;
-  graph::ForEachPlotAbscissa(128, 0.01, [&](double) { return ++seen < 3; });
+  graph::ForEachPlotAbscissa(128, 0.01, kWideLimit, [&](double) { return ++seen < 3; });
   EXPECT_EQ(seen, 3);
+}
+
+TEST_F(GraphPlot, PointsAreBoundedByTheAreasWidthAndTheOperationBudget) {
+  // The limit, the first point included: four points a pixel column, fewer when the
+  // formula is long, and always the two ends.
+  struct Limit {
+    int width;
+    size_t operations;
+    int points;
+  } limits[] = {
+      {428, 1, 4 * 428},  {1920, 1, 4 * 1920}, {1920, 0, 4 * 1920}, {1920, 6510, 7680},
+      {1920, 6511, 7679}, {1920, 100001, 499}, {0, 1, 2},           {1920, 1'000'000'000, 2},
+  };
+  for (const Limit& l : limits)
+    EXPECT_EQ(graph::PlotPointLimit(l.width, l.operations), l.points)
+        << l.width << " pixels, " << l.operations << " operations";
+
+  // A step far below what the area shows (kept in the settings, so every Draw used it):
+  // the walk takes the limit's points, spread evenly over the whole range.
+  struct Plot {
+    int scale;
+    float step;
+    int width;
+  } tiny[] = {{1, 1e-15f, 428}, {1, 1e-9f, 1920}, {128, 1e-15f, 1920}, {5, 1e-30f, 428}};
+  for (const Plot& p : tiny) {
+    const int limit = graph::PlotPointLimit(p.width, 1) - 1;
+    const std::vector<double> xs = Visits(p.scale, p.step, limit);
+    ASSERT_EQ(xs.size(), static_cast<size_t>(limit)) << p.step << " at scale " << p.scale;
+    EXPECT_LE(xs.size() + 1, static_cast<size_t>(graph::kPlotPointsPerPixel * p.width));
+    EXPECT_EQ(xs.front(), -p.scale);
+    EXPECT_EQ(xs.back(), p.scale);
+    const double gap = 2.0 * p.scale / (limit - 1);
+    for (size_t i = 1; i < xs.size(); ++i) ASSERT_NEAR(xs[i] - xs[i - 1], gap, gap * 1e-9) << i;
+  }
+  EXPECT_EQ(Visits(3, 1e-9, 1), (std::vector<double>{-3}));
+  EXPECT_TRUE(Visits(3, 1e-9, 0).empty());
+
+  // The steps a user types keep exactly the abscissas of their step on the smallest area.
+  const Plot usual[] = {{10, 0.1f, 428}, {1, 0.01f, 428}, {128, 1.0f, 428}, {4, 0.05f, 428}};
+  for (const Plot& p : usual) {
+    const std::vector<double> xs = Visits(p.scale, p.step, graph::PlotPointLimit(p.width, 1) - 1);
+    EXPECT_EQ(xs, Visits(p.scale, p.step)) << p.step << " at scale " << p.scale;
+    EXPECT_NEAR(static_cast<double>(xs.size()), 10 * p.scale / p.step, 1);
+  }
+}
+
+TEST_F(GraphPlot, LongFormulaCostsItsLengthAPoint) {
+  // 100,001 characters: y = x with 50,000 terms + 0. One point runs each of its
+  // operations once, and a plot of it stays within the operation budget.
+  std::string text = "x";
+  while (text.size() < 100001) text += "+0";
+  const GrapherFormula formula(text);
+  EXPECT_EQ(formula.OperationCount(), text.size());
+  EXPECT_EQ(formula.value(0.5), 0.5);
+  EXPECT_EQ(formula.OperationsRun(), text.size());
+  const int points = graph::PlotPointLimit(1920, formula.OperationCount());
+  EXPECT_LE(static_cast<int64_t>(points) * static_cast<int64_t>(formula.OperationCount()),
+            graph::kPlotOperationBudget);
+  // A slot byte typed into it is prepared like the rest, not substituted at every point.
+  const GrapherFormula odd(text + "+\xFF");
+  EXPECT_EQ(odd.value(0.5), 0);
+  EXPECT_LE(odd.OperationsRun(), odd.OperationCount());
+  EXPECT_EQ(odd.OperationCount(), text.size() + 2);
 }
 
 TEST_F(GraphPlot, PreparedFormulaEqualsSubstitutionOnEveryPlottedAbscissa) {
@@ -125,7 +191,7 @@ TEST_F(GraphPlot, PreparedFormulaEqualsSubstitutionOnEveryPlottedAbscissa) {
       const GrapherFormula prepared(f);
       for (const Plot& p : plots) {
         int points = 0;
-        graph::ForEachPlotAbscissa(p.scale, p.step, [&](double x) {
+        graph::ForEachPlotAbscissa(p.scale, p.step, kWideLimit, [&](double x) {
           const double a = GrapherFunctionValue(f, x), b = prepared.value(x);
           EXPECT_TRUE(a == b && std::signbit(a) == std::signbit(b))
               << f << " at " << x << ": " << a << " vs " << b << " (" << locale << ")";

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,14 @@ class GrapherWindow : public ::testing::Test {
     hl::Pump();
   }
 
+  // Whether a curve in red passes a point, to within a pixel row: the curve joins its
+  // points' pixels, each rounded on its own.
+  static bool OnCurve(const frmGraph& g, double x, double y) {
+    const win::POINT p = *g.Area().ToPixel(x, y);
+    for (int row = p.y - 1; row <= p.y + 1; ++row)
+      if (AreaPixel(g, p.x, row) == kRed) return true;
+    return false;
+  }
   // The colour of a pixel of the area's picture, and of the screen where the area shows
   // that pixel.
   static win::COLORREF AreaPixel(const frmGraph& g, int x, int y) {
@@ -391,7 +400,7 @@ TEST_F(GrapherWindow, SinPassesItsKnownPointsInThePlotsColourAndWidth) {
   // Every abscissa of the plot is on the curve (but the last, where the pen stops).
   const GraphArea& area = g.Area();
   std::vector<double> xs;
-  graph::ForEachPlotAbscissa(4, 0.1f, [&xs](double x) {
+  graph::ForEachPlotAbscissa(4, 0.1f, graph::kPlotPointsPerPixel * 428, [&xs](double x) {
     xs.push_back(x);
     return true;
   });
@@ -551,10 +560,10 @@ TEST_F(GrapherWindow, StopEscAndAResizeEndALongPlot) {
       {"resize", [&g] { g.Move(g.Left(), g.Top(), 600 * kTwips, 450 * kTwips); }, true},
   };
   for (const Case& c : cases) {
-    // 128,000 points; the stop comes at the 20th processing of messages, about 2,000
-    // points in, where x is near -124.
+    // The step gives 128,000 points, the area shows 1,712 (four a pixel column); the stop
+    // comes at the 5th processing of messages, 400 points in, where x is near -68.
     hl::Advance(kDoubleClickGapMs);
-    PaintWatch::After(g.Picture1, 20, c.stop);
+    PaintWatch::After(g.Picture1, 5, c.stop);
     ClickNow(g.cmd_ButtonDraw);
     EXPECT_FALSE(g.IsPlotting()) << c.how;
     EXPECT_FALSE(g.StopPlotting) << c.how;
@@ -575,6 +584,62 @@ TEST_F(GrapherWindow, StopEscAndAResizeEndALongPlot) {
   Key(win::VK_RETURN);
   EXPECT_EQ(AreaPixel(g, 214, 214), kRed);
   EXPECT_EQ(AreaPoint(g, 120, 120), kRed);
+}
+
+TEST_F(GrapherWindow, APlotEvaluatesNoMorePointsThanTheAreaShows) {
+  WriteSettings("[GrapherOptions]\nPlotColor=255\nFormula=x\n");
+  frmGraph& g = Open();
+  struct Case {
+    int windowWidth;  // pixels
+    int scale;
+    const char* accuracy;
+    bool bounded;  // four points a pixel column of the area, else the step's points
+  } cases[] = {
+      // The steps of the accuracy box's hint.
+      {528, 10, "0.1", false},
+      {528, 1, "0.01", false},
+      {528, 4, "0.05", false},
+      // Far smaller steps, on the smallest and on a wide area.
+      {528, 1, "1E-15", true},
+      {528, 128, "1E-9", true},
+      {1100, 1, "1E-15", true},
+  };
+  // The first point and those the step gives.
+  auto stepPoints = [](int scale, float step) {
+    int points = 1;
+    graph::ForEachPlotAbscissa(scale, step, std::numeric_limits<int>::max(), [&](double) {
+      ++points;
+      return true;
+    });
+    return points;
+  };
+  for (const Case& c : cases) {
+    g.Move(g.Left(), g.Top(), c.windowWidth * kTwips, 450 * kTwips);
+    SetScale(g, c.scale);
+    g.ucTextBoxAccuracy.set_Text(c.accuracy);
+    g.Plot();
+    const int width = g.Area().Width();
+    const int points = c.bounded ? graph::kPlotPointsPerPixel * width
+                                 : stepPoints(c.scale, graph::AccuracyStep(c.accuracy));
+    EXPECT_EQ(g.LastPlotCost().points, points) << c.accuracy << " on " << width << " pixels";
+    // The typed accuracy stays; the whole range is drawn.
+    EXPECT_EQ(g.ucTextBoxAccuracy.Text(), c.accuracy);
+    for (double x : {-0.98, 0.0, 0.98})
+      EXPECT_TRUE(OnCurve(g, x * c.scale, x * c.scale)) << c.accuracy << " at " << x;
+  }
+
+  // A formula of 100,001 characters at scale 128 (y = x and 50,000 terms + 0): within
+  // the evaluator's budget, over the whole range.
+  std::string formula = "x";
+  while (formula.size() < 100001) formula += "+0";
+  g.ucTextBoxFormula.set_Text(formula);
+  g.ucTextBoxAccuracy.set_Text("0.1");
+  SetScale(g, graph::kMaxScale);
+  g.Plot();
+  EXPECT_LE(g.LastPlotCost().operations, static_cast<uint64_t>(graph::kPlotOperationBudget));
+  EXPECT_GE(g.LastPlotCost().points, 100);
+  for (double x : {-120, 0, 120}) EXPECT_TRUE(OnCurve(g, x, x)) << x;
+  EXPECT_FALSE(g.IsPlotting());
 }
 
 TEST_F(GrapherWindow, NeitherWindowClosesWhileAPlotRuns) {
