@@ -423,6 +423,7 @@ void ucAlphaSkinner::UpdateVisualStyle() {
   UpdateCursor(false);
   for (vb::Control* c : Parent().Controls())
     if (c && c != this) c->UpdateControlStyle();
+  if (WindowStyleUpdated) WindowStyleUpdated();
 }
 
 void ucAlphaSkinner::PaintFormBackground() {
@@ -443,6 +444,10 @@ void ucAlphaSkinner::PaintFormBackground() {
       image.DC, texture.DC, form.BackColor(), form.ScaleWidth(), form.ScaleHeight(),
       backgroundTiled_[group]);
   form.set_Picture(background_);
+  // The form paints its new background at once: the controls blended over the form copy
+  // its pixels when they are restyled next, and a form grown by the new skin would
+  // otherwise give them the unpainted (black) part of its surface.
+  form.Refresh();
 }
 
 void ucAlphaSkinner::RepaintBackgroundIfStretched() {

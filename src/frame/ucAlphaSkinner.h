@@ -96,6 +96,8 @@ class ucAlphaSkinner : public vb::UserControl {
   std::function<void()> SystemButtonMinimizeToTrayClick;
   std::function<void()> SystemButtonCloseClick;
   std::function<void()> UpdatingWindowStyle;
+  // End of UpdateVisualStyle: the form, its frame and its controls wear the new skin.
+  std::function<void()> WindowStyleUpdated;
   std::function<void()> UpdatingLanguage;
   std::function<void()> WindowIsStartToBeShowed;
   std::function<void()> WindowAlreadyShowed;
