@@ -277,6 +277,7 @@ class Driver {
     if (command == "load") return load(args);
     if (command == "windows") return expectArgs(args, 0, 0, "windows"), windows();
     if (command == "shot") return shot(args);
+    if (command == "pixel") return pixel(args);
     if (command == "sounds") {
       expectArgs(args, 0, 0, "sounds");
       for (const std::string& s : win::SoundRequests()) PrintValue(s);
@@ -608,6 +609,19 @@ class Driver {
       ok = hl::SaveScreenshot(args[0]);
     }
     if (!ok) throw ScriptError{"cannot write " + args[0]};
+  }
+
+  // One pixel of the composed screen: red, green, blue and alpha in decimal. The desktop
+  // under every window is opaque, so these are the colours a user sees there.
+  void pixel(const std::vector<std::string>& args) {
+    expectArgs(args, 2, 2, "pixel X Y");
+    const int x = ToInt(args[0], "X"), y = ToInt(args[1], "Y");
+    const win::Surface& screen = hl::Screen();
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+      throw ScriptError{"the point " + args[0] + " " + args[1] + " lies off the screen"};
+    const uint32_t argb = screen.pixel(x, y);
+    std::cout << ((argb >> 16) & 0xFF) << ' ' << ((argb >> 8) & 0xFF) << ' ' << (argb & 0xFF) << ' '
+              << (argb >> 24) << '\n';
   }
 
   void clipboard(const std::string& rest) {
