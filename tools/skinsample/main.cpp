@@ -10,7 +10,8 @@
 //                   part's own picture serves as its effects mask, with a blur;
 //   Large.ovskin    the built-in skin with a larger main window (360 x 300 pixels) that
 //                   the skin lays out itself: its keys reach x 348 and y 280, and a group
-//                   box frames the rightmost column of keys;
+//                   box frames the rightmost column of keys; the scientific keypad grows
+//                   to 361 x 180 pixels around its built-in layout;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
 //   Damaged.ovskin  fails the archive check (its header check is wrong).
@@ -129,6 +130,9 @@ SkinPacker::RawEntry Entry(const std::string& name, const Bytes& plain) {
 // keys reach x 348; the last row ends at y 280.
 constexpr int kLargeWidth = 360;
 constexpr int kLargeHeight = 300;
+// The scientific keypad grows too, keeping the built-in layout of its keys.
+constexpr int kLargeKeypadWidth = 361;
+constexpr int kLargeKeypadHeight = 180;
 constexpr int kLargeColumns = 7;
 constexpr int kLargeKeyLeft = 10;
 constexpr int kLargeKeyTop = 88;
@@ -220,6 +224,8 @@ int main(int argc, char** argv) {
   ok = SetIniValue(large, "GlobalInfo", "Description", "Large: a larger main window") &&
        SetIniValue(large, "GlobalInfo", "MainWindowSizeX", std::to_string(kLargeWidth)) &&
        SetIniValue(large, "GlobalInfo", "MainWindowSizeY", std::to_string(kLargeHeight)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX", std::to_string(kLargeKeypadWidth)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY", std::to_string(kLargeKeypadHeight)) &&
        SetIniValue(large, "CustomButtons", "CustomCalculatorButtons", "1") &&
        SetIniValue(large, "CustomButtons", "CalculatorGroupbox1", kLargeGroupBox);
   for (const LargeKey& key : kLargeKeys) {
