@@ -209,7 +209,7 @@ TEST_F(ShowActivate, SettingAnOwnerKeepsThePlaceInTheZOrder) {
 TEST_F(ShowActivate, AModalWindowHandsTheActivationBackToItsOwner) {
   struct Case {
     const char* what;
-    bool destroy;           // else hidden
+    bool destroy;            // else hidden
     bool ownerEnabledFirst;  // the owner is enabled before the window goes
     bool ownerActive;
   } cases[] = {

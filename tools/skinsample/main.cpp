@@ -224,8 +224,10 @@ int main(int argc, char** argv) {
   ok = SetIniValue(large, "GlobalInfo", "Description", "Large: a larger main window") &&
        SetIniValue(large, "GlobalInfo", "MainWindowSizeX", std::to_string(kLargeWidth)) &&
        SetIniValue(large, "GlobalInfo", "MainWindowSizeY", std::to_string(kLargeHeight)) &&
-       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX", std::to_string(kLargeKeypadWidth)) &&
-       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY", std::to_string(kLargeKeypadHeight)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX",
+                   std::to_string(kLargeKeypadWidth)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY",
+                   std::to_string(kLargeKeypadHeight)) &&
        SetIniValue(large, "CustomButtons", "CustomCalculatorButtons", "1") &&
        SetIniValue(large, "CustomButtons", "CalculatorGroupbox1", kLargeGroupBox);
   for (const LargeKey& key : kLargeKeys) {
