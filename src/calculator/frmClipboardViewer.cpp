@@ -92,6 +92,7 @@ void frmClipboardViewer::Form_Load() {
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
   ucAlphaSkinner1.set_WindowCaptionText("Clipboard Viewer");
   ucAlphaSkinner1.InitializeMode();
+  ucAlphaSkinner1.KeepFrameInWorkArea();
   ucAlphaSkinner1.SetWindowResizers(true, true, true, true, true, true, true, true);
   ucAlphaSkinner1_UpdatingLanguage();
   ucTextBoxExW1.set_Text(win::GetClipboardText().value_or(std::string()));

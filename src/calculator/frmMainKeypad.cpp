@@ -246,6 +246,17 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
   auto is = [&](int c, int shift) { return code == c && Shift == shift; };
   auto menu = [this](int16_t section, int16_t item) { ucAlphaMenuBar1_MenuItemClick(section, item); };
 
+  // Up and Down scroll the log through the window's message forwarding. The skinner sees
+  // only the keys that reach the window itself; while one of its keys has the focus,
+  // they are passed on from here.
+  if (code == win::VK_UP || code == win::VK_DOWN) {
+    const win::HWND focus = win::GetFocus();
+    if (focus && focus != hWnd() && win::IsChild(hWnd(), focus)) {
+      int32_t message = static_cast<int32_t>(win::WM_KEYDOWN), wParam = code;
+      ucAlphaSkinner1_WindowMessage(message, wParam);
+    }
+  }
+
   if (is('2', kCtrl)) PressKey(cmd_ButtonSquare);
   if (is('3', kCtrl)) PressKey(cmd_ButtonCube);
   if (is('R', kCtrl)) PressKey(cmd_ButtonMemoryLoad);

@@ -210,6 +210,11 @@ void frmScientific::WireControls() {
   ucAlphaSkinner1.SystemButtonCloseClick = [this] { ucAlphaSkinner1_SystemButtonCloseClick(); };
   ucAlphaSkinner1.WindowFrameMouseDown = [this] { ucAlphaSkinner1_WindowFrameMouseDown(); };
   ucAlphaSkinner1.TitleBarDblClickLMB = [this] { ucAlphaSkinner1_TitleBarDblClickLMB(); };
+  // Restyled by a new skin, a docked window stands beside the main window's frame again.
+  ucAlphaSkinner1.WindowStyleUpdated = [this] {
+    if (frmMain* main = Main(); main && main->MoveScientificWindowWithMain)
+      main->SnapDockedSatellites();
+  };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
   RegisterMembers();
 }

@@ -558,6 +558,10 @@ void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, in
 }
 
 void frmGlassBorders::TimerLeftBtnMouseUp_Timer() {
+  // The sizing loop may go on after the call that started it has returned (it then
+  // follows the pointer from the message pump, and holds the capture until the button is
+  // released): the buttons come back at the frame's final edge once it has ended.
+  if (isSizing_ && IsLoaded() && win::GetCapture() == hWnd()) return;
   isSizing_ = false;
   leftButtonState_ = false;
   SystemButtonsAlpha = 255;

@@ -419,8 +419,12 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
   EnsureSystemMenuGraphics();
   const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
   const int width = systemMenuWidth_ * tx, height = systemMenuHeight_ * ty;
-  const int screenRight = win::GetSystemMetrics(win::SM_CXSCREEN) * tx;
-  const int screenBottom = win::GetSystemMetrics(win::SM_CYSCREEN) * ty;
+  // The menu stands inside the work area: over the taskbar it would be cut off or hidden.
+  win::RECT work{0, 0, win::GetSystemMetrics(win::SM_CXSCREEN),
+                 win::GetSystemMetrics(win::SM_CYSCREEN)};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+  const int screenLeft = work.left * tx, screenTop = work.top * ty;
+  const int screenRight = work.right * tx, screenBottom = work.bottom * ty;
   const int offsetX = mSkinModule::g_MenuParams.Long(menu::OffsetX) * tx;
   const int offsetY = mSkinModule::g_MenuParams.Long(menu::OffsetY) * ty;
   win::POINT p{};
@@ -440,6 +444,8 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
     isSystemMenuFromTitleIcon_ = true;
     IsSystemButtonPressed = true;
   }
+  left = std::max(std::min(left, screenRight - width), screenLeft);
+  top = std::max(std::min(top, screenBottom - height), screenTop);
   popup->Move(left, top, width, height);
   CreateSystemMenuGlass();
   popup->CurrentActiveMenuItem = -1;

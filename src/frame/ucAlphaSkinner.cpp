@@ -345,6 +345,32 @@ std::optional<int32_t> ucAlphaSkinner::GetWindowFrameBorderSize(int32_t eBorderN
   return Frame().GetWindowFrameBorderSize(eBorderName);
 }
 
+void ucAlphaSkinner::KeepFrameInWorkArea() {
+  vb::Form& form = Parent();
+  frmGlassBorders& frame = Frame();
+  const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
+  win::RECT work{};
+  if (!win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0)) return;
+  auto border = [&frame](int32_t which) {
+    return frame.GetWindowFrameBorderSize(which).value_or(0);
+  };
+  // One axis: the frame's near and far edges in pixels, moved in from the far side first
+  // and then from the near side, so that a frame larger than the work area keeps its
+  // caption and left border on it.
+  auto fit = [](int nearEdge, int farEdge, int workNear, int workFar) {
+    int shift = 0;
+    if (farEdge > workFar) shift = workFar - farEdge;
+    if (nearEdge + shift < workNear) shift = workNear - nearEdge;
+    return shift;
+  };
+  const int left = form.Left() / tx, top = form.Top() / ty;
+  const int dx = fit(left - border(FrameBorder::Left),
+                     left + form.Width() / tx + border(FrameBorder::Right), work.left, work.right);
+  const int dy = fit(top - border(FrameBorder::Caption),
+                     top + form.Height() / ty + border(FrameBorder::Bottom), work.top, work.bottom);
+  if (dx != 0 || dy != 0) form.Move(form.Left() + dx * tx, form.Top() + dy * ty);
+}
+
 void ucAlphaSkinner::SetAllowToPositionWindowFrame(bool bValue) {
   Frame().AllowToPositionWindowFrame = bValue;
 }
@@ -397,6 +423,7 @@ void ucAlphaSkinner::UpdateVisualStyle() {
   UpdateCursor(false);
   for (vb::Control* c : Parent().Controls())
     if (c && c != this) c->UpdateControlStyle();
+  if (WindowStyleUpdated) WindowStyleUpdated();
 }
 
 void ucAlphaSkinner::PaintFormBackground() {
@@ -417,6 +444,10 @@ void ucAlphaSkinner::PaintFormBackground() {
       image.DC, texture.DC, form.BackColor(), form.ScaleWidth(), form.ScaleHeight(),
       backgroundTiled_[group]);
   form.set_Picture(background_);
+  // The form paints its new background at once: the controls blended over the form copy
+  // its pixels when they are restyled next, and a form grown by the new skin would
+  // otherwise give them the unpainted (black) part of its surface.
+  form.Refresh();
 }
 
 void ucAlphaSkinner::RepaintBackgroundIfStretched() {

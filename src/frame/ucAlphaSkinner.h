@@ -96,6 +96,8 @@ class ucAlphaSkinner : public vb::UserControl {
   std::function<void()> SystemButtonMinimizeToTrayClick;
   std::function<void()> SystemButtonCloseClick;
   std::function<void()> UpdatingWindowStyle;
+  // End of UpdateVisualStyle: the form, its frame and its controls wear the new skin.
+  std::function<void()> WindowStyleUpdated;
   std::function<void()> UpdatingLanguage;
   std::function<void()> WindowIsStartToBeShowed;
   std::function<void()> WindowAlreadyShowed;
@@ -126,6 +128,10 @@ class ucAlphaSkinner : public vb::UserControl {
   win::HCURSOR LoadedCursor() const { return loadedCursor_; }
   win::HCURSOR SavedClassCursor() const { return savedClassCursor_; }
   std::optional<int32_t> GetWindowFrameBorderSize(int32_t eBorderName) override;
+  // Moves the form so that its whole frame lies inside the work area (the screen less the
+  // taskbar); a frame larger than the work area keeps its caption and left border inside.
+  // Windows placed beside or centred on another window call it once their frame is bound.
+  void KeepFrameInWorkArea();
   void SetAllowToPositionWindowFrame(bool bValue);
   void MoveWindowFrame(int32_t X, int32_t Y);
   std::optional<bool> IsOwnerWindowFreezed() override;

@@ -140,17 +140,21 @@ void ucAlphaSkinner::UnloadProc(bool FadeOut) {
   }
   FreezeWindow(true);
   vb::DoEvents();
-  vb::Form* owner = windowOwner_;
-  const vb::HWND ownerHwnd = owner && owner->IsLoaded() ? owner->hWnd() : 0;
-  form.Unload(vb::vbFormCode);
-  if (ownerHwnd && win::IsWindow(ownerHwnd)) win::EnableWindow(ownerHwnd, win::TRUE);
+  UnloadParentForm();
 }
 
 void ucAlphaSkinner::UnloadParentForm() {
   vb::Form* owner = windowOwner_;
   const vb::HWND ownerHwnd = owner && owner->IsLoaded() ? owner->hWnd() : 0;
-  Parent().Unload(vb::vbFormCode);
-  if (ownerHwnd && win::IsWindow(ownerHwnd)) win::EnableWindow(ownerHwnd, win::TRUE);
+  const bool ownerUsable = ownerHwnd && win::IsWindow(ownerHwnd);
+  // The owner is enabled before the window goes, as the system's own modal dialogs do:
+  // the window system hands the activation of a closing window to its owner only when
+  // the owner can take it, so the owner comes back active, with the active caption.
+  const bool ownerWasDisabled = ownerUsable && !win::IsWindowEnabled(ownerHwnd);
+  if (ownerUsable) win::EnableWindow(ownerHwnd, win::TRUE);
+  // A form that refused to go stays modal.
+  if (!Parent().Unload(vb::vbFormCode) && ownerWasDisabled && win::IsWindow(ownerHwnd))
+    win::EnableWindow(ownerHwnd, win::FALSE);
 }
 
 void ucAlphaSkinner::MinimizeProc() {

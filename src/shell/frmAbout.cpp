@@ -161,6 +161,7 @@ void frmAbout::Form_Load() {
   ucAlphaSkinner1.set_WindowStyle(kDialogStyle);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  ucAlphaSkinner1.KeepFrameInWorkArea();
 
   TakeLabelColourFromSkin();
   // The tips lie exactly over their links.

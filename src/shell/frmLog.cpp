@@ -73,6 +73,10 @@ void frmLog::Wire() {
   ucAlphaSkinner1.SystemButtonCloseClick = [this] { ucAlphaSkinner1_SystemButtonCloseClick(); };
   ucAlphaSkinner1.WindowFrameMouseDown = [this] { ucAlphaSkinner1_WindowFrameMouseDown(); };
   ucAlphaSkinner1.TitleBarDblClickLMB = [this] { ucAlphaSkinner1_TitleBarDblClickLMB(); };
+  // Restyled by a new skin, a docked window stands beside the main window's frame again.
+  ucAlphaSkinner1.WindowStyleUpdated = [this] {
+    if (frmMain* main = Main(); main && main->MoveLogWindowWithMain) main->SnapDockedSatellites();
+  };
   RegisterMembers();
 }
 

@@ -97,6 +97,9 @@ void frmMain::WireSatellites() {
       ucAlphaSkinner1_WindowFrameIsMoving(X, Y);
     };
     skinner.WindowIsFinishedMoving = [this] { ucAlphaSkinner1_WindowIsFinishedMoving(); };
+    // A new skin may change the window's size and its frame's borders: the docked
+    // satellites stand at their places beside the new frame.
+    skinner.WindowStyleUpdated = [this] { SnapDockedSatellites(); };
     skinner.WindowMessage = [this](int32_t& MessageName, int32_t& wParam) {
       ucAlphaSkinner1_WindowMessage(MessageName, wParam);
     };

@@ -276,23 +276,20 @@ void frmOptions::CentreOn(const vb::Form* owner) {
     left = owner->Left() + (owner->Width() - Width()) / 2;
     top = owner->Top() + (owner->Height() - Height()) / 2;
   }
+  Move(left, top);
   // Centred on a main window near the screen's edge, the window would stand partly off
   // the screen: it is moved in so that its whole frame shows, the caption first.
-  auto border = [this](int which) {
-    return ucAlphaSkinner1.GetWindowFrameBorderSize(which).value_or(0) * vb::kTwipsPerPixel;
-  };
-  left = std::max(std::min(left, vb::Screen::Width() - Width() - border(2)), border(0));
-  top = std::max(std::min(top, vb::Screen::Height() - Height() - border(3)), border(1));
-  Move(left, top);
+  ucAlphaSkinner1.KeepFrameInWorkArea();
 }
 
 void frmOptions::Form_Load() {
-  // Size and skinner; the window stands centred on the main window, its owner.
+  // Size and skinner; the window stands centred on the main window, its owner, once its
+  // frame is bound and its borders known.
   Move(Left(), Top(), kWidthTwips, kHeightTwips);
-  CentreOn(vb::Forms::Find("frmMain"));
   ucAlphaSkinner1.set_WindowStyle(kDialogStyle);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
+  CentreOn(vb::Forms::Find("frmMain"));
 
   // The strip under every control of the pages, the group boxes under their lists.
   for (inputs::InputControlBase* c : std::initializer_list<inputs::InputControlBase*>{

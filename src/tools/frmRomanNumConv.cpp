@@ -86,6 +86,8 @@ frmRomanNumConv::frmRomanNumConv() : vb::Form("frmRomanNumConv") {
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
     ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
   };
+  // Shown, the window gives its input box the keyboard, the caret after the number.
+  ucAlphaSkinner1.WindowAlreadyShowed = [this] { FocusInput(); };
   ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
     ToolWindow::SavePlacement(*this, kSettingsSection);
   };

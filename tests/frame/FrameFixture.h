@@ -93,6 +93,7 @@ class SkinnedForm : public vb::Form {
   ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
   Events events;
   int queryCancel = 0;
+  int unloadCancel = 0;  // what the form's unload handler answers
   bool bind = true;
 
   frmGlassBorders& Frame() { return *ucAlphaSkinner1.FrameWindow(); }
@@ -107,7 +108,10 @@ class SkinnedForm : public vb::Form {
   void Form_KeyDown(int& KeyCode, int) override {
     events.push_back("Form_KeyDown " + std::to_string(KeyCode));
   }
-  void Form_Unload(int&) override { events.push_back("Form_Unload"); }
+  void Form_Unload(int& Cancel) override {
+    events.push_back("Form_Unload");
+    Cancel = unloadCancel;
+  }
 
  private:
   int style_;

@@ -2,6 +2,7 @@
 // the form's inside it, the size limits, the style rules and the closing fade.
 #include "FrameFixture.h"
 #include "platform/Clock.h"
+#include "platform/Metrics.h"
 
 namespace frame_test {
 namespace {
@@ -131,6 +132,47 @@ TEST_F(FrameGeometry, FrameFollowsFormAndFormFollowsFrame) {
   r = WindowRect(frame.hWnd());
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.bottom, 400);
+}
+
+// A window placed beside or centred on another keeps its whole frame inside the work area
+// (the screen of 1280 x 800 less the taskbar strip of 40): moved in from the right and
+// bottom first, then from the left and top, so that a frame larger than the work area
+// keeps its caption on it. Places are the form's, in pixels; the dialog frame's borders are
+// 20 pixels, its caption 41.
+TEST_F(FrameGeometry, FrameIsKeptInsideTheWorkArea) {
+  struct Case {
+    const char* what;
+    win::RECT form;       // left, top, right, bottom
+    win::POINT expected;  // the form's place afterwards
+  } cases[] = {
+      {"inside stays", {400, 300, 700, 500}, {400, 300}},
+      {"beyond the top-left corner", {-40, 5, 260, 205}, {20, 41}},
+      {"over the taskbar at the bottom right", {1100, 650, 1400, 850}, {960, 540}},
+      {"larger than the work area", {100, 100, 1500, 1000}, {20, 41}},
+  };
+  win::RECT work{};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_EQ(work.bottom, 760);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkinnedForm form("frmPlaced", 2);
+    ShowAndSettle(form);
+    form.Move(c.form.left * 15, c.form.top * 15, (c.form.right - c.form.left) * 15,
+              (c.form.bottom - c.form.top) * 15);
+    form.ucAlphaSkinner1.KeepFrameInWorkArea();
+    hl::Pump();
+    const win::RECT f = WindowRect(form.hWnd());
+    EXPECT_EQ(f.left, c.expected.x);
+    EXPECT_EQ(f.top, c.expected.y);
+    const win::RECT frame = WindowRect(form.Frame().hWnd());
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_GE(frame.top, work.top);
+    if (c.form.right - c.form.left < 1200) {
+      EXPECT_LE(frame.right, work.right);
+      EXPECT_LE(frame.bottom, work.bottom);
+    }
+    form.ucAlphaSkinner1.UnloadProc(false);
+  }
 }
 
 TEST_F(FrameGeometry, SizeLimitsGrowByTheBorders) {

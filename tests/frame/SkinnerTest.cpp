@@ -228,6 +228,41 @@ TEST_F(Skinner, ModalWindowDisablesItsOwnerUntilItCloses) {
   EXPECT_TRUE(win::IsWindowEnabled(owner.hWnd()));
 }
 
+// Closed at once or with the frame's fade, a modal window hands the activation back to
+// its owner, whose frame wears the active look again; a window whose unload handler
+// refuses to go stays modal.
+TEST_F(Skinner, ModalWindowGivesItsOwnerTheActivationBackAsItCloses) {
+  struct Case {
+    const char* what;
+    bool fade;
+    int unloadCancel;
+  } cases[] = {
+      {"closed at once", false, 0},
+      {"closed with the fade", true, 0},
+      {"refusing to go", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkinnedForm owner("frmOwner");
+    ShowAndSettle(owner);
+    SkinnedForm dialog("frmDialog");
+    ShowAndSettle(dialog, &owner, 1);
+    ASSERT_EQ(win::GetActiveWindow(), dialog.hWnd());
+    ASSERT_FALSE(owner.Frame().IsActive);
+    dialog.unloadCancel = c.unloadCancel;
+    dialog.ucAlphaSkinner1.UnloadProc(c.fade);
+    hl::Advance(300);
+    const bool closed = c.unloadCancel == 0;
+    EXPECT_EQ(dialog.IsLoaded(), !closed);
+    EXPECT_EQ(win::IsWindowEnabled(owner.hWnd()) != 0, closed);
+    EXPECT_EQ(win::GetActiveWindow() == owner.hWnd(), closed);
+    EXPECT_EQ(owner.Frame().IsActive, closed);
+    dialog.unloadCancel = 0;
+    if (dialog.IsLoaded()) dialog.ucAlphaSkinner1.UnloadProc(false);
+    owner.ucAlphaSkinner1.UnloadProc(false);
+  }
+}
+
 TEST_F(Skinner, ModelessListsKeepTheirLengthAndCloseWhatIsLeft) {
   SkinnedForm owner("frmOwner");
   ShowAndSettle(owner);

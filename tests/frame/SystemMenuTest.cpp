@@ -161,10 +161,11 @@ TEST_F(SystemMenu, RightClickOpensAtThePointerAndFadesIn) {
   EXPECT_EQ(f.SystemMenuAlpha(), 0);
 }
 
-// Near the screen's right and bottom edges the menu opens to the left and above.
+// Near the work area's right and bottom edges the menu opens to the left and above; it
+// never stands over the taskbar.
 TEST_F(SystemMenu, NearTheScreenEdgesTheMenuOpensLeftAndAbove) {
   SkinnedForm form("frmSkinned", 3);
-  form.Move((1280 - 320) * 15, (800 - 230) * 15, 300 * 15, 200 * 15);
+  form.Move((1280 - 320) * 15, (760 - 260) * 15, 300 * 15, 200 * 15);
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
   const win::RECT r = WindowRect(f.hWnd());
@@ -178,6 +179,21 @@ TEST_F(SystemMenu, NearTheScreenEdgesTheMenuOpensLeftAndAbove) {
   const win::RECT m = WindowRect(Popup(f).hWnd());
   EXPECT_EQ(m.right, p.x - mSkinModule::g_MenuParams.Long(0));
   EXPECT_EQ(m.bottom, p.y - mSkinModule::g_MenuParams.Long(1));
+  hl::KeyDown(win::VK_ESCAPE);
+  hl::Advance(20);
+  hl::KeyUp(win::VK_ESCAPE);
+  hl::Advance(20);
+  ASSERT_FALSE(MenuOpen(f));
+  // With the pointer on the taskbar (a right click on the window's button there), the
+  // menu stands on the strip's top edge.
+  win::RECT work{};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+  hl::Advance(600);
+  Arrive(win::POINT{p.x, work.bottom + 5});
+  win::SendMessage(form.hWnd(), 0x0313, 0, 0);
+  hl::Advance(50);
+  ASSERT_TRUE(MenuOpen(f));
+  EXPECT_EQ(WindowRect(Popup(f).hWnd()).bottom, work.bottom);
 }
 
 // A press on the title icon opens the menu under the caption at the form's left edge; a

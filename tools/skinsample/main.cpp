@@ -11,6 +11,10 @@
 //   Textured.ovskin the built-in skin with a texture over its middle tabs: a red picture
 //                   under a half-opaque mask, which the left- and right-most tabs take too
 //                   since they have pictures of their own but no texture;
+//   Large.ovskin    the built-in skin with a larger main window (360 x 300 pixels) that
+//                   the skin lays out itself: its keys reach x 348 and y 280, and a group
+//                   box frames the rightmost column of keys; the scientific keypad grows
+//                   to 361 x 180 pixels around its built-in layout;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
 //   Damaged.ovskin  fails the archive check (its header check is wrong).
@@ -153,6 +157,50 @@ SkinPacker::RawEntry Entry(const std::string& name, const Bytes& plain) {
   return e;
 }
 
+// The Large sample's main window: its size, and its keys in a grid of five rows and seven
+// columns (pixels of the window's client area). The last column is wider, so that the
+// keys reach x 348; the last row ends at y 280.
+constexpr int kLargeWidth = 360;
+constexpr int kLargeHeight = 300;
+// The scientific keypad grows too, keeping the built-in layout of its keys.
+constexpr int kLargeKeypadWidth = 361;
+constexpr int kLargeKeypadHeight = 180;
+constexpr int kLargeColumns = 7;
+constexpr int kLargeKeyLeft = 10;
+constexpr int kLargeKeyTop = 88;
+constexpr int kLargeKeyStepX = 48;
+constexpr int kLargeKeyStepY = 40;
+constexpr int kLargeKeyWidth = 42;
+constexpr int kLargeLastKeyWidth = 50;
+constexpr int kLargeKeyHeight = 32;
+// Group box 1 around the rightmost column: left, top, width, height, visible and no
+// caption (a caption would stand under the column's first key).
+constexpr const char* kLargeGroupBox = "292;124;64;164;1;";
+
+struct LargeKey {
+  const char* name;  // the Skin.ini key
+  int row, column, span;
+};
+constexpr LargeKey kLargeKeys[] = {
+    {"CalculatorButtonPaste", 0, 0, 1},     {"CalculatorButtonCopy", 0, 1, 1},
+    {"CalculatorButtonCLR", 0, 2, 1},       {"CalculatorButtonBackspace", 0, 3, 2},
+    {"CalculatorButtonCE", 0, 5, 1},        {"CalculatorButtonC", 0, 6, 1},
+    {"CalculatorButtonMemAdd", 1, 0, 1},    {"CalculatorButton7", 1, 1, 1},
+    {"CalculatorButton8", 1, 2, 1},         {"CalculatorButton9", 1, 3, 1},
+    {"CalculatorButtonDivide", 1, 4, 1},    {"CalculatorButtonSqrt", 1, 5, 1},
+    {"CalculatorButtonCbrt", 1, 6, 1},      {"CalculatorButtonMemSubstract", 2, 0, 1},
+    {"CalculatorButton4", 2, 1, 1},         {"CalculatorButton5", 2, 2, 1},
+    {"CalculatorButton6", 2, 3, 1},         {"CalculatorButtonMultiply", 2, 4, 1},
+    {"CalculatorButtonPercents", 2, 5, 1},  {"CalculatorButtonX2", 2, 6, 1},
+    {"CalculatorButtonMR", 3, 0, 1},        {"CalculatorButton1", 3, 1, 1},
+    {"CalculatorButton2", 3, 2, 1},         {"CalculatorButton3", 3, 3, 1},
+    {"CalculatorButtonSubstract", 3, 4, 1}, {"CalculatorButtonReverse", 3, 5, 1},
+    {"CalculatorButtonX3", 3, 6, 1},        {"CalculatorButtonMC", 4, 0, 1},
+    {"CalculatorButton0", 4, 1, 1},         {"CalculatorButtonSign", 4, 2, 1},
+    {"CalculatorButtonPoint", 4, 3, 1},     {"CalculatorButtonAdd", 4, 4, 1},
+    {"CalculatorButtonResult", 4, 5, 1},    {"CalculatorButtonXY", 4, 6, 1},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +273,38 @@ int main(int argc, char** argv) {
     texturedFiles.push_back(File("Skin.ini", Text(textured)));
     if (!Pack(texturedFiles, out / "Textured.ovskin")) return 1;
   }
+
+  // ---- Large: a larger main window with the skin's own key layout ----
+  std::string large = builtinIni;
+  ok = SetIniValue(large, "GlobalInfo", "Description", "Large: a larger main window") &&
+       SetIniValue(large, "GlobalInfo", "MainWindowSizeX", std::to_string(kLargeWidth)) &&
+       SetIniValue(large, "GlobalInfo", "MainWindowSizeY", std::to_string(kLargeHeight)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX",
+                   std::to_string(kLargeKeypadWidth)) &&
+       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY",
+                   std::to_string(kLargeKeypadHeight)) &&
+       SetIniValue(large, "CustomButtons", "CustomCalculatorButtons", "1") &&
+       SetIniValue(large, "CustomButtons", "CalculatorGroupbox1", kLargeGroupBox);
+  for (const LargeKey& key : kLargeKeys) {
+    // Face fields 0 to 3 as the built-in skin has them; then left, top, width, height and
+    // visible.
+    const int left = kLargeKeyLeft + kLargeKeyStepX * key.column;
+    const int top = kLargeKeyTop + kLargeKeyStepY * key.row;
+    const int width =
+        kLargeKeyStepX * (key.span - 1) +
+        (key.column + key.span == kLargeColumns ? kLargeLastKeyWidth : kLargeKeyWidth);
+    ok =
+        ok && SetIniValue(large, "CustomButtons", key.name,
+                          "0;0;0;0;" + std::to_string(left) + ";" + std::to_string(top) + ";" +
+                              std::to_string(width) + ";" + std::to_string(kLargeKeyHeight) + ";1");
+  }
+  if (!ok) {
+    std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a key of the main window's layout\n");
+    return 1;
+  }
+  std::vector<SkinPacker::PackFile> largeFiles = builtin;
+  largeFiles.push_back(File("Skin.ini", Text(large)));
+  if (!Pack(largeFiles, out / "Large.ovskin")) return 1;
 
   // ---- Glass: every frame part's picture is its own mask (its green the opacity) ----
   struct GlassPart {

@@ -387,6 +387,12 @@ void ucListBox::raiseMouse(const std::function<void(int16_t, int16_t, int32_t, i
           listPoint.y);
 }
 
+void ucListBox::UserControl_GotFocus() {
+  // The focus goes on to the list (reached by Tab, say), so that its keys move the
+  // selection.
+  if (list_ && win::IsWindowEnabled(list_)) win::SetFocus(list_);
+}
+
 void ucListBox::UserControl_MouseDown(int Button, int, float X, float Y) {
   HideFormHint(true);
   if (Button == 1 && list_) win::SetFocus(list_);

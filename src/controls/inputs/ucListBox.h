@@ -79,6 +79,7 @@ class ucListBox : public InputControlBase {
   void UserControl_Resize() override;
   void UserControl_Paint() override;
   void UserControl_Terminate() override;
+  void UserControl_GotFocus() override;
   void UserControl_MouseDown(int Button, int Shift, float X, float Y) override;
   void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
   void UserControl_MouseUp(int Button, int Shift, float X, float Y) override;

@@ -64,6 +64,8 @@ ucTextBoxExW::ucTextBoxExW(vb::Form& form, std::string name)
   };
   scrollBar_->MouseMove = [this](int, int, float, float) { StartHoverPoll(false); };
   members_.add("Text", [this] { return Text(); });
+  // Where the own scroll bar stands: the first line shown, as the user sees it.
+  members_.add("ScrollBarValue", [this] { return vb::ToText(scrollBar_->Value()); });
 }
 
 ucTextBoxExW::~ucTextBoxExW() {
