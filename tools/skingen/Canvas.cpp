@@ -105,10 +105,9 @@ Palette gPalette = Palette::Aqua;
 constexpr float kAmberHueTurn = -170.0f;
 // Graphite keeps this share of each colour's saturation.
 constexpr float kGraphiteSaturation = 0.12f;
-// Graphite's lightness: black stays, white becomes this light grey; the order of lightness
-// (and so the contrast of text with what lies behind it) is kept.
-constexpr float kGraphiteDarkest = 0.10f;
-constexpr float kGraphiteLightest = 0.90f;
+// Graphite's lightness is scaled by this: black stays, white becomes a light grey, and
+// dark text keeps its contrast with the lighter faces behind it.
+constexpr float kGraphiteLightness = 0.92f;
 
 struct Hsl {
   float h, s, l;  // h in degrees 0..360, s and l 0..1
@@ -135,12 +134,24 @@ uint32_t FromHsl(Hsl c) {
   const float x = chroma * (1 - std::fabs(std::fmod(h, 2.0f) - 1));
   float r = 0, g = 0, b = 0;
   switch (static_cast<int>(h)) {
-    case 0: r = chroma, g = x; break;
-    case 1: r = x, g = chroma; break;
-    case 2: g = chroma, b = x; break;
-    case 3: g = x, b = chroma; break;
-    case 4: r = x, b = chroma; break;
-    default: r = chroma, b = x; break;
+    case 0:
+      r = chroma, g = x;
+      break;
+    case 1:
+      r = x, g = chroma;
+      break;
+    case 2:
+      g = chroma, b = x;
+      break;
+    case 3:
+      g = x, b = chroma;
+      break;
+    case 4:
+      r = x, b = chroma;
+      break;
+    default:
+      r = chroma, b = x;
+      break;
   }
   const float m = c.l - chroma / 2;
   auto byte = [&](float v) {
@@ -162,7 +173,7 @@ uint32_t Paint(uint32_t rgb) {
     c.h += kAmberHueTurn;
   } else {
     c.s *= kGraphiteSaturation;
-    c.l = kGraphiteDarkest + (kGraphiteLightest - kGraphiteDarkest) * c.l;
+    c.l *= kGraphiteLightness;
   }
   return FromHsl(c);
 }

@@ -21,7 +21,7 @@ struct Rgba {
 enum class Palette {
   Aqua,      // the built-in skin's own colours
   Amber,     // each hue turned from aqua-blue to amber, lightness and saturation kept
-  Graphite,  // nearly grey, a little darker: white becomes a light grey
+  Graphite,  // nearly grey and a little darker: white becomes a light grey
 };
 void UsePalette(Palette palette);
 // `rgb` under the palette in use.

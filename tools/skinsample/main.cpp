@@ -101,7 +101,8 @@ void SwapRedBlue(Bytes& bmp) {
   const uint32_t bits = bmp[kBmpBitsAt] | bmp[kBmpBitsAt + 1] << 8;
   if ((bits != 24 && bits != 32) || Le32(bmp, kBmpCompressionAt) != 0) return;
   const int64_t width = static_cast<int32_t>(Le32(bmp, kBmpWidthAt));
-  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(bmp, kBmpHeightAt))));
+  const int64_t height =
+      std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(bmp, kBmpHeightAt))));
   const int64_t bytesPerPixel = bits / 8;
   const int64_t stride = (width * bytesPerPixel + 3) / 4 * 4;
   const int64_t start = Le32(bmp, kBmpPixelOffsetAt);
@@ -183,7 +184,8 @@ constexpr GlassPart kGlassParts[] = {
 bool SetGlass(std::string& ini) {
   bool ok = true;
   for (const GlassPart& part : kGlassParts)
-    ok = ok && SetIniValue(ini, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");
+    ok = ok &&
+         SetIniValue(ini, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");
   return ok;
 }
 
@@ -244,7 +246,8 @@ int PackShipped(const std::string& name, const fs::path& folder, const fs::path&
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[1]) == "--shipped") return PackShipped(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--shipped")
+    return PackShipped(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER OUT_FOLDER\n", argv[0]);
     return 2;
@@ -309,7 +312,8 @@ int main(int argc, char** argv) {
 
   // ---- Glass ----
   std::string glass = builtinIni;
-  ok = SetIniValue(glass, "GlobalInfo", "Description", "Glass: frames show a blur of what lies behind") &&
+  ok = SetIniValue(glass, "GlobalInfo", "Description",
+                   "Glass: frames show a blur of what lies behind") &&
        SetGlass(glass);
   if (!ok) {
     std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a frame Effects key\n");
