@@ -2,7 +2,8 @@
 # A folder NAME.home beside the script is copied to HOME (emptied first) and the program
 # runs on that copy as its program folder.
 # A file NAME.skins beside the script names sample skins (one per line, from the folder
-# SAMPLE_SKINS) that are put into the program folder's Skins folder.
+# SAMPLE_SKINS, or else from the skins the program ships, SHIPPED_SKINS) that are put into
+# the program folder's Skins folder.
 get_filename_component(script_dir ${SCRIPT} DIRECTORY)
 get_filename_component(stem ${SCRIPT} NAME_WE)
 set(home_dir ${script_dir}/${stem}.home)
@@ -17,10 +18,14 @@ if(HOME AND (IS_DIRECTORY ${home_dir} OR EXISTS ${skins_list}))
     file(STRINGS ${skins_list} skins)
     file(MAKE_DIRECTORY ${HOME}/Skins)
     foreach(skin IN LISTS skins)
-      if(NOT EXISTS ${SAMPLE_SKINS}/${skin}.ovskin)
-        message(FATAL_ERROR "no sample skin ${skin} in ${SAMPLE_SKINS}")
+      set(from ${SAMPLE_SKINS}/${skin}.ovskin)
+      if(NOT EXISTS ${from})
+        set(from ${SHIPPED_SKINS}/${skin}.ovskin)
       endif()
-      file(COPY ${SAMPLE_SKINS}/${skin}.ovskin DESTINATION ${HOME}/Skins)
+      if(NOT EXISTS ${from})
+        message(FATAL_ERROR "no skin ${skin} in ${SAMPLE_SKINS} or ${SHIPPED_SKINS}")
+      endif()
+      file(COPY ${from} DESTINATION ${HOME}/Skins)
     endforeach()
   endif()
   set(ENV{ORVELCALC_HOME} ${HOME})

@@ -1,6 +1,6 @@
 # Installs the build into a fresh PREFIX and checks what landed there: the program, its
 # shipped files, the desktop entry (valid by desktop-file-validate when that is
-# installed) and the icon at every theme size.
+# installed), the shipped skins and the icon at every theme size.
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder> -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -23,23 +23,38 @@ else()
   endif()
 endif()
 
-# The shipped files, where the installed program looks for them (<exe>/../share/orvelcalc).
+# Each file `rel` of the list `files` (from the folder `from`) is installed as it is, where
+# the installed program looks for its shipped files (<exe>/../share/orvelcalc).
+function(check_shipped files from)
+  foreach(rel IN LISTS files)
+    set(installed "${PREFIX}/share/orvelcalc/${rel}")
+    if(NOT EXISTS "${installed}")
+      set(failures "${failures}shipped file ${rel} missing\n")
+      continue()
+    endif()
+    file(SHA256 "${installed}" got)
+    file(SHA256 "${from}/${rel}" want)
+    if(NOT got STREQUAL want)
+      set(failures "${failures}shipped file ${rel} differs\n")
+    endif()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# The shipped files of the source.
 file(GLOB_RECURSE shipped RELATIVE "${SOURCE}/resources" "${SOURCE}/resources/Language/*")
 if(NOT shipped)
   fail("the source has no shipped files to compare")
 endif()
-foreach(rel IN LISTS shipped)
-  set(installed "${PREFIX}/share/orvelcalc/${rel}")
-  if(NOT EXISTS "${installed}")
-    fail("shipped file ${rel} missing")
-    continue()
-  endif()
-  file(SHA256 "${installed}" got)
-  file(SHA256 "${SOURCE}/resources/${rel}" want)
-  if(NOT got STREQUAL want)
-    fail("shipped file ${rel} differs")
-  endif()
-endforeach()
+check_shipped("${shipped}" "${SOURCE}/resources")
+
+# The skins the build draws and ships, as the build made them.
+file(GLOB skins RELATIVE "${BUILD}/src" "${BUILD}/src/Skins/*.ovskin")
+list(LENGTH skins skin_count)
+if(skin_count LESS 2)
+  fail("the build has fewer than two shipped skins")
+endif()
+check_shipped("${skins}" "${BUILD}/src")
 
 set(entry "${PREFIX}/share/applications/orvelcalc.desktop")
 if(NOT EXISTS "${entry}")

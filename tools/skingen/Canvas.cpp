@@ -97,7 +97,89 @@ constexpr int kGlyphAdvance = 6;
 
 }  // namespace
 
+namespace {
+
+Palette gPalette = Palette::Aqua;
+
+// Amber's hue turn in degrees: the built-in skin's aqua-blue (about 205) to amber (about 35).
+constexpr float kAmberHueTurn = -170.0f;
+// Graphite keeps this share of each colour's saturation.
+constexpr float kGraphiteSaturation = 0.12f;
+// Graphite's lightness is scaled by this: black stays, white becomes a light grey, and
+// dark text keeps its contrast with the lighter faces behind it.
+constexpr float kGraphiteLightness = 0.92f;
+
+struct Hsl {
+  float h, s, l;  // h in degrees 0..360, s and l 0..1
+};
+
+Hsl ToHsl(float r, float g, float b) {
+  const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  Hsl out{0, 0, (hi + lo) / 2};
+  const float d = hi - lo;
+  if (d <= 0) return out;
+  out.s = d / (1 - std::fabs(2 * out.l - 1));
+  if (hi == r)
+    out.h = 60 * std::fmod((g - b) / d + 6, 6.0f);
+  else if (hi == g)
+    out.h = 60 * ((b - r) / d + 2);
+  else
+    out.h = 60 * ((r - g) / d + 4);
+  return out;
+}
+
+uint32_t FromHsl(Hsl c) {
+  const float chroma = (1 - std::fabs(2 * c.l - 1)) * std::clamp(c.s, 0.0f, 1.0f);
+  const float h = std::fmod(c.h + 360, 360.0f) / 60;
+  const float x = chroma * (1 - std::fabs(std::fmod(h, 2.0f) - 1));
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(h)) {
+    case 0:
+      r = chroma, g = x;
+      break;
+    case 1:
+      r = x, g = chroma;
+      break;
+    case 2:
+      g = chroma, b = x;
+      break;
+    case 3:
+      g = x, b = chroma;
+      break;
+    case 4:
+      r = x, b = chroma;
+      break;
+    default:
+      r = chroma, b = x;
+      break;
+  }
+  const float m = c.l - chroma / 2;
+  auto byte = [&](float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v + m, 0.0f, 1.0f) * 255));
+  };
+  return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+}  // namespace
+
+void UsePalette(Palette palette) {
+  gPalette = palette;
+}
+
+uint32_t Paint(uint32_t rgb) {
+  if (gPalette == Palette::Aqua) return rgb & 0xFFFFFF;
+  Hsl c = ToHsl(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f);
+  if (gPalette == Palette::Amber) {
+    c.h += kAmberHueTurn;
+  } else {
+    c.s *= kGraphiteSaturation;
+    c.l *= kGraphiteLightness;
+  }
+  return FromHsl(c);
+}
+
 Rgba Hex(uint32_t rgb, float alpha) {
+  rgb = Paint(rgb);
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
           alpha};
 }

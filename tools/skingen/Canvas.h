@@ -15,7 +15,19 @@ struct Rgba {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
-// 0xRRGGBB with an opacity.
+// The colours of a skin's look: the built-in skin's 0xRRGGBB colours as another skin's.
+// Every drawing colour (Hex) and every matte goes through the palette in use, so one set
+// of drawing routines draws each skin the generator makes.
+enum class Palette {
+  Aqua,      // the built-in skin's own colours
+  Amber,     // each hue turned from aqua-blue to amber, lightness and saturation kept
+  Graphite,  // nearly grey and a little darker: white becomes a light grey
+};
+void UsePalette(Palette palette);
+// `rgb` under the palette in use.
+uint32_t Paint(uint32_t rgb);
+
+// 0xRRGGBB (under the palette in use) with an opacity.
 Rgba Hex(uint32_t rgb, float alpha = 1.0f);
 Rgba Mix(const Rgba& x, const Rgba& y, float t);
 

@@ -25,8 +25,10 @@ struct Style {
   int glowSize = 0, glowOpacity = 0;
   int reflection = 0, reflectionOffset = 0, reflectionOpacity = 128;
 
-  // Colours are written in the file's order: blue in the high byte, red in the low byte.
+  // Colours are written in the file's order: blue in the high byte, red in the low byte;
+  // each under the palette in use, like the pictures' colours.
   static std::string Colour(uint32_t rgb) {
+    rgb = Paint(rgb);
     const uint32_t bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
     return std::to_string(bgr);
   }
@@ -186,7 +188,7 @@ std::string SkinIniText() {
   ini.Key("DegRadGradSpacing", -3);
 
   ini.Section("Window");
-  ini.Key("BackgroundColor", 15790320);
+  ini.Key("BackgroundColor", Style::Colour(0xF0F0F0));
   ini.Key("BackgroundTexture", "None;0;0;None");
   ini.Key("CalculatorWindowBackgroundTexture", "None;0;0;None");
   ini.Key("MiniWindowBackgroundTexture", "None;0;0;None");
@@ -452,8 +454,8 @@ std::string SkinIniText() {
   ini.Key("Image", "file:TextBox.BMP;0");
   ini.Key("PaintingMargins", "3;3;3;3;0;0");
   ini.Key("Glow", "");
-  ini.Key("TextColor", 0);
-  ini.Key("BackgroundColor", 16777215);
+  ini.Key("TextColor", Style::Colour(0x000000));
+  ini.Key("BackgroundColor", Style::Colour(0xFFFFFF));
   ini.Key("AnimateMouseEnterEvent", 0);
   for (const char* m : {"Left", "Top", "Right", "Bottom"})
     ini.Key(std::string("TextBoxArea") + m + "Margin", 2);
@@ -462,9 +464,9 @@ std::string SkinIniText() {
   ini.Key("Image", "file:ListBox.BMP;0");
   ini.Key("PaintingMargins", "3;3;3;3;0;0");
   ini.Key("Glow", "");
-  ini.Key("NormalItemTextColor", 0);
-  ini.Key("SelectedItemTextColor", 16777215);
-  ini.Key("BackgroundColor", 16777215);
+  ini.Key("NormalItemTextColor", Style::Colour(0x000000));
+  ini.Key("SelectedItemTextColor", Style::Colour(0xFFFFFF));
+  ini.Key("BackgroundColor", Style::Colour(0xFFFFFF));
   ini.Key("SelectedItemBackgroundColor", Style::Colour(0x3D8FC4));
   ini.Key("AnimateMouseEnterEvent", 0);
   for (const char* m : {"Left", "Top", "Right", "Bottom"})
@@ -479,10 +481,10 @@ std::string SkinIniText() {
   ini.Key("TextAreaMarginTop", 3);
   ini.Key("TextAreaMarginRight", 19);
   ini.Key("TextAreaMarginBottom", 3);
-  ini.Key("NormalItemTextColor", 0);
-  ini.Key("SelectedItemTextColor", 16777215);
+  ini.Key("NormalItemTextColor", Style::Colour(0x000000));
+  ini.Key("SelectedItemTextColor", Style::Colour(0xFFFFFF));
   ini.Key("SelectedItemTextBackgroundColor", Style::Colour(0x3D8FC4));
-  ini.Key("ListBackgroundColor", 16777215);
+  ini.Key("ListBackgroundColor", Style::Colour(0xFFFFFF));
   ini.Key("AnimationType", 1);
 
   ini.Section("SpinEdit");

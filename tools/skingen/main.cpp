@@ -6,6 +6,9 @@
 // orvel-skingen --icons ICON_FOLDER
 // Draws the program's icon for the desktop's icon theme into ICON_FOLDER, one SIZE.png
 // per theme size.
+// orvel-skingen --palette Amber|Graphite SKIN_FOLDER
+// Draws the built-in skin's pictures and Skin.ini again with another palette into
+// SKIN_FOLDER (the start of a shipped skin; orvel-skinsample --shipped finishes it).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,6 +36,14 @@ bool WriteAll(const fs::path& folder, const std::vector<skingen::OutFile>& files
   return true;
 }
 
+// The skin's pictures and its Skin.ini, drawn with the palette in use.
+bool DrawSkin(std::vector<skingen::OutFile>& skin) {
+  if (!skingen::DrawSkinPictures(skin)) return false;
+  const std::string ini = skingen::SkinIniText();
+  skin.push_back({"Skin.ini", skingen::Bytes(ini.begin(), ini.end())});
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,16 +55,31 @@ int main(int argc, char** argv) {
     }
     return WriteAll(argv[2], icons) ? 0 : 1;
   }
+  if (argc == 4 && std::string(argv[1]) == "--palette") {
+    const std::string name = argv[2];
+    if (name != "Amber" && name != "Graphite") {
+      std::fprintf(stderr, "orvel-skingen: no palette %s (Amber, Graphite)\n", name.c_str());
+      return 2;
+    }
+    skingen::UsePalette(name == "Amber" ? skingen::Palette::Amber : skingen::Palette::Graphite);
+    std::vector<skingen::OutFile> skin;
+    if (!DrawSkin(skin)) {
+      std::fprintf(stderr, "orvel-skingen: a picture could not be encoded\n");
+      return 1;
+    }
+    return WriteAll(argv[3], skin) ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER | --icons ICON_FOLDER\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s SKIN_FOLDER PROGRAM_FOLDER | --icons ICON_FOLDER | --palette "
+                 "Amber|Graphite SKIN_FOLDER\n",
+                 argv[0]);
     return 2;
   }
   std::vector<skingen::OutFile> skin, program;
-  if (!skingen::DrawSkinPictures(skin) || !skingen::DrawProgramPictures(program)) {
+  if (!DrawSkin(skin) || !skingen::DrawProgramPictures(program)) {
     std::fprintf(stderr, "orvel-skingen: a picture could not be encoded\n");
     return 1;
   }
-  const std::string ini = skingen::SkinIniText();
-  skin.push_back({"Skin.ini", skingen::Bytes(ini.begin(), ini.end())});
   return WriteAll(argv[1], skin) && WriteAll(argv[2], program) ? 0 : 1;
 }

@@ -18,6 +18,12 @@
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
 //   Damaged.ovskin  fails the archive check (its header check is wrong).
+// orvel-skinsample --shipped Amber|Graphite SKIN_FOLDER ARCHIVE
+// Packs a skin the program ships from the pictures and Skin.ini orvel-skingen --palette
+// drew into SKIN_FOLDER, with its own description and effects:
+//   Amber     warm amber keys; glass on every part of the window frames (as Glass);
+//   Graphite  quiet grey keys, with a second sub-style "Slate": a blue-grey window
+//             background.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -99,7 +105,8 @@ void SwapRedBlue(Bytes& bmp) {
   const uint32_t bits = bmp[kBmpBitsAt] | bmp[kBmpBitsAt + 1] << 8;
   if ((bits != 24 && bits != 32) || Le32(bmp, kBmpCompressionAt) != 0) return;
   const int64_t width = static_cast<int32_t>(Le32(bmp, kBmpWidthAt));
-  const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(bmp, kBmpHeightAt))));
+  const int64_t height =
+      std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(bmp, kBmpHeightAt))));
   const int64_t bytesPerPixel = bits / 8;
   const int64_t stride = (width * bytesPerPixel + 3) / 4 * 4;
   const int64_t start = Le32(bmp, kBmpPixelOffsetAt);
@@ -145,7 +152,9 @@ bool Pack(const std::vector<SkinPacker::PackFile>& files, const fs::path& out) {
     std::fprintf(stderr, "orvel-skinsample: %s\n", error.c_str());
     return false;
   }
-  return WriteFile(out, archive);
+  if (WriteFile(out, archive)) return true;
+  std::fprintf(stderr, "orvel-skinsample: cannot write %s\n", out.string().c_str());
+  return false;
 }
 
 SkinPacker::RawEntry Entry(const std::string& name, const Bytes& plain) {
@@ -201,9 +210,92 @@ constexpr LargeKey kLargeKeys[] = {
     {"CalculatorButtonResult", 4, 5, 1},    {"CalculatorButtonXY", 4, 6, 1},
 };
 
+// Glass on every part of the window frames: each part's own picture is its effects mask
+// (its green the opacity), with a blur of what lies behind.
+struct GlassPart {
+  const char* section;
+  const char* key;
+  const char* picture;
+};
+constexpr GlassPart kGlassParts[] = {
+    {"StandardWindow", "CaptionEffects", "StandardWindowFrameTop.BMP"},
+    {"StandardWindow", "LeftBorderEffects", "StandardWindowFrameLeft.BMP"},
+    {"StandardWindow", "RightBorderEffects", "StandardWindowFrameRight.BMP"},
+    {"StandardWindow", "BottomBorderEffects", "StandardWindowFrameBottom.BMP"},
+    {"StandardWindow", "MaximizedCaptionEffects", "StandardWindowFrameTopMaximized.BMP"},
+    {"MiniWindow", "CaptionEffects", "MiniWindowFrameTop.BMP"},
+    {"MiniWindow", "LeftBorderEffects", "MiniWindowFrameLeft.BMP"},
+    {"MiniWindow", "RightBorderEffects", "MiniWindowFrameRight.BMP"},
+    {"MiniWindow", "BottomBorderEffects", "MiniWindowFrameBottom.BMP"},
+    {"ToolWindow", "BottomBorderEffects", "ToolWindowFrameBottom.BMP"}};
+
+bool SetGlass(std::string& ini) {
+  bool ok = true;
+  for (const GlassPart& part : kGlassParts)
+    ok = ok &&
+         SetIniValue(ini, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");
+  return ok;
+}
+
+// The files of a drawn skin folder: Skin.ini's text apart, the rest as they are.
+bool ReadSkinFolder(const fs::path& folder, std::vector<SkinPacker::PackFile>& files,
+                    std::string& ini) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    Bytes data;
+    if (!ReadFile(e.path(), data)) return false;
+    if (Lower(name) == "skin.ini")
+      ini.assign(data.begin(), data.end());
+    else
+      files.push_back(File(name, std::move(data)));
+  }
+  return !ec && !ini.empty();
+}
+
+// The Window background of Graphite's "Slate" sub-style: a light blue-grey, in the
+// file's order (blue high, red low) as 0xB4C4D2 is.
+constexpr const char* kSlateBackground = "13813940";
+
+// Packs a shipped skin (see the usage above); 0 when it is written.
+int PackShipped(const std::string& name, const fs::path& folder, const fs::path& archive) {
+  std::vector<SkinPacker::PackFile> files;
+  std::string ini;
+  if (!ReadSkinFolder(folder, files, ini)) {
+    std::fprintf(stderr, "orvel-skinsample: cannot read the skin in %s\n", folder.string().c_str());
+    return 1;
+  }
+  bool ok = false;
+  if (name == "Amber") {
+    ok = SetIniValue(ini, "GlobalInfo", "Description",
+                     "Amber: warm amber keys under frames of glass") &&
+         SetGlass(ini);
+  } else if (name == "Graphite") {
+    ok = SetIniValue(ini, "GlobalInfo", "Description", "Graphite: quiet grey keys and frames");
+    std::string slate = ini;
+    ok = ok &&
+         SetIniValue(slate, "GlobalInfo", "Description",
+                     "Slate: Graphite on a blue-grey window background") &&
+         SetIniValue(slate, "Window", "BackgroundColor", kSlateBackground);
+    files.push_back(File("Slate.ini", Text(slate)));
+  } else {
+    std::fprintf(stderr, "orvel-skinsample: no shipped skin %s (Amber, Graphite)\n", name.c_str());
+    return 2;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a key it should have\n");
+    return 1;
+  }
+  files.push_back(File("Skin.ini", Text(ini)));
+  return Pack(files, archive) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--shipped")
+    return PackShipped(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER OUT_FOLDER\n", argv[0]);
     return 2;
@@ -215,22 +307,14 @@ int main(int argc, char** argv) {
   // ---- Sample ----
   std::vector<SkinPacker::PackFile> files, builtin;
   std::string ini;
-  for (const fs::directory_entry& e : fs::directory_iterator(skinFolder, ec)) {
-    if (!e.is_regular_file()) continue;
-    const std::string name = e.path().filename().string();
-    Bytes data;
-    if (!ReadFile(e.path(), data)) return 1;
-    if (Lower(name) == "skin.ini") {
-      ini.assign(data.begin(), data.end());
-      continue;
-    }
-    builtin.push_back(File(name, data));
-    if (Lower(e.path().extension().string()) == ".bmp") SwapRedBlue(data);
-    files.push_back(File(name, std::move(data)));
+  const bool read = ReadSkinFolder(skinFolder, builtin, ini);
+  for (SkinPacker::PackFile f : builtin) {
+    if (Lower(fs::path(f.name).extension().string()) == ".bmp") SwapRedBlue(f.data);
+    files.push_back(std::move(f));
   }
   const std::string builtinIni = ini;
   Bytes busy, arrow;
-  if (ini.empty() || !ReadFile(programFolder / "108.ani", busy) ||
+  if (!read || !ReadFile(programFolder / "108.ani", busy) ||
       !ReadFile(programFolder / "101.cur", arrow)) {
     std::fprintf(stderr, "orvel-skinsample: the built-in skin or cursors are missing\n");
     return 1;
@@ -306,27 +390,11 @@ int main(int argc, char** argv) {
   largeFiles.push_back(File("Skin.ini", Text(large)));
   if (!Pack(largeFiles, out / "Large.ovskin")) return 1;
 
-  // ---- Glass: every frame part's picture is its own mask (its green the opacity) ----
-  struct GlassPart {
-    const char* section;
-    const char* key;
-    const char* picture;
-  };
-  static constexpr GlassPart kGlassParts[] = {
-      {"StandardWindow", "CaptionEffects", "StandardWindowFrameTop.BMP"},
-      {"StandardWindow", "LeftBorderEffects", "StandardWindowFrameLeft.BMP"},
-      {"StandardWindow", "RightBorderEffects", "StandardWindowFrameRight.BMP"},
-      {"StandardWindow", "BottomBorderEffects", "StandardWindowFrameBottom.BMP"},
-      {"StandardWindow", "MaximizedCaptionEffects", "StandardWindowFrameTopMaximized.BMP"},
-      {"MiniWindow", "CaptionEffects", "MiniWindowFrameTop.BMP"},
-      {"MiniWindow", "LeftBorderEffects", "MiniWindowFrameLeft.BMP"},
-      {"MiniWindow", "RightBorderEffects", "MiniWindowFrameRight.BMP"},
-      {"MiniWindow", "BottomBorderEffects", "MiniWindowFrameBottom.BMP"},
-      {"ToolWindow", "BottomBorderEffects", "ToolWindowFrameBottom.BMP"}};
+  // ---- Glass ----
   std::string glass = builtinIni;
-  ok = SetIniValue(glass, "GlobalInfo", "Description", "Glass: frames show a blur of what lies behind");
-  for (const GlassPart& part : kGlassParts)
-    ok = ok && SetIniValue(glass, part.section, part.key, std::string("file:") + part.picture + ";Blur;0");
+  ok = SetIniValue(glass, "GlobalInfo", "Description",
+                   "Glass: frames show a blur of what lies behind") &&
+       SetGlass(glass);
   if (!ok) {
     std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a frame Effects key\n");
     return 1;
