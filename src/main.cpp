@@ -6,6 +6,10 @@
 // instead (also where no X display answers, as on a Wayland-only desktop). The program's
 // command line stays its own.
 //
+// SIGTERM, SIGHUP, SIGINT and the loss of the display end the desktop session for the
+// program: it saves as on a close, removes its Temp folder and ends; a second signal
+// meanwhile ends it at once.
+//
 // The program folder (settings, skins, languages, sounds) is the executable's folder, or
 // ORVELCALC_HOME when that names a folder. Environment for tests and measurements:
 //   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
@@ -22,6 +26,7 @@
 
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "shell/ProgramStart.h"
 
@@ -144,6 +149,9 @@ void StopPresenter(Presenter presenter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGTERM, SIGHUP and SIGINT end the desktop session for the program: it saves as on a
+  // close and ends (before the presenter starts, so that none is missed).
+  win::InstallSessionEndSignals();
   std::string error;
   Presenter presenter = StartPresenter(error);
   if (presenter == Presenter::None) {
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
   if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
     code = ProgramStart::RunMessageLoop(*mainForm, g_inputLog ? LogMessage : nullptr);
     // The quit message may end the loop while the window is still there: it closes as
-    // when the session ends (the last shut-down steps only).
+    // when the session ends (the exit save without a question, then the last steps).
     if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);
   }
 

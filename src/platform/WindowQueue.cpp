@@ -5,6 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
@@ -156,6 +158,16 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
       if (msg) *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
+    if (detail::takeSessionEndWakeUp()) {
+      // The session is to end: the caller's loop looks up instead of waiting (the
+      // outermost one ends the session, a modal one ends).
+      m = MSG{};
+      m.message = WM_NULL;
+      m.time = GetTickCount();
+      m.pt = s.cursor;
+      if (msg) *msg = m;
+      return TRUE;
+    }
     uint64_t due = std::min(nextTimerDue(), nextInputDue());
     if (s.clockMode == ClockMode::Virtual) {
       if (s.eventSource) {
@@ -176,7 +188,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     if (s.eventSource)
       s.eventSource->wait(waitMs);
     else
-      Sleep(waitMs);
+      SleepUntilSessionEnd(waitMs);
   }
 }
 
