@@ -11,27 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindowsFixture.h"
 #include "calculator/frmMain.h"
 #include "controls/menus/frmMessageDialog.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/SessionEnd.h"
-#include "platform/SystemClasses.h"
 #include "platform/Timer.h"
 #include "platform/Tray.h"
 #include "platform/Window.h"
-#include "platform/WindowSystem.h"
-#include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
-#include "runtime/FormClasses.h"
-#include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
-#include "shell/SettingsProgramFolder.h"
 #include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
-#include "shell/mSkinModuleStartup.h"
-#include "skin/mSkinLoad.h"
-#include "skin/mSkinPictures.h"
 #include "tools/frmExprCalc.h"
 
 namespace {
@@ -39,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace hl = win::headless;
 
-// Longest wait for a start-up, in steps of 10 ms of virtual time.
-constexpr int kStartupSteps = 500;
 // The Tools menu's item of the expression calculator.
 constexpr int kToolsExprCalcItem = 2;
 // How often the test looks for an open message box, and after how long it answers one
@@ -48,44 +37,32 @@ constexpr int kToolsExprCalcItem = 2;
 constexpr win::UINT kBoxWatchMs = 20;
 constexpr win::DWORD kBoxGiveUpMs = 5000;
 
-class SessionEnd : public ::testing::Test {
+class SessionEnd : public program_test::ProgramWindows {
  protected:
   void SetUp() override {
-    win::ResetWindowSystemForTests();
-    hl::Start();
-    win::RegisterSystemClasses();
-    win::ResetTray();
-    vb::Forms::ResetForTests();
-    vb::FormClasses::ResetForTests();
-    mSkinModule::FreeSkinGraphics();
-    mSkinModule::g_CurrentSkinStyle.clear();
-    mLanguage::g_CurrentLanguage.clear();
-    ProgramForms::RegisterProgramForms();
+    ProgramWindows::SetUp();
     ASSERT_TRUE(win::InstallSessionEndSignals());
   }
   void TearDown() override {
     win::RemoveSessionEndSignals();
     if (boxWatch_) win::KillTimer(0, boxWatch_);
-    mSkinModule::FreeSkinGraphics();
-    mSkinModule::KeyboardFilter() = {};
-    vb::Forms::ResetForTests();
-    vb::FormClasses::ResetForTests();
-    win::ResetTray();
-    win::ResetWindowSystemForTests();
+    ProgramWindows::TearDown();
   }
 
-  // Starts the program as main() does, with `prepare` setting up the main window first.
-  frmMain& Start(const std::function<void(frmMain&)>& prepare = {}) {
+  // Starts the program as main() does, with `prepare` setting up the main window first;
+  // null when the start-up ended the program.
+  frmMain* Start(const std::function<void(frmMain&)>& prepare = {}) {
     int code = 0;
     frmMain* main = ProgramStart::Start("", code, [&](frmMain& m) {
       m.startupLinks.PrevInstance = [] { return false; };
       if (prepare) prepare(m);
     });
-    EXPECT_NE(main, nullptr) << "the start-up ended with " << code;
-    for (int i = 0; i < kStartupSteps && !main->bStartupComplete; ++i) hl::Advance(10);
+    if (!main) return nullptr;
+    for (int waited = 0; !main->bStartupComplete && waited < kStartupWaitMs; waited += kStepMs)
+      hl::Advance(kStepMs);
     EXPECT_TRUE(main->bStartupComplete);
-    hl::Advance(500);
-    return *main;
+    Settle();
+    return main;
   }
 
   // Raises `signal` as soon as the program's message box is on the screen; answers a box
@@ -119,7 +96,6 @@ class SessionEnd : public ::testing::Test {
     return mINISettingsManage::ReadSetting(section, key);
   }
 
-  settings_test::ProgramFolder app;
   win::UINT_PTR boxWatch_ = 0;
   int signal_ = 0;
   bool signalled_ = false;
@@ -131,7 +107,9 @@ class SessionEnd : public ::testing::Test {
 
 TEST_F(SessionEnd, ASignalSavesAsACloseDoesWithoutWaitingForAnAnswer) {
   app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
-  frmMain& main = Start();
+  frmMain* started = Start();
+  ASSERT_NE(started, nullptr);
+  frmMain& main = *started;
   ASSERT_TRUE(fs::exists(app / "Temp"));
   Calculate(main, {"7", "*", "6", "="});
   main.Move(3000, 1500);
@@ -175,12 +153,14 @@ TEST_F(SessionEnd, ALogThatCannotBeSavedAsksNothingAndStopsNothingElse) {
   fs::create_directories(app / "log.txt/kept");
   app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
   std::vector<std::string> asked;
-  frmMain& main = Start([&asked](frmMain& m) {
+  frmMain* started = Start([&asked](frmMain& m) {
     m.ShowMessageBox = [&asked](const MessageBoxRequest& request) {
       asked.push_back(request.prompt);
       return 7;  // No: the start-up goes on without the unreadable log
     };
   });
+  ASSERT_NE(started, nullptr);
+  frmMain& main = *started;
   const size_t askedAtStart = asked.size();
   Calculate(main, {"2", "+", "3", "="});
   std::raise(SIGHUP);
