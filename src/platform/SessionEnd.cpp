@@ -105,10 +105,6 @@ bool SessionEndRequested() {
   return g_request.load() != 0;
 }
 
-bool SessionEnding() {
-  return g_ending;
-}
-
 int SessionEndWakeFd() {
   makeWakePipe();
   return g_wakeRead;

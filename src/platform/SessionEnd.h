@@ -37,8 +37,6 @@ void RemoveSessionEndSignals();
 void RequestSessionEnd();
 // Whether the end of the session has been asked for (and not reset since).
 bool SessionEndRequested();
-// Whether EndSessionIfRequested has begun to end the session.
-bool SessionEnding();
 
 // The read end of the wake-up pipe, -1 when it could not be made. It becomes readable when
 // the request comes; a waiter that sees it readable calls DrainSessionEndWake.
