@@ -6,6 +6,10 @@
 // instead (also where no X display answers, as on a Wayland-only desktop). The program's
 // command line stays its own.
 //
+// SIGTERM, SIGHUP, SIGINT and the loss of the display end the desktop session for the
+// program: it saves as on a close, removes its Temp folder and ends; a second signal
+// meanwhile ends it at once.
+//
 // The program folder (settings, log, skins, languages, sounds) is ORVELCALC_HOME when that
 // names a folder, else $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc), which the
 // first start makes and fills with the shipped files (platform/ProgramFolder.h). Environment for tests and measurements:
@@ -23,6 +27,7 @@
 
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "shell/ProgramStart.h"
 
@@ -145,6 +150,9 @@ void StopPresenter(Presenter presenter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGTERM, SIGHUP and SIGINT end the desktop session for the program: it saves as on a
+  // close and ends (before the presenter starts, so that none is missed).
+  win::InstallSessionEndSignals();
   std::string error;
   Presenter presenter = StartPresenter(error);
   if (presenter == Presenter::None) {
@@ -163,7 +171,7 @@ int main(int argc, char** argv) {
   if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
     code = ProgramStart::RunMessageLoop(*mainForm, g_inputLog ? LogMessage : nullptr);
     // The quit message may end the loop while the window is still there: it closes as
-    // when the session ends (the last shut-down steps only).
+    // when the session ends (the exit save without a question, then the last steps).
     if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);
   }
 

@@ -517,9 +517,16 @@ class frmMain : public vb::Form {
   void StartCalculator();
   void StartSatellite(std::string_view formName);
   void CloseToolWindows();
+  // The exit save, the same whichever way the program ends: the log (and its backup), the
+  // hot key given back, the tool windows closed (each saves its own place and files), the
+  // settings, the satellites closed; the log and the settings are saved at most once per
+  // process. On a close a log that cannot be saved stops it there (false); at the end of
+  // the session (sessionEnds) nothing asks and everything else is saved all the same.
+  bool ExitSave(bool sessionEnds);
 
   bool m_StartupRan = false;    // Form_Load has started once
   bool m_ShutdownDone = false;  // the last shut-down steps have run
+  bool m_SessionEnds = false;   // the exit save runs at the end of the session: nothing asks
 
   // ==== Log window and scientific keypad ====
   // (shell/frmMainLog.cpp: the log text and its files; shell/frmMainSatellites.cpp:

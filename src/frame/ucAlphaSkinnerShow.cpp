@@ -4,6 +4,7 @@
 #include "frame/ucAlphaSkinner.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/App.h"
@@ -225,6 +226,9 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   // The program has one message box window; without its class there is no box to show,
   // and the answer is "closed without a button".
   constexpr int32_t kClosedWithoutButton = 0;
+  // Nobody answers at the end of the session: no box is shown, and an open one closes,
+  // with that answer.
+  if (win::SessionEndRequested()) return kClosedWithoutButton;
   // The box serves one request at a time. A request made while a box is open (from a
   // timer, or another window's handler, while its caller waits) waits until that box has
   // closed and then gets a box of its own: each caller gets its own answer, and each box
@@ -233,6 +237,7 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
     if (!open->IsLoaded() || !open->IsStillModal().value_or(false)) break;
     vb::DoEvents();
     win::WaitMessage();
+    if (win::SessionEndRequested()) return kClosedWithoutButton;
   }
   int32_t result = kClosedWithoutButton;
   messageBoxResult_ = kClosedWithoutButton;
@@ -252,6 +257,11 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
     boxSkinner->ShowWindow(1, &Parent(), false);
     // Wait while the box is open; a box that cannot be asked, or that went away, ends it.
     while (box->IsLoaded() && box->IsStillModal().value_or(false)) {
+      if (win::SessionEndRequested()) {
+        boxSkinner->set_WindowCanBeClosed(true);
+        boxSkinner->UnloadProc(false);
+        break;
+      }
       vb::DoEvents();
       win::WaitMessage();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/SessionEnd.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 
@@ -94,7 +95,7 @@ void WaitFor(DWORD ms, bool pump) {
     if (s.eventSource)
       s.eventSource->wait(wait);
     else
-      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      SleepUntilSessionEnd(wait);
   }
 }
 

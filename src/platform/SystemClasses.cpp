@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
 #include "platform/ListBox.h"
+#include "platform/SessionEnd.h"
 #include "platform/Static.h"
 #include "platform/SysColor.h"
 #include "platform/WindowQueue.h"
@@ -86,7 +87,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 void RunModalLoop(HWND window, const bool& done, ModalFilter filter, void* context) {
-  while (!done && IsWindow(window)) {
+  // Nobody answers at the end of the session: the loop ends as if dismissed.
+  while (!done && IsWindow(window) && !SessionEndRequested()) {
     MSG m;
     BOOL r = GetMessage(&m, 0, 0, 0);
     if (r == 0) {

@@ -77,8 +77,8 @@ void NotifyParent(HWND control, WORD code);
 // windows (message boxes, dialogs, menus). Each message taken is first offered to
 // `filter`, which may change it (send keys elsewhere) or take it (true: not dispatched).
 // A WM_QUIT taken meanwhile is posted again for the main loop and ends the modal loop;
-// so does a queue on which nothing can ever arrive (the virtual clock with no timer and
-// no input left).
+// so do a queue on which nothing can ever arrive (the virtual clock with no timer and
+// no input left) and the request for the end of the session (SessionEnd.h).
 using ModalFilter = bool (*)(MSG& msg, void* context);
 void RunModalLoop(HWND window, const bool& done, ModalFilter filter = nullptr,
                   void* context = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Metrics.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
@@ -316,7 +317,8 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
   run->startRect = screenRectOf(*w);
 
   for (;;) {
-    if (!run->alive()) break;
+    // The end of the session lets go of the window as Esc would.
+    if (!run->alive() || SessionEndRequested()) break;
     MSG msg;
     if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {

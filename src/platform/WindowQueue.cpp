@@ -5,6 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
@@ -172,7 +174,7 @@ bool waitForMessages() {
   if (s.eventSource)
     s.eventSource->wait(waitMs);
   else
-    Sleep(waitMs);
+    SleepUntilSessionEnd(waitMs);
   return true;
 }
 
@@ -186,12 +188,24 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
       if (msg) *msg = m;
       return m.message == WM_QUIT ? FALSE : TRUE;
     }
+    if (detail::takeSessionEndWakeUp()) {
+      // The session is to end: the caller's loop looks up instead of waiting (the
+      // outermost one ends the session, a modal one ends).
+      m = MSG{};
+      m.message = WM_NULL;
+      m.time = GetTickCount();
+      m.pt = wm().cursor;
+      if (msg) *msg = m;
+      return TRUE;
+    }
     if (!waitForMessages()) return -1;
   }
 }
 
 void WaitMessage() {
   ensureInit();
+  // While the session is to end no wait waits: the caller looks up at once.
+  if (SessionEndRequested()) return;
   MSG m;
   if (peek(&m, 0, 0, 0, PM_NOREMOVE, kNoLimit, false)) return;
   if (!waitForMessages()) {

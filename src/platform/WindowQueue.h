@@ -19,7 +19,9 @@ void PostQuitMessage(int exitCode);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
 // Waits until a message is there: pumps the presenter's event source, and on the virtual
 // clock advances the clock to the next timer. Returns 0 for WM_QUIT and -1 when nothing can
-// ever arrive (virtual clock, no timer, no input, nothing posted).
+// ever arrive (virtual clock, no timer, no input, nothing posted). Once the end of the
+// session is asked for (SessionEnd.h), the first idle call returns WM_NULL for no window
+// instead of waiting.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 // Returns when a message is waiting: input, a posted or sent message, a paint or a due
 // timer. Without anything queued it sleeps until one arrives, so a loop of DoEvents and

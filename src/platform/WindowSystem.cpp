@@ -1,6 +1,7 @@
 #include "platform/WindowSystem.h"
 
 #include "platform/PlatformWiring.h"
+#include "platform/SessionEnd.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSurfaces.h"
 
@@ -50,6 +51,7 @@ void ResetWindowSystemForTests() {
   // The presenter's event source outlives a test.
   EventSource* source = s.eventSource;
   releaseAllHotKeys();
+  ResetSessionEndForTests();
   s = WmState();
   s.eventSource = source;
   resetCompositor();

@@ -179,7 +179,8 @@ bool Form::Unload(int mode) {
   if (!hwnd_ || unloading_) return false;
   unloading_ = true;
   int cancel = 0;
-  Form_QueryUnload(cancel, mode);
+  // At the end of the session the form was asked already, with the same UnloadMode.
+  if (mode != vbAppWindows || !sessionEndAsked_) Form_QueryUnload(cancel, mode);
   if (cancel != 0 || !hwnd_) {
     unloading_ = false;
     return !hwnd_;
@@ -226,6 +227,7 @@ void Form::teardown(bool destroyWindow) {
   hwnd_ = 0;
   loaded_ = false;
   shownOnce_ = false;
+  sessionEndAsked_ = false;
   activeControl_ = nullptr;
   owner_ = nullptr;
   mouse_ = MouseState{};
@@ -568,6 +570,15 @@ LRESULT Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case win::WM_CLOSE:
       Unload(vbFormControlMenu);
+      return 0;
+    case win::WM_QUERYENDSESSION: {
+      int cancel = 0;
+      Form_QueryUnload(cancel, vbAppWindows);
+      sessionEndAsked_ = cancel == 0;
+      return cancel == 0 ? win::TRUE : win::FALSE;
+    }
+    case win::WM_ENDSESSION:
+      if (wParam) Unload(vbAppWindows);
       return 0;
     case win::WM_NCDESTROY:
       if (hwnd_ == hwnd) teardown(false);

@@ -20,6 +20,11 @@
 // form is no longer found by name, and nothing but an explicit Load or Show loads it
 // again.
 //
+// The end of the session reaches every form as its window's end-session messages:
+// WM_QUERYENDSESSION raises Form_QueryUnload with vbAppWindows (a non-zero Cancel answers
+// that the form would rather stay), and WM_ENDSESSION unloads the form with vbAppWindows
+// without asking it again.
+//
 // Places and sizes of a form are twips (15 per pixel); its client area, the mouse
 // positions of its events and the places of its controls are pixels. The window has no
 // native frame, so the client area is the whole window.
@@ -253,6 +258,7 @@ class Form : public Object {
   bool loaded_ = false;   // Form_Load has run
   bool shownOnce_ = false;
   bool unloading_ = false;
+  bool sessionEndAsked_ = false;  // Form_QueryUnload has answered WM_QUERYENDSESSION
   Form* owner_ = nullptr;
   Form* modalOwner_ = nullptr;  // the form this modal form disabled
   Control* activeControl_ = nullptr;

@@ -6,6 +6,7 @@
 #include "calculator/frmMain.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/FormClasses.h"
@@ -59,6 +60,9 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
 int RunMessageLoop(const frmMain& main, const std::function<void(const win::MSG&)>& observe) {
   win::MSG msg;
   while (main.IsLoaded()) {
+    // The end of the session is handled here, outside every window procedure; once the
+    // windows have had their end-session messages the program ends.
+    if (win::EndSessionIfRequested()) return 0;
     const win::BOOL r = win::GetMessage(&msg, 0, 0, 0);
     if (r == 0) return static_cast<int>(msg.wParam);
     if (r < 0) return 1;

@@ -30,6 +30,8 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
 
 // Takes and dispatches window messages until the main window has unloaded or the quit
 // message comes; returns the exit status. `observe` sees each message before dispatch.
+// A request for the end of the session (SessionEnd.h) ends the session between two
+// messages, and with it the loop.
 int RunMessageLoop(const frmMain& main, const std::function<void(const win::MSG&)>& observe = {});
 
 }  // namespace ProgramStart

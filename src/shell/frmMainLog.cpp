@@ -118,6 +118,8 @@ bool frmMain::SaveLogOnExit() {
       if (temp.ok) win::DeleteFile(temp.path);
       return true;
     }
+    // At the end of the session nobody could answer: the failure goes unsaid.
+    if (m_SessionEnds) return false;
     MessageBoxRequest request;
     request.prompt = mLanguage::UiText("Calculator", "Msg5");
     request.style = kStyleExclamation;

@@ -434,11 +434,17 @@ void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
     Cancel = 1;
     return;
   }
-  // A log that cannot be saved keeps the program running as it was.
-  if (!SaveLogOnExit()) {
-    Cancel = 1;
-    return;
-  }
+  if (!ExitSave(false)) Cancel = 1;
+}
+
+bool frmMain::ExitSave(bool sessionEnds) {
+  // A log that cannot be saved keeps the program running as it was; at the end of the
+  // session nobody could answer, so the rest is saved all the same (the log's temporary
+  // file stays in the program folder).
+  m_SessionEnds = sessionEnds;
+  const bool logSaved = SaveLogOnExit();
+  m_SessionEnds = false;
+  if (!logSaved && !sessionEnds) return false;
   UnregisterGlobalHotKey();
   {
     // The tools' places and the main window's settings reach the file in one rewrite, so
@@ -456,6 +462,7 @@ void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
       form->Unload();
     }
   }
+  return true;
 }
 
 void frmMain::CloseToolWindows() {
@@ -470,10 +477,17 @@ void frmMain::CloseToolWindows() {
 }
 
 void frmMain::Form_QueryUnload(int& Cancel, int UnloadMode) {
-  // The session ends (or another program closes the window): only the last steps run.
-  if (UnloadMode == vb::vbAppWindows || UnloadMode == vb::vbAppTaskManager) return;
+  if (m_ShutdownDone) return;
+  // The session ends: the same saves as on a close, without a question and without a way
+  // back.
+  if (UnloadMode == vb::vbAppWindows) {
+    ExitSave(true);
+    return;
+  }
+  // Another program closes the window: only the last steps run.
+  if (UnloadMode == vb::vbAppTaskManager) return;
   // With a skinner, its close path has raised the query already.
-  if (Skinner() || m_ShutdownDone) return;
+  if (Skinner()) return;
   ucAlphaSkinner1_FormQueryUnload(Cancel);
 }
 

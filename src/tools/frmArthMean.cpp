@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
@@ -202,7 +203,8 @@ void frmArthMean::Report(const std::string& message, int32_t style) {
 
 bool frmArthMean::PumpAndCheckStop() {
   vb::DoEvents();
-  return closing_ || abort_ || EscapePressed();
+  // The end of the session stops a generation as Esc does.
+  return closing_ || abort_ || EscapePressed() || win::SessionEndRequested();
 }
 
 void frmArthMean::ShowInputProgress(const std::string& text) {
@@ -269,7 +271,7 @@ void frmArthMean::ComputeMean(const std::string& input) {
     if (abort_) return true;
     if (item++ % kItemsPerPump != 0) return false;
     vb::DoEvents();
-    return abort_ || (!closing_ && EscapePressed());
+    return abort_ || win::SessionEndRequested() || (!closing_ && EscapePressed());
   };
   const tools::MeanOutcome out =
       tools::ComputeMean(input, abortRequested, [this] { return closing_; });

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
@@ -472,7 +473,8 @@ void frmGraph::Plot() {
 
 bool frmGraph::PumpDuringPlot() {
   vb::DoEvents();
-  return !unloaded_ && IsLoaded();
+  // The end of the session stops the plot, so the program can end.
+  return !unloaded_ && IsLoaded() && !win::SessionEndRequested();
 }
 
 void frmGraph::EndPlot() {

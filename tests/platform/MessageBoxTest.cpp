@@ -2,7 +2,9 @@
 // and clicks.
 #include "SystemClassTestSupport.h"
 #include "platform/Button.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/SessionEnd.h"
 
 namespace win::test {
 namespace {
@@ -136,6 +138,26 @@ TEST_F(MessageBoxTest, ABoxNobodyCanAnswerEndsInsteadOfHanging) {
   // dismissing it.
   EXPECT_EQ(MessageBox(0, "text", "caption", MB_OKCANCEL | MB_DEFBUTTON1), IDCANCEL);
   EXPECT_EQ(MessageBox(0, "text", "caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+TEST_F(MessageBoxTest, TheEndOfTheSessionDismissesAnOpenBox) {
+  HWND owner = host();
+  // A timer keeps the queue alive, so only the end of the session can end the box; one
+  // that still stands long after is answered with its default button (OK), so a box that
+  // ignores the end of the session shows as the wrong answer, not as a hang.
+  constexpr UINT kTickMs = 100, kGiveUpMs = 10000;
+  UINT_PTR ticking = SetTimer(0, 0, kTickMs, [](HWND, UINT, UINT_PTR, DWORD) {});
+  actOnce([] { headless::KeyPress(VK_RETURN); }, kGiveUpMs);
+  const DWORD before = GetTickCount();
+  SetTimer(0, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(0, id);
+    RequestSessionEnd();
+  });
+  EXPECT_EQ(MessageBox(owner, "Continue?", "Caption", MB_OKCANCEL), IDCANCEL);
+  EXPECT_LT(GetTickCount() - before, kGiveUpMs);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  KillTimer(0, ticking);
+  pendingAct() = nullptr;
 }
 
 }  // namespace

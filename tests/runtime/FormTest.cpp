@@ -5,6 +5,7 @@
 
 #include "RuntimeFixture.h"
 #include "platform/Compositor.h"
+#include "platform/SessionEnd.h"
 #include "runtime/Label.h"
 #include "runtime/PictureBox.h"
 
@@ -156,6 +157,43 @@ TEST_F(FormTest, UnloadingAnOwnerUnloadsItsOwnedFormsFirst) {
   EXPECT_EQ(owner.events, (Events{"frmOwner.QueryUnload 1", "frmOwner.Unload"}));
   EXPECT_EQ(tool.events, (Events{"frmTool.QueryUnload 5", "frmTool.Unload"}));
   EXPECT_FALSE(tool.IsLoaded());
+}
+
+// A form whose events also go to one journal shared by several forms.
+class JournalForm : public LoggingForm {
+ public:
+  JournalForm(std::string name, Events& journal)
+      : LoggingForm(std::move(name)), journal_(journal) {}
+
+ protected:
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    LoggingForm::Form_QueryUnload(Cancel, UnloadMode);
+    journal_.push_back(events.back());
+  }
+  void Form_Unload(int& Cancel) override {
+    LoggingForm::Form_Unload(Cancel);
+    journal_.push_back(events.back());
+  }
+
+ private:
+  Events& journal_;
+};
+
+TEST_F(FormTest, TheEndOfTheSessionAsksEveryFormOnceAndThenUnloadsIt) {
+  Events journal;
+  JournalForm main("frmMain", journal), tool("frmTool", journal), hidden("frmHidden", journal);
+  main.Show();
+  tool.Show(vb::vbModeless, &main);
+  ASSERT_TRUE(hidden.Load());  // loaded, never shown
+  win::RequestSessionEnd();
+  ASSERT_TRUE(win::EndSessionIfRequested());
+  // Every form is asked with vbAppWindows before any goes (forms without an owner first,
+  // the last made on top); then each goes without being asked again, except an owned
+  // form, which its owner's unload takes along as it always does.
+  EXPECT_EQ(journal, (Events{"frmHidden.QueryUnload 2", "frmMain.QueryUnload 2",
+                             "frmTool.QueryUnload 2", "frmHidden.Unload", "frmTool.QueryUnload 5",
+                             "frmTool.Unload", "frmMain.Unload"}));
+  for (const vb::Form* f : {&main, &tool, &hidden}) EXPECT_FALSE(f->IsLoaded()) << f->Name();
 }
 
 TEST_F(FormTest, KeyPreviewLetsTheFormSeeAndStopAControlsKeys) {

@@ -351,12 +351,13 @@ TEST_F(Startup, WithoutASkinnerTheWindowRunsItsShownStepsAndClosesOnce) {
   EXPECT_EQ(app.Read("OrvelCalc.ini"), "[General]\r\nDigitGrouping=0\r\n");
 }
 
-TEST_F(Startup, EndOfTheSessionRunsOnlyTheLastSteps) {
+TEST_F(Startup, EndOfTheSessionSavesAsACloseDoes) {
   frmMain& main = NewMain();
   main.Show();
   hl::Advance(20);
+  main.m_DigitGrouping = true;
   EXPECT_TRUE(main.Unload(vb::vbAppWindows));
-  EXPECT_FALSE(app.Exists("OrvelCalc.ini"));  // the settings are not saved
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("DigitGrouping=1"), std::string::npos);
   EXPECT_FALSE(app.Exists("Temp"));
   EXPECT_TRUE(win::TrayIcons().empty());
 }

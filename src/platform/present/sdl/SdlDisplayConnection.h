@@ -10,4 +10,9 @@ namespace win::sdl {
 // is not shown through X11.
 int X11ConnectionFd(SDL_Window* window);
 
+// Where the window is shown through X11: a broken connection to the display no longer
+// ends the process inside the X library; `lost` is called there instead (it may only take
+// note) and every later call on the connection returns at once.
+void WatchX11ConnectionLoss(SDL_Window* window, void (*lost)());
+
 }  // namespace win::sdl

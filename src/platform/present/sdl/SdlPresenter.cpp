@@ -10,6 +10,11 @@
 // itself and asks SDL only when the display sent something, SDL holds events of its own,
 // the presenter itself talked to the display (a reply may bring events along that the
 // connection no longer shows), or a while has passed.
+//
+// Closing the presenter's window closes the program's windows as the user's close does.
+// SDL_QUIT comes only from the display or the system (a Wayland display that went away):
+// with the loss of an X connection it ends the desktop session for the program, which
+// saves as on a close and ends; the presenter then lets go of the display.
 #include "platform/present/sdl/SdlPresenter.h"
 
 #include <SDL.h>
@@ -29,6 +34,7 @@
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
 #include "platform/Metrics.h"
+#include "platform/SessionEnd.h"
 #include "platform/Taskbar.h"
 #include "platform/TaskbarStrip.h"
 #include "platform/WindowQueue.h"
@@ -94,6 +100,9 @@ class Presenter : public EventSource {
   void resize(int w, int h);
   void takeDesktopClipboard();
   void closeRequested();
+  // The display went away: nothing more goes to it, and the session ends.
+  void displayLost();
+  static void x11ConnectionLost() { g_displayLost = true; }
   // Presents a frame when something changed and the refresh interval allows; true when a
   // frame is still owed (changed but too early).
   bool present();
@@ -129,6 +138,9 @@ class Presenter : public EventSource {
   bool dropNextText_ = false;
   std::string lastClipboardText_;
   bool ownClipboardChange_ = false;
+  bool lost_ = false;
+  // Set from inside the X library when SDL's connection broke; looked at after each call.
+  static inline bool g_displayLost = false;
 };
 
 Presenter g_presenter;
@@ -146,6 +158,10 @@ bool Presenter::open(const Options& options, std::string& error) {
   // A click that brings the window to the front is also a click on what it hits.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The program's own handlers take SIGINT and SIGTERM (the end of the session), and the
+  // window's close is a close of the program's windows, not the end of SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
@@ -183,6 +199,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   SDL_StartTextInput();
 
   displayFd_ = X11ConnectionFd(window_);
+  WatchX11ConnectionLoss(window_, x11ConnectionLost);
   InitWindowSystem();
   SetClockMode(ClockMode::Real);
   SetEventSource(this);
@@ -198,6 +215,9 @@ void Presenter::close() {
   ShutDownAudio();
   SetClipboardObserver(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
+  // SDL waits for the display to confirm that its window went: on a lost display the
+  // window and SDL stay as they are until the process ends.
+  if (lost_) return;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -224,7 +244,7 @@ void Presenter::poll() {
   // each ask the display server for events and present anew; within one millisecond the
   // first look does it for all of them.
   const uint64_t t = now();
-  if (t == lastPoll_) return;
+  if (t == lastPoll_ || lost_) return;
   pump();
 }
 
@@ -234,9 +254,20 @@ void Presenter::pump() {
     talkedToDisplay_ = false;
     lastAsked_ = lastPoll_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (!lost_ && SDL_PollEvent(&e)) handle(e);
   }
-  present();
+  if (g_displayLost) displayLost();
+  if (!lost_) present();
+  if (g_displayLost) displayLost();
+}
+
+void Presenter::displayLost() {
+  if (lost_) return;
+  lost_ = true;
+  std::fprintf(stderr, "orvelcalc: the connection to the display was lost\n");
+  SetClipboardObserver(nullptr, nullptr);
+  if (GetEventSource() == this) SetEventSource(nullptr);
+  RequestSessionEnd();
 }
 
 bool Presenter::eventsMayWait(int timeoutMs) {
@@ -248,6 +279,7 @@ bool Presenter::eventsMayWait(int timeoutMs) {
 }
 
 void Presenter::wait(DWORD ms) {
+  if (lost_) return;
   bool owed = present();
   DWORD limit = ms;
   if (owed) {
@@ -265,8 +297,14 @@ void Presenter::wait(DWORD ms) {
   const bool waited = displayFd_ >= 0 && !talkedToDisplay_ &&
                       !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   if (waited) {
-    pollfd p{displayFd_, POLLIN, 0};
-    if (::poll(&p, 1, int(limit)) == 0 && !owed && limit == ms) return;
+    // The end of the session wakes the sleep too; SDL's own wait below ends by its limit.
+    pollfd fds[] = {{displayFd_, POLLIN, 0}, {SessionEndWakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, int(limit));
+    if (fds[1].revents & POLLIN) {
+      DrainSessionEndWake();
+      if (fds[0].revents == 0) return;
+    }
+    if (ready == 0 && !owed && limit == ms) return;
   } else if (SDL_WaitEventTimeout(nullptr, int(limit)) == 0 && !owed && limit == ms) {
     return;
   }
@@ -276,10 +314,13 @@ void Presenter::wait(DWORD ms) {
 void Presenter::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      closeRequested();
+      displayLost();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           resize(e.window.data1, e.window.data2);
           break;

@@ -29,6 +29,20 @@ int quietHandler(Display*, XErrorEvent*) {
   return 0;
 }
 
+// A broken connection: Xlib calls the I/O error handler and then the display's exit
+// handler, and by default each ends the process. Both return here; the display is marked
+// as broken inside Xlib, and every later call on it returns at once without a reply.
+int connectionBroken(Display*) {
+  return 0;
+}
+
+void connectionLost(Display*, void* data) {
+  auto* c = static_cast<Connection*>(data);
+  if (c->lost) return;
+  c->lost = true;
+  if (c->onLost) c->onLost(c->onLostContext);
+}
+
 Atom intern(Display* dpy, const char* name) {
   return XInternAtom(dpy, name, False);
 }
@@ -66,6 +80,8 @@ bool Connection::open(const char* displayName, std::string& error) {
     return false;
   }
   XSetErrorHandler(quietHandler);
+  XSetIOErrorHandler(connectionBroken);
+  XSetIOErrorExitHandler(dpy, connectionLost, this);
   screen = DefaultScreen(dpy);
   root = RootWindow(dpy, screen);
   defaultVisual = DefaultVisual(dpy, screen);
@@ -158,8 +174,8 @@ bool Connection::open(const char* displayName, std::string& error) {
 
   XSetWindowAttributes attrs{};
   attrs.event_mask = PropertyChangeMask;
-  leader = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOutput,
-                         CopyFromParent, CWEventMask, &attrs);
+  leader = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                         CWEventMask, &attrs);
   return true;
 }
 
@@ -169,6 +185,7 @@ void Connection::close() {
   if (argbColormap) XFreeColormap(dpy, argbColormap);
   XCloseDisplay(dpy);
   dpy = nullptr;
+  lost = false;
   leader = 0;
   argbColormap = 0;
   argbVisual = nullptr;

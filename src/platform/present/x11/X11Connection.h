@@ -62,6 +62,13 @@ struct Connection {
   Time lastUserTime = CurrentTime;
   Time lastEventTime = CurrentTime;
 
+  // The connection broke (the X server ended, its socket closed): Xlib neither ends the
+  // process nor answers anything on it any more. `onLost` is told once, from inside the
+  // Xlib call that found out, so it may only take note.
+  bool lost = false;
+  void (*onLost)(void* context) = nullptr;
+  void* onLostContext = nullptr;
+
   bool open(const char* displayName, std::string& error);
   void close();
 

@@ -1,9 +1,13 @@
 // The presenter's loop: X events are taken whenever the program pumps (every peek), the
 // windows are brought in step after them, and between messages the program sleeps in
-// poll() on the X connection until an event or its next timer. A wait that does not
-// pump (a window's fade-in) still presents each step. Nothing is drawn while nothing
-// changed: each window's content generation tells whether its picture is to be looked
-// at, and only the rows that changed are uploaded.
+// poll() on the X connection until an event, its next timer or the request for the end of
+// the session. A wait that does not pump (a window's fade-in) still presents each step.
+// Nothing is drawn while nothing changed: each window's content generation tells whether
+// its picture is to be looked at, and only the rows that changed are uploaded.
+//
+// A lost connection (the X server ended) ends the desktop session for the program: the
+// presenter lets go of the window system, which goes on by itself on the real clock, and
+// asks for the end of the session, so the program saves as on a close and ends.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
+#include "platform/SessionEnd.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSystem.h"
@@ -89,6 +94,10 @@ class Presenter : public EventSource {
   void paintDesktop(Surface& screen);
 
  private:
+  // Lets go of the window system: no more events, hot keys, desktop reads or clipboard
+  // (the desktop's work area stays as last read).
+  void detach();
+  static void connectionLost(void* context);
   bool drain();
   void dispatch(XEvent& e);
   void input(const XEvent& e, HWND hwnd);
@@ -166,6 +175,8 @@ void desktopBackdrop(Surface& screen, void*) {
 
 bool Presenter::open(const Options& options, std::string& error) {
   options_ = options;
+  c_.onLost = connectionLost;
+  c_.onLostContext = this;
   if (!c_.open(options.display.empty() ? nullptr : options.display.c_str(), error)) return false;
   // Held keys repeat as presses alone, as the window system expects.
   Bool supported = False;
@@ -199,12 +210,23 @@ bool Presenter::open(const Options& options, std::string& error) {
   return true;
 }
 
-void Presenter::close() {
+void Presenter::detach() {
   SetHotKeyClaimer(HotKeyClaimer{});
   SetDesktopBackdrop(nullptr, nullptr);
-  SetDesktopWorkArea(nullptr);
   SetClipboardObserver(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
+}
+
+void Presenter::connectionLost(void* context) {
+  std::fprintf(stderr, "orvelcalc: the connection to the X display was lost\n");
+  static_cast<Presenter*>(context)->detach();
+  RequestSessionEnd();
+}
+
+void Presenter::close() {
+  detach();
+  SetDesktopWorkArea(nullptr);
+  // On a lost connection these only free what the program holds.
   tray_.destroyAll();
   mirror_.destroyAll();
   for (auto& [k, cursor] : cursors_) XFreeCursor(c_.dpy, cursor);
@@ -273,6 +295,7 @@ unsigned Presenter::modifierMask(UINT mods) const {
 }
 
 bool Presenter::claimHotKey(UINT mods, UINT vk) {
+  if (c_.lost) return false;
   unsigned keycode = KeycodeForVk(int(vk));
   // A key this keyboard does not have cannot be pressed: nothing to claim.
   if (!keycode) return true;
@@ -289,7 +312,7 @@ bool Presenter::claimHotKey(UINT mods, UINT vk) {
 
 void Presenter::releaseHotKey(UINT mods, UINT vk) {
   unsigned keycode = KeycodeForVk(int(vk));
-  if (!keycode || !c_.dpy) return;
+  if (!keycode || !c_.dpy || c_.lost) return;
   unsigned m = modifierMask(mods);
   for (unsigned lock : kLockVariants) XUngrabKey(c_.dpy, int(keycode), m | lock, c_.root);
   // Free for other programs by the time the call returns.
@@ -341,7 +364,7 @@ void Presenter::paintDesktop(Surface& screen) {
 }
 
 void Presenter::poll() {
-  if (busy_ || !c_.dpy) return;
+  if (busy_ || !c_.dpy || c_.lost) return;
   // The program peeks at its queue very often (every timer tick of every window): the
   // server is asked at most once per clock tick, and the windows brought in step when
   // something arrived or a frame's time went by; waits and flushes always do both.
@@ -350,25 +373,27 @@ void Presenter::poll() {
   lastPoll_ = now;
   busy_ = true;
   bool arrived = drain();
-  if (arrived || now - lastSync_ >= kPollSyncIntervalMs) sync();
+  if (!c_.lost && (arrived || now - lastSync_ >= kPollSyncIntervalMs)) sync();
   busy_ = false;
 }
 
 void Presenter::flush() {
-  if (busy_ || !c_.dpy) return;
+  if (busy_ || !c_.dpy || c_.lost) return;
   busy_ = true;
   sync();
   busy_ = false;
 }
 
 void Presenter::wait(DWORD ms) {
-  if (!c_.dpy) return;
+  if (!c_.dpy || c_.lost) return;
   flush();
-  if (XEventsQueued(c_.dpy, QueuedAlready) == 0) {
+  if (!c_.lost && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
     // An animated cursor shows its next frame through the server, so nothing else needs
-    // a wake-up here.
-    pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
-    if (::poll(&fd, 1, int(ms)) == 0) {
+    // a wake-up here; the end of the session does.
+    pollfd fds[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {SessionEndWakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, int(ms));
+    if (fds[1].revents & POLLIN) DrainSessionEndWake();
+    if (ready == 0 || (ready > 0 && fds[0].revents == 0)) {
       // Nothing came from the server: a timer's wake-up. The peeks of this tick need
       // not ask the server again.
       lastPoll_ = GetTickCount64();

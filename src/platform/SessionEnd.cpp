@@ -1,0 +1,161 @@
+#include "platform/SessionEnd.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// The signals that end the session: the session manager's or kill's request, the end of
+// the session or the terminal, Ctrl+C in the terminal.
+constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// The request's value when no signal made it (the display went away).
+constexpr int kRequestWithoutSignal = -1;
+
+// The signal handler touches only these: lock-free atomics and write(2).
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> g_request{0};  // 0: none; else the signal, or kRequestWithoutSignal
+std::atomic<int> g_signals{0};  // the session signals taken so far
+std::atomic<int> g_wakeWrite{-1};
+int g_wakeRead = -1;
+bool g_ending = false;
+bool g_wakeUpGiven = false;
+
+// Notes the request and wakes the waiter; false when a request stood already.
+bool noteRequest(int why) {
+  int none = 0;
+  if (!g_request.compare_exchange_strong(none, why)) return false;
+  const int fd = g_wakeWrite.load();
+  if (fd >= 0) {
+    const char byte = 1;
+    // A full pipe already wakes the waiter; nothing else can go wrong worth a word here.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  return true;
+}
+
+void onSessionSignal(int signal) {
+  const int savedErrno = errno;
+  // The first signal asks (also after a lost display asked already: the session manager
+  // often sends one as the display goes).
+  if (g_signals.fetch_add(1) == 0) {
+    noteRequest(signal);
+  } else {
+    // A second signal while the program still saves: the signal's default action, at once
+    // (the signal is blocked inside its handler, so it arrives as the handler returns).
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    ::raise(signal);
+  }
+  errno = savedErrno;
+}
+
+void makeWakePipe() {
+  if (g_wakeRead >= 0) return;
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  g_wakeRead = fds[0];
+  g_wakeWrite.store(fds[1]);
+}
+
+}  // namespace
+
+bool InstallSessionEndSignals() {
+  makeWakePipe();
+  struct sigaction action {};
+  action.sa_handler = onSessionSignal;
+  // The three do not interrupt each other's handler; interrupted calls go on.
+  sigemptyset(&action.sa_mask);
+  for (int signal : kSessionSignals) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_RESTART;
+  bool ok = true;
+  for (int signal : kSessionSignals) ok &= ::sigaction(signal, &action, nullptr) == 0;
+  return ok;
+}
+
+void RemoveSessionEndSignals() {
+  for (int signal : kSessionSignals) std::signal(signal, SIG_DFL);
+}
+
+void RequestSessionEnd() {
+  noteRequest(kRequestWithoutSignal);
+}
+
+bool SessionEndRequested() {
+  return g_request.load() != 0;
+}
+
+int SessionEndWakeFd() {
+  makeWakePipe();
+  return g_wakeRead;
+}
+
+void DrainSessionEndWake() {
+  if (g_wakeRead < 0) return;
+  char bytes[16];
+  while (::read(g_wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void SleepUntilSessionEnd(DWORD ms) {
+  const int fd = SessionEndWakeFd();
+  if (fd < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  pollfd wake{fd, POLLIN, 0};
+  if (::poll(&wake, 1, int(std::min<DWORD>(ms, INT_MAX))) > 0) DrainSessionEndWake();
+}
+
+bool EndSessionIfRequested() {
+  if (!SessionEndRequested() || g_ending) return false;
+  g_ending = true;
+  ensureInit();
+  std::vector<HWND> order;
+  for (bool owned : {false, true})
+    for (HWND h : wm().topLevels)
+      if (const Wnd* w = getWnd(h); w && (w->owner != 0) == owned) order.push_back(h);
+  for (HWND h : order)
+    if (IsWindow(h)) SendMessage(h, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL);
+  for (HWND h : order)
+    if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL);
+  return true;
+}
+
+namespace detail {
+bool takeSessionEndWakeUp() {
+  if (!SessionEndRequested() || g_ending || g_wakeUpGiven) return false;
+  g_wakeUpGiven = true;
+  return true;
+}
+}  // namespace detail
+
+void ResetSessionEndForTests() {
+  DrainSessionEndWake();
+  g_request.store(0);
+  g_signals.store(0);
+  g_ending = false;
+  g_wakeUpGiven = false;
+}
+
+}  // namespace win

@@ -1,0 +1,65 @@
+// The end of the desktop session.
+//
+// On the window system the program was designed for, the end of the session (logging off,
+// shutting down) reaches every top-level window as WM_QUERYENDSESSION and then
+// WM_ENDSESSION, and a program saves what it keeps before it goes. On a Linux desktop the
+// session ends otherwise: with a signal (SIGTERM from the session manager or from `kill`,
+// SIGHUP when the session or the terminal goes away, SIGINT from Ctrl+C) or with the loss
+// of the display connection. Both become a request for the end of the session:
+//
+// - The signal handler only notes the request (an atomic flag) and writes one byte to a
+//   pipe, so nothing unsafe runs inside it. The presenters and the queue's own waits watch
+//   the pipe, so an idle program wakes at once.
+// - While a request stands, no modal wait waits for an answer: GetMessage hands an idle
+//   caller WM_NULL once instead of sleeping, the system's modal loops (message box,
+//   dialogs) and the move/size loop end as if dismissed, and the program's own waits do
+//   likewise.
+// - The program's outermost message loop then calls EndSessionIfRequested, outside every
+//   handler: every top-level window gets WM_QUERYENDSESSION, then WM_ENDSESSION (TRUE).
+//   The session cannot be refused (lParam ENDSESSION_CRITICAL).
+// - A second signal before the program has ended ends it at once, as the signal does by
+//   default (a save that hangs can always be cut short). A lost display followed by one
+//   signal (the session manager's, as the display goes) is still one request.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+// Installs the handlers of SIGTERM, SIGHUP and SIGINT (and makes the wake-up pipe). False
+// when a handler could not be installed.
+bool InstallSessionEndSignals();
+// Gives the three signals their default action again.
+void RemoveSessionEndSignals();
+
+// Asks for the end of the session (a presenter whose display went away). Safe in a signal
+// handler; a request while one stands changes nothing.
+void RequestSessionEnd();
+// Whether the end of the session has been asked for (and not reset since).
+bool SessionEndRequested();
+
+// The read end of the wake-up pipe, -1 when it could not be made. It becomes readable when
+// the request comes; a waiter that sees it readable calls DrainSessionEndWake.
+int SessionEndWakeFd();
+void DrainSessionEndWake();
+// Sleeps ms milliseconds or until the end of the session is asked for (the queue's wait
+// where no presenter waits).
+void SleepUntilSessionEnd(DWORD ms);
+
+// Ends the session when it was asked for and has not been ended yet: WM_QUERYENDSESSION
+// and then WM_ENDSESSION (TRUE) go to every top-level window, windows without an owner
+// first (an owner closes what it owns itself), each group in z-order. True when it ran.
+// Only the program's outermost loop calls it, never a window procedure.
+bool EndSessionIfRequested();
+
+// Forgets a request and an ended session. For tests.
+void ResetSessionEndForTests();
+
+namespace detail {
+// True once per request: the first idle GetMessage after it returns WM_NULL instead of
+// waiting, so that the loop it waits in looks up. Later calls wait as usual, so a loop
+// that does not look up blocks rather than spins.
+bool takeSessionEndWakeUp();
+}  // namespace detail
+
+}  // namespace win

@@ -1,0 +1,105 @@
+// The end of the desktop session: a signal becomes a request that wakes the queue, ends
+// the modal loops as if dismissed, and reaches every top-level window as the end-session
+// messages once, owners first; a second signal ends the process at once.
+#include <poll.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "WmTestSupport.h"
+#include "platform/SessionEnd.h"
+
+namespace win::test {
+namespace {
+
+class SessionEndTest : public WmTest {
+ protected:
+  void SetUp() override {
+    WmTest::SetUp();
+    ASSERT_TRUE(InstallSessionEndSignals());
+  }
+  void TearDown() override {
+    RemoveSessionEndSignals();
+    WmTest::TearDown();
+  }
+};
+
+bool WakeFdReadable() {
+  pollfd p{SessionEndWakeFd(), POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
+}
+
+TEST_F(SessionEndTest, ASignalReachesEveryWindowAsTheEndSessionMessagesOnce) {
+  // An owner with a window it owns, and a window of its own (made last: on top).
+  HWND owner = top(0, 0, 100, 100, WS_POPUP);
+  HWND owned = top(10, 10, 50, 50, WS_POPUP, 0, owner);
+  HWND alone = top(200, 0, 100, 100, WS_POPUP);
+  log().setFilter({WM_QUERYENDSESSION, WM_ENDSESSION});
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    ResetSessionEndForTests();
+    log().clear();
+    EXPECT_FALSE(SessionEndRequested());
+    EXPECT_FALSE(EndSessionIfRequested());
+    EXPECT_FALSE(WakeFdReadable());
+
+    std::raise(signal);
+    EXPECT_TRUE(SessionEndRequested()) << signal;
+    EXPECT_TRUE(WakeFdReadable()) << signal;
+    // Nothing is queued and nothing can ever come on the virtual clock: instead of "nothing
+    // can arrive" the queue wakes its caller, for no window.
+    MSG msg{};
+    msg.message = WM_TIMER;
+    EXPECT_EQ(GetMessage(&msg, 0, 0, 0), TRUE) << signal;
+    EXPECT_EQ(msg.message, WM_NULL);
+    EXPECT_EQ(msg.hwnd, 0u);
+    // Once: a loop that does not look up waits as before instead of spinning.
+    EXPECT_EQ(GetMessage(&msg, 0, 0, 0), -1) << signal;
+    EXPECT_TRUE(log().entries().empty()) << "the queue itself ends no session";
+
+    EXPECT_TRUE(EndSessionIfRequested()) << signal;
+    expectLog({owner, owned, alone},
+              {MWL(2, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL),
+               MWL(0, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL),
+               MWL(1, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL),
+               MWL(2, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL),
+               MWL(0, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL),
+               MWL(1, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL)},
+              "the end of the session");
+    // Once: the loop does not come back to it.
+    log().clear();
+    EXPECT_FALSE(EndSessionIfRequested());
+    EXPECT_TRUE(log().entries().empty());
+  }
+}
+
+TEST_F(SessionEndTest, ARequestWithoutASignalCountsAsOneAndStandsOnce) {
+  // A presenter whose display went away asks for the end of the session itself.
+  RequestSessionEnd();
+  EXPECT_TRUE(SessionEndRequested());
+  EXPECT_TRUE(WakeFdReadable());
+  // A wait drains the wake-up, so that later waits sleep again.
+  SleepUntilSessionEnd(0);
+  EXPECT_FALSE(WakeFdReadable());
+  // A second request (or signal) while one stands wakes nobody again and ends nothing.
+  RequestSessionEnd();
+  std::raise(SIGTERM);
+  EXPECT_FALSE(WakeFdReadable());
+  EXPECT_TRUE(SessionEndRequested());
+}
+
+TEST(SessionEndDeathTest, ASecondSignalEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallSessionEndSignals();
+        std::raise(SIGTERM);
+        // The first signal only asks; the program runs on to save.
+        if (!SessionEndRequested()) std::_Exit(3);
+        std::raise(SIGHUP);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+}
+
+}  // namespace
+}  // namespace win::test

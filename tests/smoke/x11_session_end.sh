@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The end of the desktop session for the program on an X display (a virtual one started
+# by the script): after a calculation, SIGTERM, SIGHUP and the loss of the display (the X
+# server ends) each save the calculation log and the settings as a close does, remove the
+# Temp folder and end the program within a few seconds, without a question.
+# Usage: x11_session_end.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
+set -uo pipefail
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+. "$(dirname "$0")/xvfb.sh"
+start_work
+
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export SDL_AUDIODRIVER=dummy
+# How long the program may take to save and end (tenths of a second), and to come up.
+save_limit=100
+start_limit=150
+
+fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
+
+# Starts the program on a fresh program folder with logging on, and makes the calculation
+# 7+8= with typed keys; leaves its pid in $prog.
+start_and_calculate() {
+  home="$work/$case"
+  mkdir -p "$home"
+  printf '[Log]\r\nEnabled=1\r\n' >"$home/OrvelCalc.ini"
+  ORVELCALC_HOME="$home" ORVELCALC_INPUT_LOG="$work/$case.input" "$program" 2>"$work/program.err" &
+  prog=$!
+  pids+=($prog)
+  main=
+  for _ in $(seq "$start_limit"); do
+    main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
+    [ -n "$main" ] && [ -d "$home/Temp" ] && break
+    kill -0 "$prog" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+  # The keys reach the main window once it has the focus (the window fades in first).
+  for _ in $(seq 50); do
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool type --delay 30 "7+8="
+    for _ in $(seq 20); do grep -q "^WM_CHAR 61 0$" "$work/$case.input" 2>/dev/null && break 2; sleep 0.05; done
+  done
+  grep -q "^WM_CHAR 61 0$" "$work/$case.input" || fail "the typed keys did not reach the main window"
+}
+
+# Waits for the program to end and checks what it left.
+expect_saved() {
+  for _ in $(seq "$save_limit"); do
+    kill -0 "$prog" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$prog" 2>/dev/null && fail "the program did not end"
+  wait "$prog" || fail "the program ended with status $?"
+  # One calculation or several (keys typed again until one arrived): the last line is it.
+  [ "$(tail -c 6 "$home/log.txt" 2>/dev/null)" = "7+8=15" ] ||
+    fail "the log line is not in log.txt: $(cat "$home/log.txt" 2>/dev/null)"
+  grep -q '^DigitGrouping=' "$home/OrvelCalc.ini" || fail "the settings were not saved"
+  grep -q '^Left=' "$home/OrvelCalc.ini" || fail "the windows' places were not saved"
+  [ -e "$home/Temp" ] && fail "the Temp folder was left behind"
+  echo "ok: $case"
+}
+
+start_xvfb 221 260 1024x768x24
+for signal in TERM HUP; do
+  case=$signal
+  start_and_calculate
+  kill -"$signal" "$prog"
+  expect_saved
+done
+
+# The X server ends under the program.
+case=lost-display
+xvfb=${pids[0]}
+start_and_calculate
+kill "$xvfb"
+expect_saved
+grep -q "connection to the X display was lost" "$work/program.err" ||
+  fail "the lost display was not noticed as such"
+echo "PASS"
