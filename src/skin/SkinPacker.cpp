@@ -31,6 +31,19 @@ void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
+std::vector<uint8_t> StripedBitmap(uint32_t w, uint32_t h) {
+  constexpr uint32_t kHeadersSize = 62;  // file header 14, info header 40, two colours
+  const uint32_t stride = (w + 31) / 32 * 4;
+  std::vector<uint8_t> b = {'B', 'M'};
+  // File header (size, reserved, pixel offset), info header (size, width, height, one
+  // plane of one bit, no compression, the rest 0), colour table (black, magenta).
+  for (uint32_t v : {kHeadersSize + stride * h, 0u, kHeadersSize, 40u, w, h, 0x00010001u, 0u, 0u,
+                     0u, 0u, 0u, 0u, 0u, 0xFF00FFu})
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  b.resize(b.size() + size_t(stride) * h, 0x55);
+  return b;
+}
+
 std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, int level) {
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)

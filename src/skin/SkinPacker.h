@@ -48,6 +48,10 @@ struct PackFile {
 // name that the ANSI code page can hold in at most kMaxNameLength bytes.
 bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error);
 
+// A 1-bit BMP file of w x h in stripes of black and magenta: a picture of any size that
+// packs small, for sample skins whose pictures are large.
+std::vector<uint8_t> StripedBitmap(uint32_t w, uint32_t h);
+
 // Packs every regular file directly in `folder` (subfolders are not packed), in name
 // order, with the time of day of its last change.
 bool PackFolder(const std::string& folder, std::vector<uint8_t>& archive, std::string& error);

@@ -10,7 +10,12 @@
 //                   part's own picture serves as its effects mask, with a blur;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
-//   Damaged.ovskin  fails the archive check (its header check is wrong).
+//   Damaged.ovskin  fails the archive check (its header check is wrong);
+//   Huge.ovskin     the built-in skin with twelve of the pictures its Skin.ini names made
+//                   8192 x 8192 1-bit bitmaps (larger than any window shows), in an
+//                   archive of some 140 KB;
+//   Heavy.ovskin    the built-in skin with three of them made 4096 x 4096: each one fits
+//                   a window, together they are more pixels than a skin may hold.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -121,6 +126,29 @@ SkinPacker::RawEntry Entry(const std::string& name, const Bytes& plain) {
   return e;
 }
 
+// The built-in skin (its files and Skin.ini) with the first `count` BMP pictures that
+// Skin.ini names, in name order, replaced by one picture of side x side; that picture is
+// compressed once and stored in each of their entries.
+bool PackWithLargePictures(std::vector<SkinPacker::PackFile> files, const std::string& ini,
+                           int count, uint32_t side, const fs::path& out) {
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  SkinPacker::RawEntry large = Entry("", SkinPacker::StripedBitmap(side, side));
+  std::vector<SkinPacker::RawEntry> entries = {Entry("Skin.ini", Text(ini))};
+  for (const SkinPacker::PackFile& f : files) {
+    if (Lower(f.name) == "skin.ini") continue;
+    const bool named = ini.find("file:" + f.name + ";") != std::string::npos;
+    if (count > 0 && named && Lower(fs::path(f.name).extension().string()) == ".bmp") {
+      entries.push_back(large);
+      entries.back().name = f.name;
+      --count;
+    } else {
+      entries.push_back(Entry(f.name, f.data));
+    }
+  }
+  return count == 0 && WriteFile(out, SkinPacker::BuildArchive(entries));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +177,7 @@ int main(int argc, char** argv) {
     files.push_back(File(name, std::move(data)));
   }
   std::string glass = ini;
+  const std::string builtinIni = ini;
   Bytes busy, arrow;
   if (ini.empty() || !ReadFile(programFolder / "108.ani", busy) ||
       !ReadFile(programFolder / "101.cur", arrow)) {
@@ -209,5 +238,13 @@ int main(int argc, char** argv) {
   Bytes damaged = SkinPacker::BuildArchive({Entry("Skin.ini", Text(ini))});
   damaged.back() ^= 0xFF;
   if (!WriteFile(out / "Damaged.ovskin", damaged)) return 1;
+
+  // ---- Huge and Heavy: pictures that cost more than a skin may ----
+  constexpr uint32_t kHugeSide = 8192, kHeavySide = 4096;
+  if (!PackWithLargePictures(builtin, builtinIni, 12, kHugeSide, out / "Huge.ovskin") ||
+      !PackWithLargePictures(builtin, builtinIni, 3, kHeavySide, out / "Heavy.ovskin")) {
+    std::fprintf(stderr, "orvel-skinsample: the built-in skin names too few BMP pictures\n");
+    return 1;
+  }
   return 0;
 }
