@@ -28,7 +28,6 @@
 
 #include "platform/Surface.h"
 #include "shell/BuiltinResources.h"
-#include "skin/Crc32.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinPacker.h"
 #include "skin/SkinValue.h"
@@ -265,37 +264,20 @@ BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 
 // ---- Large pictures against the built-in skin ----
 
-// The built-in archive with the first `count` BMP pictures its Skin.ini names replaced
-// by one picture of side x side, compressed once.
+// The built-in skin with the first `count` colour-keyed pictures its Skin.ini names made
+// striped pictures of side x side.
 std::vector<uint8_t> BuiltinWithLargePictures(int count, uint32_t side) {
-  const std::span<const uint8_t> builtin = resources::FindResource("SKIN", "DEFAULT");
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  if (!mSkinUnpacker::ReadArchive(builtin, false,
+  std::vector<SkinPacker::PackFile> files;
+  if (!mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
                                   [&](const std::string& name, const std::vector<uint8_t>& data) {
-                                    files.emplace_back(name, data);
+                                    files.push_back({name, data});
                                     return true;
                                   }))
     std::abort();
-  std::string ini;
-  for (const auto& [name, data] : files)
-    if (name == "Skin.ini") ini.assign(data.begin(), data.end());
-  const std::vector<uint8_t> large = SkinPacker::StripedBitmap(side, side);
-  const std::vector<uint8_t> largeStream = SkinPacker::DeflateRaw(large);
-  std::vector<SkinPacker::RawEntry> entries;
-  for (const auto& [name, data] : files) {
-    const bool replaced =
-        count > 0 && name.ends_with(".BMP") && ini.find("file:" + name + ";") != std::string::npos;
-    count -= replaced ? 1 : 0;
-    const std::vector<uint8_t>& plain = replaced ? large : data;
-    SkinPacker::RawEntry e;
-    e.name = name;
-    e.stream = replaced ? largeStream : SkinPacker::DeflateRaw(plain);
-    e.plainSize = uint32_t(plain.size());
-    e.crc = skincrc::Crc32(plain);
-    entries.push_back(std::move(e));
-  }
-  if (count > 0) std::abort();
-  return SkinPacker::BuildArchive(entries);
+  std::vector<uint8_t> archive;
+  std::string error;
+  if (!SkinPacker::PackWithLargePictures(files, count, side, archive, error)) std::abort();
+  return archive;
 }
 
 void WriteSkin(const std::string& name, std::span<const uint8_t> archive) {

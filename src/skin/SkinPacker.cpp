@@ -84,41 +84,83 @@ void UpdateHeaderCheck(std::vector<uint8_t>& archive) {
     archive[mSkinUnpacker::kHeaderCheckOffset + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
 
-bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
-  if (files.empty() || files.size() > kMaxEntries) {
-    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
-            std::to_string(files.size());
+namespace {
+
+// The entry of one file, checked as Pack checks it; `stream`, when given, is the file's
+// data compressed already.
+bool MakeEntry(const PackFile& f, RawEntry& e, std::string& error,
+               const std::vector<uint8_t>* stream = nullptr) {
+  const bool exact = ansi::FromUtf8(f.name, e.name);
+  const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
+                                        e.name.size());
+  if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
+    error = "unsuitable file name: " + f.name;
     return false;
   }
-  std::vector<RawEntry> entries;
-  for (const PackFile& f : files) {
-    RawEntry e;
-    const bool exact = ansi::FromUtf8(f.name, e.name);
-    const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
-                                          e.name.size());
-    if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
-      error = "unsuitable file name: " + f.name;
-      return false;
+  if (f.data.empty()) {
+    error = "empty file (an archive cannot hold one): " + f.name;
+    return false;
+  }
+  if (f.data.size() > mSkinUnpacker::kMaxEntrySize) {
+    error = "file too large: " + f.name;
+    return false;
+  }
+  e.stream = stream ? *stream : DeflateRaw(f.data);
+  if (e.stream.empty()) {
+    error = "compression failed: " + f.name;
+    return false;
+  }
+  e.plainSize = static_cast<uint32_t>(f.data.size());
+  e.crc = skincrc::Crc32(f.data);
+  e.hour = f.hour;
+  e.minute = f.minute;
+  e.second = f.second;
+  return true;
+}
+
+bool CountFits(size_t count, std::string& error) {
+  if (count == 0 || count > kMaxEntries) {
+    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
+            std::to_string(count);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
+  if (!CountFits(files.size(), error)) return false;
+  std::vector<RawEntry> entries(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!MakeEntry(files[i], entries[i], error)) return false;
+  archive = BuildArchive(entries);
+  return true;
+}
+
+bool PackWithLargePictures(std::vector<PackFile> files, int count, uint32_t side,
+                           std::vector<uint8_t>& archive, std::string& error) {
+  if (!CountFits(files.size(), error)) return false;
+  std::sort(files.begin(), files.end(),
+            [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  std::string ini;
+  for (const PackFile& f : files)
+    if (f.name == "Skin.ini") ini.assign(f.data.begin(), f.data.end());
+  const std::vector<uint8_t> large = StripedBitmap(side, side);
+  const std::vector<uint8_t> largeStream = DeflateRaw(large);
+  std::vector<RawEntry> entries(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    PackFile& f = files[i];
+    const bool replaced = count > 0 && ini.find("file:" + f.name + ";0\r\n") != std::string::npos;
+    if (replaced) {
+      f.data = large;
+      --count;
     }
-    if (f.data.empty()) {
-      error = "empty file (an archive cannot hold one): " + f.name;
-      return false;
-    }
-    if (f.data.size() > mSkinUnpacker::kMaxEntrySize) {
-      error = "file too large: " + f.name;
-      return false;
-    }
-    e.stream = DeflateRaw(f.data);
-    if (e.stream.empty()) {
-      error = "compression failed: " + f.name;
-      return false;
-    }
-    e.plainSize = static_cast<uint32_t>(f.data.size());
-    e.crc = skincrc::Crc32(f.data);
-    e.hour = f.hour;
-    e.minute = f.minute;
-    e.second = f.second;
-    entries.push_back(std::move(e));
+    if (!MakeEntry(f, entries[i], error, replaced ? &largeStream : nullptr)) return false;
+  }
+  if (count > 0) {
+    error = "Skin.ini names too few colour-keyed pictures";
+    return false;
   }
   archive = BuildArchive(entries);
   return true;

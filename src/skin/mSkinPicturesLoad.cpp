@@ -172,14 +172,21 @@ SkinPictureSize SizeOf(const Source& source) {
     case Source::Form::None:
       return {};
     case Source::Form::File: {
-      // A file the loader refuses makes nothing.
+      // A file the loader refuses makes nothing, and so does an alpha mode it refuses
+      // before decoding: one it does not know, or the file's own alpha in a file without.
       win::PictureFileInfo info;
       if (!win::ReadPictureFileInfo(source.path, info)) return {};
+      if (source.alpha &&
+          (source.mode < SkinAlphaMode::ColorKey || source.mode > SkinAlphaMode::OwnAlpha ||
+           (source.mode == SkinAlphaMode::OwnAlpha && info.bitsPerPixel != 32)))
+        return {};
       return {info.decodeWidth, info.decodeHeight};
     }
     case Source::Form::Cut: {
+      // An odd height refuses a mask in the lower half before anything is made.
       const int64_t w = drawpieces::RectWidth(source.rect), h = drawpieces::RectHeight(source.rect);
-      return w >= 1 && h >= 1 ? SkinPictureSize{w, h} : SkinPictureSize{};
+      if (w < 1 || h < 1 || (source.alpha && source.mode != 0 && h % 2 != 0)) return {};
+      return {w, h};
     }
   }
   return {};

@@ -126,29 +126,6 @@ SkinPacker::RawEntry Entry(const std::string& name, const Bytes& plain) {
   return e;
 }
 
-// The built-in skin (its files and Skin.ini) with the first `count` BMP pictures that
-// Skin.ini names, in name order, replaced by one picture of side x side; that picture is
-// compressed once and stored in each of their entries.
-bool PackWithLargePictures(std::vector<SkinPacker::PackFile> files, const std::string& ini,
-                           int count, uint32_t side, const fs::path& out) {
-  std::sort(files.begin(), files.end(),
-            [](const auto& a, const auto& b) { return a.name < b.name; });
-  SkinPacker::RawEntry large = Entry("", SkinPacker::StripedBitmap(side, side));
-  std::vector<SkinPacker::RawEntry> entries = {Entry("Skin.ini", Text(ini))};
-  for (const SkinPacker::PackFile& f : files) {
-    if (Lower(f.name) == "skin.ini") continue;
-    const bool named = ini.find("file:" + f.name + ";") != std::string::npos;
-    if (count > 0 && named && Lower(fs::path(f.name).extension().string()) == ".bmp") {
-      entries.push_back(large);
-      entries.back().name = f.name;
-      --count;
-    } else {
-      entries.push_back(Entry(f.name, f.data));
-    }
-  }
-  return count == 0 && WriteFile(out, SkinPacker::BuildArchive(entries));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,11 +217,21 @@ int main(int argc, char** argv) {
   if (!WriteFile(out / "Damaged.ovskin", damaged)) return 1;
 
   // ---- Huge and Heavy: pictures that cost more than a skin may ----
-  constexpr uint32_t kHugeSide = 8192, kHeavySide = 4096;
-  if (!PackWithLargePictures(builtin, builtinIni, 12, kHugeSide, out / "Huge.ovskin") ||
-      !PackWithLargePictures(builtin, builtinIni, 3, kHeavySide, out / "Heavy.ovskin")) {
-    std::fprintf(stderr, "orvel-skinsample: the built-in skin names too few BMP pictures\n");
-    return 1;
+  // The built-in files, with the built-in Skin.ini in place of the glass one.
+  builtin.back() = File("Skin.ini", Text(builtinIni));
+  struct Large {
+    const char* file;
+    int count;
+    uint32_t side;
+  };
+  for (const Large& l : {Large{"Huge.ovskin", 12, 8192}, Large{"Heavy.ovskin", 3, 4096}}) {
+    Bytes archive;
+    std::string error;
+    if (!SkinPacker::PackWithLargePictures(builtin, l.count, l.side, archive, error)) {
+      std::fprintf(stderr, "orvel-skinsample: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteFile(out / l.file, archive)) return 1;
   }
   return 0;
 }
