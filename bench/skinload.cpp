@@ -6,16 +6,28 @@
 // (lower-half masks, colour keys, 24-bit masks and text patterns), a few picture files
 // with their own alpha, and a Skin.ini that gives every picture key and text style a
 // value.
+//
+// Skins with large pictures against the built-in skin's load in the same run: the
+// built-in skin with twelve of its pictures made 8192 x 8192 1-bit bitmaps (an archive of
+// some 140 KB; refused), and with one made 4096 x 4096 (drawn). Each reports its time as
+// a multiple of the built-in skin's ("x_builtin") and the most pixel memory it held.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Surface.h"
+#include "shell/BuiltinResources.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinPacker.h"
 #include "skin/SkinValue.h"
@@ -249,6 +261,75 @@ void BM_LoadSkin(benchmark::State& state) {
   mSkinModule::FreeSkinGraphics();
 }
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
+
+// ---- Large pictures against the built-in skin ----
+
+// The built-in skin with the first `count` colour-keyed pictures its Skin.ini names made
+// striped pictures of side x side.
+std::vector<uint8_t> BuiltinWithLargePictures(int count, uint32_t side) {
+  std::vector<SkinPacker::PackFile> files;
+  if (!mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
+                                  [&](const std::string& name, const std::vector<uint8_t>& data) {
+                                    files.push_back({name, data});
+                                    return true;
+                                  }))
+    std::abort();
+  std::vector<uint8_t> archive;
+  std::string error;
+  if (!SkinPacker::PackWithLargePictures(files, count, side, archive, error)) std::abort();
+  return archive;
+}
+
+void WriteSkin(const std::string& name, std::span<const uint8_t> archive) {
+  const fs::path path = Skin().folder / "Skins" / (name + ".ovskin");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(archive.data(), 1, archive.size(), f) != archive.size()) std::abort();
+  std::fclose(f);
+}
+
+// Times the built-in skin's load and the named skin's, each iteration both; reports the
+// named skin's time as a multiple of the built-in one's and the most pixel memory its
+// load held above what was held before it.
+void LoadAgainstBuiltin(benchmark::State& state, const std::string& skin) {
+  using Clock = std::chrono::steady_clock;
+  Skin();
+  WriteSkin("Builtin", resources::FindResource("SKIN", "DEFAULT"));
+  Clock::duration builtin{}, other{};
+  uint64_t peak = 0;
+  mSkinModule::SkinLoadResult result{};
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    if (mSkinModule::LoadSkin("Builtin", "Skin") != mSkinModule::SkinLoadResult::Loaded)
+      state.SkipWithError("the built-in skin does not load");
+    const Clock::time_point t1 = Clock::now();
+    const uint64_t held = win::GetPixelMemoryStats().bytesLive;
+    win::ResetPixelMemoryPeak();
+    result = mSkinModule::LoadSkin(skin, "Skin");
+    const Clock::time_point t2 = Clock::now();
+    peak = std::max(peak, win::GetPixelMemoryStats().peakBytesLive - held);
+    builtin += t1 - t0;
+    other += t2 - t1;
+  }
+  state.counters["x_builtin"] =
+      std::chrono::duration<double>(other) / std::chrono::duration<double>(builtin);
+  state.counters["peak_MiB"] = double(peak) / (1 << 20);
+  state.counters["loaded"] = result == mSkinModule::SkinLoadResult::Loaded ? 1 : 0;
+  mSkinModule::FreeSkinGraphics();
+}
+
+void BM_HugePicturesAgainstBuiltin(benchmark::State& state) {
+  static const bool written = (WriteSkin("Huge", BuiltinWithLargePictures(12, 8192)), true);
+  benchmark::DoNotOptimize(written);
+  LoadAgainstBuiltin(state, "Huge");
+}
+BENCHMARK(BM_HugePicturesAgainstBuiltin)->Unit(benchmark::kMillisecond);
+
+void BM_OneLargePictureAgainstBuiltin(benchmark::State& state) {
+  static const bool written = (WriteSkin("Large", BuiltinWithLargePictures(1, 4096)), true);
+  benchmark::DoNotOptimize(written);
+  LoadAgainstBuiltin(state, "Large");
+}
+BENCHMARK(BM_OneLargePictureAgainstBuiltin)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // GIF pictures: the first frame decoded through giflib, any input refused or read. A
 // refused file costs what it holds: the decoder reads the frame before it makes the
-// picture, so what it allocates is bounded by what the file's data expands to.
+// picture, so what it allocates is bounded by what the file's data expands to. A file
+// that is read has the size its headers alone tell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read && cost > kGrowthFactor * (kPixelsPerByte * size + kRowSlack)) {
     std::fprintf(stderr, "a refused GIF of %zu bytes allocated %llu bytes\n", size,
                  static_cast<unsigned long long>(cost));
+    std::abort();
+  }
+  // The sizes read from the headers alone are those of every picture the decoder makes.
+  win::GifSize sizes;
+  const bool measured = win::ReadGifSize(data, size, sizes);
+  if (read && (!measured || sizes.width != s.width || sizes.height != s.height)) {
+    std::fprintf(stderr, "a GIF decoded at %dx%d measured %s%dx%d\n", s.width, s.height,
+                 measured ? "" : "nothing, ", sizes.width, sizes.height);
     std::abort();
   }
   return 0;

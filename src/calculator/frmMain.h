@@ -512,6 +512,9 @@ class frmMain : public vb::Form {
   void SetSplashProgress(std::string_view text);
   // Writes, checks and unpacks the built-in skin; false when the program ended.
   bool LoadBuiltinSkin();
+  // Reads the unpacked skin's sub-style (or Skin.ini) into the parameter store, warning
+  // with "Exclamation" when the read was cut short.
+  void ReadSkinValues(const std::string& subStyleName);
   // Ends the program from inside the start-up; with services started they are stopped.
   void EndProgram(int exitCode, bool servicesStarted);
   void StartCalculator();

@@ -347,8 +347,8 @@ void RunMultiFilter(win::HDC dc, int mode, int amount, int32_t extra) {
   win::Surface* s = surface32(dc);
   if (!s) return;
   // The source copy is read, the result written over the whole surface afterwards.
-  std::vector<uint8_t> source(s->bits);
-  std::vector<uint8_t> result(s->bits);
+  win::PixelBytes source(s->bits);
+  win::PixelBytes result(s->bits);
   MultiFilter(source.data(), result.data(), s->width, s->height, mode, amount,
               std::max<int32_t>(extra, 0));
   // Written back into the same memory: the bitmap's pixel pointer stays valid.

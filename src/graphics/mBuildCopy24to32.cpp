@@ -11,6 +11,7 @@
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mAsmGraphicFilters.h"
+#include "platform/BmpDecoder.h"
 #include "platform/Picture.h"
 #include "platform/SysColor.h"
 
@@ -25,6 +26,34 @@ using pixelmath::PremultiplyNative;
 using pixelmath::PremultiplyRounded;
 
 std::atomic<int64_t> g_surfacePixelsMade{0};
+
+// Counts a surface made with its pixels.
+void counted(int width, int height) {
+  g_surfacePixelsMade.fetch_add(int64_t{width} * height, std::memory_order_relaxed);
+}
+
+// A memory DC holding `bitmap`, which it owns from now on; 0 (and the bitmap freed) when
+// either fails.
+win::HDC dcOwning(win::HBITMAP bitmap) {
+  win::HDC dc = bitmap ? win::CreateCompatibleDC(0) : 0;
+  if (!dc || !win::SelectObject(dc, bitmap)) {
+    if (dc) win::DeleteDC(dc);
+    if (bitmap) win::DeleteObject(bitmap);
+    return 0;
+  }
+  return dc;
+}
+
+// A surface whose every pixel its maker writes next: the same bottom-up DIB section as
+// Create32BitDC and Create24BitDC make, left uncleared. 0 for a size without pixels or
+// beyond the surface limits.
+win::HDC createUncleared(int width, int height, int bitsPerPixel) {
+  win::Surface s;
+  if (!s.createUncleared(width, height, bitsPerPixel)) return 0;
+  win::HDC dc = dcOwning(win::CreateBitmapFromSurface(std::move(s)));
+  if (dc) counted(width, height);
+  return dc;
+}
 
 win::HDC createSurface(int width, int height, int bitsPerPixel) {
   win::HDC dc = win::CreateCompatibleDC(0);
@@ -47,7 +76,7 @@ win::HDC createSurface(int width, int height, int bitsPerPixel) {
     win::DeleteDC(dc);
     return 0;
   }
-  g_surfacePixelsMade.fetch_add(int64_t{width} * height, std::memory_order_relaxed);
+  counted(width, height);
   return dc;
 }
 
@@ -82,9 +111,13 @@ bool rectSize(const SkinRect& r, int& w, int& h) {
   return true;
 }
 
-// A new 32-bit surface with (x, y, w, h) of the source copied into it.
+// A new 32-bit surface with (x, y, w, h) of the source copied into it; what lies outside
+// the source stays transparent black.
 ScopedDC copyRegion32(win::HDC src, int x, int y, int w, int h) {
-  ScopedDC dc(Create32BitDC(w, h));
+  const win::Surface* source = surfaceaccess::BitmapSurface(src);
+  const bool inside = source && x >= 0 && y >= 0 && int64_t{x} + w <= source->width &&
+                      int64_t{y} + h <= source->height;
+  ScopedDC dc(inside ? createUncleared(w, h, 32) : Create32BitDC(w, h));
   if (dc) drawpieces::Copy(dc.get(), 0, 0, w, h, src, x, y, w, h);
   return dc;
 }
@@ -100,6 +133,13 @@ win::HDC cutWithLowerMask(win::HDC src, const SkinRect& r, int w, int half) {
   mAsmGraphicFilters::AddAlphaChannel(p->bits.data(), m->bits.data(), pixelCount(*p));
   mAsmGraphicFilters::PremultiplyPixels(p->bits.data(), pixelCount(*p));
   return picture.release();
+}
+
+// The colour-key rule by the whole-surface routines: every pixel opaque, then magenta
+// transparent black.
+void colorKeyNative(win::Surface& s) {
+  mAsmGraphicFilters::MakeNonTransparentAlpha(s.bits.data(), pixelCount(s));
+  mAsmGraphicFilters::MakeTransparentPixelColor(s.bits.data(), pixelCount(s));
 }
 
 // The colour-key rule on 32-bit pixels read from an opaque copy: magenta transparent
@@ -171,10 +211,20 @@ void renderAt(const win::Picture& picture, win::HDC dc, int x, int y) {
                  picture.heightHimetric());
 }
 
-// A new 32-bit surface w x h with the picture drawn at (x, y).
-ScopedDC pictureSurface(const win::Picture& picture, int w, int h, int x, int y) {
-  ScopedDC dc(Create32BitDC(w, h));
-  if (surfaceaccess::Surface32(dc.get())) renderAt(picture, dc.get(), x, y);
+// Whether the picture drawn 1:1 at (x, y) writes every pixel of a w x h surface: it is
+// opaque (a transparent colour leaves pixels out) and covers the surface.
+bool pictureCovers(const win::Picture& picture, int w, int h, int x, int y) {
+  return !picture.transparent() && x <= 0 && y <= 0 && int64_t{x} + picture.width() >= w &&
+         int64_t{y} + picture.height() >= h;
+}
+
+// A new surface w x h of 32 or 24 bits with the picture drawn at (x, y): transparent
+// black where the picture leaves pixels out, uncleared where it writes them all.
+ScopedDC pictureSurface(const win::Picture& picture, int w, int h, int x, int y,
+                        int bitsPerPixel = 32) {
+  ScopedDC dc(pictureCovers(picture, w, h, x, y) ? createUncleared(w, h, bitsPerPixel)
+                                                 : createSurface(w, h, bitsPerPixel));
+  if (surfaceaccess::BitmapSurface(dc.get())) renderAt(picture, dc.get(), x, y);
   return dc;
 }
 
@@ -204,12 +254,26 @@ bool IsLoadablePicture(const std::string& Path) {
   return loadPicture(Path) != nullptr;
 }
 
+// A picture file as a new bottom-up surface of the depth holding its picture 1:1: a BMP
+// file is decoded straight into it, any other picture (GIF) drawn into it from its
+// picture object. Empty when the loader refuses the file.
+ScopedDC fileSurface(const std::string& path, int bitsPerPixel) {
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !win::ReadImageFile(path, bytes)) return {};
+  win::Surface decoded;
+  if (win::DecodeBmpToSurface(bytes.data(), bytes.size(), bitsPerPixel, decoded)) {
+    const int w = decoded.width, h = decoded.height;
+    ScopedDC dc(dcOwning(win::CreateBitmapFromSurface(std::move(decoded))));
+    if (dc) counted(w, h);
+    return dc;
+  }
+  std::shared_ptr<win::Picture> picture = win::Picture::FromBytes(bytes.data(), bytes.size());
+  if (!picture) return {};
+  return pictureSurface(*picture, picture->width(), picture->height(), 0, 0, bitsPerPixel);
+}
+
 win::HDC LoadPictureTo24BitDC(const std::string& Path) {
-  std::shared_ptr<win::Picture> picture = loadPicture(Path);
-  if (!picture) return 0;
-  ScopedDC dc(Create24BitDC(picture->width(), picture->height()));
-  if (surfaceaccess::BitmapSurface(dc.get())) renderAt(*picture, dc.get(), 0, 0);
-  return dc.release();
+  return fileSurface(Path, 24).release();
 }
 
 win::HDC LoadAlphaBitmapFile(const std::string& Path) {
@@ -217,41 +281,46 @@ win::HDC LoadAlphaBitmapFile(const std::string& Path) {
   win::HBITMAP bitmap = win::LoadImage(0, Path, win::IMAGE_BITMAP, 0, 0,
                                        win::LR_CREATEDIBSECTION | win::LR_LOADFROMFILE);
   const win::Surface* loaded = win::SurfaceFromBitmap(bitmap);
-  ScopedDC dc;
-  // Only a 32-bit file carries alpha; its rows go into a bottom-up surface like every
-  // other, whatever order the file stored them in.
-  if (loaded && loaded->bitsPerPixel == 32) {
-    dc.reset(Create32BitDC(loaded->width, loaded->height));
-    if (win::Surface* s = surfaceaccess::Surface32(dc.get())) {
-      for (int y = 0; y < s->height; ++y) std::memcpy(s->row(y), loaded->row(y), s->stride());
-      premultiplyRounded(s->bits.data(), pixelCount(*s));
-    }
+  // Only a 32-bit file carries alpha.
+  if (!loaded || loaded->bitsPerPixel != 32) {
+    if (bitmap) win::DeleteObject(bitmap);
+    return 0;
   }
-  if (bitmap) win::DeleteObject(bitmap);
+  ScopedDC dc;
+  if (!loaded->topDown) {
+    // Stored bottom-up like every surface: the loaded bitmap becomes the surface.
+    counted(loaded->width, loaded->height);
+    dc.reset(dcOwning(bitmap));
+  } else {
+    // Its rows go into a bottom-up surface like every other.
+    dc.reset(createUncleared(loaded->width, loaded->height, 32));
+    if (win::Surface* s = surfaceaccess::Surface32(dc.get()))
+      for (int y = 0; y < s->height; ++y) std::memcpy(s->row(y), loaded->row(y), s->stride());
+    win::DeleteObject(bitmap);
+  }
+  if (win::Surface* s = surfaceaccess::Surface32(dc.get()))
+    premultiplyRounded(s->bits.data(), pixelCount(*s));
   return dc.release();
 }
 
 win::HDC LoadPictureFileToAlphaDC(const std::string& Path, int AlphaMode, bool UseAsmRoutines) {
-  std::shared_ptr<win::Picture> picture = loadPicture(Path);
-  if (!picture) return 0;
-  const int w = picture->width(), h = picture->height();
   switch (AlphaMode) {
     case SkinAlphaMode::ColorKey: {
-      ScopedDC dc = pictureSurface(*picture, w, h, 0, 0);
+      ScopedDC dc = fileSurface(Path, 32);
       win::Surface* s = surfaceaccess::Surface32(dc.get());
       if (!s) return 0;
-      if (UseAsmRoutines) {
-        mAsmGraphicFilters::MakeNonTransparentAlpha(s->bits.data(), pixelCount(*s));
-        mAsmGraphicFilters::MakeTransparentPixelColor(s->bits.data(), pixelCount(*s));
-      } else {
+      if (UseAsmRoutines)
+        colorKeyNative(*s);
+      else
         colorKeyRounded(s->bits.data(), pixelCount(*s), false);
-      }
       return dc.release();
     }
     case SkinAlphaMode::MaskLowerHalf:
     case SkinAlphaMode::MaskRightHalf: {
+      std::shared_ptr<win::Picture> picture = loadPicture(Path);
       ScopedDC first, second;
-      if (!splitHalves(*picture, AlphaMode == SkinAlphaMode::MaskRightHalf, first, second))
+      if (!picture ||
+          !splitHalves(*picture, AlphaMode == SkinAlphaMode::MaskRightHalf, first, second))
         return 0;
       win::Surface* p = surfaceaccess::Surface32(first.get());
       win::Surface* m = surfaceaccess::Surface32(second.get());
@@ -260,8 +329,14 @@ win::HDC LoadPictureFileToAlphaDC(const std::string& Path, int AlphaMode, bool U
       mAsmGraphicFilters::PremultiplyPixels(p->bits.data(), pixelCount(*p));
       return first.release();
     }
-    case SkinAlphaMode::OwnAlpha:
-      return picture->bitsPerPixel() == 32 ? LoadAlphaBitmapFile(Path) : 0;
+    case SkinAlphaMode::OwnAlpha: {
+      // Only the depth is asked of the picture here; the file is decoded once, as the
+      // bitmap it becomes.
+      win::PictureFileInfo info;
+      return win::ReadPictureFileInfo(Path, info) && info.bitsPerPixel == 32
+                 ? LoadAlphaBitmapFile(Path)
+                 : 0;
+    }
     default:
       return 0;
   }
@@ -369,7 +444,7 @@ void PremultiplyDC(win::HDC DC) {
 void PremultiplyDCByCopy(win::HDC DC) {
   win::Surface* s = surfaceaccess::Surface32(DC);
   if (!s) return;
-  std::vector<uint8_t> copy(s->bits);
+  win::PixelBytes copy(s->bits);
   premultiplyRounded(copy.data(), pixelCount(*s));
   std::memcpy(s->bits.data(), copy.data(), copy.size());
 }
@@ -386,8 +461,7 @@ win::HDC CutPictureFromDC(win::HDC SourceDC, const SkinRect& Rect, bool MaskInLo
   ScopedDC result = copyRegion32(SourceDC, Rect.X1, Rect.Y1, w, h);
   win::Surface* s = surfaceaccess::Surface32(result.get());
   if (!s) return 0;
-  mAsmGraphicFilters::MakeNonTransparentAlpha(s->bits.data(), pixelCount(*s));
-  mAsmGraphicFilters::MakeTransparentPixelColor(s->bits.data(), pixelCount(*s));
+  colorKeyNative(*s);
   return result.release();
 }
 

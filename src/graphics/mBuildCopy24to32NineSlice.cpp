@@ -66,7 +66,10 @@ bool cutMargins(int a, int b, int d, int& a2, int& b2) {
 }
 
 struct NineSlice {
-  win::HDC src;  // the source rectangle, or the part of it at (srcX, srcY) in it
+  // Holds the source rectangle: its pixel (sx, sy) lies at (sx - srcX, sy - srcY) of src.
+  // A working copy of the rectangle, or of its part from (srcX, srcY) on, or the source
+  // surface itself (srcX, srcY being minus the rectangle's corner).
+  win::HDC src;
   int srcX, srcY;
   int sw, sh;  // the source rectangle's size
   int dw, dh;  // the target's size
@@ -147,6 +150,12 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
   // source comes out black whether it is copied or left: the copy holds only the part
   // of the rectangle that lies inside the source.
   int64_t inX = 0, inY = 0, inW = sw, inH = sh;
+  // Blending from a surface with margins that keep every piece inside the source
+  // rectangle needs no working copy: the pieces read the surface itself, where the
+  // rectangle lies (inside it, as checked above).
+  const bool piecesInside = m.left >= 0 && m.top >= 0 && m.right >= 0 && m.bottom >= 0 &&
+                            int64_t{m.left} + m.right <= sw && int64_t{m.top} + m.bottom <= sh &&
+                            surfaceaccess::BitmapSurface(sourceDC);
   if (copying) {
     if (const win::Surface* s = surfaceaccess::BitmapSurface(sourceDC)) {
       inX = std::clamp<int64_t>(-int64_t{sr.X1}, 0, sw);
@@ -157,15 +166,23 @@ void nineSlice(win::HDC sourceDC, win::HDC destDC, const SkinRect& sr, const win
       inW = inH = 0;
     }
   }
-  ScopedDC source(copying ? Create24BitDC(int(inW), int(inH)) : Create32BitDC(int(sw), int(sh)));
-  if (!source) return;
-  if (copying)
-    drawpieces::Copy(source.get(), 0, 0, inW, inH, sourceDC, sr.X1 + inX, sr.Y1 + inY, inW, inH);
-  else if (!drawpieces::Blend(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1, int(sw),
-                              int(sh), 255))
-    return;
-  NineSlice n{source.get(), int(inX), int(inY),   int(sw),   int(sh),    int(dw),
-              int(dh),      m,        centerMode, tileEdges, drawCenter, drawCorners};
+  ScopedDC source;
+  win::HDC pieces = sourceDC;
+  if (copying || !piecesInside) {
+    source.reset(copying ? Create24BitDC(int(inW), int(inH)) : Create32BitDC(int(sw), int(sh)));
+    if (!source) return;
+    if (copying)
+      drawpieces::Copy(source.get(), 0, 0, inW, inH, sourceDC, sr.X1 + inX, sr.Y1 + inY, inW, inH);
+    else if (!drawpieces::Blend(source.get(), 0, 0, int(sw), int(sh), sourceDC, sr.X1, sr.Y1,
+                                int(sw), int(sh), 255))
+      return;
+    pieces = source.get();
+  } else {
+    inX = -int64_t{sr.X1};
+    inY = -int64_t{sr.Y1};
+  }
+  NineSlice n{pieces,  int(inX), int(inY),   int(sw),   int(sh),    int(dw),
+              int(dh), m,        centerMode, tileEdges, drawCenter, drawCorners};
   Margins c;
   bool fitted = cutMargins(m.left, m.right, n.dw, c.left, c.right);
   fitted = cutMargins(m.top, m.bottom, n.dh, c.top, c.bottom) && fitted;

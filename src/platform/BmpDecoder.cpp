@@ -130,18 +130,19 @@ size_t strideOf(int width, int bpp) {
   return ((size_t(width) * bpp + 31) / 32) * 4;
 }
 
-// Decodes the colour rows found at `pixels` (n bytes available there).
-bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, size_t n,
-                DibImage& out) {
+// Whether `n` bytes hold the colour rows; the last row may lack its padding.
+bool rowsFit(const Header& h, size_t n) {
+  const size_t needed =
+      strideOf(h.width, h.bpp) * size_t(h.height - 1) + (size_t(h.width) * h.bpp + 7) / 8;
+  return needed <= n;
+}
+
+// Decodes the colour rows found at `pixels` (rowsFit checked) into `target`, a visual
+// row at a time (y from the top): target.begin(y) gives the row's pixels to fill as
+// 0xAARRGGBB, not premultiplied, and target.end(y) takes them.
+template <typename Target>
+void decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, Target& target) {
   const size_t stride = strideOf(h.width, h.bpp);
-  // The last row may lack its padding.
-  const size_t needed = stride * size_t(h.height - 1) + (size_t(h.width) * h.bpp + 7) / 8;
-  if (needed > n) return false;
-  out.width = h.width;
-  out.height = h.height;
-  out.bitsPerPixel = h.bpp;
-  out.topDown = h.topDown;
-  out.pixels.assign(size_t(h.width) * h.height, 0);
   // An index past the colour table shows opaque black.
   uint32_t colors[kMaxPaletteEntries];
   std::fill(std::begin(colors), std::end(colors), 0xFF000000u);
@@ -150,61 +151,148 @@ bool decodeRows(const Header& h, const uint8_t* palette, const uint8_t* pixels, 
     colors[i] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
   }
   const Field r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
-  for (int row = 0; row < h.height; ++row) {
-    const uint8_t* src = pixels + stride * size_t(row);
-    int y = h.topDown ? row : h.height - 1 - row;
-    uint32_t* dst = out.pixels.data() + size_t(y) * h.width;
-    for (int x = 0; x < h.width; ++x) {
-      uint32_t v;
-      switch (h.bpp) {
-        case 1:
-          v = colors[(src[x >> 3] >> (7 - (x & 7))) & 1];
-          break;
-        case 4:
-          v = colors[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
-          break;
-        case 8:
-          v = colors[src[x]];
-          break;
-        case 24:
-          v = 0xFF000000u | (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) |
-              src[3 * x];
-          break;
-        default: {
-          uint32_t raw = h.bpp == 16 ? ReadLE16(src + 2 * x) : ReadLE32(src + 4 * x);
-          uint32_t alpha = h.masks[3] ? a.get(raw) : 255;
-          v = (alpha << 24) | (r.get(raw) << 16) | (g.get(raw) << 8) | b.get(raw);
-          break;
-        }
-      }
-      dst[x] = v;
+  // Each depth has its own row loop: the depth is the same for every pixel.
+  auto rows = [&](auto pixelAt) {
+    for (int row = 0; row < h.height; ++row) {
+      const uint8_t* src = pixels + stride * size_t(row);
+      const int y = h.topDown ? row : h.height - 1 - row;
+      uint32_t* dst = target.begin(y);
+      for (int x = 0; x < h.width; ++x) dst[x] = pixelAt(src, x);
+      target.end(y);
+    }
+  };
+  switch (h.bpp) {
+    case 1:
+      rows([&](const uint8_t* src, int x) { return colors[(src[x >> 3] >> (7 - (x & 7))) & 1]; });
+      break;
+    case 4:
+      rows([&](const uint8_t* src, int x) {
+        return colors[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+      });
+      break;
+    case 8:
+      rows([&](const uint8_t* src, int x) { return colors[src[x]]; });
+      break;
+    case 24:
+      rows([](const uint8_t* src, int x) {
+        return 0xFF000000u | (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) |
+               src[3 * x];
+      });
+      break;
+    default:
+      rows([&](const uint8_t* src, int x) {
+        const uint32_t raw = h.bpp == 16 ? ReadLE16(src + 2 * x) : ReadLE32(src + 4 * x);
+        const uint32_t alpha = h.masks[3] ? a.get(raw) : 255;
+        return (alpha << 24) | (r.get(raw) << 16) | (g.get(raw) << 8) | b.get(raw);
+      });
+      break;
+  }
+}
+
+// Rows straight into a DibImage.
+struct ImageRows {
+  DibImage& image;
+  uint32_t* begin(int y) { return image.pixels.data() + size_t(y) * image.width; }
+  void end(int) {}
+};
+
+// Rows into a surface of 32 bits (the fourth byte as it is), whose rows of little-endian
+// 0xAARRGGBB words are written in place, or of 24 bits, through one row of pixels; every
+// pixel of the surface is written.
+struct SurfaceRows {
+  Surface& surface;
+  std::vector<uint32_t> row;
+  uint32_t* begin(int y) {
+    if (surface.bitsPerPixel == 32) return reinterpret_cast<uint32_t*>(surface.row(y));
+    return row.data();
+  }
+  void end(int y) {
+    if (surface.bitsPerPixel == 32) return;
+    uint8_t* p = surface.row(y);
+    for (uint32_t v : row) {
+      p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
+      p += 3;
     }
   }
-  return true;
+};
+
+// The parts of a BMP file of `fileSize` bytes whose first `avail` bytes are at `data`
+// (at least its headers): its header, and where its colour table and rows lie, each
+// checked to lie inside the file.
+bool locateBmp(const uint8_t* data, size_t avail, size_t fileSize, Header& h,
+               uint32_t& pixelOffset) {
+  avail = std::min(avail, fileSize);
+  if (!data || avail < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') return false;
+  pixelOffset = ReadLE32(data + 10);
+  if (!readHeader(data + kFileHeaderSize, avail - kFileHeaderSize, false, h)) return false;
+  if (pixelOffset < kFileHeaderSize + h.headerSize || pixelOffset >= fileSize) return false;
+  const size_t paletteBytes = size_t(h.paletteCount) * h.paletteEntrySize;
+  if (h.paletteOffset + paletteBytes > fileSize - kFileHeaderSize) return false;
+  return rowsFit(h, fileSize - pixelOffset);
 }
 
 bool decode(const uint8_t* info, size_t infoAvail, const uint8_t* pixels, size_t pixelAvail,
             const Header& h, DibImage& out) {
   size_t paletteBytes = size_t(h.paletteCount) * h.paletteEntrySize;
   if (h.paletteOffset + paletteBytes > infoAvail) return false;
-  return decodeRows(h, info + h.paletteOffset, pixels, pixelAvail, out);
+  if (!rowsFit(h, pixelAvail)) return false;
+  out.width = h.width;
+  out.height = h.height;
+  out.bitsPerPixel = h.bpp;
+  out.topDown = h.topDown;
+  out.pixels.assign(size_t(h.width) * h.height, 0);
+  ImageRows rows{out};
+  decodeRows(h, info + h.paletteOffset, pixels, rows);
+  return true;
 }
 
 }  // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out) {
   out = DibImage{};
-  if (!data || size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') return false;
-  uint32_t pixelOffset = ReadLE32(data + 10);
-  const uint8_t* info = data + kFileHeaderSize;
-  size_t infoAvail = size - kFileHeaderSize;
   Header h;
-  if (!readHeader(info, infoAvail, false, h)) return false;
-  if (pixelOffset < kFileHeaderSize + h.headerSize || pixelOffset >= size) return false;
-  if (!decode(info, infoAvail, data + pixelOffset, size - pixelOffset, h, out)) {
-    out = DibImage{};
-    return false;
-  }
+  uint32_t pixelOffset = 0;
+  if (!locateBmp(data, size, size, h, pixelOffset)) return false;
+  const uint8_t* info = data + kFileHeaderSize;
+  return decode(info, size - kFileHeaderSize, data + pixelOffset, size - pixelOffset, h, out);
+}
+
+namespace {
+
+// `bitsPerPixel` 0 keeps the file's depth and row order.
+bool decodeToSurface(const uint8_t* data, size_t size, int bitsPerPixel, Surface& out) {
+  out = Surface{};
+  Header h;
+  uint32_t pixelOffset = 0;
+  if (!locateBmp(data, size, size, h, pixelOffset)) return false;
+  const bool asStored = bitsPerPixel == 0;
+  const int bpp = asStored ? (h.bpp == 32 ? 32 : 24) : bitsPerPixel;
+  if (!out.createUncleared(h.width, h.height, bpp, asStored && h.topDown)) return false;
+  SurfaceRows rows{out, std::vector<uint32_t>(bpp == 24 ? size_t(h.width) : 0)};
+  decodeRows(h, data + kFileHeaderSize + h.paletteOffset, data + pixelOffset, rows);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeBmpToSurface(const uint8_t* data, size_t size, Surface& out) {
+  return decodeToSurface(data, size, 0, out);
+}
+
+bool DecodeBmpToSurface(const uint8_t* data, size_t size, int bitsPerPixel, Surface& out) {
+  out = Surface{};
+  return (bitsPerPixel == 32 || bitsPerPixel == 24) &&
+         decodeToSurface(data, size, bitsPerPixel, out);
+}
+
+bool ReadBmpInfo(const uint8_t* head, size_t headSize, size_t fileSize, BmpInfo& out) {
+  out = BmpInfo{};
+  Header h;
+  uint32_t pixelOffset = 0;
+  if (!locateBmp(head, headSize, fileSize, h, pixelOffset)) return false;
+  out.width = h.width;
+  out.height = h.height;
+  out.bitsPerPixel = h.bpp;
   return true;
 }
 

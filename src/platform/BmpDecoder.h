@@ -32,6 +32,30 @@ struct DibImage {
 // Decodes a whole BMP file; false for anything malformed or unsupported.
 bool DecodeBmp(const uint8_t* data, size_t size, DibImage& out);
 
+// Decodes a whole BMP file straight into the surface that BmpToSurface makes of the
+// DibImage, writing each byte once and keeping no copy of the pixels on the way; false
+// where DecodeBmp is.
+bool DecodeBmpToSurface(const uint8_t* data, size_t size, Surface& out);
+// The same into a bottom-up surface of 32 bits (the pixels as DibImage holds them, alpha
+// 255 for files without it) or 24 bits (their colours), whatever the file's depth and
+// row order: the surface that drawing the file's picture 1:1 into a new one gives.
+bool DecodeBmpToSurface(const uint8_t* data, size_t size, int bitsPerPixel, Surface& out);
+
+// The bytes at the start of a BMP file that hold every header ReadBmpInfo reads: the file
+// header, the longest info header and the bit-field masks after a short one.
+constexpr size_t kBmpHeadBytes = 14 + 124 + 16;
+
+// The size and depth of a BMP file as stored, read from its first `headSize` bytes (at
+// least kBmpHeadBytes, or the whole file) and its size, with the checks DecodeBmp makes
+// before it decodes: headers, colour table and rows lie inside the file. No pixel is
+// read.
+struct BmpInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+bool ReadBmpInfo(const uint8_t* head, size_t headSize, size_t fileSize, BmpInfo& out);
+
 // Decodes the DIB of an icon or cursor image: an info header whose height counts the
 // colour rows and the AND-mask rows together, the colour table, the colour rows, then
 // the 1-bit mask rows.

@@ -303,6 +303,12 @@ void transfer(Surface& dst, int64_t x, int64_t y, int64_t cx, int64_t cy, const 
         std::memcpy(to, from, size_t(m.w) * 4);
       continue;
     }
+    if (src && allCols && !p.average && p.combine == Combine::Rop && p.rop == SRCCOPY) {
+      // A plain copy takes every target pixel from the source: nothing to read first.
+      fetchRow(*src, sr, xs.data(), m.w, d.data());
+      writeSpan(dst, m.dx0, dy, m.w, d.data());
+      continue;
+    }
     readSpan(dst, m.dx0, dy, m.w, d.data());
     if (src) {
       if (p.average) {

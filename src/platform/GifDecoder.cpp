@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -26,6 +27,11 @@ int readBytes(GifFileType* gif, GifByteType* buf, int n) {
   return static_cast<int>(k);
 }
 
+int readFileBytes(GifFileType* gif, GifByteType* buf, int n) {
+  return static_cast<int>(
+      std::fread(buf, 1, size_t(std::max(n, 0)), static_cast<std::FILE*>(gif->UserData)));
+}
+
 struct GifCloser {
   void operator()(GifFileType* g) const {
     int err;
@@ -44,12 +50,12 @@ void addRow(std::vector<GifPixelType>& frame, int width) {
     g_pixelBytesAllocated.fetch_add(frame.capacity(), std::memory_order_relaxed);
 }
 
-// Fails cleanly on anything but a well-formed first frame. The frame is read whole before
-// the picture is made: a file that claims a large logical screen but ends early or holds
-// broken data is refused at the cost of what it holds, and only a frame read to its end
-// gets its screen.
-bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
-  int transparentIndex = -1;
+// Reads the records up to the first frame's descriptor (gif->Image), taking the
+// transparent colour index of a graphics control block on the way; false for a file that
+// ends or breaks before it, or a frame that is empty, has no colour map or exceeds the
+// surface limits.
+bool readFirstFrameDesc(GifFileType* gif, int& transparentIndex) {
+  transparentIndex = -1;
   for (;;) {
     GifRecordType type;
     if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
@@ -71,57 +77,77 @@ bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0) return false;
     if (d.Width > kMaxSurfaceSide || d.Height > kMaxSurfaceSide) return false;
-    if (int64_t{d.Width} * d.Height > kMaxSurfacePixels) return false;
-    std::vector<GifPixelType> frame;
-    for (int row = 0; row < d.Height; ++row) {
-      addRow(frame, d.Width);
-      if (DGifGetLine(gif, frame.data() + frame.size() - size_t(d.Width), d.Width) == GIF_ERROR)
-        return false;
-    }
+    return int64_t{d.Width} * d.Height <= kMaxSurfacePixels;
+  }
+}
 
-    const int screenW = gif->SWidth > 0 ? gif->SWidth : d.Width;
-    const int screenH = gif->SHeight > 0 ? gif->SHeight : d.Height;
-    if (!out.create(screenW, screenH, 32)) return false;
-    g_pixelBytesAllocated.fetch_add(out.bits.size(), std::memory_order_relaxed);
-    transparent = transparentIndex >= 0;
-    uint32_t background = 0;
-    if (!transparent && gif->SColorMap && gif->SBackGroundColor >= 0 &&
-        gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-      const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
-      background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-    }
-    // The screen starts transparent black; an opaque background is written a row at a
-    // time, from one row made first.
-    bool frameCovers = d.Left == 0 && d.Top == 0 && d.Width >= screenW && d.Height >= screenH;
-    if (!frameCovers && background != 0) {
-      for (int x = 0; x < screenW; ++x) out.setPixel(x, 0, background);
-      for (int y = 1; y < screenH; ++y) std::memcpy(out.row(y), out.row(0), out.stride());
-    }
-    // Interlaced frames store rows in four passes.
-    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    const int passes = d.Interlace ? 4 : 1;
-    const GifPixelType* line = frame.data();
-    for (int pass = 0; pass < passes; ++pass) {
-      const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
-      for (int row = start; row < d.Height; row += step, line += d.Width) {
-        const int y = d.Top + row;
-        if (y >= screenH) continue;
-        for (int x = 0; x < d.Width && d.Left + x < screenW; ++x) {
-          const int index = line[x];
-          uint32_t v = 0;
-          if (index != transparentIndex) {
-            v = 0xFF000000u;  // an index past the colour map shows black
-            if (index < map->ColorCount) {
-              const GifColorType& c = map->Colors[index];
-              v |= (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-            }
+// The size of the picture made of the first frame: the logical screen, or the frame
+// where the file gives no screen.
+void screenSize(const GifFileType* gif, int& width, int& height) {
+  width = gif->SWidth > 0 ? gif->SWidth : gif->Image.Width;
+  height = gif->SHeight > 0 ? gif->SHeight : gif->Image.Height;
+}
+
+// Fails cleanly on anything but a well-formed first frame. The frame is read whole before
+// the picture is made: a file that claims a large logical screen but ends early or holds
+// broken data is refused at the cost of what it holds, and only a frame read to its end
+// gets its screen.
+bool decodeFirstFrame(GifFileType* gif, Surface& out, bool& transparent) {
+  int transparentIndex = -1;
+  if (!readFirstFrameDesc(gif, transparentIndex)) return false;
+  const GifImageDesc& d = gif->Image;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+  std::vector<GifPixelType> frame;
+  for (int row = 0; row < d.Height; ++row) {
+    addRow(frame, d.Width);
+    if (DGifGetLine(gif, frame.data() + frame.size() - size_t(d.Width), d.Width) == GIF_ERROR)
+      return false;
+  }
+
+  int screenW = 0, screenH = 0;
+  screenSize(gif, screenW, screenH);
+  transparent = transparentIndex >= 0;
+  uint32_t background = 0;
+  if (!transparent && gif->SColorMap && gif->SBackGroundColor >= 0 &&
+      gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+    const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
+    background = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+  }
+  // The screen starts transparent black, unless the frame or an opaque background covers
+  // it whole; the background is written a row at a time, from one row made first.
+  const bool frameCovers = d.Left == 0 && d.Top == 0 && d.Width >= screenW && d.Height >= screenH;
+  const bool covered = frameCovers || background != 0;
+  if (!(covered ? out.createUncleared(screenW, screenH, 32) : out.create(screenW, screenH, 32)))
+    return false;
+  g_pixelBytesAllocated.fetch_add(out.bits.size(), std::memory_order_relaxed);
+  if (!frameCovers && background != 0) {
+    for (int x = 0; x < screenW; ++x) out.setPixel(x, 0, background);
+    for (int y = 1; y < screenH; ++y) std::memcpy(out.row(y), out.row(0), out.stride());
+  }
+  // Interlaced frames store rows in four passes.
+  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  const int passes = d.Interlace ? 4 : 1;
+  const GifPixelType* line = frame.data();
+  for (int pass = 0; pass < passes; ++pass) {
+    const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
+    for (int row = start; row < d.Height; row += step, line += d.Width) {
+      const int y = d.Top + row;
+      if (y >= screenH) continue;
+      for (int x = 0; x < d.Width && d.Left + x < screenW; ++x) {
+        const int index = line[x];
+        uint32_t v = 0;
+        if (index != transparentIndex) {
+          v = 0xFF000000u;  // an index past the colour map shows black
+          if (index < map->ColorCount) {
+            const GifColorType& c = map->Colors[index];
+            v |= (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
           }
-          out.setPixel(d.Left + x, y, v);
         }
+        out.setPixel(d.Left + x, y, v);
       }
     }
-    return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -140,6 +166,34 @@ bool DecodeGif(const uint8_t* data, size_t size, Surface& out, bool& transparent
     return false;
   }
   return true;
+}
+
+namespace {
+
+bool readGifSize(void* source, InputFunc read, GifSize& out) {
+  out = GifSize{};
+  int err = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(source, read, &err));
+  int transparentIndex = -1;
+  if (!gif || !readFirstFrameDesc(gif.get(), transparentIndex)) return false;
+  screenSize(gif.get(), out.width, out.height);
+  out.frameWidth = gif->Image.Width;
+  out.frameHeight = gif->Image.Height;
+  return true;
+}
+
+}  // namespace
+
+bool ReadGifSize(std::FILE* file, GifSize& out) {
+  out = GifSize{};
+  return file && readGifSize(file, readFileBytes, out);
+}
+
+bool ReadGifSize(const uint8_t* data, size_t size, GifSize& out) {
+  out = GifSize{};
+  if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0) return false;
+  Reader reader{data, size};
+  return readGifSize(&reader, readBytes, out);
 }
 
 uint64_t GifPixelBytesAllocated() {

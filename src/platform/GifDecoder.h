@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/Surface.h"
 
@@ -15,6 +16,19 @@ namespace win {
 // malformed, truncated or larger than the surface limits. `transparent` tells whether
 // any pixel is transparent.
 bool DecodeGif(const uint8_t* data, size_t size, Surface& out, bool& transparent);
+
+// The sizes a GIF file decodes at, read up to its first frame's descriptor without
+// decoding a pixel: the picture (the logical screen, or the frame where there is none)
+// and the first frame, whose colour indices DecodeGif reads whole before it makes the
+// picture. False where DecodeGif fails before that point.
+struct GifSize {
+  int width = 0;
+  int height = 0;
+  int frameWidth = 0;
+  int frameHeight = 0;
+};
+bool ReadGifSize(std::FILE* file, GifSize& out);
+bool ReadGifSize(const uint8_t* data, size_t size, GifSize& out);
 
 // The bytes of pixel memory (the first frame's colour indices and the pictures) that
 // DecodeGif has allocated in this process, all threads: what a check that a file costs

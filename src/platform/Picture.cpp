@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -46,12 +47,67 @@ HANDLE LoadImage(HINSTANCE, const std::string& name, UINT type, int, int, UINT f
   if (type == IMAGE_CURSOR || type == IMAGE_ICON) return LoadCursorFromFile(name);
   if (type != IMAGE_BITMAP) return 0;
   std::vector<uint8_t> bytes;
-  DibImage image;
   Surface surface;
-  if (!ReadImageFile(name, bytes) || !DecodeBmp(bytes.data(), bytes.size(), image) ||
-      !BmpToSurface(image, surface))
+  if (!ReadImageFile(name, bytes) || !DecodeBmpToSurface(bytes.data(), bytes.size(), surface))
     return 0;
   return CreateBitmapFromSurface(std::move(surface));
+}
+
+namespace {
+
+void SetBmpInfo(const BmpInfo& bmp, PictureFileInfo& out) {
+  out.width = out.decodeWidth = bmp.width;
+  out.height = out.decodeHeight = bmp.height;
+  out.bitsPerPixel = bmp.bitsPerPixel == 32 ? 32 : 24;
+}
+
+void SetGifInfo(const GifSize& gif, PictureFileInfo& out) {
+  out.width = gif.width;
+  out.height = gif.height;
+  // The frame's colour indices are read whole before the picture is made.
+  out.decodeWidth = std::max(gif.width, gif.frameWidth);
+  out.decodeHeight = std::max(gif.height, gif.frameHeight);
+  out.bitsPerPixel = kGifBitsPerPixel;
+}
+
+}  // namespace
+
+bool ReadPictureInfo(const uint8_t* data, size_t size, PictureFileInfo& out) {
+  out = PictureFileInfo{};
+  BmpInfo bmp;
+  GifSize gif;
+  if (ReadBmpInfo(data, size, size, bmp))
+    SetBmpInfo(bmp, out);
+  else if (ReadGifSize(data, size, gif))
+    SetGifInfo(gif, out);
+  else
+    return false;
+  return true;
+}
+
+bool ReadPictureFileInfo(const std::string& path, PictureFileInfo& out) {
+  out = PictureFileInfo{};
+  if (path.empty()) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(f.get());
+  // The loader reads no larger file.
+  if (size < 0 || static_cast<unsigned long>(size) > kMaxImageFileBytes) return false;
+  std::rewind(f.get());
+  // A BMP file's headers lie at its start; a GIF file is read block by block up to its
+  // first frame.
+  uint8_t head[kBmpHeadBytes];
+  const size_t got = std::fread(head, 1, sizeof head, f.get());
+  BmpInfo bmp;
+  GifSize gif;
+  if (ReadBmpInfo(head, got, static_cast<size_t>(size), bmp)) {
+    SetBmpInfo(bmp, out);
+    return true;
+  }
+  std::rewind(f.get());
+  if (!ReadGifSize(f.get(), gif)) return false;
+  SetGifInfo(gif, out);
+  return true;
 }
 
 Picture::~Picture() {
@@ -77,18 +133,13 @@ bool Picture::render(HDC hdc, int x, int y, int cx, int cy, LONG xSrc, LONG ySrc
 std::shared_ptr<Picture> Picture::FromBytes(const uint8_t* data, size_t size) {
   Surface surface;
   bool transparent = false;
-  DibImage image;
-  bool isBmp = DecodeBmp(data, size, image);
-  if (isBmp) {
-    if (!BmpToSurface(image, surface)) return nullptr;
-  } else if (!DecodeGif(data, size, surface, transparent)) {
-    return nullptr;
-  }
+  const bool isBmp = DecodeBmpToSurface(data, size, surface);
+  if (!isBmp && !DecodeGif(data, size, surface, transparent)) return nullptr;
   HBITMAP bm = CreateBitmapFromSurface(std::move(surface));
   if (!bm) return nullptr;
   auto p = FromBitmap(bm, true);
   p->transparent_ = transparent;
-  if (!isBmp) p->depth_ = 8;  // GIF pictures are palette pictures
+  if (!isBmp) p->depth_ = kGifBitsPerPixel;
   return p;
 }
 

@@ -35,6 +35,27 @@ HANDLE LoadImage(HINSTANCE instance, const std::string& name, UINT type, int cx,
 // Reads a whole file, refusing files larger than kMaxImageFileBytes.
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& out);
 
+// The depth a GIF picture reports: GIF pictures are palette pictures.
+constexpr int kGifBitsPerPixel = 8;
+
+// What loading a picture file would make, read from its headers without decoding a
+// pixel: the picture's size and depth as Picture reports them, and the largest width and
+// height the decoder works on meanwhile (a GIF's first frame may be larger than its
+// screen).
+struct PictureFileInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  int decodeWidth = 0;
+  int decodeHeight = 0;
+};
+// False for a file that is missing, larger than kMaxImageFileBytes, or neither a BMP file
+// whose headers, colour table and rows lie inside it nor a GIF file whose first frame's
+// descriptor can be read.
+bool ReadPictureFileInfo(const std::string& path, PictureFileInfo& out);
+// The same for a file held in memory.
+bool ReadPictureInfo(const uint8_t* data, size_t size, PictureFileInfo& out);
+
 // HIMETRIC units (0.01 mm) per pixel at 96 dpi: 2540 per inch.
 LONG PixelsToHimetric(int pixels);
 int HimetricToPixels(LONG himetric);
@@ -52,7 +73,7 @@ class Picture {
   LONG widthHimetric() const { return PixelsToHimetric(width_); }
   LONG heightHimetric() const { return PixelsToHimetric(height_); }
   // Bits per pixel of the picture as loaded: 24 or 32 for bitmaps (files of 1 to 16
-  // bits become 24-bit), 8 for GIF pictures.
+  // bits become 24-bit), kGifBitsPerPixel for GIF pictures.
   int bitsPerPixel() const { return depth_; }
   // True for a GIF with a transparent colour: its transparent pixels are not drawn.
   bool transparent() const { return transparent_; }

@@ -8,11 +8,65 @@
 // bits directly.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace win {
+
+// What the pixel memory of all surfaces has cost in this process (all threads): what a
+// check that a piece of work costs what its pictures hold compares before and after it.
+struct PixelMemoryStats {
+  uint64_t bytesAllocated = 0;  // every allocation, added up
+  uint64_t bytesCleared = 0;    // bytes set to 0 by Surface::create
+  uint64_t bytesLive = 0;       // held now
+  uint64_t peakBytesLive = 0;   // the most held at once since the last reset
+};
+PixelMemoryStats GetPixelMemoryStats();
+// Starts a new peak from what is held now.
+void ResetPixelMemoryPeak();
+
+namespace pixelmemory {
+void Allocated(size_t bytes);
+void Freed(size_t bytes);
+void Cleared(size_t bytes);
+}  // namespace pixelmemory
+
+// The allocator of pixel memory: counts what it hands out, and leaves new bytes as they
+// come (a surface is either cleared on purpose or written whole by its maker).
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(size_t n) {
+    T* p = std::allocator<T>().allocate(n);
+    pixelmemory::Allocated(n * sizeof(T));
+    return p;
+  }
+  void deallocate(T* p, size_t n) {
+    pixelmemory::Freed(n * sizeof(T));
+    std::allocator<T>().deallocate(p, n);
+  }
+  // Default-initialises: resize() leaves the new bytes unwritten.
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+  }
+  template <typename U>
+  friend bool operator==(const PixelAllocator&, const PixelAllocator<U>&) {
+    return true;
+  }
+};
+
+using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
 // Largest width or height of any surface; sizes computed from outside numbers are
 // checked against it (and the total against kMaxSurfacePixels) before allocating.
@@ -25,7 +79,7 @@ struct Surface {
   int height = 0;
   int bitsPerPixel = 32;  // 32 or 24
   bool topDown = false;
-  std::vector<uint8_t> bits;
+  PixelBytes bits;
 
   // Bytes per row: 4 per pixel at 32 bits, 3 per pixel padded to 4 bytes at 24 bits.
   static size_t strideFor(int width, int bitsPerPixel) {
@@ -36,7 +90,15 @@ struct Surface {
   // Allocates a cleared surface; false (and an empty surface) when the size is out of
   // range.
   bool create(int w, int h, int bpp = 32, bool topDownRows = false) {
-    bits.clear();
+    if (!createUncleared(w, h, bpp, topDownRows)) return false;
+    std::fill(bits.begin(), bits.end(), uint8_t{0});
+    pixelmemory::Cleared(bits.size());
+    return true;
+  }
+  // The same with only the row padding cleared: for a maker that writes every pixel
+  // itself.
+  bool createUncleared(int w, int h, int bpp = 32, bool topDownRows = false) {
+    PixelBytes().swap(bits);  // the old pixels go before the new ones come
     width = height = 0;
     if (w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return false;
     if (int64_t{w} * h > kMaxSurfacePixels) return false;
@@ -45,7 +107,11 @@ struct Surface {
     height = h;
     bitsPerPixel = bpp;
     topDown = topDownRows;
-    bits.assign(stride() * size_t(h), 0);
+    bits.resize(stride() * size_t(h));
+    const size_t used = size_t(w) * size_t(bpp / 8), padding = stride() - used;
+    if (padding != 0)
+      for (uint8_t* row = bits.data() + used; row < bits.data() + bits.size(); row += stride())
+        std::fill(row, row + padding, uint8_t{0});
     return true;
   }
 

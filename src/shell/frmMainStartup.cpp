@@ -199,18 +199,27 @@ void frmMain::Form_Load() {
   // 7.-8. The chosen skin is always tried first; "<Default>" or a failed unpack takes the
   // built-in one.
   SetSplashProgress(kProgressLoadingSkin);
-  const bool unpacked = mSkinUnpacker::UnpackSkin(skinName, false);
-  if (Lower(skinName) == kDefaultSkinSetting || !unpacked) {
-    if (!LoadBuiltinSkin()) return;
+  // A picture larger than any window shows refuses the skin as soon as it is unpacked.
+  const bool unpacked = mSkinUnpacker::UnpackSkin(skinName, false, mSkinModule::SkinFileFits);
+  bool builtin = Lower(skinName) == kDefaultSkinSetting || !unpacked;
+  auto takeBuiltinSkin = [&] {
+    if (!LoadBuiltinSkin()) return false;
     skinName = kBuiltinSkinName;
     subStyleName = kBuiltinSubStyleName;
-  }
+    builtin = true;
+    return true;
+  };
+  if (builtin && !takeBuiltinSkin()) return;
 
   // 9.-10. The skin's values, then its pictures.
   SetSplashProgress(kProgressReadConfiguration);
-  const bool readWhole = mSkinModule::ReadSkinConfiguration(
-      mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyleName));
-  if (!readWhole) mSkinModule::PlayInterfaceSound("Exclamation");
+  ReadSkinValues(subStyleName);
+  // A skin whose pictures would cost more than a skin may is refused before any is made,
+  // and the built-in skin serves as for an archive that does not unpack.
+  if (!builtin && !mSkinModule::MeasureSkinGraphics().Fits()) {
+    if (!takeBuiltinSkin()) return;
+    ReadSkinValues(subStyleName);
+  }
   SetSplashProgress(kProgressCreateGraphics);
   mSkinModule::CreateSkinGraphics();
 
@@ -253,6 +262,12 @@ void frmMain::Form_Load() {
   // The skinner raises the shown events on its first tick after the window appears;
   // without one the window does the same.
   if (!skinner) TimerShownEvents.set_Enabled(true);
+}
+
+void frmMain::ReadSkinValues(const std::string& subStyleName) {
+  const bool readWhole = mSkinModule::ReadSkinConfiguration(
+      mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyleName));
+  if (!readWhole) mSkinModule::PlayInterfaceSound("Exclamation");
 }
 
 void frmMain::SetSplashProgress(std::string_view text) {

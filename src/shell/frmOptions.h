@@ -58,6 +58,11 @@ class frmOptions : public vb::Form {
   static constexpr std::string_view kSkinRefusedText =
       "The selected skin could not be unpacked; its archive is damaged.\r\n"
       "The current skin stays.";
+  // The message shown when Apply refuses a skin whose pictures are larger than any window
+  // shows, or more than a skin may hold together.
+  static constexpr std::string_view kSkinTooLargeText =
+      "The selected skin's pictures are too large to be drawn.\r\n"
+      "The current skin stays.";
   // The skins page of the product's web site, opened by "Get more skins".
   static constexpr std::string_view kSkinsPageAddress = "https://orvelcalc.example.org/skins/";
 
@@ -168,8 +173,11 @@ class frmOptions : public vb::Form {
   SkinApplied ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin);
   // The files of the skin in use, unpacked into Temp again.
   void RestoreSkinFiles();
-  // Says on the Skin page that the selected skin was refused.
-  void RefuseSkin();
+  // The skin in use back in Temp and in the parameter store, after a refused skin was
+  // read (its pictures were never touched).
+  void RestoreSkinInUse();
+  // Says on the Skin page that the selected skin was refused, and why.
+  void RefuseSkin(std::string_view reason);
   void RegisterHotKey(int32_t modifiers, int32_t keyCode);
   void EnableApply() { cmd_ButtonApply.set_Enabled(true); }
   void SetOnTop(bool onTop);

@@ -224,19 +224,27 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   if (builtin) {
     if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
-  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin);
+  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits);
              unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
     // An archive whose entries do not all unpack leaves Temp as it was. One that read well
     // but could not be written out leaves it half written: the files of the skin in use
     // go back; its pictures were never touched.
     if (unpacked == mSkinUnpacker::WholeUnpack::WriteFailed) RestoreSkinFiles();
     vb::Screen::set_MousePointer(vb::vbDefault);
-    RefuseSkin();
+    RefuseSkin(unpacked == mSkinUnpacker::WholeUnpack::EntryRefused ? kSkinTooLargeText
+                                                                    : kSkinRefusedText);
     return SkinApplied::Refused;
   }
-  if (!mSkinModule::ReadSkinConfiguration(
-          mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyle)))
-    mSkinModule::PlayInterfaceSound("Exclamation");
+  const bool readWhole = mSkinModule::ReadSkinConfiguration(
+      mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyle));
+  // Pictures that would cost more than a skin may: refused before any is made.
+  if (!mSkinModule::MeasureSkinGraphics().Fits()) {
+    RestoreSkinInUse();
+    vb::Screen::set_MousePointer(vb::vbDefault);
+    RefuseSkin(kSkinTooLargeText);
+    return SkinApplied::Refused;
+  }
+  if (!readWhole) mSkinModule::PlayInterfaceSound("Exclamation");
   mSkinModule::CreateSkinGraphics();
 
   // The cursor follows the new skin: its default cursor, or the system's.
@@ -271,9 +279,19 @@ void frmOptions::RestoreSkinFiles() {
     mSkinUnpacker::UnpackSkin(current, false);
 }
 
-void frmOptions::RefuseSkin() {
+void frmOptions::RestoreSkinInUse() {
+  // The cursor the Cursor page chose stays chosen, whatever the skins' files say.
+  const std::string chosenCursor = mSkinModule::g_SkinDefaultCursor;
+  RestoreSkinFiles();
+  const std::string& key = mSkinModule::g_CurrentSkinStyle;
+  mSkinModule::ReadSkinConfiguration(mSkinModule::SkinConfigurationPath(
+      mSkinUnpacker::TempFolder(), key.substr(key.rfind(':') + 1)));
+  mSkinModule::g_SkinDefaultCursor = chosenCursor;
+}
+
+void frmOptions::RefuseSkin(std::string_view reason) {
   mSkinModule::PlayInterfaceSound("Exclamation");
   cAlphaTabStrip1.set_SelectedTab(kSkinTab);
   cAlphaTabStrip1.Refresh();
-  ucTextBoxSkinDescription.set_Text(std::string(kSkinRefusedText));
+  ucTextBoxSkinDescription.set_Text(std::string(reason));
 }

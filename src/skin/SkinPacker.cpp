@@ -31,6 +31,19 @@ void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
+std::vector<uint8_t> StripedBitmap(uint32_t w, uint32_t h) {
+  constexpr uint32_t kHeadersSize = 62;  // file header 14, info header 40, two colours
+  const uint32_t stride = (w + 31) / 32 * 4;
+  std::vector<uint8_t> b = {'B', 'M'};
+  // File header (size, reserved, pixel offset), info header (size, width, height, one
+  // plane of one bit, no compression, the rest 0), colour table (black, magenta).
+  for (uint32_t v : {kHeadersSize + stride * h, 0u, kHeadersSize, 40u, w, h, 0x00010001u, 0u, 0u,
+                     0u, 0u, 0u, 0u, 0u, 0xFF00FFu})
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  b.resize(b.size() + size_t(stride) * h, 0x55);
+  return b;
+}
+
 std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, int level) {
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -71,41 +84,83 @@ void UpdateHeaderCheck(std::vector<uint8_t>& archive) {
     archive[mSkinUnpacker::kHeaderCheckOffset + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
 
-bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
-  if (files.empty() || files.size() > kMaxEntries) {
-    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
-            std::to_string(files.size());
+namespace {
+
+// The entry of one file, checked as Pack checks it; `stream`, when given, is the file's
+// data compressed already.
+bool MakeEntry(const PackFile& f, RawEntry& e, std::string& error,
+               const std::vector<uint8_t>* stream = nullptr) {
+  const bool exact = ansi::FromUtf8(f.name, e.name);
+  const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
+                                        e.name.size());
+  if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
+    error = "unsuitable file name: " + f.name;
     return false;
   }
-  std::vector<RawEntry> entries;
-  for (const PackFile& f : files) {
-    RawEntry e;
-    const bool exact = ansi::FromUtf8(f.name, e.name);
-    const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
-                                          e.name.size());
-    if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
-      error = "unsuitable file name: " + f.name;
-      return false;
+  if (f.data.empty()) {
+    error = "empty file (an archive cannot hold one): " + f.name;
+    return false;
+  }
+  if (f.data.size() > mSkinUnpacker::kMaxEntrySize) {
+    error = "file too large: " + f.name;
+    return false;
+  }
+  e.stream = stream ? *stream : DeflateRaw(f.data);
+  if (e.stream.empty()) {
+    error = "compression failed: " + f.name;
+    return false;
+  }
+  e.plainSize = static_cast<uint32_t>(f.data.size());
+  e.crc = skincrc::Crc32(f.data);
+  e.hour = f.hour;
+  e.minute = f.minute;
+  e.second = f.second;
+  return true;
+}
+
+bool CountFits(size_t count, std::string& error) {
+  if (count == 0 || count > kMaxEntries) {
+    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
+            std::to_string(count);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
+  if (!CountFits(files.size(), error)) return false;
+  std::vector<RawEntry> entries(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!MakeEntry(files[i], entries[i], error)) return false;
+  archive = BuildArchive(entries);
+  return true;
+}
+
+bool PackWithLargePictures(std::vector<PackFile> files, int count, uint32_t side,
+                           std::vector<uint8_t>& archive, std::string& error) {
+  if (!CountFits(files.size(), error)) return false;
+  std::sort(files.begin(), files.end(),
+            [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  std::string ini;
+  for (const PackFile& f : files)
+    if (f.name == "Skin.ini") ini.assign(f.data.begin(), f.data.end());
+  const std::vector<uint8_t> large = StripedBitmap(side, side);
+  const std::vector<uint8_t> largeStream = DeflateRaw(large);
+  std::vector<RawEntry> entries(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    PackFile& f = files[i];
+    const bool replaced = count > 0 && ini.find("file:" + f.name + ";0\r\n") != std::string::npos;
+    if (replaced) {
+      f.data = large;
+      --count;
     }
-    if (f.data.empty()) {
-      error = "empty file (an archive cannot hold one): " + f.name;
-      return false;
-    }
-    if (f.data.size() > mSkinUnpacker::kMaxEntrySize) {
-      error = "file too large: " + f.name;
-      return false;
-    }
-    e.stream = DeflateRaw(f.data);
-    if (e.stream.empty()) {
-      error = "compression failed: " + f.name;
-      return false;
-    }
-    e.plainSize = static_cast<uint32_t>(f.data.size());
-    e.crc = skincrc::Crc32(f.data);
-    e.hour = f.hour;
-    e.minute = f.minute;
-    e.second = f.second;
-    entries.push_back(std::move(e));
+    if (!MakeEntry(f, entries[i], error, replaced ? &largeStream : nullptr)) return false;
+  }
+  if (count > 0) {
+    error = "Skin.ini names too few colour-keyed pictures";
+    return false;
   }
   archive = BuildArchive(entries);
   return true;

@@ -48,6 +48,18 @@ struct PackFile {
 // name that the ANSI code page can hold in at most kMaxNameLength bytes.
 bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error);
 
+// A 1-bit BMP file of w x h in stripes of black and magenta: a picture of any size that
+// packs small, for sample skins whose pictures are large.
+std::vector<uint8_t> StripedBitmap(uint32_t w, uint32_t h);
+
+// Packs the files as Pack does, each of the first `count` files (in name order) that
+// their Skin.ini names as a colour-keyed picture ("file:NAME;0" ending a CR LF line)
+// replaced by a StripedBitmap of side x side, compressed once for all of them: sample
+// skins whose pictures are large and whose archive is small. Fails as Pack does, and when
+// fewer files are so named.
+bool PackWithLargePictures(std::vector<PackFile> files, int count, uint32_t side,
+                           std::vector<uint8_t>& archive, std::string& error);
+
 // Packs every regular file directly in `folder` (subfolders are not packed), in name
 // order, with the time of day of its last change.
 bool PackFolder(const std::string& folder, std::vector<uint8_t>& archive, std::string& error);

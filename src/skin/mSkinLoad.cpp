@@ -13,13 +13,15 @@ std::string SkinStyleKey(const std::string& skinName, const std::string& subStyl
 }
 
 SkinLoadResult LoadSkin(const std::string& skinName, const std::string& subStyleName) {
-  if (!mSkinUnpacker::UnpackSkin(skinName, false)) return SkinLoadResult::UnpackFailed;
+  if (!mSkinUnpacker::UnpackSkin(skinName, false, SkinFileFits))
+    return SkinLoadResult::UnpackFailed;
   return InstallUnpackedSkin(skinName, subStyleName);
 }
 
 SkinLoadResult InstallUnpackedSkin(const std::string& skinName, const std::string& subStyleName) {
   const bool complete =
       ReadSkinConfiguration(SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyleName));
+  if (!MeasureSkinGraphics().Fits()) return SkinLoadResult::PicturesRefused;
   // The pictures always follow the values now in the store, also after a cut-short read.
   CreateSkinGraphics();
   g_CurrentSkinStyle = SkinStyleKey(skinName, subStyleName);

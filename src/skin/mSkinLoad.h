@@ -16,20 +16,26 @@ enum class SkinLoadResult {
   Loaded,        // read, built and published
   UnpackFailed,  // nothing read, built or published; the stores keep the previous skin
   ReadCutShort,  // built and published from what was read; the caller warns
+  // Read, but its pictures would cost more than a skin may (MeasureSkinGraphics): nothing
+  // built or published. The picture store keeps the previous skin's pictures; the
+  // parameter store holds the refused skin's values until the caller reads another skin.
+  PicturesRefused,
 };
 
 // The skin key of a skin name and sub-style name.
 std::string SkinStyleKey(const std::string& skinName, const std::string& subStyleName);
 
 // Loads <program folder>\Skins\<skinName>.ovskin (mSkinUnpacker's program folder): unpacks
-// it into Temp, then InstallUnpackedSkin. A failed unpack stops here (the start-up then
-// falls back to the built-in skin).
+// it into Temp, then InstallUnpackedSkin. A failed unpack, or a picture in the archive
+// larger than a skin may hold (SkinFileFits), stops here (the start-up then falls back to
+// the built-in skin).
 SkinLoadResult LoadSkin(const std::string& skinName, const std::string& subStyleName);
 
 // The steps after the unpack, for a skin whose files are already in Temp (the built-in
 // skin, which the start-up writes out and unpacks itself): reads Temp\<subStyleName>.ini,
 // or Temp\Skin.ini when there is no such file, rebuilds the picture store (freeing every
-// surface of the previous skin first) and publishes the key skinName:subStyleName.
+// surface of the previous skin first) and publishes the key skinName:subStyleName; a skin
+// whose pictures cost too much stops before the build.
 SkinLoadResult InstallUnpackedSkin(const std::string& skinName, const std::string& subStyleName);
 
 }  // namespace mSkinModule

@@ -1,5 +1,6 @@
 #include "skin/mSkinPictures.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -16,6 +17,14 @@ namespace mSkinModule {
 SkinPictureStore g_SkinPictures;
 TextPatternStore g_TextPatternDCs;
 win::HDC g_MasterBitmapDC = 0;
+
+// The cells of the stores, for the build.
+struct StoreCells {
+  static SkinPicture& Record(int i) { return g_SkinPictures.records_[i]; }
+  static win::HDC& Pattern(TextStyleGroup group, int index) {
+    return g_TextPatternDCs.groups_[static_cast<int>(group)][index];
+  }
+};
 
 namespace {
 
@@ -265,14 +274,36 @@ ColumnKinds ColumnKindsOf(Kind kind) {
   return {};
 }
 
-SkinPictureColumn MakeColumn(std::string_view kind, std::string_view value) {
-  SkinPictureColumn column;
-  if (kind.empty()) return column;
-  column.DC = LoadSkinPicture(kind, value);
-  const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(column.DC);
-  column.Width = size.Width;
-  column.Height = size.Height;
-  return column;
+// Visits every picture of the store in build order, with the kind and value it is made
+// from: the master bitmap, each column of each record (a texture record's picture before
+// its mask, a Window key's BackgroundImage record before its BackgroundTexture one) and
+// each text pattern. `visit(kind, value, dc, column)` also gets the cell the picture goes
+// to, and for a record's column that column (else nullptr), which holds its size.
+template <typename Visit>
+void ForEachPicture(Visit visit) {
+  visit("MasterBitmap", g_SkinValues("GlobalInfo", "MasterBitmap"), g_MasterBitmapDC, nullptr);
+  const Plan& plan = BuildPlan();
+  for (const PlanStep& step : plan.steps) {
+    if (step.record >= 0) {
+      const PlanRecord& r = plan.records[step.record];
+      const std::string& value = g_SkinValues(r.section, r.key);
+      const ColumnKinds kinds = ColumnKindsOf(r.kind);
+      SkinPicture& record = StoreCells::Record(step.record);
+      if (!kinds.picture.empty())
+        visit(kinds.picture, value, record.Column[0].DC, &record.Column[0]);
+      if (!kinds.mask.empty()) visit(kinds.mask, value, record.Column[1].DC, &record.Column[1]);
+      continue;
+    }
+    const std::string& style = g_TextStyles(step.group, step.index);
+    win::HDC& cell = StoreCells::Pattern(step.group, step.index);
+    try {
+      const std::vector<std::string_view> fields = SplitFields(style);
+      if (static_cast<int>(fields.size()) == kTextStyleFields)
+        visit("TextPattern", fields[kTextPatternField], cell, nullptr);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: this pattern stays empty like any picture that cannot be made.
+    }
+  }
 }
 
 // The surfaces the hint pictures are drawn from, as the store holds them now.
@@ -343,32 +374,34 @@ win::HDC TextPatternStore::operator()(TextStyleGroup group, int index) const {
   return index >= 0 && index < static_cast<int>(cells.size()) ? cells[index] : 0;
 }
 
+SkinGraphicsCost MeasureSkinGraphics() {
+  SkinGraphicsCost cost;
+  ForEachPicture([&](std::string_view kind, std::string_view value, win::HDC&, SkinPictureColumn*) {
+    const SkinPictureSize size = MeasureSkinPicture(kind, value);
+    if (size.Width < 1 || size.Height < 1) return;
+    ++cost.Pictures;
+    cost.LargestSide = std::max({cost.LargestSide, size.Width, size.Height});
+    // Past the side limit the skin is refused anyway; the sum stops one past its limit,
+    // so that it never overflows.
+    const int64_t w = std::min(size.Width, kMaxSkinPictureSide + 1);
+    const int64_t h = std::min(size.Height, kMaxSkinPictureSide + 1);
+    cost.Pixels = std::min(cost.Pixels + w * h, kMaxSkinPicturePixels + 1);
+  });
+  return cost;
+}
+
 void CreateSkinGraphics() {
   FreeSkinGraphics();
   ++g_graphicsGeneration;
-  // The master bitmap first: every rectangle value is cut from it.
-  g_MasterBitmapDC = LoadSkinPicture("MasterBitmap", g_SkinValues("GlobalInfo", "MasterBitmap"));
-  const Plan& plan = BuildPlan();
-  for (const PlanStep& step : plan.steps) {
-    if (step.record >= 0) {
-      const PlanRecord& r = plan.records[step.record];
-      const std::string& value = g_SkinValues(r.section, r.key);
-      const ColumnKinds kinds = ColumnKindsOf(r.kind);
-      SkinPicture& record = g_SkinPictures.records_[step.record];
-      record.Column[0] = MakeColumn(kinds.picture, value);
-      record.Column[1] = MakeColumn(kinds.mask, value);
-      continue;
-    }
-    const std::string& style = g_TextStyles(step.group, step.index);
-    win::HDC& cell = g_TextPatternDCs.groups_[static_cast<int>(step.group)][step.index];
-    try {
-      const std::vector<std::string_view> fields = SplitFields(style);
-      if (static_cast<int>(fields.size()) == kTextStyleFields)
-        cell = LoadSkinPicture("TextPattern", fields[kTextPatternField]);
-    } catch (const std::bad_alloc&) {
-      // Out of memory: this pattern stays empty like any picture that cannot be made.
-    }
-  }
+  // The master bitmap comes first: every rectangle value is cut from it.
+  ForEachPicture(
+      [](std::string_view kind, std::string_view value, win::HDC& dc, SkinPictureColumn* column) {
+        dc = LoadSkinPicture(kind, value);
+        if (!column) return;
+        const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(dc);
+        column->Width = size.Width;
+        column->Height = size.Height;
+      });
   // Hints made without a skin of their own use this skin's pictures from now on.
   mBuildCopy24to32::SetHintPictures(StoredHintPictures());
 }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "skin/mSkinStore.h"
 
 namespace mSkinModule {
+
+struct StoreCells;
 
 // One column of a picture record: the surface (a memory device context) and the size of
 // its bitmap in pixels; all 0 when there is no picture.
@@ -78,8 +81,8 @@ class SkinPictureStore {
   SkinPictureKind KindAt(int i) const;
 
  private:
-  friend void CreateSkinGraphics();
   friend void FreeSkinGraphics();
+  friend struct StoreCells;
   std::vector<SkinPicture> records_;
 };
 
@@ -91,8 +94,8 @@ class TextPatternStore {
   win::HDC operator()(TextStyleGroup group, int index) const;
 
  private:
-  friend void CreateSkinGraphics();
   friend void FreeSkinGraphics();
+  friend struct StoreCells;
   std::array<std::vector<win::HDC>, kTextStyleGroupCount> groups_;
 };
 
@@ -103,7 +106,8 @@ extern win::HDC g_MasterBitmapDC;
 // Frees the store, then builds the master bitmap, every record and every text-pattern
 // surface from the values of the parameter store. Requires that ReadSkinConfiguration
 // has just read the skin and that the skin's files are unpacked in the Temp folder.
-// Nothing is reported: a picture that cannot be made stays empty.
+// Nothing is reported: a picture that cannot be made stays empty. Callers load only a
+// skin whose MeasureSkinGraphics() fits.
 void CreateSkinGraphics();
 
 // Frees every surface of the store and sets every cell to 0. Harmless on an empty store
@@ -113,6 +117,49 @@ void FreeSkinGraphics();
 // made from its pictures: a picture of a new build may reuse a freed one's handle, so a
 // handle alone does not tell that the pixels behind it are the same.
 uint64_t SkinGraphicsGeneration();
+
+// What a skin's pictures may cost, checked before the store is built: a skin beyond
+// either limit is refused whole, and the program keeps or falls back to another skin.
+//
+// The largest width or height of any picture a skin makes (a file as it decodes, a
+// rectangle of the master bitmap): no window is larger than the screen and the screens
+// the program is drawn for are at most 4096 pixels wide (4K), so a larger picture can
+// never show 1:1; it would only cost memory and time.
+inline constexpr int64_t kMaxSkinPictureSide = 4096;
+// The most pixels all pictures of a skin may make together, every surface counted at
+// the full size the build works on for it (a file's whole picture also where only a half
+// is kept): 32 Mi pixels, 128 MiB at 32 bits, room for about 60 times the built-in skin
+// while the store and the largest picture being made stay well below 300 MB.
+inline constexpr int64_t kMaxSkinPicturePixels = int64_t{32} * 1024 * 1024;
+
+// The size the build works on for one picture: the file's picture as it decodes, or the
+// rectangle; 0 x 0 for a value that makes no picture.
+struct SkinPictureSize {
+  int64_t Width = 0;
+  int64_t Height = 0;
+};
+
+// What building the store from the current values would cost, read from the values and
+// the headers of the picture files without making a picture.
+struct SkinGraphicsCost {
+  int64_t Pixels = 0;       // every surface of the build, added up (at most one past the limit)
+  int64_t LargestSide = 0;  // of any one of them
+  int32_t Pictures = 0;     // surfaces the build would make
+  bool Fits() const {
+    return LargestSide <= kMaxSkinPictureSide && Pixels <= kMaxSkinPicturePixels;
+  }
+};
+SkinGraphicsCost MeasureSkinGraphics();
+
+// Whether a file of a skin archive is no picture the loader reads, or a picture no larger
+// than kMaxSkinPictureSide on a side as it decodes: the unpacker refuses a skin with one
+// that is larger before its files reach Temp, whether or not Skin.ini names it, since no
+// value could use it.
+bool SkinFileFits(std::span<const uint8_t> data);
+
+// The size LoadSkinPicture works on for the value, from the file's headers or the
+// rectangle, without making anything.
+SkinPictureSize MeasureSkinPicture(std::string_view kind, std::string_view value);
 
 // One skin value made into a new surface, owned by the caller; 0 when no picture
 // results. `kind` is one of "MasterBitmap", "BackgroundImage", "BackgroundTexture",

@@ -21,14 +21,17 @@
 // 32-bit surfaces are premultiplied. A file takes its alpha mode as it is (colour key,
 // mask in the lower half, mask in the right half, the file's own alpha); a rectangle
 // knows two: 0 is the colour key, anything else puts the mask in the lower half.
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "graphics/DrawPieces.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "platform/Picture.h"
 #include "shell/mSkinModule.h"
 #include "skin/SkinValue.h"
 #include "skin/mSkinPictures.h"
@@ -86,56 +89,52 @@ std::optional<SkinRect> BarRectOf(std::string_view reference) {
   return RectOf(parts[0], parts[1], parts[2], parts[3]);
 }
 
-win::HDC AlphaFile(const std::string& path, std::string_view mode) {
-  return mBuildCopy24to32::LoadPictureFileToAlphaDC(path, StringToLong(mode), kNativeRoutines);
+// Where one picture comes from and what it becomes, resolved from its kind and value
+// before anything is made: a file of Temp or a rectangle of the master bitmap, made into
+// a premultiplied 32-bit surface by an alpha mode or into a 24-bit copy.
+struct Source {
+  enum class Form { None, File, Cut };
+  Form form = Form::None;
+  std::string path;  // File
+  SkinRect rect;     // Cut
+  bool alpha = false;
+  int32_t mode = 0;  // with alpha
+};
+
+Source FileSource(const std::optional<std::string>& path, bool alpha, std::string_view mode) {
+  if (!path) return {};
+  return {Source::Form::File, *path, {}, alpha, alpha ? StringToLong(mode) : 0};
 }
 
-win::HDC AlphaCut(const SkinRect& rect, std::string_view mode) {
-  return mBuildCopy24to32::CutPictureFromDC(g_MasterBitmapDC, rect, StringToLong(mode) != 0,
-                                            kNativeRoutines);
+Source CutSource(const SkinRect& rect, bool alpha, std::string_view mode) {
+  return {Source::Form::Cut, {}, rect, alpha, alpha ? StringToLong(mode) : 0};
 }
 
 // Image, Glyph, Glow and Glow_simplified: with `fileFields` fields, field 0 is a file;
 // with three more, fields 0 to 3 are a rectangle. The last field is the alpha mode.
-win::HDC OnePicture(const std::vector<std::string_view>& f, size_t fileFields) {
-  if (f.size() == fileFields) {
-    std::optional<std::string> file = TrimmedFileOf(f[0]);
-    return file ? AlphaFile(*file, f.back()) : 0;
-  }
-  if (f.size() == fileFields + 3) return AlphaCut(RectOf(f[0], f[1], f[2], f[3]), f.back());
-  return 0;
+Source OnePicture(const std::vector<std::string_view>& f, size_t fileFields) {
+  if (f.size() == fileFields) return FileSource(TrimmedFileOf(f[0]), true, f.back());
+  if (f.size() == fileFields + 3) return CutSource(RectOf(f[0], f[1], f[2], f[3]), true, f.back());
+  return {};
 }
 
-// Texture and BackgroundImage: a file, else a bar rectangle (a reference that splits
-// into four parts is a rectangle even when it begins with "file:").
-win::HDC AlphaFileOrBar(std::string_view field, std::string_view mode) {
+// Texture, BackgroundImage (with an alpha mode) and the 24-bit kinds with both forms: a
+// file, else a bar rectangle (a reference that splits into four parts is a rectangle
+// even when it begins with "file:").
+Source FileOrBar(std::string_view field, bool alpha, std::string_view mode = {}) {
   const std::string reference = TrimBlanks(field);
-  if (std::optional<SkinRect> rect = BarRectOf(reference)) return AlphaCut(*rect, mode);
-  std::optional<std::string> file = FileOf(reference);
-  return file ? AlphaFile(*file, mode) : 0;
+  if (std::optional<SkinRect> rect = BarRectOf(reference)) return CutSource(*rect, alpha, mode);
+  return FileSource(FileOf(reference), alpha, mode);
 }
 
-// The 24-bit kinds with both forms.
-win::HDC OpaqueFileOrBar(std::string_view field) {
-  const std::string reference = TrimBlanks(field);
-  if (std::optional<SkinRect> rect = BarRectOf(reference))
-    return mBuildCopy24to32::CutRectTo24BitDC(g_MasterBitmapDC, *rect);
-  std::optional<std::string> file = FileOf(reference);
-  return file ? mBuildCopy24to32::LoadPictureTo24BitDC(*file) : 0;
-}
-
-win::HDC OpaqueFile(std::string_view reference) {
-  std::optional<std::string> file = FileOf(reference);
-  return file ? mBuildCopy24to32::LoadPictureTo24BitDC(*file) : 0;
-}
-
-win::HDC Load(std::string_view kind, std::string_view value) {
-  if (kind == "MasterBitmap") return OpaqueFile(value);  // blanks are not removed here
+Source SourceOf(std::string_view kind, std::string_view value) {
+  // Blanks are not removed from the master bitmap's value.
+  if (kind == "MasterBitmap") return FileSource(FileOf(value), false, {});
   if (kind == "TextPattern") {
-    if (std::optional<SkinRect> rect = BarRectOf(value))
-      return mBuildCopy24to32::CutRectTo24BitDC(g_MasterBitmapDC, *rect);
+    if (std::optional<SkinRect> rect = BarRectOf(value)) return CutSource(*rect, false, {});
     // One part: a file; two, three or more than four parts name nothing.
-    return value.find('|') == std::string_view::npos ? OpaqueFile(TrimBlanks(value)) : 0;
+    if (value.find('|') != std::string_view::npos) return {};
+    return FileSource(TrimmedFileOf(value), false, {});
   }
 
   const std::vector<std::string_view> f = Split(value, ';');
@@ -143,21 +142,77 @@ win::HDC Load(std::string_view kind, std::string_view value) {
   if (kind == "Glyph") return OnePicture(f, 7);
   if (kind == "Glow") return OnePicture(f, 10);
   if (kind == "Glow_simplified") return OnePicture(f, 4);
-  if (kind == "Texture") return f.size() == 3 ? AlphaFileOrBar(f[0], f[1]) : 0;
-  if (kind == "TextureMask") return f.size() == 3 ? OpaqueFileOrBar(f[2]) : 0;
-  if (kind == "EffectsMask") return f.size() == 3 ? OpaqueFileOrBar(f[0]) : 0;
-  if (kind == "BackgroundImage") return f.size() == 4 ? AlphaFileOrBar(f[0], f[1]) : 0;
-  if (kind == "BackgroundTexture") return f.size() == 4 ? OpaqueFile(TrimBlanks(f[3])) : 0;
+  if (kind == "Texture") return f.size() == 3 ? FileOrBar(f[0], true, f[1]) : Source{};
+  if (kind == "TextureMask") return f.size() == 3 ? FileOrBar(f[2], false) : Source{};
+  if (kind == "EffectsMask") return f.size() == 3 ? FileOrBar(f[0], false) : Source{};
+  if (kind == "BackgroundImage") return f.size() == 4 ? FileOrBar(f[0], true, f[1]) : Source{};
+  if (kind == "BackgroundTexture")
+    return f.size() == 4 ? FileSource(TrimmedFileOf(f[3]), false, {}) : Source{};
+  return {};
+}
+
+win::HDC Make(const Source& source) {
+  switch (source.form) {
+    case Source::Form::None:
+      return 0;
+    case Source::Form::File:
+      return source.alpha ? mBuildCopy24to32::LoadPictureFileToAlphaDC(source.path, source.mode,
+                                                                       kNativeRoutines)
+                          : mBuildCopy24to32::LoadPictureTo24BitDC(source.path);
+    case Source::Form::Cut:
+      return source.alpha ? mBuildCopy24to32::CutPictureFromDC(g_MasterBitmapDC, source.rect,
+                                                               source.mode != 0, kNativeRoutines)
+                          : mBuildCopy24to32::CutRectTo24BitDC(g_MasterBitmapDC, source.rect);
+  }
   return 0;
+}
+
+SkinPictureSize SizeOf(const Source& source) {
+  switch (source.form) {
+    case Source::Form::None:
+      return {};
+    case Source::Form::File: {
+      // A file the loader refuses makes nothing, and so does an alpha mode it refuses
+      // before decoding: one it does not know, or the file's own alpha in a file without.
+      win::PictureFileInfo info;
+      if (!win::ReadPictureFileInfo(source.path, info)) return {};
+      if (source.alpha &&
+          (source.mode < SkinAlphaMode::ColorKey || source.mode > SkinAlphaMode::OwnAlpha ||
+           (source.mode == SkinAlphaMode::OwnAlpha && info.bitsPerPixel != 32)))
+        return {};
+      return {info.decodeWidth, info.decodeHeight};
+    }
+    case Source::Form::Cut: {
+      // An odd height refuses a mask in the lower half before anything is made.
+      const int64_t w = drawpieces::RectWidth(source.rect), h = drawpieces::RectHeight(source.rect);
+      if (w < 1 || h < 1 || (source.alpha && source.mode != 0 && h % 2 != 0)) return {};
+      return {w, h};
+    }
+  }
+  return {};
 }
 
 }  // namespace
 
 win::HDC LoadSkinPicture(std::string_view kind, std::string_view value) {
   try {
-    return Load(kind, value);
+    return Make(SourceOf(kind, value));
   } catch (const std::bad_alloc&) {
     return 0;  // out of memory: no picture, like any picture that cannot be made
+  }
+}
+
+bool SkinFileFits(std::span<const uint8_t> data) {
+  win::PictureFileInfo info;
+  if (!win::ReadPictureInfo(data.data(), data.size(), info)) return true;
+  return std::max(info.decodeWidth, info.decodeHeight) <= kMaxSkinPictureSide;
+}
+
+SkinPictureSize MeasureSkinPicture(std::string_view kind, std::string_view value) {
+  try {
+    return SizeOf(SourceOf(kind, value));
+  } catch (const std::bad_alloc&) {
+    return {};  // out of memory: LoadSkinPicture makes nothing of it either
   }
 }
 

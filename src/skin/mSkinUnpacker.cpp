@@ -162,7 +162,7 @@ bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWrit
   return true;
 }
 
-bool UnpackSkin(const std::string& skinName, bool IniOnly) {
+bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check) {
   if (!IsSafeSkinName(skinName)) return false;
   const std::string archivePath = SkinArchivePath(skinName);
   if (!ArchiveExists(archivePath)) return false;
@@ -180,11 +180,11 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly) {
   const fs::path folder(target);
   return ReadArchive(archive, IniOnly,
                      [&](const std::string& name, const std::vector<uint8_t>& data) {
-                       return WriteWholeFile(folder / name, data);
+                       return (!check || check(data)) && WriteWholeFile(folder / name, data);
                      });
 }
 
-WholeUnpack UnpackSkinWhole(const std::string& skinName) {
+WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check) {
   constexpr WholeUnpack kFaulty = WholeUnpack::ArchiveFaulty;
   if (!IsSafeSkinName(skinName)) return kFaulty;
   const std::string archivePath = SkinArchivePath(skinName);
@@ -192,11 +192,13 @@ WholeUnpack UnpackSkinWhole(const std::string& skinName) {
   std::vector<uint8_t> archive;
   if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return kFaulty;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  if (!ReadArchive(archive, false, [&files](const std::string& name, const std::vector<uint8_t>& data) {
-        files.emplace_back(name, data);
-        return true;
+  bool accepted = true;
+  if (!ReadArchive(archive, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
+        accepted = !check || check(data);
+        if (accepted) files.emplace_back(name, data);
+        return accepted;
       }))
-    return kFaulty;
+    return accepted ? kFaulty : WholeUnpack::EntryRefused;
   const std::string temp = TempFolder();
   if (!MakeFolder(temp) || !MakeFolder(PreviewFolder())) return WholeUnpack::WriteFailed;
   ClearFolder(temp, false);

@@ -52,9 +52,15 @@ std::string PreviewFolder();
 // and the target folder's files are deleted first, whatever the archive holds. True when
 // the whole archive was read and every entry to be written was written; false for a
 // missing, empty or damaged archive, an entry name that is not a bare file name, an entry
-// that does not decode or whose CRC-32 differs, output beyond the limits above, or a file
-// that cannot be written. Entries written before a failure stay.
-bool UnpackSkin(const std::string& skinName, bool IniOnly);
+// that does not decode or whose CRC-32 differs, output beyond the limits above, an entry
+// that `check` refuses, or a file that cannot be written. Entries written before a
+// failure stay.
+//
+// `check`, when given, sees every decoded entry to be written (its plain bytes) and may
+// refuse it: the program refuses a skin holding a picture larger than a skin may
+// (mSkinModule::SkinFileFits) before the rest of its files are unpacked.
+using EntryCheck = std::function<bool(std::span<const uint8_t> plain)>;
+bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check = {});
 
 // True when Skins/<skinName>.ovskin exists, is not empty, begins with the magic and its
 // header check matches. Neither reads the entries nor touches a folder.
@@ -66,9 +72,10 @@ bool CheckSkinFile(const std::string& skinName);
 enum class WholeUnpack {
   Unpacked,       // every file is in Temp
   ArchiveFaulty,  // a fault UnpackSkin reports while reading: Temp is untouched
+  EntryRefused,   // an entry that `check` refuses: Temp is untouched
   WriteFailed,    // a file could not be written: Temp holds what came before the failure
 };
-WholeUnpack UnpackSkinWhole(const std::string& skinName);
+WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check = {});
 
 // Deletes the files of a folder, and with SubFolders those of its subfolders and then the
 // subfolders themselves (innermost first). Does nothing when the folder holds no file at

@@ -396,6 +396,42 @@ TEST(NineSlice, DrawingCostsWhatLandsOnTheTarget) {
   }
 }
 
+TEST(NineSlice, BlendingAPartOfALargePictureReadsThePictureInPlace) {
+  // A 400 x 300 part of a 1024 x 512 picture blended nine-slice onto a 40 x 30 target,
+  // margins inside the part: the pixels of drawing the part cut out alone, and only
+  // working surfaces the size of the target, never a copy of the part.
+  constexpr int kBigW = 1024, kBigH = 512, kW = 40, kH = 30;
+  const SkinRect part{600, 150, 999, 449};
+  const std::vector<uint32_t> big = Noise(size_t(kBigW) * kBigH, 11);
+  std::vector<uint32_t> cut;
+  for (int y = part.Y1; y <= part.Y2; ++y)
+    for (int x = part.X1; x <= part.X2; ++x) cut.push_back(big[size_t(y) * kBigW + x]);
+  ScopedDC picture = Make32(kBigW, kBigH, big);
+  ScopedDC alone = Make32(part.X2 - part.X1 + 1, part.Y2 - part.Y1 + 1, cut);
+  const std::vector<uint32_t> backdrop = Noise(size_t(kW) * kH, 3);
+  constexpr int64_t kMaxSurfaces = 16;
+  struct Margins {
+    int left, top, right, bottom, centerMode;
+    bool tileEdges;
+  } margins[] = {{12, 9, 30, 4, kCenterStretch, false},
+                 {12, 9, 30, 4, kCenterTile, true},
+                 {0, 0, 0, 0, kCenterTileVertical, true},
+                 {200, 150, 200, 150, kCenterTileHorizontal, false}};
+  for (const Margins& m : margins) {
+    SCOPED_TRACE(testing::Message() << m.left << "," << m.top << " centre " << m.centerMode);
+    ScopedDC fromPicture = Make32(kW, kH, backdrop), fromCut = Make32(kW, kH, backdrop);
+    const int64_t before = SurfacePixelsMade();
+    DrawWithPaintingMargins(picture.get(), fromPicture.get(), part, win::RECT{-3, 2, 45, 26},
+                            m.left, m.top, m.right, m.bottom, m.centerMode, m.tileEdges, 200, true,
+                            true);
+    EXPECT_LE(SurfacePixelsMade() - before, kMaxSurfaces * kW * kH);
+    DrawWithPaintingMargins(alone.get(), fromCut.get(), SkinRect{0, 0, 399, 299},
+                            win::RECT{-3, 2, 45, 26}, m.left, m.top, m.right, m.bottom,
+                            m.centerMode, m.tileEdges, 200, true, true);
+    EXPECT_EQ(Pixels(fromPicture.get()), Pixels(fromCut.get()));
+  }
+}
+
 TEST(NineSlice, GlyphPlacementFromBothValueForms) {
   struct {
     const char* value;

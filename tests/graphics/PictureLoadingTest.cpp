@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "SurfaceFixture.h"
 #include "graphics/mBuildCopy24to32.h"
+#include "platform/Surface.h"
 
 namespace graphicstest {
 namespace {
@@ -156,6 +158,58 @@ TEST_F(PictureFiles, RedMaskFilesAndPictures) {
   ScopedDC merged(MergeRedMaskPictures(CreatePictureFromDC(pic.get(), 0, 0, 2, 1),
                                        CreatePictureFromDC(mask.get(), 0, 0, 2, 1)));
   EXPECT_EQ(Pixels(merged.get()), expected);
+}
+
+TEST_F(PictureFiles, PicturesAreDecodedOnceAndNoSurfaceIsClearedToBeOverwritten) {
+  // A 512 x 256 picture file in each way the skins load one. The pixel memory allocated
+  // is the surfaces the way makes and, where it splits the picture into halves, the
+  // decoded picture they are drawn from; nothing is cleared, since every pixel of each
+  // surface is written.
+  constexpr int kW = 512, kH = 256;
+  constexpr uint64_t kPixels = uint64_t{kW} * kH;
+  std::vector<uint32_t> pixels = Noise(kPixels, 5);
+  for (uint32_t& p : pixels) p = (p & 0x00FFFFFE) | 0x80000000u;  // never magenta
+  const std::string file24 = Write("p24.bmp", BmpFile(kW, kH, 24, pixels));
+  const std::string file32 = Write("p32.bmp", BmpFile(kW, kH, 32, pixels));
+  const uint64_t picture24 = win::Surface::strideFor(kW, 24) * kH;
+  struct Case {
+    const char* name;
+    std::function<win::HDC()> load;
+    uint64_t bytes;
+  } cases[] = {
+      {"colour key, 24-bit file",
+       [&] { return LoadPictureFileToAlphaDC(file24, SkinAlphaMode::ColorKey, true); },
+       4 * kPixels},
+      {"colour key, 32-bit file",
+       [&] { return LoadPictureFileToAlphaDC(file32, SkinAlphaMode::ColorKey, true); },
+       4 * kPixels},
+      {"mask in the lower half",
+       [&] { return LoadPictureFileToAlphaDC(file24, SkinAlphaMode::MaskLowerHalf, true); },
+       picture24 + 4 * kPixels},
+      {"mask in the right half",
+       [&] { return LoadPictureFileToAlphaDC(file24, SkinAlphaMode::MaskRightHalf, true); },
+       picture24 + 4 * kPixels},
+      {"own alpha", [&] { return LoadPictureFileToAlphaDC(file32, SkinAlphaMode::OwnAlpha, true); },
+       4 * kPixels},
+      {"24-bit", [&] { return LoadPictureTo24BitDC(file32); }, picture24},
+  };
+  for (const Case& c : cases) {
+    const win::PixelMemoryStats before = win::GetPixelMemoryStats();
+    ScopedDC dc(c.load());
+    const win::PixelMemoryStats after = win::GetPixelMemoryStats();
+    ASSERT_TRUE(dc) << c.name;
+    EXPECT_EQ(after.bytesAllocated - before.bytesAllocated, c.bytes) << c.name;
+    EXPECT_EQ(after.bytesCleared, before.bytesCleared) << c.name;
+  }
+  // The colour key's picture decoded straight into its surface has the pixels of the
+  // picture drawn into one.
+  ScopedDC keyed(LoadPictureFileToAlphaDC(file24, SkinAlphaMode::ColorKey, true));
+  ScopedDC drawn(LoadPictureOpaque32(file24));
+  EXPECT_EQ(Pixels(keyed.get()), Pixels(drawn.get()));
+  ScopedDC opaque24(LoadPictureTo24BitDC(file32));
+  for (int y : {0, kH - 1})
+    for (int x : {0, 7, kW - 1})
+      EXPECT_EQ(At(opaque24.get(), x, y), At(drawn.get(), x, y) & 0xFFFFFF) << x << "," << y;
 }
 
 }  // namespace

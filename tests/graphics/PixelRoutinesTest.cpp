@@ -16,7 +16,8 @@ using namespace mAsmGraphicFilters;
 
 // Bytes of a surface in memory order (bottom row first).
 std::vector<uint8_t> Memory(win::HDC dc) {
-  return SurfaceOf(dc).bits;
+  const win::PixelBytes& bits = SurfaceOf(dc).bits;
+  return {bits.begin(), bits.end()};
 }
 
 using Reference = std::function<void(std::vector<uint8_t>&, int w, int h)>;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "platform/GdiTestUtil.h"
 #include "platform/GifDecoder.h"
 #include "platform/Picture.h"
+#include "platform/Surface.h"
 #include "platform/SysColor.h"
 
 namespace win {
@@ -92,6 +94,29 @@ TEST(BmpDecoder, FormatsTable) {
     ASSERT_TRUE(BmpToSurface(img, s)) << c.name;
     EXPECT_EQ(s.bitsPerPixel, c.bmp.bpp == 32 ? 32 : 24) << c.name;
     EXPECT_EQ(s.topDown, c.bmp.height < 0) << c.name;
+    // Straight into the surface, without the image between: the same surface.
+    Surface direct;
+    ASSERT_TRUE(DecodeBmpToSurface(file.data(), file.size(), direct)) << c.name;
+    EXPECT_EQ(direct.bitsPerPixel, s.bitsPerPixel) << c.name;
+    EXPECT_EQ(direct.topDown, s.topDown) << c.name;
+    EXPECT_EQ(direct.bits, s.bits) << c.name;
+    // In a given depth, bottom-up: the pixels (32 bits) or their colours (24 bits).
+    for (int bpp : {32, 24}) {
+      Surface given;
+      ASSERT_TRUE(DecodeBmpToSurface(file.data(), file.size(), bpp, given)) << c.name;
+      EXPECT_FALSE(given.topDown) << c.name;
+      for (int x = 0; x < img.width; ++x) {
+        const uint8_t* p = given.row(0) + size_t(x) * size_t(bpp / 8);
+        const uint32_t got = p[0] | p[1] << 8 | p[2] << 16 | (bpp == 32 ? uint32_t(p[3]) << 24 : 0);
+        EXPECT_EQ(got, bpp == 32 ? img.pixels[x] : img.pixels[x] & 0xFFFFFF)
+            << c.name << " " << bpp;
+      }
+    }
+    BmpInfo info;
+    ASSERT_TRUE(ReadBmpInfo(file.data(), kBmpHeadBytes, file.size(), info)) << c.name;
+    EXPECT_EQ(info.width, img.width) << c.name;
+    EXPECT_EQ(info.height, img.height) << c.name;
+    EXPECT_EQ(info.bitsPerPixel, c.bmp.bpp) << c.name;
   }
 }
 
@@ -168,6 +193,15 @@ TEST(BmpDecoder, RefusesMalformedFiles) {
     EXPECT_FALSE(DecodeBmp(c.file.data(), c.file.size(), img)) << c.name;
     EXPECT_TRUE(img.pixels.empty()) << c.name;
     EXPECT_EQ(Picture::FromBytes(c.file.data(), c.file.size()), nullptr) << c.name;
+    Surface s;
+    EXPECT_FALSE(DecodeBmpToSurface(c.file.data(), c.file.size(), s)) << c.name;
+    EXPECT_FALSE(DecodeBmpToSurface(c.file.data(), c.file.size(), 32, s)) << c.name;
+    EXPECT_TRUE(s.bits.empty()) << c.name;
+    // The headers tell the same from the file's size alone.
+    BmpInfo info;
+    EXPECT_FALSE(
+        ReadBmpInfo(c.file.data(), std::min(c.file.size(), kBmpHeadBytes), c.file.size(), info))
+        << c.name;
   }
   // The last row may come without its padding.
   Bytes f = good.build();
@@ -271,6 +305,73 @@ TEST(GifDecoder, OnlyAFrameReadToItsEndGetsItsLogicalScreen) {
       EXPECT_LT(GifPixelBytesAllocated() - before, kScreenBytes) << n;
     }
   }
+}
+
+TEST(Pictures, SizesFromTheHeadersAlone) {
+  // What ReadPictureFileInfo and ReadPictureInfo say without decoding: the picture's size
+  // and depth, and the largest width and height the decoder works on.
+  Bmp mono{3000, -2, 1, 0, {}, {0, 0xFFFFFF}, Bytes(2 * 376, 0x55)};
+  Bmp wide32{5, 4, 32, 0, {}, {}, Bytes(5 * 4 * 4, 7)};
+  struct Case {
+    const char* name;
+    Bytes file;
+    PictureFileInfo want;  // width, height, depth, decoded width and height
+  } cases[] = {
+      {"1-bit top-down BMP", mono.build(), {3000, 2, 24, 3000, 2}},
+      {"32-bit BMP", wide32.build(), {5, 4, 32, 5, 4}},
+      {"GIF", makeGif(3, 2, -1, false, {{1, 2, 3}, {3, 0, 1}}), {3, 2, 8, 3, 2}},
+      // The frame's indices are read whole before the screen's picture is made.
+      {"GIF frame larger than its screen",
+       makeGif(40, 30, -1, false, std::vector<std::vector<uint8_t>>(30, std::vector<uint8_t>(40)),
+               0, 0, 10, 5),
+       {10, 5, 8, 40, 30}},
+  };
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("orvel-info-" + std::to_string(getpid()) + ".pic"))
+          .string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    PictureFileInfo fromFile, fromMemory;
+    ASSERT_TRUE(ReadPictureFileInfo(path, fromFile)) << c.name;
+    ASSERT_TRUE(ReadPictureInfo(c.file.data(), c.file.size(), fromMemory)) << c.name;
+    for (const PictureFileInfo& got : {fromFile, fromMemory}) {
+      EXPECT_EQ(got.width, c.want.width) << c.name;
+      EXPECT_EQ(got.height, c.want.height) << c.name;
+      EXPECT_EQ(got.bitsPerPixel, c.want.bitsPerPixel) << c.name;
+      EXPECT_EQ(got.decodeWidth, c.want.decodeWidth) << c.name;
+      EXPECT_EQ(got.decodeHeight, c.want.decodeHeight) << c.name;
+    }
+    // The picture the loader makes has that size and depth.
+    auto picture = Picture::FromBytes(c.file.data(), c.file.size());
+    ASSERT_NE(picture, nullptr) << c.name;
+    EXPECT_EQ(picture->width(), c.want.width) << c.name;
+    EXPECT_EQ(picture->height(), c.want.height) << c.name;
+    EXPECT_EQ(picture->bitsPerPixel(), c.want.bitsPerPixel) << c.name;
+  }
+  // A file the loader refuses tells nothing.
+  Bytes cut = mono.build();
+  cut.resize(cut.size() - 100);
+  PictureFileInfo info;
+  EXPECT_FALSE(ReadPictureInfo(cut.data(), cut.size(), info));
+  Bytes text = {'[', 'G', 'l', 'o', 'b', 'a', 'l', ']'};
+  EXPECT_FALSE(ReadPictureInfo(text.data(), text.size(), info));
+  std::filesystem::remove(path);
+  EXPECT_FALSE(ReadPictureFileInfo(path, info));
+}
+
+TEST(Pictures, DecodingWritesEachPixelOnceAndClearsNone) {
+  // A 600 x 400 picture file into its picture object: one surface of the picture's
+  // depth is allocated and none is cleared (every pixel is decoded into it).
+  constexpr int kW = 600, kH = 400;
+  Bmp mono{kW, kH, 1, 0, {}, {0, 0xFFFFFF}, Bytes(size_t(kH) * 76, 0xA5)};
+  Bytes file = mono.build();
+  const PixelMemoryStats before = GetPixelMemoryStats();
+  auto picture = Picture::FromBytes(file.data(), file.size());
+  ASSERT_NE(picture, nullptr);
+  const PixelMemoryStats after = GetPixelMemoryStats();
+  EXPECT_EQ(after.bytesAllocated - before.bytesAllocated, Surface::strideFor(kW, 24) * kH);
+  EXPECT_EQ(after.bytesCleared, before.bytesCleared);
 }
 
 TEST(Pictures, RenderAndLoadImage) {

@@ -11,17 +11,19 @@
 #include <map>
 
 #include "ProgramWindowsFixture.h"
+#include "frame/frmGlassBorders.h"
 #include "platform/Autostart.h"
 #include "platform/File.h"
 #include "platform/Compositor.h"
-#include "frame/frmGlassBorders.h"
 #include "platform/Gdi.h"
 #include "platform/Registry.h"
+#include "platform/Surface.h"
 #include "runtime/App.h"
 #include "shell/BuiltinResources.h"
 #include "shell/RegistryMod.h"
-#include "shell/mINISettingsManage.h"
 #include "shell/frmOptions.h"
+#include "shell/mINISettingsManage.h"
+#include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
 
@@ -52,8 +54,9 @@ class OptionsTest : public ProgramWindows {
   // "Busy.ani" (animated) and a second sub-style "Night"; Broken.ovskin, which passes the
   // archive check but whose second entry does not unpack; Damaged.ovskin, which fails
   // the check.
-  void WriteSampleSkins() {
-    for (const char* name : {"Sample", "Broken", "Damaged"}) {
+  void WriteSampleSkins(std::initializer_list<const char*> names = {"Sample", "Broken",
+                                                                    "Damaged"}) {
+    for (const char* name : names) {
       const std::string file = std::string(name) + ".ovskin";
       std::ifstream in(std::string(ORVEL_SAMPLE_SKINS) + "/" + file, std::ios::binary);
       ASSERT_TRUE(in) << file;
@@ -433,6 +436,38 @@ TEST_F(OptionsTest, ADamagedArchiveIsRefusedAndTheSkinInUseStays) {
   EXPECT_EQ(Setting("SubStyleName"), "");
   // The other choices of that Apply took effect.
   EXPECT_EQ(Setting("HotKey"), "None");
+}
+
+TEST_F(OptionsTest, ASkinWhosePicturesCostTooMuchIsRefusedAndTheSkinInUseStays) {
+  // Huge.ovskin holds pictures larger than any window shows: refused as its archive is
+  // read, before Temp is touched. Heavy.ovskin's pictures each fit a window but together
+  // exceed what a skin may hold: refused once its Skin.ini is read, before any picture is
+  // made; the skin in use comes back into Temp and into the parameter store.
+  WriteSampleSkins({"Huge", "Heavy"});
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  const std::string skinIni = app.Read("Temp/Skin.ini");
+  const std::string buttonValue = mSkinModule::g_SkinValues("StandardButton", "Image");
+  const win::HDC buttonPicture =
+      mSkinModule::g_SkinPictures("StandardButton", "Image").Column[0].DC;
+  ShowTab(options, 1);
+  for (const char* skin : {"Huge", "Heavy"}) {
+    SCOPED_TRACE(skin);
+    PickRow(options.ucListBoxSkin, options.ucListBoxSkin.FindIndexByStr(skin));
+    EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), std::vector<std::string>{"Skin"});
+    win::ClearSoundRequests();
+    const win::PixelMemoryStats before = win::GetPixelMemoryStats();
+    ClickOn(options.cmd_ButtonApply);
+    // Not one of its pictures was made (a 4096 x 4096 one alone is 64 MiB).
+    EXPECT_LT(win::GetPixelMemoryStats().bytesAllocated - before.bytesAllocated, 16u << 20);
+    EXPECT_FALSE(win::SoundRequests().empty()) << "the warning sound";
+    EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinTooLargeText));
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+    EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
+    EXPECT_EQ(mSkinModule::g_SkinValues("StandardButton", "Image"), buttonValue);
+    EXPECT_EQ(mSkinModule::g_SkinPictures("StandardButton", "Image").Column[0].DC, buttonPicture);
+    EXPECT_EQ(Setting("SkinName"), "");
+  }
 }
 
 TEST_F(OptionsTest, CursorPageAndLanguagePage) {

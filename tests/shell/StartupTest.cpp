@@ -8,6 +8,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Sound.h"
+#include "platform/Surface.h"
 #include "platform/SystemClasses.h"
 #include "platform/Tray.h"
 #include "platform/Window.h"
@@ -377,7 +380,14 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
       {"[General]\r\nSkinName=../Mine\r\n", "Aqua (internal):Skin"},
       {"[General]\r\nSkinName= Mine \r\nSubStyleName=Night\r\n", "Mine:Night"},
       {"[General]\r\nSkinName=<DEFAULT>\r\n", "Aqua (internal):Skin"},
+      // Pictures larger than any window shows (refused as the archive is read), and
+      // pictures that each fit but together are more than a skin may hold (refused once
+      // Skin.ini is read): the built-in skin serves as for an archive that does not unpack.
+      {"[General]\r\nSkinName=Huge\r\n", "Aqua (internal):Skin"},
+      {"[General]\r\nSkinName=Heavy\r\n", "Aqua (internal):Skin"},
   };
+  // Less than one picture of Heavy.ovskin would take (4096 x 4096 at 32 bits).
+  constexpr uint64_t kFarBelowAHeavyPicture = uint64_t{32} << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
     vb::Forms::ResetForTests();
@@ -385,17 +395,27 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
     app.Write("Skins/Mine.ovskin", archive);
     app.Write("Skins/Broken.ovskin", "OVzf!\x01\x02\x03\x04\x05 damaged");
     app.Write("Skins/<DEFAULT>.ovskin", archive);
+    for (const char* sample : {"Huge", "Heavy"}) {
+      std::ifstream in(std::string(ORVEL_SAMPLE_SKINS) + "/" + sample + ".ovskin",
+                       std::ios::binary);
+      ASSERT_TRUE(in) << sample;
+      app.Write(std::string("Skins/") + sample + ".ovskin",
+                std::string(std::istreambuf_iterator<char>(in), {}));
+    }
     mSkinModule::g_CurrentSkinStyle.clear();
+    const win::PixelMemoryStats before = win::GetPixelMemoryStats();
     frmMain& main = NewMain();
     main.Show();
     EXPECT_TRUE(main.IsLoaded());
     EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, c.key);
     EXPECT_TRUE(app.Exists("Temp/Skin.ini"));
     EXPECT_TRUE(PicturesBuilt());
+    EXPECT_LT(win::GetPixelMemoryStats().bytesAllocated - before.bytesAllocated,
+              kFarBelowAHeavyPicture);
     // A damaged chosen skin stays where it is; no message is shown.
     EXPECT_TRUE(app.Exists("Skins/Broken.ovskin"));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(SkinsFiles().size(), 3u);
+    EXPECT_EQ(SkinsFiles().size(), 5u);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/GdiStats.h"
+#include "platform/Surface.h"
+#include "skin/SkinIniKeys.h"
 #include "skin/SkinPictureFixture.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
@@ -270,6 +272,119 @@ TEST_F(SkinLoadTest, KeyIsPublishedOnlyForALoadedSkin) {
     EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].DC, before);
     EXPECT_NE(SurfaceOf(before), nullptr);
   }
+}
+
+// A Skin.ini that gives `count` Image keys the value `value`.
+std::string ImageKeys(int count, const std::string& value) {
+  std::string ini, section;
+  for (const mSkinModule::SkinIniKey& k : mSkinModule::SkinIniKeys()) {
+    if (count == 0) break;
+    if (k.kind != mSkinModule::SkinKeyKind::Picture ||
+        k.valueKind != mSkinModule::SkinValueKind::Image)
+      continue;
+    if (k.section != section) ini += "[" + (section = std::string(k.section)) + "]\n";
+    ini += std::string(k.key) + "=" + value + "\n";
+    --count;
+  }
+  return ini;
+}
+
+TEST_F(SkinLoadTest, MeasuringGivesTheSizesTheBuildWorksOn) {
+  // Without making a picture: a file's whole picture (also where the build keeps a half
+  // of it), a rectangle's size, nothing for what makes nothing.
+  WriteSkin("Sample", SampleFiles());
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Sample", false));
+  ASSERT_TRUE(mSkinModule::ReadSkinConfiguration(TempPath("Skin.ini")));
+  mSkinModule::CreateSkinGraphics();
+  struct Case {
+    std::string kind, value;
+    int64_t w, h;
+  } cases[] = {
+      {"Image", "file:Button.bmp;1", 8, 6},  // made 8 x 3
+      {"Image", "file:Keyed.bmp;0", 3, 1},
+      {"Image", "file:Display.bmp;3", 6, 4},
+      {"Image", "10;20;39;59;1", 30, 40},  // made 30 x 20
+      {"Glyph", "0;0;9;19;0;0;0;0;8;1", 10, 20},
+      {"TextureMask", "0;0;file:Mask.bmp", 5, 5},
+      {"TextPattern", "0|0|9|9", 10, 10},
+      {"BackgroundTexture", "file:Display.bmp;3;1;file:Mask.bmp", 5, 5},
+      {"MasterBitmap", "file:Master.bmp", 64, 32},
+      {"Image", "file:Missing.bmp;0", 0, 0},
+      {"Image", "Display.bmp;0", 0, 0},
+      {"BackgroundTexture", "file:Display.bmp;3;1;0|0|4|4", 0, 0},
+      {"Glyph1", "file:Button.bmp;1", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const mSkinModule::SkinPictureSize size = mSkinModule::MeasureSkinPicture(c.kind, c.value);
+    EXPECT_EQ(size.Width, c.w) << c.kind << " " << c.value;
+    EXPECT_EQ(size.Height, c.h) << c.kind << " " << c.value;
+  }
+  // The whole store: every surface the build makes, each at the size measured for it.
+  const mSkinModule::SkinGraphicsCost cost = mSkinModule::MeasureSkinGraphics();
+  int made = g_MasterBitmapDC ? 1 : 0;
+  for (int i = 0; i < g_SkinPictures.Count(); ++i)
+    for (const auto& column : g_SkinPictures.At(i).Column) made += column.DC ? 1 : 0;
+  made += g_TextPatternDCs(TextStyleGroup::StandardButton, 0) ? 1 : 0;
+  made += g_TextPatternDCs(TextStyleGroup::Hints, 0) ? 1 : 0;
+  EXPECT_EQ(cost.Pictures, made);
+  EXPECT_EQ(cost.LargestSide, 64);
+  EXPECT_TRUE(cost.Fits());
+}
+
+TEST_F(SkinLoadTest, SkinsWhosePicturesCostTooMuchAreRefusedBeforeAnyIsMade) {
+  // A picture larger on a side than any window shows, in the archive or cut from the
+  // master bitmap, or pictures that together exceed the skin's pixel budget: the skin is
+  // refused before any of its pictures is made, and the skin before stays in use.
+  constexpr int kOver = int(mSkinModule::kMaxSkinPictureSide) + 1;
+  // A 1024 x 1024 picture is 1 Mi pixels; the budget holds 32 of them.
+  constexpr int kBudgetPictures = int(mSkinModule::kMaxSkinPicturePixels >> 20);
+  auto sampleWith = [](const std::string& name, std::vector<uint8_t> data) {
+    std::map<std::string, std::vector<uint8_t>> files = SampleFiles();
+    files[name] = std::move(data);
+    return files;
+  };
+  struct Case {
+    const char* name;
+    std::map<std::string, std::vector<uint8_t>> files;
+    SkinLoadResult result;
+  } cases[] = {
+      {"a picture file wider than any window, named by no value",
+       sampleWith("Wide.bmp", SkinPacker::StripedBitmap(kOver, 1)), SkinLoadResult::UnpackFailed},
+      {"a picture file higher than any window, named by a value",
+       {{"Skin.ini", Text("[Display]\nImage=file:High.bmp;0\n")},
+        {"High.bmp", SkinPacker::StripedBitmap(1, kOver)}},
+       SkinLoadResult::UnpackFailed},
+      {"a rectangle of the master bitmap wider than any window",
+       sampleWith("Skin.ini", Text(kSampleIni + "[TextBox]\nImage=0;0;" +
+                                   std::to_string(kOver - 1) + ";9;0\n")),
+       SkinLoadResult::PicturesRefused},
+      {"one picture more than the budget holds",
+       {{"Skin.ini", Text(ImageKeys(kBudgetPictures + 1, "file:Big.bmp;0"))},
+        {"Big.bmp", SkinPacker::StripedBitmap(1024, 1024)}},
+       SkinLoadResult::PicturesRefused},
+  };
+  WriteSkin("Sample", SampleFiles());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(LoadSkin("Sample", "Skin"), SkinLoadResult::Loaded);
+    const win::HDC before = g_SkinPictures("Display", "Image").Column[0].DC;
+    WriteSkin("Costly", c.files);
+    const win::PixelMemoryStats start = win::GetPixelMemoryStats();
+    EXPECT_EQ(LoadSkin("Costly", "Skin"), c.result);
+    // No picture was decoded: not even the first kilobyte of one.
+    EXPECT_LT(win::GetPixelMemoryStats().bytesAllocated - start.bytesAllocated, 1024u);
+    EXPECT_EQ(g_CurrentSkinStyle, "Sample:Skin");
+    EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].DC, before);
+  }
+  // As many pictures as the budget holds: measured to fit, without being made.
+  WriteSkin("Full", {{"Skin.ini", Text(ImageKeys(kBudgetPictures, "file:Big.bmp;0"))},
+                     {"Big.bmp", SkinPacker::StripedBitmap(1024, 1024)}});
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Full", false, mSkinModule::SkinFileFits));
+  ASSERT_TRUE(mSkinModule::ReadSkinConfiguration(TempPath("Skin.ini")));
+  const mSkinModule::SkinGraphicsCost full = mSkinModule::MeasureSkinGraphics();
+  EXPECT_EQ(full.Pixels, mSkinModule::kMaxSkinPicturePixels);
+  EXPECT_EQ(full.Pictures, kBudgetPictures);
+  EXPECT_TRUE(full.Fits());
 }
 
 }  // namespace

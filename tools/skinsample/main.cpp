@@ -17,7 +17,12 @@
 //                   to 361 x 180 pixels around its built-in layout;
 //   Broken.ovskin   passes the archive check, but its second entry's CRC-32 is wrong, so
 //                   it does not unpack;
-//   Damaged.ovskin  fails the archive check (its header check is wrong).
+//   Damaged.ovskin  fails the archive check (its header check is wrong);
+//   Huge.ovskin     the built-in skin with twelve of the pictures its Skin.ini names made
+//                   8192 x 8192 1-bit bitmaps (larger than any window shows), in an
+//                   archive of some 140 KB;
+//   Heavy.ovskin    the built-in skin with three of them made 4096 x 4096: each one fits
+//                   a window, together they are more pixels than a skin may hold.
 // orvel-skinsample --shipped Amber|Graphite SKIN_FOLDER ARCHIVE
 // Packs a skin the program ships from the pictures and Skin.ini orvel-skingen --palette
 // drew into SKIN_FOLDER, with its own description and effects:
@@ -414,5 +419,23 @@ int main(int argc, char** argv) {
   Bytes damaged = SkinPacker::BuildArchive({Entry("Skin.ini", Text(ini))});
   damaged.back() ^= 0xFF;
   if (!WriteFile(out / "Damaged.ovskin", damaged)) return 1;
+
+  // ---- Huge and Heavy: pictures that cost more than a skin may ----
+  // The built-in files, with the built-in Skin.ini in place of the glass one.
+  builtin.back() = File("Skin.ini", Text(builtinIni));
+  struct Large {
+    const char* file;
+    int count;
+    uint32_t side;
+  };
+  for (const Large& l : {Large{"Huge.ovskin", 12, 8192}, Large{"Heavy.ovskin", 3, 4096}}) {
+    Bytes archive;
+    std::string error;
+    if (!SkinPacker::PackWithLargePictures(builtin, l.count, l.side, archive, error)) {
+      std::fprintf(stderr, "orvel-skinsample: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteFile(out / l.file, archive)) return 1;
+  }
   return 0;
 }

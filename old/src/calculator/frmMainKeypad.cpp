@@ -1,0 +1,343 @@
+// The main window's keypad and keyboard: the 34 keys and eight group boxes laid out from
+// the skin (or the built-in grid), the keys wired to the calculator, and the keys of the
+// keyboard mapped to the key buttons and menu commands.
+//
+// A typed key takes the same road as a click: it presses its key button (ForceMouseDown),
+// which shows the pressed state and raises the button's Click with button 1.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calculator/frmMain.h"
+#include "controls/buttons/ButtonKeyNames.h"
+#include "platform/Messages.h"
+#include "runtime/Form.h"
+#include "runtime/FormClasses.h"
+#include "runtime/Screen.h"
+#include "shell/mSkinModule.h"
+#include "skin/mSkinStore.h"
+#include "controls/menus/SkinFields.h"
+
+namespace {
+
+using KeyMember = cAlphaButtonSB frmMain::*;
+using ClickHandler = void (frmMain::*)(int);
+
+// One key of the main keypad: its control, its caption (also its name in the skin's key
+// table, whose rows come in this order), its handler and its place in the built-in grid.
+struct KeypadKeySpec {
+  KeyMember key;
+  std::string_view caption;
+  ClickHandler click;
+  int left, top, width;
+};
+
+// The built-in grid: five rows of keys, all 25 pixels high.
+constexpr int kRowPaste = 87, kRow7 = 119, kRow4 = 149, kRow1 = 179, kRow0 = 209;
+constexpr int kBuiltinKeyHeight = 25;
+constexpr int kKeyWidth = 37;
+
+constexpr std::array<KeypadKeySpec, frmMain::kKeypadKeys> kKeys{{
+    {&frmMain::cmd_ButtonPaste, "Paste", &frmMain::cmd_ButtonPaste_Click, 8, kRowPaste, 37},
+    {&frmMain::cmd_ButtonCopy, "Copy", &frmMain::cmd_ButtonCopy_Click, 52, kRowPaste, 37},
+    {&frmMain::cmd_ButtonCLR, "CLR", &frmMain::cmd_ButtonCLR_Click, 96, kRowPaste, 29},
+    {&frmMain::cmd_ButtonBackspace, "Backspace", &frmMain::cmd_ButtonBackspace_Click, 134,
+     kRowPaste, 65},
+    {&frmMain::cmd_ButtonCE, "CE", &frmMain::cmd_ButtonCE_Click, 206, kRowPaste, 53},
+    {&frmMain::cmd_ButtonC, "C", &frmMain::cmd_ButtonC_Click, 268, kRowPaste, 53},
+    {&frmMain::cmd_ButtonMemoryAdd, "M+", &frmMain::cmd_ButtonMemoryAdd_Click, 8, kRow7,
+     kKeyWidth},
+    {&frmMain::cmd_ButtonMemorySubtract, "M-", &frmMain::cmd_ButtonMemorySubtract_Click, 8,
+     kRow4, kKeyWidth},
+    {&frmMain::cmd_ButtonMemoryLoad, "MR", &frmMain::cmd_ButtonMemoryLoad_Click, 8, kRow1,
+     kKeyWidth},
+    {&frmMain::cmd_ButtonMemoryClear, "MC", &frmMain::cmd_ButtonMemoryClear_Click, 8, kRow0,
+     kKeyWidth},
+    {&frmMain::cmd_ButtonDigit1, "1", &frmMain::cmd_ButtonDigit1_Click, 59, kRow1, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit2, "2", &frmMain::cmd_ButtonDigit2_Click, 102, kRow1, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit3, "3", &frmMain::cmd_ButtonDigit3_Click, 147, kRow1, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit4, "4", &frmMain::cmd_ButtonDigit4_Click, 59, kRow4, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit5, "5", &frmMain::cmd_ButtonDigit5_Click, 102, kRow4, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit6, "6", &frmMain::cmd_ButtonDigit6_Click, 147, kRow4, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit7, "7", &frmMain::cmd_ButtonDigit7_Click, 59, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit8, "8", &frmMain::cmd_ButtonDigit8_Click, 102, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit9, "9", &frmMain::cmd_ButtonDigit9_Click, 147, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonDigit0, "0", &frmMain::cmd_ButtonDigit0_Click, 59, kRow0, kKeyWidth},
+    {&frmMain::cmd_ButtonSign, "+/-", &frmMain::cmd_ButtonSign_Click, 102, kRow0, kKeyWidth},
+    {&frmMain::cmd_ButtonDecimalSeparator, ".", &frmMain::cmd_ButtonDecimalSeparator_Click, 147,
+     kRow0, kKeyWidth},
+    {&frmMain::cmd_ButtonDivide, "/", &frmMain::cmd_ButtonDivide_Click, 196, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonMultiply, "*", &frmMain::cmd_ButtonMultiply_Click, 196, kRow4,
+     kKeyWidth},
+    {&frmMain::cmd_ButtonSubtract, "-", &frmMain::cmd_ButtonSubtract_Click, 196, kRow1,
+     kKeyWidth},
+    {&frmMain::cmd_ButtonAdd, "+", &frmMain::cmd_ButtonAdd_Click, 196, kRow0, kKeyWidth},
+    {&frmMain::cmd_ButtonSqrt, "Sqrt", &frmMain::cmd_ButtonSqrt_Click, 240, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonPercent, "%", &frmMain::cmd_ButtonPercent_Click, 240, kRow4, kKeyWidth},
+    {&frmMain::cmd_Button1DivX, "1/x", &frmMain::cmd_Button1DivX_Click, 240, kRow1, kKeyWidth},
+    {&frmMain::cmd_ButtonResult, "=", &frmMain::cmd_ButtonResult_Click, 240, kRow0, kKeyWidth},
+    {&frmMain::cmd_ButtonCbrt, "Cbrt", &frmMain::cmd_ButtonCbrt_Click, 284, kRow7, kKeyWidth},
+    {&frmMain::cmd_ButtonSquare, "x^2", &frmMain::cmd_ButtonSquare_Click, 284, kRow4, kKeyWidth},
+    {&frmMain::cmd_ButtonCube, "x^3", &frmMain::cmd_ButtonCube_Click, 284, kRow1, kKeyWidth},
+    {&frmMain::cmd_ButtonRaiseToThePower, "x^y", &frmMain::cmd_ButtonRaiseToThePower_Click, 284,
+     kRow0, kKeyWidth},
+}};
+
+// Rows of the skin's key layout value: four fields of the key's own face, then left,
+// top, width, height and visible.
+constexpr size_t kKeyLayoutFields = 9;
+constexpr size_t kKeyFieldLeft = 4, kKeyFieldTop = 5, kKeyFieldWidth = 6, kKeyFieldHeight = 7,
+                 kKeyFieldVisible = 8;
+// A group box's layout value: left, top, width, height, visible, caption.
+constexpr size_t kGroupBoxLayoutFields = 6;
+
+// Rows of the display's tables.
+constexpr int kMainWindowSizeX = 0, kMainWindowSizeY = 1;
+constexpr int kDisplayTextOffsetX = 0, kDisplayTextOffsetY = 1, kDisplayOffsetX = 2,
+              kDisplayOffsetY = 3;
+// Rows of the keypad options.
+constexpr int kCustomKeys = 0, kSameHeight = 1, kKeysHeight = 2;
+constexpr int kCalculatorHeaderTextOption = 0;
+
+// The separator line the Insert key writes to the log.
+constexpr size_t kSeparatorLength = 47;
+
+// Virtual keys of the keyboard table.
+constexpr int kVkMinus = 189;      // "-" of the main keyboard
+constexpr int kVkContextMenu = 93;  // the context-menu key
+
+// Shift states of key events.
+constexpr int kNoShift = 0, kShift = 1, kCtrl = 2;
+
+// View, Tools and Help items that keys reach.
+constexpr int16_t kViewScientific = 0, kViewLog = 1, kViewHex = 3, kViewDec = 4, kViewOct = 5,
+                  kViewBin = 6, kViewDeg = 8, kViewRad = 9, kViewGrad = 10;
+constexpr int16_t kToolsSolver = 0, kToolsMean = 1, kToolsExpr = 2, kToolsRoman = 3,
+                  kToolsGrapher = 4, kToolsOptions = 6;
+constexpr int16_t kHelpHelp = 0;
+
+int32_t Long(const std::string& text) {
+  return mSkinModule::StringToLong(text);
+}
+
+}  // namespace
+
+cAlphaButtonSB& frmMain::KeypadKey(int row) {
+  return this->*kKeys[static_cast<size_t>(row)].key;
+}
+
+cAlphaGroupBox& frmMain::KeypadGroupBox(int number) {
+  static constexpr std::array<cAlphaGroupBox frmMain::*, kKeypadGroupBoxes> boxes{
+      &frmMain::cAlphaGroupBox1, &frmMain::cAlphaGroupBox2, &frmMain::cAlphaGroupBox3,
+      &frmMain::cAlphaGroupBox4, &frmMain::cAlphaGroupBox5, &frmMain::cAlphaGroupBox6,
+      &frmMain::cAlphaGroupBox7, &frmMain::cAlphaGroupBox8};
+  return this->*boxes[static_cast<size_t>(number - 1)];
+}
+
+void frmMain::WireKeypad() {
+  set_KeyPreview(true);
+  for (const KeypadKeySpec& spec : kKeys) {
+    cAlphaButtonSB& key = this->*spec.key;
+    key.set_Caption(spec.caption);
+    key.set_ButtonName(spec.caption);
+    key.Move(spec.left, spec.top, spec.width, kBuiltinKeyHeight);
+    const ClickHandler click = spec.click;
+    key.Click = [this, click](int16_t Button) { (this->*click)(Button); };
+  }
+  for (int n = 1; n <= kKeypadGroupBoxes; ++n) KeypadGroupBox(n).set_Visible(false);
+}
+
+// ---- Layout from the skin ----------------------------------------------------------------
+
+void frmMain::ApplySkinLayout() {
+  using namespace mSkinModule;
+  // 1. The window's size (pixels of the skin, twips of the form).
+  set_Width(g_GlobalInfoParams.Long(kMainWindowSizeX) * vb::Screen::TwipsPerPixelX());
+  set_Height(g_GlobalInfoParams.Long(kMainWindowSizeY) * vb::Screen::TwipsPerPixelY());
+
+  // 2. The display and its glyphs.
+  cAlphaDisplay1.Move(g_DisplayOffsetParams.Long(kDisplayOffsetX),
+                      g_DisplayOffsetParams.Long(kDisplayOffsetY), cAlphaDisplay1.Width(),
+                      cAlphaDisplay1.Height());
+  cAlphaDisplay1.set_DisplayTextOffsetX(g_DisplayOffsetParams.Long(kDisplayTextOffsetX));
+  cAlphaDisplay1.set_DisplayTextOffsetY(g_DisplayOffsetParams.Long(kDisplayTextOffsetY));
+  cAlphaDisplay1.set_NumSysGlyphsOffsetX(g_DisplayGlyphParams.Long(0));
+  cAlphaDisplay1.set_NumSysGlyphsOffsetY(g_DisplayGlyphParams.Long(1));
+  cAlphaDisplay1.set_NumSysGlypsSpacing(g_DisplayGlyphParams.Long(2));
+  cAlphaDisplay1.set_MemCellGlyphOffsetX(g_DisplayGlyphParams.Long(3));
+  cAlphaDisplay1.set_MemCellGlyphOffsetY(g_DisplayGlyphParams.Long(4));
+  cAlphaDisplay1.set_MemCellGlyphSpacing(g_DisplayGlyphParams.Long(5));
+  cAlphaDisplay1.set_MemCellTextOffsetY(g_DisplayGlyphParams.Long(6));
+  cAlphaDisplay1.set_DegRadGradOffsetX(g_DisplayGlyphParams.Long(7));
+  cAlphaDisplay1.set_DegRadGradOffsetY(g_DisplayGlyphParams.Long(8));
+  cAlphaDisplay1.set_DegRadGradSpacing(g_DisplayGlyphParams.Long(9));
+
+  if (g_CalculatorButtonsOptions.Value(kCustomKeys) != "0") {
+    // 3. The skin's own layout: rows of another shape leave their key as it was.
+    const bool sameHeight =
+        g_CalculatorButtonsOptions.Value(kSameHeight) != "0" &&
+        !g_SkinValues("CustomButtons", "CustomCalculatorButtonsImage").empty();
+    for (int row = 0; row < g_CalculatorButtonsTable.RowCount(); ++row) {
+      const std::vector<std::string> f = SplitSkinFields(g_CalculatorButtonsTable.Value(row));
+      if (f.size() != kKeyLayoutFields) continue;
+      const std::string& name = g_CalculatorButtonsTable.Name(row);
+      for (const KeypadKeySpec& spec : kKeys) {
+        if (spec.caption != name) continue;
+        cAlphaButtonSB& key = this->*spec.key;
+        if (Long(f[kKeyFieldVisible]) != 0) {
+          const int height = sameHeight ? g_CalculatorButtonsOptions.Long(kKeysHeight)
+                                        : Long(f[kKeyFieldHeight]);
+          key.Move(Long(f[kKeyFieldLeft]), Long(f[kKeyFieldTop]), Long(f[kKeyFieldWidth]),
+                   height);
+          key.set_Visible(true);
+        } else {
+          key.set_Visible(false);
+        }
+      }
+    }
+    const bool rowNames = g_GroupboxesHeaderTextOptions.Long(kCalculatorHeaderTextOption) != 0;
+    for (int n = 1; n <= kKeypadGroupBoxes; ++n) {
+      const std::vector<std::string> f = SplitSkinFields(g_CalculatorGroupboxesTable.Value(n - 1));
+      if (f.size() != kGroupBoxLayoutFields) continue;
+      cAlphaGroupBox& box = KeypadGroupBox(n);
+      if (Long(f[4]) != 0) {
+        box.Move(Long(f[0]), Long(f[1]), Long(f[2]), Long(f[3]));
+        box.set_Visible(true);
+        box.set_Caption(rowNames ? g_CalculatorGroupboxesTable.Name(n - 1) : f[5]);
+      } else {
+        box.set_Visible(false);
+      }
+    }
+  } else {
+    // 4. The built-in grid.
+    for (int n = 1; n <= kKeypadGroupBoxes; ++n) KeypadGroupBox(n).set_Visible(false);
+    for (const KeypadKeySpec& spec : kKeys) {
+      cAlphaButtonSB& key = this->*spec.key;
+      key.Move(spec.left, spec.top, spec.width, kBuiltinKeyHeight);
+      key.set_Visible(true);
+    }
+  }
+}
+
+// ---- What the keys and menus show ------------------------------------------------------------
+
+void frmMain::ShowViewState() {
+  for (int d = 0; d <= 9; ++d) {
+    cAlphaButtonSB& key = d == 0 ? cmd_ButtonDigit0 : KeypadKey(9 + d);
+    const bool enabled = view.digitKeyEnabled[static_cast<size_t>(d)];
+    if (key.Enabled() != enabled) key.set_Enabled(enabled);
+  }
+  for (int16_t item : {kViewHex, kViewDec, kViewOct, kViewBin, kViewDeg, kViewRad, kViewGrad,
+                       int16_t{12}, int16_t{13}})
+    ucAlphaMenuBar1.CheckMenuItem(kMenuView, item, view.viewMenuChecked[static_cast<size_t>(item)]);
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+void frmMain::PressScientificKey(std::string_view controlName) {
+  vb::Object* key = vb::FindObject("frmScientific." + std::string(controlName));
+  if (key) key->ForceMouseDown();
+}
+
+void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
+  if (!Enabled() || WindowState() != vb::vbNormal) return;
+  const int code = KeyCode;
+  auto is = [&](int c, int shift) { return code == c && Shift == shift; };
+  auto menu = [this](int16_t section, int16_t item) { ucAlphaMenuBar1_MenuItemClick(section, item); };
+
+  if (is('2', kCtrl)) PressKey(cmd_ButtonSquare);
+  if (is('3', kCtrl)) PressKey(cmd_ButtonCube);
+  if (is('R', kCtrl)) PressKey(cmd_ButtonMemoryLoad);
+  if (is('L', kCtrl)) PressKey(cmd_ButtonMemoryClear);
+  if (is('N', kNoShift)) PressScientificKey("cmd_ButtonLn");
+  if (is('L', kNoShift)) PressScientificKey("cmd_ButtonLog");
+  if (is(win::VK_F9, kNoShift)) PressKey(cmd_ButtonSign);
+  if (is('R', kNoShift)) PressKey(cmd_Button1DivX);
+  if (is('Y', kNoShift)) PressKey(cmd_ButtonRaiseToThePower);
+  if (is(win::VK_BACK, kNoShift)) PressKey(cmd_ButtonBackspace);
+  if (is(win::VK_ESCAPE, kNoShift)) PressKey(cmd_ButtonC);
+  if (is(win::VK_DELETE, kNoShift)) PressKey(cmd_ButtonCE);
+  if (is(win::VK_INSERT, kNoShift)) LogTextAppend(std::string(kSeparatorLength, '-'));
+  if (is(win::VK_INSERT, kShift)) PressKey(cmd_ButtonPaste);
+  if (is(win::VK_INSERT, kCtrl)) PressKey(cmd_ButtonCopy);
+  if (is('A', kCtrl)) PressKey(cmd_ButtonMemoryAdd);
+  if (is(kVkMinus, kCtrl)) PressKey(cmd_ButtonMemorySubtract);
+  if (is('V', kNoShift)) ViewerKeyDown();
+  if (is('S', kCtrl)) {
+    if (vb::Form* log = vb::Forms::Find("frmLog")) log->Members().call("SaveLogProc", {});
+  }
+  if (code >= 'A' && code <= 'F' && Shift == kNoShift)
+    CalcBtnProc(std::string(1, static_cast<char>(code)));
+  if (is('C', kCtrl)) PressKey(cmd_ButtonCopy);
+  if (is('V', kCtrl)) PressKey(cmd_ButtonPaste);
+  if (is('E', kCtrl)) menu(kMenuView, kViewScientific);
+  if (is('H', kCtrl)) menu(kMenuView, kViewLog);
+  if (is(win::VK_F5, kNoShift)) menu(kMenuView, kViewHex);
+  if (is(win::VK_F6, kNoShift)) menu(kMenuView, kViewDec);
+  if (is(win::VK_F7, kNoShift)) menu(kMenuView, kViewOct);
+  if (is(win::VK_F8, kNoShift)) menu(kMenuView, kViewBin);
+  if (is(win::VK_F2, kNoShift)) menu(kMenuView, kViewDeg);
+  if (is(win::VK_F3, kNoShift)) menu(kMenuView, kViewRad);
+  if (is(win::VK_F4, kNoShift)) menu(kMenuView, kViewGrad);
+  if (is('Q', kCtrl)) menu(kMenuTools, kToolsSolver);
+  if (is('A', kShift)) menu(kMenuTools, kToolsMean);
+  if (is('W', kCtrl)) menu(kMenuTools, kToolsExpr);
+  if (is('R', kShift)) menu(kMenuTools, kToolsRoman);
+  if (is('G', kCtrl)) menu(kMenuTools, kToolsGrapher);
+  if (is('O', kCtrl)) menu(kMenuTools, kToolsOptions);
+  if (is(win::VK_F1, kNoShift)) menu(kMenuHelp, kHelpHelp);
+}
+
+void frmMain::Form_KeyPress(int& KeyAscii) {
+  if (!Enabled()) return;
+  const int c = KeyAscii;
+  if (c >= '0' && c <= '9') {
+    PressKey(c == '0' ? cmd_ButtonDigit0 : KeypadKey(9 + (c - '0')));
+    return;
+  }
+  switch (c) {
+    case '+':
+      return PressKey(cmd_ButtonAdd);
+    case '-':
+      return PressKey(cmd_ButtonSubtract);
+    case '*':
+      return PressKey(cmd_ButtonMultiply);
+    case '/':
+      return PressKey(cmd_ButtonDivide);
+    case '@':
+      return PressKey(cmd_ButtonSqrt);
+    case '#':
+      return PressKey(cmd_ButtonCbrt);
+    case '%':
+      return PressKey(cmd_ButtonPercent);
+    case '!':
+      // The factorial key lives on the scientific keypad; typed, it acts without showing
+      // a press.
+      if (vb::Form* sci = vb::Forms::Find("frmScientific"))
+        sci->Members().call("cmd_ButtonFactorial_Click", {"1"});
+      else
+        ScientificBtnProc("n!");
+      return;
+    case '.':
+      return PressKey(cmd_ButtonDecimalSeparator);
+    case '=':
+    case '\r':
+      return PressKey(cmd_ButtonResult);
+    default:
+      return;
+  }
+}
+
+void frmMain::Form_KeyUp(int& KeyCode, int /*Shift*/) {
+  if (!bSatellitesReady || KeyCode != kVkContextMenu) return;
+  // The log window's context menu at its top-left corner, also while it is hidden.
+  int left = m_LogPlace.Left, top = m_LogPlace.Top;
+  if (vb::Form* log = vb::Forms::Find("frmLog")) {
+    left = log->Left();
+    top = log->Top();
+  }
+  const int x = static_cast<int>(std::lround(static_cast<double>(left) / vb::Screen::TwipsPerPixelX()));
+  const int y = static_cast<int>(std::lround(static_cast<double>(top) / vb::Screen::TwipsPerPixelY()));
+  ucAlphaMenuBar1.ShowMenu(kMenuLog, x, y);
+}

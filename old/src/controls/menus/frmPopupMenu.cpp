@@ -1,0 +1,190 @@
+#include "controls/menus/frmPopupMenu.h"
+
+#include <string>
+
+#include "controls/menus/MenuRowGeometry.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "skin/mSkinStore.h"
+
+namespace {
+
+// Rows of g_MenuParams: the click-through edges of a popup.
+constexpr int kEdgeTopRow = 2;
+constexpr int kEdgeLeftRow = 3;
+constexpr int kEdgeRightRow = 4;
+constexpr int kEdgeBottomRow = 5;
+
+bool KeyIsDown(int vk) {
+  return (win::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+}  // namespace
+
+frmPopupMenu::frmPopupMenu() : vb::Form("frmPopupMenu") {
+  set_BorderStyle(0);
+  set_ShowInTaskbar(false);
+  TimerCheckCapture.OnTimer = [this] { TimerCheckCapture_Timer(); };
+  TimerKeyBoardEvents.OnTimer = [this] { TimerKeyBoardEvents_Timer(); };
+  TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+}
+
+void frmPopupMenu::Form_Load() {
+  // A child-styled top-level window is never activated, so the owner's form keeps the
+  // keyboard focus while a menu is open; the picture comes with per-pixel alpha.
+  const win::HWND hwnd = hWnd();
+  win::SetWindowLong(hwnd, win::GWL_STYLE,
+                     win::GetWindowLong(hwnd, win::GWL_STYLE) | win::WS_CHILD);
+  win::SetWindowLong(hwnd, win::GWL_EXSTYLE,
+                     win::GetWindowLong(hwnd, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+  win::SetWindowPos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::ShowWindow(hwnd, win::SW_HIDE);
+}
+
+void frmPopupMenu::Form_Unload(int& /*Cancel*/) {
+  owner_ = nullptr;
+}
+
+vb::LRESULT frmPopupMenu::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                                     vb::LPARAM lParam) {
+  // Every show and hide of the window, by ShowWindow or SetWindowPos, ends here.
+  if (msg == win::WM_WINDOWPOSCHANGED && lParam) {
+    const auto& pos = *reinterpret_cast<const win::WINDOWPOS*>(lParam);
+    if (pos.flags & (win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW)) {
+      const bool shown = (pos.flags & win::SWP_SHOWWINDOW) != 0;
+      TimerCheckCapture.set_Enabled(shown);
+      TimerSetTransparentBorders.set_Enabled(shown);
+    }
+  }
+  return vb::Form::WindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool frmPopupMenu::IsShown() const {
+  return IsLoaded() && win::IsWindowVisible(hWnd());
+}
+
+void frmPopupMenu::SendMenuEvent(const char* EventName, int Button, float X, float Y,
+                                 int ItemIndex) {
+  if (!owner_) return;
+  std::string name(EventName);
+  int16_t button = static_cast<int16_t>(Button);
+  int16_t item = static_cast<int16_t>(ItemIndex);
+  owner_->MenuEvents(name, button, X, Y, item);
+}
+
+void frmPopupMenu::ActivateRow(int16_t row) {
+  if (row != CurrentActiveMenuItem) SendMenuEvent("ActiveItemIndex", row, 0, 0, -1);
+  CurrentActiveMenuItem = row;
+}
+
+void frmPopupMenu::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
+  SendMenuEvent("MouseMove", Button, X, Y, -1);
+  // On the click-through edges the row test is skipped and the active row stays.
+  if (clickThrough_) return;
+  const MenuRowGeometry::Metrics m = MenuRowGeometry::FromSkin();
+  const int n = static_cast<int>(items_.size());
+  if (Y < m.MarginTop) {
+    ActivateRow(-1);
+    return;
+  }
+  int top = m.MarginTop;
+  for (int k = 0; k < n; ++k) {
+    const int bottom = top + MenuRowGeometry::RowHeight(m, items_[k]);
+    // The one-pixel gap under a row (y == bottom) belongs to that row.
+    if (Y >= top && Y <= bottom) {
+      ActivateRow(static_cast<int16_t>(k));
+      return;
+    }
+    top = bottom + 1;
+  }
+  ActivateRow(static_cast<int16_t>(n));
+}
+
+void frmPopupMenu::Form_MouseDown(int Button, int /*Shift*/, float X, float Y) {
+  SendMenuEvent("MouseDown", Button, X, Y, -1);
+}
+
+void frmPopupMenu::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) {
+  const int w = ScaleWidth(), h = ScaleHeight();
+  if (X < 0 || Y < 0 || X > w || Y > h) CurrentActiveMenuItem = -1;
+  if (Button == 1)
+    SendMenuEvent("SelectedItemIndex", CurrentActiveMenuItem, X, Y, CurrentActiveMenuItem);
+  else
+    SendMenuEvent("MouseUp", Button, X, Y, CurrentActiveMenuItem);
+}
+
+void frmPopupMenu::TimerCheckCapture_Timer() {
+  if (!IsShown()) return;
+  if (win::GetCapture() != hWnd()) {
+    if (!doNotLostCapture_) SendMenuEvent("LostCapture", 0, 0, 0, -1);
+    return;
+  }
+  const bool up = KeyIsDown(win::VK_UP), down = KeyIsDown(win::VK_DOWN);
+  if (KeyIsDown(win::VK_ESCAPE)) {
+    SendMenuEvent("KeyDown", 27, 0, 0, -1);
+    TimerKeyBoardEvents.set_Enabled(false);
+  } else if (KeyIsDown(win::VK_RETURN)) {
+    SendMenuEvent("KeyDown", 13, 0, 0, CurrentActiveMenuItem);
+    TimerKeyBoardEvents.set_Enabled(false);
+  } else if (up != down) {
+    if (!keyHeld_) {
+      TimerKeyBoardEvents.set_Enabled(true);
+      keyHeld_ = true;
+      TimerKeyBoardEvents_Timer();
+    }
+  } else {
+    keyHeld_ = false;
+    TimerKeyBoardEvents.set_Enabled(false);
+  }
+}
+
+void frmPopupMenu::TimerKeyBoardEvents_Timer() {
+  // Every step sets the interval anew, so a held key steps at once and then regularly.
+  TimerKeyBoardEvents.set_Interval(kKeyRepeatMs);
+  if (win::GetCapture() != hWnd()) {
+    TimerKeyBoardEvents.set_Enabled(false);
+    return;
+  }
+  if (KeyIsDown(win::VK_UP)) StepActiveRow(false);
+  if (KeyIsDown(win::VK_DOWN)) StepActiveRow(true);
+}
+
+void frmPopupMenu::StepActiveRow(bool forward) {
+  const int n = static_cast<int>(items_.size());
+  bool any = false;
+  for (int16_t v : items_) any = any || v == MenuRowGeometry::kSelectableRow;
+  if (!any) return;
+  int cur = CurrentActiveMenuItem;
+  do {
+    if (forward) {
+      cur = cur + 1 > n - 1 ? 0 : cur + 1;
+    } else {
+      cur = cur - 1 < 0 ? n - 1 : cur - 1;
+    }
+  } while (items_[cur] != MenuRowGeometry::kSelectableRow);
+  CurrentActiveMenuItem = static_cast<int16_t>(cur);
+  SendMenuEvent("ActiveItemIndex", cur, 0, 0, -1);
+}
+
+void frmPopupMenu::TimerSetTransparentBorders_Timer() {
+  if (!IsShown()) return;
+  win::RECT r{};
+  win::GetWindowRect(hWnd(), &r);
+  win::POINT p{};
+  win::GetCursorPos(&p);
+  using mSkinModule::g_MenuParams;
+  const win::RECT inner{
+      r.left + g_MenuParams.Long(kEdgeLeftRow), r.top + g_MenuParams.Long(kEdgeTopRow),
+      r.right - g_MenuParams.Long(kEdgeRightRow), r.bottom - g_MenuParams.Long(kEdgeBottomRow)};
+  // The inner rectangle's own borders count as inside.
+  const bool inside =
+      p.x >= inner.left && p.x <= inner.right && p.y >= inner.top && p.y <= inner.bottom;
+  if (inside == !clickThrough_) return;
+  clickThrough_ = !inside;
+  const win::LONG ex = win::GetWindowLong(hWnd(), win::GWL_EXSTYLE);
+  win::SetWindowLong(
+      hWnd(), win::GWL_EXSTYLE,
+      clickThrough_ ? (ex | win::WS_EX_TRANSPARENT) : (ex & ~win::WS_EX_TRANSPARENT));
+}

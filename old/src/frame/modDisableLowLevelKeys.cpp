@@ -1,0 +1,77 @@
+#include "frame/modDisableLowLevelKeys.h"
+
+#include <algorithm>
+
+#include "platform/Hooks.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+namespace modDisableLowLevelKeys {
+
+std::vector<std::string> g_SkinnedWindowHandles;
+win::HHOOK g_KeyboardHookHandle = 0;
+win::LONG g_KeyToSwallowOnce = 0;
+
+namespace {
+std::vector<win::HWND> g_systemKeyWindows;
+
+constexpr win::DWORD kVkTab = 9;
+constexpr win::DWORD kVkF4 = 115;
+constexpr win::DWORD kVkF10 = 121;
+constexpr win::DWORD kVkMenu = 18, kVkLMenu = 164, kVkRMenu = 165;
+
+// The Alt keys themselves pass: swallowing them would leave the window system believing
+// Alt is up, and the keys pressed with it would then arrive as plain keys (Alt+X typing
+// "x") while Alt+F4 would no longer close the window.
+bool IsAltKey(win::DWORD vk) {
+  return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu;
+}
+}  // namespace
+
+win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam) {
+  if (nCode == win::HC_ACTION && !g_SkinnedWindowHandles.empty() && lParam != 0) {
+    // Only the program's own active window counts: with another program in front there
+    // is none, and every key passes.
+    const std::string active = std::to_string(win::GetActiveWindow());
+    for (const std::string& entry : g_SkinnedWindowHandles) {
+      if (entry != active) continue;
+      const auto key = *reinterpret_cast<const win::KBDLLHOOKSTRUCT*>(lParam);
+      const bool recorded = IsSystemKeyWindow(win::GetFocus());
+      if (key.vkCode == kVkF10 && !recorded) return 1;
+      if ((key.flags & win::LLKHF_ALTDOWN) != 0 && key.vkCode != kVkF4 && key.vkCode != kVkTab &&
+          !IsAltKey(key.vkCode) && !recorded)
+        return 1;
+      if (g_KeyToSwallowOnce != 0 && static_cast<win::DWORD>(g_KeyToSwallowOnce) == key.vkCode) {
+        g_KeyToSwallowOnce = 0;
+        return 1;
+      }
+    }
+  }
+  return win::CallNextHookEx(g_KeyboardHookHandle, nCode, wParam, lParam);
+}
+
+void AddWindowHandle(win::HWND hWnd) {
+  g_SkinnedWindowHandles.push_back(std::to_string(hWnd));
+}
+
+void RemoveWindowHandle(win::HWND hWnd) {
+  const std::string text = std::to_string(hWnd);
+  auto& list = g_SkinnedWindowHandles;
+  list.erase(std::remove(list.begin(), list.end(), text), list.end());
+}
+
+void AddSystemKeyWindow(win::HWND hWnd) {
+  if (hWnd && !IsSystemKeyWindow(hWnd)) g_systemKeyWindows.push_back(hWnd);
+}
+
+void RemoveSystemKeyWindow(win::HWND hWnd) {
+  auto& list = g_systemKeyWindows;
+  list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
+}
+
+bool IsSystemKeyWindow(win::HWND hWnd) {
+  return hWnd && std::find(g_systemKeyWindows.begin(), g_systemKeyWindows.end(), hWnd) !=
+                     g_systemKeyWindows.end();
+}
+
+}  // namespace modDisableLowLevelKeys

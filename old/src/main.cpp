@@ -1,0 +1,173 @@
+// Orvel Calculator: starts the presenter and the application, runs it until the main
+// window has unloaded, and ends.
+//
+// The presenter: on an X display the program's windows are windows of the desktop (the
+// x11 presenter); ORVELCALC_PRESENTER=sdl shows the program's own screen in one window
+// instead (also where no X display answers, as on a Wayland-only desktop). The program's
+// command line stays its own.
+//
+// The program folder (settings, skins, languages, sounds) is the executable's folder, or
+// ORVELCALC_HOME when that names a folder. Environment for tests and measurements:
+//   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
+//   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
+//   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG
+//   ORVELCALC_INPUT_LOG=path       the mouse presses, keys and characters the program's
+//                                  windows receive, and the display changes, are logged
+//                                  there (presses at screen pixels)
+//   ORVELCALC_REPORT_FIRST_FRAME=1 the time to the first frame goes to stderr
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "calculator/frmMain.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "shell/ProgramStart.h"
+
+#if ORVEL_HAVE_SDL
+#include "platform/present/sdl/SdlPresenter.h"
+#endif
+#if ORVEL_HAVE_X11
+#include "platform/present/x11/X11Presenter.h"
+#endif
+
+namespace {
+
+// Largest screen size taken from the environment.
+constexpr int kMaxEnvScreenSide = 8192;
+// The hidden window that hears the display changes for the input log.
+constexpr const char* kInputLogClass = "OrvelInputLog";
+
+FILE* g_inputLog = nullptr;
+
+void LogInput(const char* what, long a, long b) {
+  if (!g_inputLog) return;
+  std::fprintf(g_inputLog, "%s %ld %ld\n", what, a, b);
+  std::fflush(g_inputLog);
+}
+
+// Input as the program's windows receive it, before dispatch.
+void LogMessage(const win::MSG& msg) {
+  using namespace win;
+  switch (msg.message) {
+    case WM_LBUTTONDOWN: {
+      POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+      ClientToScreen(msg.hwnd, &p);
+      LogInput("WM_LBUTTONDOWN", p.x, p.y);
+      break;
+    }
+    case WM_KEYDOWN:
+      LogInput("WM_KEYDOWN", long(msg.wParam), long((msg.lParam >> 16) & 0x1FF));
+      break;
+    case WM_CHAR:
+      LogInput("WM_CHAR", long(msg.wParam), 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// Display changes are sent to every top-level window, hidden ones included.
+win::LRESULT InputLogProc(win::HWND hwnd, win::UINT msg, win::WPARAM wp, win::LPARAM lp) {
+  if (msg == win::WM_DISPLAYCHANGE)
+    LogInput("WM_DISPLAYCHANGE", win::GET_X_LPARAM(lp), win::GET_Y_LPARAM(lp));
+  return win::DefWindowProc(hwnd, msg, wp, lp);
+}
+
+win::HWND CreateInputLogWindow() {
+  win::WNDCLASS wc;
+  wc.lpfnWndProc = InputLogProc;
+  wc.lpszClassName = kInputLogClass;
+  if (!win::RegisterClass(wc)) return 0;
+  return win::CreateWindowEx(0, kInputLogClass, "", win::WS_POPUP, 0, 0, 1, 1, 0);
+}
+
+// Which presenter runs; Stop ends it.
+enum class Presenter { None, X11, Sdl };
+
+Presenter StartPresenter(std::string& error) {
+  const char* chosen = std::getenv("ORVELCALC_PRESENTER");
+  std::string name = chosen ? chosen : "";
+  if (!name.empty() && name != "x11" && name != "sdl") {
+    error = "ORVELCALC_PRESENTER must be x11 or sdl, not \"" + name + "\"";
+    return Presenter::None;
+  }
+  const char* shot = std::getenv("ORVELCALC_PRESENT_SHOT");
+  bool reportFirstFrame = std::getenv("ORVELCALC_REPORT_FIRST_FRAME") != nullptr;
+#if ORVEL_HAVE_X11
+  if (name != "sdl") {
+    win::x11::Options options;
+    if (shot) options.frameShotPath = shot;
+    options.reportFirstFrame = reportFirstFrame;
+    if (win::x11::Start(options, error)) return Presenter::X11;
+    // Asked for by name, it has to be this one; otherwise the sdl presenter may still
+    // find a display (Wayland).
+    if (name == "x11") return Presenter::None;
+  }
+#else
+  if (name == "x11") {
+    error = "built without the x11 presenter";
+    return Presenter::None;
+  }
+#endif
+#if ORVEL_HAVE_SDL
+  win::sdl::Options options;
+  if (const char* size = std::getenv("ORVELCALC_SCREEN_SIZE")) {
+    int w = 0, h = 0;
+    if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= kMaxEnvScreenSide &&
+        h <= kMaxEnvScreenSide) {
+      options.width = w;
+      options.height = h;
+    }
+  }
+  if (shot) options.frameShotPath = shot;
+  options.reportFirstFrame = reportFirstFrame;
+  error.clear();
+  if (win::sdl::Start(options, error)) return Presenter::Sdl;
+#else
+  if (error.empty()) error = "built without a presenter for a display";
+#endif
+  return Presenter::None;
+}
+
+void StopPresenter(Presenter presenter) {
+#if ORVEL_HAVE_X11
+  if (presenter == Presenter::X11) win::x11::Stop();
+#endif
+#if ORVEL_HAVE_SDL
+  if (presenter == Presenter::Sdl) win::sdl::Stop();
+#endif
+  (void)presenter;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  Presenter presenter = StartPresenter(error);
+  if (presenter == Presenter::None) {
+    std::fprintf(stderr, "orvelcalc: cannot start: %s. A graphical display is needed.\n",
+                 error.c_str());
+    return 2;
+  }
+  win::HWND logWindow = 0;
+  if (const char* log = std::getenv("ORVELCALC_INPUT_LOG")) {
+    g_inputLog = std::fopen(log, "w");
+    if (g_inputLog) logWindow = CreateInputLogWindow();
+  }
+
+  int code = 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
+    code = ProgramStart::RunMessageLoop(*mainForm, g_inputLog ? LogMessage : nullptr);
+    // The quit message may end the loop while the window is still there: it closes as
+    // when the session ends (the last shut-down steps only).
+    if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);
+  }
+
+  if (logWindow) win::DestroyWindow(logWindow);
+  StopPresenter(presenter);
+  if (g_inputLog) std::fclose(g_inputLog);
+  return code;
+}

@@ -1,0 +1,105 @@
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace detail {
+
+uint64_t nowMs() {
+  WmState& s = wm();
+  if (s.clockMode == ClockMode::Virtual) return s.virtualNow;
+  auto d = std::chrono::steady_clock::now() - s.realStart;
+  return kVirtualClockStart +
+         uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+}  // namespace detail
+
+void SetClockMode(ClockMode mode) {
+  ensureInit();
+  WmState& s = wm();
+  if (mode == s.clockMode) return;
+  // The new clock continues from the time the old one shows, so times never step back.
+  uint64_t now = nowMs();
+  s.clockMode = mode;
+  if (mode == ClockMode::Virtual) {
+    s.virtualNow = now;
+  } else {
+    s.realStart =
+        std::chrono::steady_clock::now() - std::chrono::milliseconds(now - kVirtualClockStart);
+  }
+}
+
+ClockMode GetClockMode() {
+  ensureInit();
+  return wm().clockMode;
+}
+
+void SetEventSource(EventSource* source) {
+  ensureInit();
+  wm().eventSource = source;
+}
+
+EventSource* GetEventSource() {
+  ensureInit();
+  return wm().eventSource;
+}
+
+DWORD GetTickCount() {
+  ensureInit();
+  return static_cast<DWORD>(nowMs());
+}
+
+uint64_t GetTickCount64() {
+  ensureInit();
+  return nowMs();
+}
+
+void AdvanceClock(DWORD ms) {
+  ensureInit();
+  if (wm().clockMode == ClockMode::Virtual) wm().virtualNow += ms;
+}
+
+void WaitFor(DWORD ms, bool pump) {
+  ensureInit();
+  WmState& s = wm();
+  uint64_t target = nowMs() + ms;
+  if (!pump) {
+    if (s.clockMode == ClockMode::Virtual) {
+      s.virtualNow = target;
+    } else {
+      if (s.eventSource) s.eventSource->flush();
+      uint64_t now = nowMs();
+      if (now < target) std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
+    }
+    return;
+  }
+  for (;;) {
+    DoEvents();
+    uint64_t now = nowMs();
+    if (now >= target) return;
+    uint64_t due = std::min({nextTimerDue(), nextInputDue(), target});
+    if (s.clockMode == ClockMode::Virtual) {
+      s.virtualNow = std::max(now, due);
+      continue;
+    }
+    DWORD wait = DWORD(due > now ? due - now : 0);
+    if (s.eventSource)
+      s.eventSource->wait(wait);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+  }
+}
+
+void Sleep(DWORD ms) {
+  WaitFor(ms, false);
+}
+
+}  // namespace win

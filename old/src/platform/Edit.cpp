@@ -1,0 +1,1087 @@
+// The "Edit" class. The text is kept as code points; a layout of lines (wrapped in a
+// multi-line field without ES_AUTOHSCROLL) is rebuilt after every change of the text, the
+// font or the size, and everything the messages answer (line counts, scroll information,
+// positions) is read from it.
+#include "platform/Edit.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/Gdi.h"
+#include "platform/GdiText.h"
+#include "platform/Input.h"
+#include "platform/SysColor.h"
+#include "platform/SystemClasses.h"
+#include "platform/Timer.h"
+#include "platform/WindowQueue.h"
+
+namespace win {
+
+namespace {
+
+// Timer of the caret's blinking.
+constexpr UINT_PTR kCaretTimer = 0xED17;
+// Pixels between the text and the left and right side of the formatting rectangle.
+constexpr int kTextMargin = 1;
+// Width of the field's sunken border (WS_BORDER or WS_EX_CLIENTEDGE).
+constexpr int kBorder = 2;
+// Lines scrolled by one wheel notch, as the system sets it by default.
+constexpr int kWheelLines = 3;
+// Default tab stop: 32 dialog units; a dialog unit across is a quarter of the font's
+// average character width.
+constexpr int kDefaultTabDialogUnits = 32;
+// Tab stops kept from EM_SETTABSTOPS.
+constexpr size_t kMaxTabStops = 256;
+
+struct Line {
+  size_t start = 0;  // first character
+  size_t len = 0;    // characters shown (without the line break)
+  size_t next = 0;   // first character of the next line
+};
+
+struct Edit {
+  HWND hwnd = 0;
+  std::u32string text;
+  size_t anchor = 0;  // the fixed end of the selection
+  size_t caret = 0;   // the moving end, where the caret is
+  size_t limit = kEditDefaultLimit;
+  HFONT font = 0;  // 0: the default GUI font
+  bool modified = false;
+  bool focused = false;
+  bool caretOn = false;
+  bool tracking = false;       // the left button selects
+  bool thumbTracking = false;  // the left button drags the scroll bar's thumb
+  int trackPos = 0;
+  // One level of undo: the text and selection before the last change.
+  bool canUndo = false;
+  std::u32string undoText;
+  size_t undoAnchor = 0, undoCaret = 0;
+  bool typingGroup = false;   // the last change was typing that further typing extends
+  std::vector<int> tabStops;  // pixels; empty: the default stop
+  std::vector<Line> lines;
+  size_t firstLine = 0;
+  int xOffset = 0;  // pixels scrolled across
+  int lineHeight = 13;
+  int aveCharWidth = 6;
+  HDC measureDc = 0;
+  std::unordered_map<char32_t, int> widths;
+};
+
+std::unordered_map<HWND, std::unique_ptr<Edit>>& edits() {
+  static std::unordered_map<HWND, std::unique_ptr<Edit>> map;
+  return map;
+}
+
+Edit* find(HWND hwnd) {
+  auto it = edits().find(hwnd);
+  return it == edits().end() ? nullptr : it->second.get();
+}
+
+DWORD style(const Edit& e) {
+  return static_cast<DWORD>(GetWindowLongPtr(e.hwnd, GWL_STYLE));
+}
+bool multiLine(const Edit& e) {
+  return style(e) & ES_MULTILINE;
+}
+bool readOnly(const Edit& e) {
+  return style(e) & ES_READONLY;
+}
+bool hasVScroll(const Edit& e) {
+  return multiLine(e) && (style(e) & WS_VSCROLL);
+}
+bool hasBorder(const Edit& e) {
+  return (style(e) & WS_BORDER) || (GetWindowLongPtr(e.hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}
+bool scrollBarLeft(const Edit& e) {
+  return GetWindowLongPtr(e.hwnd, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR;
+}
+bool wraps(const Edit& e) {
+  return multiLine(e) && !(style(e) & ES_AUTOHSCROLL);
+}
+HFONT fontOf(const Edit& e) {
+  return e.font ? e.font : DefaultGuiFont();
+}
+
+RECT clientRect(const Edit& e) {
+  RECT r;
+  GetClientRect(e.hwnd, &r);
+  return r;
+}
+
+RECT scrollBarRect(const Edit& e) {
+  RECT r = clientRect(e);
+  int b = hasBorder(e) ? kBorder : 0;
+  r.top += b;
+  r.bottom -= b;
+  if (scrollBarLeft(e)) {
+    r.left += b;
+    r.right = r.left + kSystemScrollBarWidth;
+  } else {
+    r.right -= b;
+    r.left = r.right - kSystemScrollBarWidth;
+  }
+  return r;
+}
+
+// Where text goes: the client area less the border, the scroll bar and the margins.
+RECT formatRect(const Edit& e) {
+  RECT r = clientRect(e);
+  if (hasBorder(e)) {
+    r.left += kBorder;
+    r.top += kBorder;
+    r.right -= kBorder;
+    r.bottom -= kBorder;
+  }
+  if (hasVScroll(e)) {
+    if (scrollBarLeft(e))
+      r.left += kSystemScrollBarWidth;
+    else
+      r.right -= kSystemScrollBarWidth;
+  }
+  r.left += kTextMargin;
+  r.right -= kTextMargin;
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+int visibleLines(const Edit& e) {
+  RECT f = formatRect(e);
+  return std::max(1, static_cast<int>(f.bottom - f.top) / std::max(1, e.lineHeight));
+}
+
+int charWidth(Edit& e, char32_t c) {
+  auto it = e.widths.find(c);
+  if (it != e.widths.end()) return it->second;
+  SIZE s;
+  std::string one = CodePointsToUtf8(std::u32string_view(&c, 1));
+  int w = GetTextExtentPoint32W(e.measureDc, one, -1, &s) ? s.cx : e.aveCharWidth;
+  e.widths.emplace(c, w);
+  return w;
+}
+
+int nextTabStop(const Edit& e, int x) {
+  int stop = e.aveCharWidth * kDefaultTabDialogUnits / 4;
+  if (e.tabStops.size() > 1) {
+    for (int t : e.tabStops)
+      if (t > x) return t;
+    int last = e.tabStops.back();
+    return x + std::max(1, e.aveCharWidth) - (x - last) % std::max(1, e.aveCharWidth);
+  }
+  if (e.tabStops.size() == 1) stop = e.tabStops[0];
+  stop = std::max(1, stop);
+  return (x / stop + 1) * stop;
+}
+
+// Advance of the character at x pixels from the line's start.
+int advance(Edit& e, char32_t c, int x) {
+  if (c == U'\t') return nextTabStop(e, x) - x;
+  return charWidth(e, c);
+}
+
+int lineWidth(Edit& e, const Line& l) {
+  int x = 0;
+  for (size_t i = l.start; i < l.start + l.len; ++i) x += advance(e, e.text[i], x);
+  return x;
+}
+
+// Length of the line break at i (0 when there is none).
+size_t breakAt(const std::u32string& t, size_t i) {
+  if (i >= t.size()) return 0;
+  if (t[i] == U'\r') return (i + 1 < t.size() && t[i + 1] == U'\n') ? 2 : 1;
+  return t[i] == U'\n' ? 1 : 0;
+}
+
+bool isSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n';
+}
+
+void layout(Edit& e) {
+  e.lines.clear();
+  const std::u32string& t = e.text;
+  if (!multiLine(e)) {
+    e.lines.push_back(Line{0, t.size(), t.size()});
+    return;
+  }
+  RECT f = formatRect(e);
+  int width = f.right - f.left;
+  bool wrap = wraps(e);
+  size_t i = 0;
+  while (true) {
+    size_t start = i;
+    int x = 0;
+    size_t lastSpaceEnd = std::string::npos;
+    while (i < t.size() && !breakAt(t, i)) {
+      int a = advance(e, t[i], x);
+      if (wrap && x + a > width && i > start) {
+        // Break after the last space of the line, or inside a word that is too long.
+        if (t[i] == U' ') {
+          while (i < t.size() && t[i] == U' ') ++i;  // spaces hang past the edge
+          lastSpaceEnd = i;
+        }
+        break;
+      }
+      x += a;
+      ++i;
+      if (t[i - 1] == U' ' && (i >= t.size() || t[i] != U' ')) lastSpaceEnd = i;
+    }
+    if (i < t.size() && !breakAt(t, i)) {
+      // Wrapped line.
+      size_t end = (lastSpaceEnd != std::string::npos && lastSpaceEnd > start) ? lastSpaceEnd : i;
+      e.lines.push_back(Line{start, end - start, end});
+      i = end;
+      continue;
+    }
+    size_t br = breakAt(t, i);
+    e.lines.push_back(Line{start, i - start, i + br});
+    if (br == 0) break;
+    i += br;
+  }
+}
+
+size_t lineOf(const Edit& e, size_t pos) {
+  // The line holding pos; a position at a wrap point belongs to the next line.
+  size_t lo = 0, hi = e.lines.size();
+  while (hi - lo > 1) {
+    size_t mid = (lo + hi) / 2;
+    if (e.lines[mid].start <= pos)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+int alignOffset(Edit& e, const Line& l) {
+  DWORD s = style(e);
+  RECT f = formatRect(e);
+  int free = (f.right - f.left) - lineWidth(e, l);
+  if (free <= 0) return 0;
+  if (s & ES_RIGHT) return free;
+  if (s & ES_CENTER) return free / 2;
+  return 0;
+}
+
+// Client coordinates of the cell of the character at pos (its left edge, its line's top).
+POINT posToPoint(Edit& e, size_t pos) {
+  size_t li = lineOf(e, pos);
+  const Line& l = e.lines[li];
+  int x = 0;
+  for (size_t i = l.start; i < std::min(pos, l.start + l.len); ++i) x += advance(e, e.text[i], x);
+  RECT f = formatRect(e);
+  return POINT{f.left + alignOffset(e, l) + x - e.xOffset,
+               f.top + (static_cast<int>(li) - static_cast<int>(e.firstLine)) * e.lineHeight};
+}
+
+size_t pointToPos(Edit& e, POINT p) {
+  RECT f = formatRect(e);
+  long row = static_cast<long>(e.firstLine) + (p.y - f.top) / std::max(1, e.lineHeight);
+  if (p.y < f.top) row = static_cast<long>(e.firstLine) - 1;
+  row = std::clamp<long>(row, 0, static_cast<long>(e.lines.size()) - 1);
+  const Line& l = e.lines[static_cast<size_t>(row)];
+  int target = p.x - f.left + e.xOffset - alignOffset(e, l);
+  int x = 0;
+  for (size_t i = l.start; i < l.start + l.len; ++i) {
+    int a = advance(e, e.text[i], x);
+    if (target < x + a / 2) return i;
+    x += a;
+  }
+  return l.start + l.len;
+}
+
+size_t selStart(const Edit& e) {
+  return std::min(e.anchor, e.caret);
+}
+size_t selEnd(const Edit& e) {
+  return std::max(e.anchor, e.caret);
+}
+
+size_t maxFirstLine(const Edit& e) {
+  int v = visibleLines(e);
+  return e.lines.size() > static_cast<size_t>(v) ? e.lines.size() - v : 0;
+}
+
+void invalidate(Edit& e) {
+  InvalidateRect(e.hwnd, nullptr, FALSE);
+}
+
+void restartCaret(Edit& e) {
+  if (!e.focused) return;
+  e.caretOn = true;
+  SetTimer(e.hwnd, kCaretTimer, kCaretBlinkMs, nullptr);
+}
+
+// Scrolls so that the caret is inside the formatting rectangle.
+void scrollCaretIntoView(Edit& e) {
+  size_t li = lineOf(e, e.caret);
+  int v = visibleLines(e);
+  if (multiLine(e)) {
+    if (li < e.firstLine) e.firstLine = li;
+    if (li >= e.firstLine + static_cast<size_t>(v)) e.firstLine = li - v + 1;
+  }
+  if (!wraps(e)) {
+    RECT f = formatRect(e);
+    int width = f.right - f.left;
+    POINT p = posToPoint(e, e.caret);
+    int x = p.x - f.left + e.xOffset;
+    // Jump by a quarter of the width, as fields do, so that typing does not scroll at
+    // every character.
+    if (x - e.xOffset >= width) e.xOffset = x - width + std::max(1, width / 4);
+    if (x < e.xOffset) e.xOffset = std::max(0, x - std::max(1, width / 4));
+    if (x <= width - 1) e.xOffset = std::min(e.xOffset, std::max(0, x));
+    if (e.xOffset < 0) e.xOffset = 0;
+  }
+  invalidate(e);
+}
+
+void setFontMetrics(Edit& e) {
+  if (!e.measureDc) e.measureDc = CreateCompatibleDC(0);
+  SelectObject(e.measureDc, fontOf(e));
+  TEXTMETRICW tm;
+  if (GetTextMetricsW(e.measureDc, &tm)) {
+    e.lineHeight = std::max<int>(1, tm.tmHeight);
+    e.aveCharWidth = std::max<int>(1, tm.tmAveCharWidth);
+  }
+  e.widths.clear();
+}
+
+void relayout(Edit& e) {
+  layout(e);
+  e.firstLine = std::min(e.firstLine, maxFirstLine(e));
+  invalidate(e);
+}
+
+void saveUndo(Edit& e) {
+  e.undoText = e.text;
+  e.undoAnchor = e.anchor;
+  e.undoCaret = e.caret;
+  e.canUndo = true;
+}
+
+void textChanged(Edit& e) {
+  e.modified = true;
+  relayout(e);
+  NotifyParent(e.hwnd, EN_UPDATE);
+  UpdateWindow(e.hwnd);
+  NotifyParent(e.hwnd, EN_CHANGE);
+}
+
+// Single-line fields keep the first line of what is inserted.
+std::u32string firstLineOnly(const Edit& e, std::u32string s) {
+  if (multiLine(e)) return s;
+  size_t cut = s.find_first_of(U"\r\n");
+  if (cut != std::u32string::npos) s.resize(cut);
+  return s;
+}
+
+// Replaces the selection with s, cut to the limit. undo: make the change undoable
+// (typing: extend the typing group). Returns false when nothing changed.
+bool replaceSelection(Edit& e, std::u32string s, bool undoable, bool typing) {
+  s = firstLineOnly(e, std::move(s));
+  size_t a = selStart(e), b = selEnd(e);
+  size_t remaining = e.text.size() - (b - a);
+  bool cut = false;
+  if (remaining + s.size() > e.limit) {
+    size_t room = e.limit > remaining ? e.limit - remaining : 0;
+    if (room < s.size()) {
+      s.resize(room);
+      cut = true;
+    }
+  }
+  if (cut) NotifyParent(e.hwnd, EN_MAXTEXT);
+  if (s.empty() && a == b) return false;
+  if (undoable) {
+    if (!(typing && e.typingGroup && e.canUndo)) saveUndo(e);
+  } else {
+    e.canUndo = false;
+  }
+  e.typingGroup = typing;
+  e.text.replace(a, b - a, s);
+  e.anchor = e.caret = a + s.size();
+  textChanged(e);
+  scrollCaretIntoView(e);
+  restartCaret(e);
+  return true;
+}
+
+std::string selectedText(const Edit& e) {
+  return CodePointsToUtf8(std::u32string_view(e.text).substr(selStart(e), selEnd(e) - selStart(e)));
+}
+
+void setSelection(Edit& e, size_t anchor, size_t caret) {
+  e.anchor = std::min(anchor, e.text.size());
+  e.caret = std::min(caret, e.text.size());
+  e.typingGroup = false;
+  restartCaret(e);
+  invalidate(e);
+}
+
+// Moves the caret (extending the selection with Shift) and scrolls it into view.
+void moveCaret(Edit& e, size_t pos, bool extend) {
+  pos = std::min(pos, e.text.size());
+  e.caret = pos;
+  if (!extend) e.anchor = pos;
+  e.typingGroup = false;
+  scrollCaretIntoView(e);
+  restartCaret(e);
+}
+
+bool isWordChar(char32_t c) {
+  return !isSpace(c);
+}
+
+size_t wordLeft(const Edit& e, size_t pos) {
+  while (pos > 0 && isSpace(e.text[pos - 1])) --pos;
+  while (pos > 0 && isWordChar(e.text[pos - 1])) --pos;
+  return pos;
+}
+
+size_t wordRight(const Edit& e, size_t pos) {
+  size_t n = e.text.size();
+  while (pos < n && isWordChar(e.text[pos])) ++pos;
+  while (pos < n && isSpace(e.text[pos])) ++pos;
+  return pos;
+}
+
+// The previous character position, stepping over a "\r\n" pair as one.
+size_t prevPos(const Edit& e, size_t pos) {
+  if (pos == 0) return 0;
+  if (pos >= 2 && e.text[pos - 1] == U'\n' && e.text[pos - 2] == U'\r') return pos - 2;
+  return pos - 1;
+}
+size_t nextPos(const Edit& e, size_t pos) {
+  size_t br = breakAt(e.text, pos);
+  return std::min(e.text.size(), pos + std::max<size_t>(1, br));
+}
+
+void scrollLines(Edit& e, long delta) {
+  long first = static_cast<long>(e.firstLine) + delta;
+  e.firstLine = static_cast<size_t>(std::clamp<long>(first, 0, static_cast<long>(maxFirstLine(e))));
+  invalidate(e);
+}
+
+void vscroll(Edit& e, WORD code, int thumb) {
+  if (!multiLine(e)) return;
+  NotifyParent(e.hwnd, EN_VSCROLL);
+  long page = std::max(1, visibleLines(e) - 1);
+  switch (code) {
+    case SB_LINEUP:
+      scrollLines(e, -1);
+      break;
+    case SB_LINEDOWN:
+      scrollLines(e, 1);
+      break;
+    case SB_PAGEUP:
+      scrollLines(e, -page);
+      break;
+    case SB_PAGEDOWN:
+      scrollLines(e, page);
+      break;
+    case SB_TOP:
+      scrollLines(e, -static_cast<long>(e.lines.size()));
+      break;
+    case SB_BOTTOM:
+      scrollLines(e, static_cast<long>(e.lines.size()));
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      scrollLines(e, static_cast<long>(thumb) - static_cast<long>(e.firstLine));
+      break;
+    default:
+      break;
+  }
+}
+
+void paint(Edit& e) {
+  HDC hdc = GetDC(e.hwnd);
+  if (!hdc) return;
+  RECT client = clientRect(e);
+  bool enabled = IsWindowEnabled(e.hwnd);
+  bool asStatic = readOnly(e) || !enabled;
+  SelectObject(hdc, fontOf(e));
+  SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  SetBkColor(hdc, GetSysColor(asStatic ? COLOR_BTNFACE : COLOR_WINDOW));
+  HBRUSH brush = 0;
+  if (HWND parent = GetParent(e.hwnd))
+    brush = static_cast<HBRUSH>(SendMessage(parent, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                            static_cast<WPARAM>(hdc), static_cast<LPARAM>(e.hwnd)));
+  if (!brush) brush = GetSysColorBrush(asStatic ? COLOR_BTNFACE : COLOR_WINDOW);
+  FillRect(hdc, &client, brush);
+  if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  COLORREF textColor = GetTextColor(hdc);
+  SetBkMode(hdc, TRANSPARENT);
+  if (hasBorder(e)) DrawSunkenEdge(hdc, client);
+
+  RECT f = formatRect(e);
+  bool showSel = e.focused || (style(e) & ES_NOHIDESEL);
+  size_t s0 = selStart(e), s1 = selEnd(e);
+  int rows = visibleLines(e) + 1;
+  for (int row = 0; row < rows; ++row) {
+    size_t li = e.firstLine + row;
+    if (li >= e.lines.size()) break;
+    const Line& l = e.lines[li];
+    int y = f.top + row * e.lineHeight;
+    if (y >= f.bottom) break;
+    int x0 = f.left + alignOffset(e, l) - e.xOffset;
+    int x = 0;
+    for (size_t i = l.start; i < l.start + l.len; ++i) {
+      int a = advance(e, e.text[i], x);
+      int left = x0 + x;
+      x += a;
+      if (left + a < f.left || left > f.right) continue;
+      bool sel = showSel && i >= s0 && i < s1;
+      if (sel) {
+        RECT hr{std::max<LONG>(left, f.left), y, std::min<LONG>(left + a, f.right),
+                y + e.lineHeight};
+        FillRect(hdc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
+      }
+      if (e.text[i] == U'\t') continue;
+      SetTextColor(hdc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
+      char32_t c = e.text[i];
+      TextOutW(hdc, left, y, CodePointsToUtf8(std::u32string_view(&c, 1)), 1);
+    }
+    // A selected line break shows as a little selected space.
+    if (showSel && l.next > l.start + l.len && l.start + l.len >= s0 && l.start + l.len < s1) {
+      RECT hr{x0 + x, y, x0 + x + e.aveCharWidth / 2, y + e.lineHeight};
+      FillRect(hdc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+  }
+  if (e.focused && e.caretOn) {
+    POINT p = posToPoint(e, e.caret);
+    if (p.x >= f.left - 1 && p.x <= f.right && p.y >= f.top && p.y < f.bottom) {
+      RECT cr{p.x, p.y, p.x + 1, std::min<LONG>(p.y + e.lineHeight, f.bottom)};
+      FillRect(hdc, &cr, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+  }
+  if (hasVScroll(e)) {
+    int n = static_cast<int>(e.lines.size());
+    DrawVerticalScrollBar(hdc, scrollBarRect(e), 0, n - 1, visibleLines(e),
+                          static_cast<int>(e.firstLine));
+  }
+  ReleaseDC(e.hwnd, hdc);
+}
+
+bool inScrollBar(const Edit& e, POINT p) {
+  if (!hasVScroll(e)) return false;
+  RECT r = scrollBarRect(e);
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void fillScrollInfo(Edit& e, int bar, SCROLLINFO* si) {
+  int n = static_cast<int>(e.lines.size());
+  if (bar != SB_VERT || !multiLine(e)) {
+    if (si->fMask & SIF_RANGE) si->nMin = si->nMax = 0;
+    if (si->fMask & SIF_PAGE) si->nPage = 0;
+    if (si->fMask & SIF_POS) si->nPos = 0;
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = 0;
+    return;
+  }
+  if (si->fMask & SIF_RANGE) {
+    si->nMin = 0;
+    si->nMax = n - 1;
+  }
+  if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(visibleLines(e));
+  if (si->fMask & SIF_POS) si->nPos = static_cast<int>(e.firstLine);
+  if (si->fMask & SIF_TRACKPOS)
+    si->nTrackPos = e.thumbTracking ? e.trackPos : static_cast<int>(e.firstLine);
+}
+
+LRESULT onChar(Edit& e, char32_t c) {
+  switch (c) {
+    case 0x01:  // Ctrl+A
+      setSelection(e, 0, e.text.size());
+      return 0;
+    case 0x03:
+      SendMessage(e.hwnd, WM_COPY, 0, 0);
+      return 0;
+    case 0x16:
+      SendMessage(e.hwnd, WM_PASTE, 0, 0);
+      return 0;
+    case 0x18:
+      SendMessage(e.hwnd, WM_CUT, 0, 0);
+      return 0;
+    case 0x1A:
+      SendMessage(e.hwnd, WM_UNDO, 0, 0);
+      return 0;
+    default:
+      break;
+  }
+  if (readOnly(e)) return 0;
+  if (c == 0x08) {
+    if (selStart(e) == selEnd(e)) {
+      if (e.caret == 0) return 0;
+      e.anchor = prevPos(e, e.caret);
+    }
+    replaceSelection(e, U"", true, false);
+    return 0;
+  }
+  if (c == U'\r' || c == U'\n') {
+    if (multiLine(e)) replaceSelection(e, U"\r\n", true, false);
+    return 0;
+  }
+  if (c == U'\t') {
+    if (multiLine(e)) replaceSelection(e, U"\t", true, true);
+    return 0;
+  }
+  if (c < 0x20 || c == 0x7F) return 0;
+  replaceSelection(e, std::u32string(1, c), true, true);
+  return 0;
+}
+
+LRESULT onKeyDown(Edit& e, int vk) {
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  size_t li = lineOf(e, e.caret);
+  const Line& l = e.lines[li];
+  auto moveLine = [&](long delta) {
+    POINT p = posToPoint(e, e.caret);
+    long target =
+        std::clamp<long>(static_cast<long>(li) + delta, 0, static_cast<long>(e.lines.size()) - 1);
+    RECT f = formatRect(e);
+    long row = target - static_cast<long>(e.firstLine);
+    moveCaret(e, pointToPos(e, POINT{p.x, static_cast<LONG>(f.top + row * e.lineHeight)}), shift);
+    // pointToPos clamps to the visible rows; fix the line when it lies outside them.
+    if (lineOf(e, e.caret) != static_cast<size_t>(target)) {
+      const Line& t = e.lines[static_cast<size_t>(target)];
+      moveCaret(e,
+                std::min(t.start + t.len, t.start + (e.caret - e.lines[lineOf(e, e.caret)].start)),
+                shift);
+    }
+  };
+  switch (vk) {
+    case VK_LEFT:
+      if (!shift && selStart(e) != selEnd(e) && !ctrl)
+        moveCaret(e, selStart(e), false);
+      else
+        moveCaret(e, ctrl ? wordLeft(e, e.caret) : prevPos(e, e.caret), shift);
+      return 0;
+    case VK_RIGHT:
+      if (!shift && selStart(e) != selEnd(e) && !ctrl)
+        moveCaret(e, selEnd(e), false);
+      else
+        moveCaret(e, ctrl ? wordRight(e, e.caret) : nextPos(e, e.caret), shift);
+      return 0;
+    case VK_HOME:
+      moveCaret(e, ctrl ? 0 : l.start, shift);
+      return 0;
+    case VK_END:
+      moveCaret(e, ctrl ? e.text.size() : l.start + l.len, shift);
+      return 0;
+    case VK_UP:
+      if (multiLine(e)) moveLine(-1);
+      return 0;
+    case VK_DOWN:
+      if (multiLine(e)) moveLine(1);
+      return 0;
+    case VK_PRIOR:
+      if (multiLine(e)) {
+        scrollLines(e, -(visibleLines(e) - 1));
+        moveLine(-(visibleLines(e) - 1));
+      }
+      return 0;
+    case VK_NEXT:
+      if (multiLine(e)) {
+        scrollLines(e, visibleLines(e) - 1);
+        moveLine(visibleLines(e) - 1);
+      }
+      return 0;
+    case VK_DELETE:
+      if (shift) {
+        SendMessage(e.hwnd, WM_CUT, 0, 0);
+      } else if (!readOnly(e)) {
+        if (selStart(e) == selEnd(e)) {
+          if (e.caret >= e.text.size()) return 0;
+          e.anchor = nextPos(e, e.caret);
+        }
+        replaceSelection(e, U"", true, false);
+      }
+      return 0;
+    case VK_INSERT:
+      if (shift)
+        SendMessage(e.hwnd, WM_PASTE, 0, 0);
+      else if (ctrl)
+        SendMessage(e.hwnd, WM_COPY, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void selectWordAt(Edit& e, size_t pos) {
+  size_t a = pos, b = pos;
+  if (pos < e.text.size() && isSpace(e.text[pos]) && !breakAt(e.text, pos)) {
+    while (a > 0 && e.text[a - 1] == e.text[pos]) --a;
+    while (b < e.text.size() && e.text[b] == e.text[pos]) ++b;
+  } else {
+    while (a > 0 && isWordChar(e.text[a - 1])) --a;
+    while (b < e.text.size() && isWordChar(e.text[b])) ++b;
+  }
+  setSelection(e, a, b);
+}
+
+void undo(Edit& e) {
+  if (!e.canUndo || readOnly(e)) return;
+  std::swap(e.text, e.undoText);
+  std::swap(e.anchor, e.undoAnchor);
+  std::swap(e.caret, e.undoCaret);
+  e.anchor = std::min(e.anchor, e.text.size());
+  e.caret = std::min(e.caret, e.text.size());
+  e.typingGroup = false;
+  textChanged(e);
+  scrollCaretIntoView(e);
+}
+
+LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != e.hwnd) SetFocus(e.hwnd);
+      if (inScrollBar(e, p)) {
+        RECT r = scrollBarRect(e);
+        int n = static_cast<int>(e.lines.size());
+        WORD part =
+            VerticalScrollBarPart(r, 0, n - 1, visibleLines(e), static_cast<int>(e.firstLine), p.y);
+        if (part == SB_THUMBTRACK) {
+          e.thumbTracking = true;
+          e.trackPos = static_cast<int>(e.firstLine);
+          SetCapture(e.hwnd);
+        } else {
+          SendMessage(e.hwnd, WM_VSCROLL, part, 0);
+        }
+        return 0;
+      }
+      size_t pos = pointToPos(e, p);
+      if (msg == WM_LBUTTONDBLCLK) {
+        selectWordAt(e, pos);
+        return 0;
+      }
+      moveCaret(e, pos, (wParam & MK_SHIFT) != 0);
+      e.tracking = true;
+      SetCapture(e.hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (e.thumbTracking) {
+        RECT r = scrollBarRect(e);
+        int track = std::max(1, static_cast<int>(r.bottom - r.top) - 2 * kSystemScrollBarWidth);
+        int n = static_cast<int>(e.lines.size());
+        int range = std::max(0, n - visibleLines(e));
+        int pos = std::clamp(
+            (p.y - static_cast<int>(r.top) - kSystemScrollBarWidth) * (range + 1) / track, 0,
+            range);
+        if (pos != e.trackPos) {
+          e.trackPos = pos;
+          SendMessage(e.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+        }
+      } else if (e.tracking && (wParam & MK_LBUTTON)) {
+        moveCaret(e, pointToPos(e, p), true);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (e.thumbTracking) {
+        e.thumbTracking = false;
+        SendMessage(e.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, e.trackPos), 0);
+      }
+      e.tracking = false;
+      if (GetCapture() == e.hwnd) ReleaseCapture();
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT s = p;
+      ClientToScreen(e.hwnd, &s);
+      SendMessage(e.hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(e.hwnd), MAKELPARAM(s.x, s.y));
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT onCreate(HWND hwnd, const CREATESTRUCT* cs) {
+  auto e = std::make_unique<Edit>();
+  e->hwnd = hwnd;
+  Edit& ref = *e;
+  edits()[hwnd] = std::move(e);
+  setFontMetrics(ref);
+  ref.text = Utf8ToCodePoints(cs && cs->lpszName ? cs->lpszName : "");
+  if (!multiLine(ref)) ref.text = firstLineOnly(ref, ref.text);
+  layout(ref);
+  return TRUE;
+}
+
+}  // namespace
+
+LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    DefWindowProc(hwnd, msg, wParam, lParam);
+    return onCreate(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+  }
+  Edit* ep = find(hwnd);
+  if (!ep) return DefWindowProc(hwnd, msg, wParam, lParam);
+  Edit& e = *ep;
+  switch (msg) {
+    case WM_NCDESTROY:
+      KillTimer(hwnd, kCaretTimer);
+      if (e.measureDc) DeleteDC(e.measureDc);
+      edits().erase(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_SETTEXT: {
+      const char* s = reinterpret_cast<const char*>(lParam);
+      e.text = firstLineOnly(e, Utf8ToCodePoints(s ? s : ""));
+      e.anchor = e.caret = 0;
+      e.firstLine = 0;
+      e.xOffset = 0;
+      e.canUndo = false;
+      e.typingGroup = false;
+      textChanged(e);
+      e.modified = false;
+      return TRUE;
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(Utf8Length(e.text));
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam == 0) return 0;
+      // Whole characters that fit with the terminating NUL.
+      const size_t n = CodePointsToUtf8(e.text, buffer, static_cast<size_t>(wParam) - 1);
+      buffer[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_SETFONT:
+      e.font = static_cast<HFONT>(wParam);
+      setFontMetrics(e);
+      relayout(e);
+      if (LOWORD(lParam)) UpdateWindow(hwnd);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(e.font);
+    case WM_SIZE:
+    case WM_STYLECHANGED:
+      relayout(e);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_ENABLE:
+      invalidate(e);
+      return 0;
+    case WM_PAINT:
+      paint(e);
+      ValidateRect(hwnd, nullptr);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETFOCUS:
+      e.focused = true;
+      restartCaret(e);
+      invalidate(e);
+      NotifyParent(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      e.focused = false;
+      e.caretOn = false;
+      KillTimer(hwnd, kCaretTimer);
+      invalidate(e);
+      NotifyParent(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kCaretTimer) {
+        e.caretOn = !e.caretOn && e.focused;
+        invalidate(e);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+             (multiLine(e) ? DLGC_WANTALLKEYS : 0);
+    case WM_CHAR:
+      return onChar(e, static_cast<char32_t>(wParam));
+    case WM_KEYDOWN:
+      return onKeyDown(e, static_cast<int>(wParam));
+    case WM_KEYUP:
+      if (wParam == static_cast<WPARAM>(VK_APPS))
+        SendMessage(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_RBUTTONUP:
+      return onMouse(e, msg, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      e.tracking = false;
+      e.thumbTracking = false;
+      return 0;
+    case WM_MOUSEWHEEL: {
+      if (!multiLine(e)) return DefWindowProc(hwnd, msg, wParam, lParam);
+      int delta = static_cast<int16_t>(HIWORD(wParam));
+      int notches = delta / WHEEL_DELTA;
+      if (notches == 0) return 0;
+      NotifyParent(hwnd, EN_VSCROLL);
+      scrollLines(e, -static_cast<long>(notches) * kWheelLines);
+      return 0;
+    }
+    case WM_VSCROLL:
+      vscroll(e, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+      return 0;
+    case WM_CONTEXTMENU: {
+      POINT s{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (lParam == -1) {
+        s = posToPoint(e, e.caret);
+        ClientToScreen(hwnd, &s);
+      }
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      ShowEditContextMenu(hwnd, s);
+      return 0;
+    }
+    case WM_COPY:
+      if (selStart(e) != selEnd(e)) SetClipboardText(selectedText(e), hwnd);
+      return 0;
+    case WM_CUT:
+      if (readOnly(e) || selStart(e) == selEnd(e)) return 0;
+      SetClipboardText(selectedText(e), hwnd);
+      replaceSelection(e, U"", true, false);
+      return 0;
+    case WM_CLEAR:
+      if (!readOnly(e)) replaceSelection(e, U"", true, false);
+      return 0;
+    case WM_PASTE: {
+      if (readOnly(e)) return 0;
+      std::optional<std::string> clip = GetClipboardText();
+      if (clip) replaceSelection(e, Utf8ToCodePoints(*clip), true, false);
+      return 0;
+    }
+    case WM_UNDO:
+    case EM_UNDO:
+      undo(e);
+      return e.canUndo ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return e.canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      e.canUndo = false;
+      e.typingGroup = false;
+      return 0;
+    case EM_GETSEL: {
+      DWORD a = static_cast<DWORD>(selStart(e)), b = static_cast<DWORD>(selEnd(e));
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
+      return static_cast<LRESULT>(
+          MAKELPARAM(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
+    }
+    case EM_SETSEL: {
+      long a = static_cast<long>(static_cast<int32_t>(wParam));
+      long b = static_cast<long>(static_cast<int32_t>(lParam));
+      size_t n = e.text.size();
+      if (a < 0) {
+        setSelection(e, e.caret, e.caret);
+        return 0;
+      }
+      size_t sa = std::min<size_t>(static_cast<size_t>(a), n);
+      size_t sb = b < 0 ? n : std::min<size_t>(static_cast<size_t>(b), n);
+      setSelection(e, sa, sb);
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      const char* s = reinterpret_cast<const char*>(lParam);
+      // The program's own insertion bypasses the read-only state, as it does in fields
+      // the user cannot type into (logs).
+      replaceSelection(e, Utf8ToCodePoints(s ? s : ""), wParam != 0, false);
+      return 0;
+    }
+    case EM_SCROLLCARET:
+      scrollCaretIntoView(e);
+      return TRUE;
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(e.lines.size());
+    case EM_GETFIRSTVISIBLELINE:
+      if (!multiLine(e))
+        return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
+      return static_cast<LRESULT>(e.firstLine);
+    case EM_LINESCROLL:
+      if (!multiLine(e)) return FALSE;
+      scrollLines(e, static_cast<long>(static_cast<int32_t>(lParam)));
+      return TRUE;
+    case EM_LINEINDEX: {
+      long line = static_cast<long>(static_cast<int32_t>(wParam));
+      if (line < 0) line = static_cast<long>(lineOf(e, e.caret));
+      if (static_cast<size_t>(line) >= e.lines.size()) return -1;
+      return static_cast<LRESULT>(e.lines[static_cast<size_t>(line)].start);
+    }
+    case EM_LINELENGTH: {
+      long pos = static_cast<long>(static_cast<int32_t>(wParam));
+      size_t p = pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
+      return static_cast<LRESULT>(e.lines[lineOf(e, p)].len);
+    }
+    case EM_LINEFROMCHAR: {
+      long pos = static_cast<long>(static_cast<int32_t>(wParam));
+      size_t p = pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
+      return static_cast<LRESULT>(lineOf(e, p));
+    }
+    case EM_GETLINE: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam >= e.lines.size()) return 0;
+      size_t size =
+          static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
+      const Line& l = e.lines[wParam];
+      std::string s = CodePointsToUtf8(std::u32string_view(e.text).substr(l.start, l.len));
+      size_t n = std::min(s.size(), size);
+      while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+      std::copy(s.begin(), s.begin() + static_cast<long>(n), buffer);
+      return static_cast<LRESULT>(n);
+    }
+    case EM_LIMITTEXT: {
+      long n = static_cast<long>(static_cast<int32_t>(wParam));
+      e.limit = n <= 0 ? static_cast<size_t>(kEditDefaultLimit) : static_cast<size_t>(n);
+      return 0;
+    }
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(e.limit);
+    case EM_SETREADONLY: {
+      LONG_PTR s = GetWindowLongPtr(hwnd, GWL_STYLE);
+      s = wParam ? (s | ES_READONLY) : (s & ~static_cast<LONG_PTR>(ES_READONLY));
+      SetWindowLongPtr(hwnd, GWL_STYLE, s);
+      invalidate(e);
+      return TRUE;
+    }
+    case EM_SETTABSTOPS: {
+      if (!multiLine(e)) return FALSE;
+      const int* list = reinterpret_cast<const int*>(lParam);
+      e.tabStops.clear();
+      size_t n = std::min<size_t>(wParam, kMaxTabStops);
+      for (size_t i = 0; list && i < n; ++i)
+        e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
+      relayout(e);
+      return TRUE;
+    }
+    case EM_GETMODIFY:
+      return e.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      e.modified = wParam != 0;
+      return 0;
+    case EM_GETRECT: {
+      if (RECT* r = reinterpret_cast<RECT*>(lParam)) *r = formatRect(e);
+      return 0;
+    }
+    case EM_POSFROMCHAR: {
+      if (wParam > e.text.size()) return -1;
+      POINT p = posToPoint(e, wParam);
+      return MAKELPARAM(p.x, p.y);
+    }
+    case EM_CHARFROMPOS: {
+      size_t pos = pointToPos(e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return MAKELPARAM(static_cast<int>(std::min<size_t>(pos, 0xFFFF)),
+                        static_cast<int>(std::min<size_t>(lineOf(e, pos), 0xFFFF)));
+    }
+    case SBM_GETSCROLLINFO: {
+      auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
+      if (!si || !multiLine(e)) return FALSE;
+      fillScrollInfo(e, static_cast<int>(wParam), si);
+      return TRUE;
+    }
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace win

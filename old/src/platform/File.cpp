@@ -1,0 +1,433 @@
+#include "platform/File.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Handles.h"
+#include "platform/Path.h"
+
+namespace win {
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes, int* error) {
+  auto fail = [&](int e) {
+    if (error) *error = e;
+    return false;
+  };
+  out.clear();
+  // Non-blocking, so that a FIFO in place of a file cannot stall the program; regular
+  // files read the same either way.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
+    close(fd);
+    return fail(e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    close(fd);
+    return fail(EFBIG);
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      out.clear();
+      return fail(e);
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {
+      close(fd);
+      out.clear();
+      return fail(EFBIG);
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string folder = ParentFolder(path);
+  std::string temp = folder + "/." + LastComponent(path) + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  mode_t mode = 0644;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (fchmod(fd, mode) != 0) ok = false;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  int failure = 0;
+  size_t done = 0;
+  while (failure == 0 && done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failure = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
+  }
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    unlink(path.c_str());
+    if (error) *error = failure;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01, and FILETIME ticks per second.
+constexpr int64_t kEpochDifferenceSeconds = 11644473600LL;
+constexpr int64_t kTicksPerSecond = 10000000LL;
+// Deepest folder nesting ClearFolder walks; deeper folders are left alone.
+constexpr int kMaxFolderDepth = 64;
+// Attributes that are only remembered, not mapped to anything on the file system.
+constexpr DWORD kRememberedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// Remembered attributes by absolute normal path, for this run of the program.
+std::map<std::string, DWORD>& RememberedAttributes() {
+  static std::map<std::string, DWORD> table;
+  return table;
+}
+
+std::string AttributeKey(const std::string& native) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(native, ec);
+  if (ec) p = native;
+  std::string key = p.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+void ForgetAttributes(const std::string& native) {
+  RememberedAttributes().erase(AttributeKey(native));
+}
+
+FILETIME ToFileTime(const timespec& ts) {
+  int64_t ticks = (static_cast<int64_t>(ts.tv_sec) + kEpochDifferenceSeconds) * kTicksPerSecond +
+                  ts.tv_nsec / 100;
+  if (ticks < 0) ticks = 0;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  return ft;
+}
+
+timespec FromFileTime(const FILETIME& ft) {
+  int64_t ticks =
+      static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(ticks / kTicksPerSecond - kEpochDifferenceSeconds);
+  ts.tv_nsec = static_cast<long>((ticks % kTicksPerSecond) * 100);
+  return ts;
+}
+
+DWORD AttributesOf(const std::string& native, const struct stat& st) {
+  DWORD a = 0;
+  if (S_ISLNK(st.st_mode))
+    a |= FILE_ATTRIBUTE_REPARSE_POINT;
+  else if (S_ISDIR(st.st_mode))
+    a |= FILE_ATTRIBUTE_DIRECTORY;
+  if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+  auto& table = RememberedAttributes();
+  if (auto it = table.find(AttributeKey(native)); it != table.end()) a |= it->second;
+  if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
+  return a;
+}
+
+void FillFindData(const std::string& native, const std::string& name, const struct stat& st,
+                  WIN32_FIND_DATA& d) {
+  d.dwFileAttributes = AttributesOf(native, st);
+  d.ftCreationTime = ToFileTime(st.st_ctim);
+  d.ftLastAccessTime = ToFileTime(st.st_atim);
+  d.ftLastWriteTime = ToFileTime(st.st_mtim);
+  uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  d.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  d.cFileName = name;
+}
+
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// '*' and '?' matching without regard to ASCII case; the usual greedy walk with one
+// backtrack point, linear in practice and never recursive.
+bool MatchPattern(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") pattern = "*";
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+struct FileSearch {
+  std::vector<WIN32_FIND_DATA> entries;
+  size_t next = 0;
+};
+
+HandleTable<FileSearch>& Searches() {
+  static HandleTable<FileSearch> table(HandleKind::FileSearch);
+  return table;
+}
+
+bool ClearFolderAt(int dirFd, bool subFolders, int depth) {
+  DIR* d = fdopendir(dirFd);
+  if (!d) {
+    close(dirFd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  bool all = true;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      all = false;
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      // Files, links and anything else go as themselves.
+      if (unlinkat(dirfd(d), name.c_str(), 0) != 0) all = false;
+      continue;
+    }
+    if (!subFolders || depth >= kMaxFolderDepth) {
+      if (subFolders) all = false;
+      continue;
+    }
+    int child = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0 || !ClearFolderAt(child, true, depth + 1) ||
+        unlinkat(dirfd(d), name.c_str(), AT_REMOVEDIR) != 0)
+      all = false;
+  }
+  closedir(d);
+  return all;
+}
+
+}  // namespace
+
+BOOL PathFileExists(std::string_view path) {
+  struct stat st;
+  return stat(ResolvePath(path).c_str(), &st) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateDirectory(std::string_view path) {
+  return mkdir(ResolvePath(path).c_str(), 0755) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectory(std::string_view path) {
+  std::string native = ResolvePath(path);
+  struct stat st;
+  // rmdir never follows a link, but a trailing '/' would make it try the target.
+  if (lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+  if (rmdir(native.c_str()) != 0) return FALSE;
+  ForgetAttributes(native);
+  return TRUE;
+}
+
+BOOL DeleteFile(std::string_view path) {
+  std::string native = ResolvePath(path);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  if (unlink(native.c_str()) != 0) return FALSE;
+  ForgetAttributes(native);
+  return TRUE;
+}
+
+BOOL MoveFile(std::string_view from, std::string_view to) {
+  return MoveFileEx(from, to, 0);
+}
+
+BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags) {
+  std::string src = ResolvePath(from), dst = ResolvePath(to);
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) return FALSE;
+  struct stat existing;
+  if (lstat(dst.c_str(), &existing) == 0) {
+    bool same = existing.st_dev == st.st_dev && existing.st_ino == st.st_ino;
+    if (!same && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(existing.st_mode))) return FALSE;
+  }
+  if (rename(src.c_str(), dst.c_str()) != 0) return FALSE;
+  auto& table = RememberedAttributes();
+  auto it = table.find(AttributeKey(src));
+  DWORD kept = it != table.end() ? it->second : 0;
+  if (it != table.end()) table.erase(it);
+  table.erase(AttributeKey(dst));
+  if (kept) table[AttributeKey(dst)] = kept;
+  return TRUE;
+}
+
+DWORD GetFileAttributes(std::string_view path) {
+  std::string native = ResolvePath(path);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  return AttributesOf(native, st);
+}
+
+BOOL SetFileAttributes(std::string_view path, DWORD attributes) {
+  std::string native = ResolvePath(path);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0) return FALSE;
+  if (!S_ISLNK(st.st_mode)) {
+    mode_t mode = st.st_mode & 07777;
+    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY)
+                        ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
+                        : (mode | S_IWUSR);
+    if (wanted != mode && chmod(native.c_str(), wanted) != 0) return FALSE;
+  }
+  DWORD kept = attributes & kRememberedAttributes;
+  if (kept)
+    RememberedAttributes()[AttributeKey(native)] = kept;
+  else
+    ForgetAttributes(native);
+  return TRUE;
+}
+
+HANDLE FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data) {
+  std::string native = NativePath(pattern);
+  size_t slash = native.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : ResolvePath(native.substr(0, slash + 1));
+  if (folder.empty()) folder = "/";
+  std::string mask = slash == std::string::npos ? native : native.substr(slash + 1);
+  DIR* d = opendir(folder.c_str());
+  if (!d || !data) {
+    if (d) closedir(d);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (MatchPattern(mask, e->d_name)) names.emplace_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    std::string fa(a), fb(b);
+    std::transform(fa.begin(), fa.end(), fa.begin(), Fold);
+    std::transform(fb.begin(), fb.end(), fb.begin(), Fold);
+    return fa != fb ? fa < fb : a < b;
+  });
+  auto search = std::make_unique<FileSearch>();
+  std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  for (const std::string& name : names) {
+    struct stat st;
+    std::string full = prefix + name;
+    if (lstat(full.c_str(), &st) != 0) continue;
+    search->entries.emplace_back();
+    FillFindData(full, name, st, search->entries.back());
+  }
+  if (search->entries.empty()) return INVALID_HANDLE_VALUE;
+  *data = search->entries[0];
+  search->next = 1;
+  HANDLE h = Searches().add(std::move(search));
+  return h ? h : INVALID_HANDLE_VALUE;
+}
+
+BOOL FindNextFile(HANDLE h, WIN32_FIND_DATA* data) {
+  FileSearch* s = Searches().get(h);
+  if (!s || !data || s->next >= s->entries.size()) return FALSE;
+  *data = s->entries[s->next++];
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE h) {
+  return Searches().remove(h) ? TRUE : FALSE;
+}
+
+BOOL GetFileTimes(std::string_view path, FILETIME* creation, FILETIME* lastAccess,
+                  FILETIME* lastWrite) {
+  struct stat st;
+  if (lstat(ResolvePath(path).c_str(), &st) != 0) return FALSE;
+  if (creation) *creation = ToFileTime(st.st_ctim);
+  if (lastAccess) *lastAccess = ToFileTime(st.st_atim);
+  if (lastWrite) *lastWrite = ToFileTime(st.st_mtim);
+  return TRUE;
+}
+
+BOOL SetFileTimes(std::string_view path, const FILETIME*, const FILETIME* lastAccess,
+                  const FILETIME* lastWrite) {
+  timespec times[2];
+  times[0] = lastAccess ? FromFileTime(*lastAccess) : timespec{0, UTIME_OMIT};
+  times[1] = lastWrite ? FromFileTime(*lastWrite) : timespec{0, UTIME_OMIT};
+  return utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? TRUE
+                                                                                         : FALSE;
+}
+
+int64_t GetFileSizeOf(std::string_view path) {
+  struct stat st;
+  if (stat(ResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool ClearFolder(std::string_view folder, bool subFolders) {
+  int fd = open(ResolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  return ClearFolderAt(fd, subFolders, 0);
+}
+
+}  // namespace win

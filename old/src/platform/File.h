@@ -1,0 +1,113 @@
+// The file functions the program calls: existence, folders, deleting and moving,
+// attributes, folder searches and file times, plus whole-file reading and atomic
+// replacement for the program's own files (settings, profiles, registry, logs).
+//
+// Paths are Windows-style or native and are resolved as Path.h describes, so the
+// program's "<app>\Temp\Skin.ini" finds "<app>/Temp/skin.ini". Symbolic links are never
+// followed when something is deleted or searched: a search reports a link as a
+// reparse point without the folder attribute, so a folder walk treats it as a file and
+// DeleteFile removes the link itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFF;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+
+// 100-nanosecond intervals since 1 January 1601 (UTC).
+struct FILETIME {
+  DWORD dwLowDateTime = 0;
+  DWORD dwHighDateTime = 0;
+  friend bool operator==(const FILETIME&, const FILETIME&) = default;
+};
+
+struct WIN32_FIND_DATA {
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh = 0;
+  DWORD nFileSizeLow = 0;
+  std::string cFileName;  // UTF-8, the name alone
+};
+
+BOOL PathFileExists(std::string_view path);
+BOOL CreateDirectory(std::string_view path);
+// Removes an empty folder (never a link to one).
+BOOL RemoveDirectory(std::string_view path);
+// Removes a file, or a symbolic link itself; never a folder.
+BOOL DeleteFile(std::string_view path);
+// Renames; fails when the new name exists unless MOVEFILE_REPLACE_EXISTING is given
+// (and the new name is not a folder).
+BOOL MoveFile(std::string_view from, std::string_view to);
+BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags);
+
+// FILE_ATTRIBUTE_DIRECTORY for folders, REPARSE_POINT for links, READONLY when the
+// owner may not write, HIDDEN and SYSTEM as set by SetFileAttributes (they hide
+// nothing here; they are remembered for this run of the program), NORMAL when no other
+// bit applies. INVALID_FILE_ATTRIBUTES when the path does not exist.
+DWORD GetFileAttributes(std::string_view path);
+// Accepts READONLY (clears or restores the write permission bits), HIDDEN, SYSTEM,
+// ARCHIVE and NORMAL.
+BOOL SetFileAttributes(std::string_view path, DWORD attributes);
+
+// A search of one folder: the path's last component is a pattern of '*' (any run of
+// characters) and '?' (one character) matched without regard to ASCII case; "*.*"
+// matches every name, as it does in the program's searches. Entries come in name
+// order, "." and ".." included when they match. INVALID_HANDLE_VALUE when nothing
+// matches or the folder cannot be read.
+HANDLE FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data);
+BOOL FindNextFile(HANDLE search, WIN32_FIND_DATA* data);
+BOOL FindClose(HANDLE search);
+
+// Times of a file or folder (of a link itself, not its target). A null pointer skips
+// that time. Creation time is the status-change time here.
+BOOL GetFileTimes(std::string_view path, FILETIME* creation, FILETIME* lastAccess,
+                  FILETIME* lastWrite);
+// Sets the last-access and last-write times (null leaves one as it is); the creation
+// time cannot be set and is ignored.
+BOOL SetFileTimes(std::string_view path, const FILETIME* creation, const FILETIME* lastAccess,
+                  const FILETIME* lastWrite);
+
+// Size in bytes of a regular file, -1 when it is missing or not a file.
+int64_t GetFileSizeOf(std::string_view path);
+
+// Deletes every file and symbolic link in a folder and, with subFolders, every real
+// subfolder with its contents. Links are deleted as links: nothing outside the folder
+// is ever touched. Failures are skipped; returns whether everything went.
+bool ClearFolder(std::string_view folder, bool subFolders);
+
+// Reads the whole regular file at a native path into out. Fails (false, with errno
+// left in *error when given) for a missing or unreadable file, a folder, or a file
+// larger than maxBytes (EFBIG).
+bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBytes,
+                   int* error = nullptr);
+
+// Replaces the file at a native path with the bytes: they go to a new file in the same
+// folder, are flushed to the disk, and that file is then renamed over the old one. A
+// failure at any step leaves the old file whole and removes the new one. The new file
+// keeps the old one's permission bits (0644 when it is new).
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
+
+// Creates a file that does not exist yet at a native path (an existing file or link of
+// that name makes it fail), writes the bytes and flushes them to the disk. When any
+// step fails the new file is removed again, so a file left by a call is always whole.
+// errno of the failure goes to *error when given (EEXIST for a name that is taken).
+bool WriteNewFile(const std::string& nativePath, std::string_view bytes, int* error = nullptr);
+
+}  // namespace win

@@ -1,0 +1,653 @@
+// The input stream and its conversion to window messages.
+//
+// Keys: the low-level keyboard filters see each key first and may swallow it; a registered
+// hot key becomes WM_HOTKEY; otherwise the key goes to the focus window (to the active
+// window as WM_SYSKEYDOWN / WM_SYSKEYUP when nothing has the focus). Alt held (without
+// Ctrl) and F10 make system keys. Keys reach no window while another program is in the
+// foreground, and none reaches a disabled window.
+//
+// Mouse: the target is the capture window, or the window under the cursor after
+// WM_NCHITTEST (HTTRANSPARENT passes the point to what lies below). A press on an inactive
+// top-level window asks it with WM_MOUSEACTIVATE and activates it; WM_SETCURSOR follows;
+// then the client message (client coordinates) or, for any other hit-test code, the
+// non-client message (screen coordinates, wParam the hit-test code). A disabled top-level
+// window receives only WM_SETCURSOR with HTERROR. Two presses of one button within the
+// double-click time and distance on one window make a double click when the class has
+// CS_DBLCLKS (non-client double clicks need no class style).
+#include "platform/Input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/HotKey.h"
+#include "platform/Metrics.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+#include "platform/WindowSystem.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// The system's double-click time.
+constexpr UINT kDoubleClickTimeMs = 500;
+// Hover time for TME_HOVER with HOVER_DEFAULT.
+constexpr DWORD kDefaultHoverTimeMs = 400;
+// Bits of a key message's lParam.
+constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
+constexpr LPARAM kContextBit = LPARAM(1) << 29;
+constexpr LPARAM kPreviousStateBit = LPARAM(1) << 30;
+constexpr LPARAM kTransitionBit = LPARAM(1) << 31;
+
+bool down(int vk) {
+  return (wm().asyncState[vk & 0xFF] & 0x80) != 0;
+}
+
+WPARAM mouseKeyFlags() {
+  WPARAM f = 0;
+  if (down(VK_LBUTTON)) f |= MK_LBUTTON;
+  if (down(VK_RBUTTON)) f |= MK_RBUTTON;
+  if (down(VK_MBUTTON)) f |= MK_MBUTTON;
+  if (down(VK_SHIFT)) f |= MK_SHIFT;
+  if (down(VK_CONTROL)) f |= MK_CONTROL;
+  return f;
+}
+
+void setKey(int vk, bool isDown) {
+  WmState& s = wm();
+  auto apply = [&](int k) {
+    k &= 0xFF;
+    if (isDown) {
+      if (!(s.asyncState[k] & 0x80)) s.keyState[k] ^= 0x01;  // toggles on each press
+      s.asyncState[k] |= 0x80;
+      s.keyState[k] |= 0x80;
+      s.asyncPressed[k] = 1;
+    } else {
+      s.asyncState[k] &= ~0x80;
+      s.keyState[k] &= ~0x80;
+    }
+  };
+  apply(vk);
+  // The generic shift keys follow their left and right keys and the other way round.
+  struct Pair {
+    int generic, left, right;
+  };
+  static constexpr Pair kPairs[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                    {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                    {VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const Pair& p : kPairs) {
+    if (vk == p.left || vk == p.right) {
+      bool other = down(vk == p.left ? p.right : p.left);
+      if (isDown || !other) apply(p.generic);
+    } else if (vk == p.generic) {
+      apply(p.left);
+    }
+  }
+}
+
+void pushMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const RawInput& in) {
+  QueuedMsg q;
+  q.msg.hwnd = hwnd;
+  q.msg.message = message;
+  q.msg.wParam = wParam;
+  q.msg.lParam = lParam;
+  q.msg.time = in.time;
+  q.msg.pt = wm().cursor;
+  q.seq = in.seq;
+  wm().inputMsgs.push_back(q);
+}
+
+bool keyTargetDisabled(HWND hwnd) {
+  Wnd* w = getWnd(hwnd);
+  Wnd* r = getWnd(rootOf(hwnd));
+  return !w || !r || (w->style & WS_DISABLED) || (r->style & WS_DISABLED);
+}
+
+bool isAltKey(int vk) {
+  return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+void convertKey(const RawInput& in) {
+  WmState& s = wm();
+  bool altKey = isAltKey(in.vk);
+  // Releasing Alt after it was used with another key is an ordinary key release; released
+  // alone it stays a system key.
+  bool altDown = down(VK_MENU) || (in.down && altKey);
+  if (!in.down && altKey) altDown = !s.altUsedInCombination;
+  bool ctrlDown = down(VK_CONTROL);
+  bool sys = (altDown && !ctrlDown) || in.vk == VK_F10;
+  UINT message = in.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  DWORD llFlags = (in.extended ? LLKHF_EXTENDED : 0) | (in.injected ? LLKHF_INJECTED : 0) |
+                  (altDown ? LLKHF_ALTDOWN : 0) | (in.down ? 0 : LLKHF_UP);
+  if (callKeyboardHooks(in, message, llFlags)) return;
+  bool wasDown = down(in.vk);
+  if (in.down) {
+    if (const HotKeyRec* h = findHotKey(in)) {
+      if (!(wasDown && (h->mods & MOD_NOREPEAT)))
+        pushMessage(h->hwnd, WM_HOTKEY, static_cast<WPARAM>(h->id),
+                    MAKELPARAM(int(h->mods & kHotKeyModifierMask), int(h->vk)), in);
+      setKey(in.vk, true);
+      return;
+    }
+  }
+  if (in.down && altKey && !wasDown) s.altUsedInCombination = false;
+  if (in.down && !altKey && down(VK_MENU)) s.altUsedInCombination = true;
+  setKey(in.vk, in.down);
+  if (s.otherProgramForeground) return;
+  HWND target = s.focus;
+  if (!target) {
+    // Without a focus window, keys go to the active window as system keys.
+    target = s.active;
+    message = in.down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+  }
+  if (!target || keyTargetDisabled(target)) return;
+  int& repeat = s.repeatCount[in.vk & 0xFF];
+  repeat = in.down && wasDown ? repeat + 1 : 0;
+  LPARAM lp = 1 | (LPARAM(in.scan & 0xFF) << 16);
+  if (in.extended) lp |= kExtendedBit;
+  if (altDown) lp |= kContextBit;
+  if (wasDown || !in.down) lp |= kPreviousStateBit;
+  if (!in.down) lp |= kTransitionBit;
+  pushMessage(target, message, static_cast<WPARAM>(in.vk), lp, in);
+}
+
+void convertChar(const RawInput& in) {
+  WmState& s = wm();
+  if (s.otherProgramForeground || !s.focus || keyTargetDisabled(s.focus)) return;
+  pushMessage(s.focus, WM_CHAR, in.ch, 1, in);
+}
+
+// Sends WM_MOUSELEAVE (through the queue) to a tracked window the mouse has left.
+void checkLeave(HWND newTarget, bool client, const RawInput& in) {
+  WmState& s = wm();
+  if (s.trackLeave && (s.trackLeave != newTarget || !client)) {
+    HWND h = s.trackLeave;
+    s.trackLeave = 0;
+    pushMessage(h, WM_MOUSELEAVE, 0, 0, in);
+  }
+  if (s.trackHover && s.trackHover != newTarget) s.trackHover = 0;
+}
+
+struct ButtonMessages {
+  UINT down, up, dbl;
+};
+
+ButtonMessages clientButtons(int vk) {
+  if (vk == VK_RBUTTON) return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+  if (vk == VK_MBUTTON) return {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+  return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+}
+
+UINT toNonClient(UINT m) {
+  return m - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+}
+
+// The target window and hit-test code for a mouse event at pt.
+HWND mouseTarget(POINT pt, LRESULT& hit) {
+  WmState& s = wm();
+  if (s.capture) {
+    hit = HTCLIENT;
+    return s.capture;
+  }
+  std::vector<HWND> passed;
+  for (int guard = 0; guard < 64; ++guard) {
+    HWND h = hitTestDeepExcluding(pt, passed);
+    if (!h) return 0;
+    hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    if (hit != HTTRANSPARENT) return IsWindow(h) ? h : 0;
+    passed.push_back(h);
+  }
+  return 0;
+}
+
+void convertMouse(const RawInput& in) {
+  WmState& s = wm();
+  POINT pt{std::clamp<LONG>(in.pt.x, 0, s.screenW - 1),
+           std::clamp<LONG>(in.pt.y, 0, s.screenH - 1)};
+  s.cursor = pt;
+  UINT base = WM_MOUSEMOVE;
+  bool press = false;
+  if (in.kind == RawInput::MouseButton) {
+    ButtonMessages b = clientButtons(in.vk);
+    base = in.down ? b.down : b.up;
+    press = in.down;
+    setKey(in.vk, in.down);
+  }
+  if (in.kind == RawInput::MouseWheel) {
+    HWND target = s.focus ? s.focus : s.active;
+    if (s.otherProgramForeground || !target || keyTargetDisabled(target)) return;
+    WPARAM wp = MAKEWPARAM(int(mouseKeyFlags()), in.wheel);
+    pushMessage(target, WM_MOUSEWHEEL, wp, MAKELPARAM(pt.x, pt.y), in);
+    return;
+  }
+  LRESULT hit = HTNOWHERE;
+  if (in.elsewhere && !s.capture) {
+    // Over another program's window: nothing of the program is under the pointer (a
+    // window holding the capture still hears of it).
+    checkLeave(0, false, in);
+    s.mouseOver = 0;
+    return;
+  }
+  HWND target = mouseTarget(pt, hit);
+  if (!target) {
+    checkLeave(0, false, in);
+    // A press outside every window of the program goes to another program.
+    if (press && !callDesktopMouseHandler(base, pt)) SetOtherProgramForeground(true);
+    if (!press) callDesktopMouseHandler(base, pt);
+    return;
+  }
+  HWND root = rootOf(target);
+  Wnd* r = getWnd(root);
+  if (r && (r->style & WS_DISABLED) && !s.capture) {
+    SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(int(HTERROR), int(base)));
+    return;
+  }
+  bool eat = false;
+  if (press && r && !s.capture && (root != s.active || s.otherProgramForeground) &&
+      canActivate(*r)) {
+    LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, root, MAKELPARAM(int(hit), int(base)));
+    if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
+      // Also brings the program back when another one was in front.
+      activateWindow(root, WA_CLICKACTIVE);
+    }
+    eat = ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT;
+  }
+  if (!IsWindow(target)) return;
+  if (!s.capture) SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(int(hit), int(base)));
+  if (eat || !IsWindow(target)) return;
+  bool client = hit == HTCLIENT;
+  checkLeave(target, client, in);
+
+  UINT message = base;
+  if (press) {
+    Wnd* tw = getWnd(target);
+    bool classDbl = tw && tw->cls && (tw->cls->style & CS_DBLCLKS);
+    ClickRec& last = s.lastClick;
+    int halfW = GetSystemMetrics(SM_CXDOUBLECLK) / 2, halfH = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    bool isDouble = last.valid && last.vk == in.vk && last.hwnd == target &&
+                    (last.hit == HTCLIENT) == client && (client ? classDbl : true) &&
+                    in.time - last.time <= GetDoubleClickTime() &&
+                    std::abs(pt.x - last.pt.x) <= halfW && std::abs(pt.y - last.pt.y) <= halfH;
+    if (isDouble) {
+      message = clientButtons(in.vk).dbl;
+      last.valid = false;
+    } else {
+      last = ClickRec{in.vk, target, hit, pt, in.time, true};
+    }
+  }
+  Wnd* tw = getWnd(target);
+  if (!tw) return;
+  s.mouseOver = target;
+  if (client) {
+    POINT o = clientOriginOf(*tw);
+    pushMessage(target, message, mouseKeyFlags(), MAKELPARAM(pt.x - o.x, pt.y - o.y), in);
+  } else {
+    pushMessage(target, toNonClient(message), static_cast<WPARAM>(hit), MAKELPARAM(pt.x, pt.y), in);
+  }
+  if (s.trackHover == target && in.kind == RawInput::MouseMove) s.hoverDue = nowMs() + s.hoverTime;
+}
+
+void convert(RawInput in) {
+  // Input is stamped with the time it is taken: on the virtual clock the pauses before it
+  // in the stream have moved the clock by then.
+  in.time = GetTickCount();
+  switch (in.kind) {
+    case RawInput::Key:
+      convertKey(in);
+      break;
+    case RawInput::Char:
+      convertChar(in);
+      break;
+    default:
+      convertMouse(in);
+      break;
+  }
+}
+
+DWORD absoluteToScreen(DWORD v, int size) {
+  return static_cast<DWORD>((uint64_t(v) * uint64_t(size)) / 65536u);
+}
+
+}  // namespace
+
+namespace detail {
+
+void pushRawInput(RawInput in) {
+  ensureInit();
+  WmState& s = wm();
+  noteActivity();
+  in.time = GetTickCount();
+  in.seq = nextSeq();
+  // Mouse moves coalesce: only the latest position of a run of moves matters.
+  if (in.kind == RawInput::MouseMove && !s.rawInput.empty() &&
+      s.rawInput.back().kind == RawInput::MouseMove) {
+    s.rawInput.back().pt = in.pt;
+    s.rawInput.back().time = in.time;
+    s.rawInput.back().elsewhere = in.elsewhere;
+    return;
+  }
+  s.rawInput.push_back(in);
+}
+
+bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool remove) {
+  WmState& s = wm();
+  bool any = min == 0 && max == 0;
+  bool wantsKeys = any || (min <= WM_KEYLAST && max >= WM_KEYFIRST);
+  bool wantsMouse = any || (min <= WM_MOUSELAST && max >= WM_NCMOUSEMOVE) || max >= WM_HOTKEY;
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (!s.inputMsgs.empty()) {
+      QueuedMsg& q = s.inputMsgs.front();
+      if (q.seq >= limit) return false;
+      bool hw = filter == 0 || filter == q.msg.hwnd || isDescendant(filter, q.msg.hwnd);
+      bool rg = any || (q.msg.message >= min && q.msg.message <= max);
+      if (!hw || !rg) return false;
+      *msg = q.msg;
+      if (remove) s.inputMsgs.pop_front();
+      return true;
+    }
+    if (s.rawInput.empty()) return false;
+    RawInput& front = s.rawInput.front();
+    if (front.seq >= limit) return false;
+    if (front.kind == RawInput::Pause) {
+      if (nextInputDue() > nowMs()) return false;  // what follows has not arrived yet
+      s.rawInput.pop_front();
+      continue;
+    }
+    bool isKey = front.kind == RawInput::Key || front.kind == RawInput::Char;
+    if (isKey ? !wantsKeys : !wantsMouse) return false;
+    RawInput in = front;
+    s.rawInput.pop_front();
+    convert(in);
+  }
+  return false;
+}
+
+uint64_t nextInputDue() {
+  WmState& s = wm();
+  if (!s.inputMsgs.empty()) return nowMs();
+  if (s.rawInput.empty()) return UINT64_MAX;
+  RawInput& front = s.rawInput.front();
+  if (front.kind != RawInput::Pause) return nowMs();
+  if (front.until == 0) front.until = nowMs() + uint64_t(std::max(front.wheel, 0));
+  return front.until;
+}
+
+void dropInputOf(HWND hwnd) {
+  std::erase_if(wm().inputMsgs, [&](const QueuedMsg& q) { return q.msg.hwnd == hwnd; });
+}
+
+uint32_t charForKey(int vk) {
+  bool shift = down(VK_SHIFT);
+  bool ctrl = down(VK_CONTROL);
+  bool alt = down(VK_MENU);
+  bool caps = (wm().keyState[VK_CAPITAL] & 0x01) != 0;
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl && !alt) return uint32_t(vk - 'A' + 1);  // Ctrl+letter: control character
+    bool upper = shift != caps;
+    return uint32_t(upper ? vk : vk + 32);
+  }
+  if (ctrl && !alt) {
+    if (vk == VK_BACK) return 0x7F;
+    if (vk == VK_RETURN) return 0x0A;
+    if (vk == VK_ESCAPE) return 0x1B;
+    return 0;
+  }
+  if (vk >= '0' && vk <= '9') {
+    static constexpr char kShifted[] = ")!@#$%^&*(";
+    return shift ? uint32_t(kShifted[vk - '0']) : uint32_t(vk);
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return uint32_t('0' + vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return '\r';
+    case VK_BACK:
+      return '\b';
+    case VK_TAB:
+      return '\t';
+    case VK_ESCAPE:
+      return 0x1B;
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    case VK_OEM_1:
+      return shift ? ':' : ';';
+    case VK_OEM_PLUS:
+      return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+      return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+      return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+      return shift ? '>' : '.';
+    case VK_OEM_2:
+      return shift ? '?' : '/';
+    case VK_OEM_3:
+      return shift ? '~' : '`';
+    case VK_OEM_4:
+      return shift ? '{' : '[';
+    case VK_OEM_5:
+      return shift ? '|' : '\\';
+    case VK_OEM_6:
+      return shift ? '}' : ']';
+    case VK_OEM_7:
+      return shift ? '"' : '\'';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace detail
+
+// ---- Key state ----------------------------------------------------------------------------
+
+int16_t GetKeyState(int vk) {
+  ensureInit();
+  uint8_t st = wm().keyState[vk & 0xFF];
+  return static_cast<int16_t>(((st & 0x80) ? 0x8000 : 0) | (st & 0x01));
+}
+
+int16_t GetAsyncKeyState(int vk) {
+  ensureInit();
+  WmState& s = wm();
+  int k = vk & 0xFF;
+  int r = (s.asyncState[k] & 0x80) ? 0x8000 : 0;
+  if (s.asyncPressed[k]) r |= 0x0001;
+  s.asyncPressed[k] = 0;
+  return static_cast<int16_t>(r);
+}
+
+// ---- Injection ------------------------------------------------------------------------------
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t) {
+  RawInput in;
+  in.kind = RawInput::Key;
+  in.vk = vk;
+  in.scan = scan;
+  in.down = !(flags & KEYEVENTF_KEYUP);
+  in.extended = (flags & KEYEVENTF_EXTENDEDKEY) != 0;
+  in.injected = true;
+  pushRawInput(in);
+}
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, uintptr_t) {
+  ensureInit();
+  WmState& s = wm();
+  // Where the cursor will be once everything queued before has been taken.
+  POINT pt = s.cursor;
+  for (const RawInput& r : s.rawInput)
+    if (r.kind != RawInput::Key && r.kind != RawInput::Char && r.kind != RawInput::Pause) pt = r.pt;
+  if (flags & MOUSEEVENTF_MOVE) {
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      pt.x = LONG(absoluteToScreen(dx, s.screenW));
+      pt.y = LONG(absoluteToScreen(dy, s.screenH));
+    } else {
+      pt.x += static_cast<int32_t>(dx);
+      pt.y += static_cast<int32_t>(dy);
+    }
+    RawInput in;
+    in.kind = RawInput::MouseMove;
+    in.pt = pt;
+    in.injected = true;
+    pushRawInput(in);
+  }
+  struct Bit {
+    DWORD flag;
+    int vk;
+    bool down;
+  };
+  static constexpr Bit kBits[] = {
+      {MOUSEEVENTF_LEFTDOWN, VK_LBUTTON, true},   {MOUSEEVENTF_LEFTUP, VK_LBUTTON, false},
+      {MOUSEEVENTF_RIGHTDOWN, VK_RBUTTON, true},  {MOUSEEVENTF_RIGHTUP, VK_RBUTTON, false},
+      {MOUSEEVENTF_MIDDLEDOWN, VK_MBUTTON, true}, {MOUSEEVENTF_MIDDLEUP, VK_MBUTTON, false}};
+  for (const Bit& b : kBits) {
+    if (!(flags & b.flag)) continue;
+    RawInput in;
+    in.kind = RawInput::MouseButton;
+    in.vk = b.vk;
+    in.down = b.down;
+    in.pt = pt;
+    in.injected = true;
+    pushRawInput(in);
+  }
+  if (flags & MOUSEEVENTF_WHEEL) {
+    RawInput in;
+    in.kind = RawInput::MouseWheel;
+    in.wheel = static_cast<int16_t>(data & 0xFFFF);
+    in.pt = pt;
+    in.injected = true;
+    pushRawInput(in);
+  }
+}
+
+void InjectChar(uint32_t codePoint) {
+  RawInput in;
+  in.kind = RawInput::Char;
+  in.ch = codePoint;
+  pushRawInput(in);
+}
+
+// ---- Cursor -----------------------------------------------------------------------------
+
+BOOL GetCursorPos(POINT* pt) {
+  ensureInit();
+  if (!pt) return FALSE;
+  *pt = wm().cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  ensureInit();
+  WmState& s = wm();
+  s.cursor = POINT{std::clamp(x, 0, s.screenW - 1), std::clamp(y, 0, s.screenH - 1)};
+  RawInput in;
+  in.kind = RawInput::MouseMove;
+  in.pt = s.cursor;
+  in.injected = true;
+  pushRawInput(in);
+  return TRUE;
+}
+
+// One cursor is current for the whole program: the one Cursor.h keeps.
+HCURSOR SetCurrentCursor(HCURSOR cursor) {
+  return SetCursor(cursor);
+}
+
+HCURSOR GetCurrentCursor() {
+  return GetCursor();
+}
+
+UINT GetDoubleClickTime() {
+  return kDoubleClickTimeMs;
+}
+
+void SetDesktopMouseHandler(DesktopMouseHandler handler, void* context) {
+  ensureInit();
+  wm().desktopMouse = handler;
+  wm().desktopMouseContext = context;
+}
+
+namespace detail {
+bool callDesktopMouseHandler(UINT message, POINT pt) {
+  WmState& s = wm();
+  return s.desktopMouse && s.desktopMouse(message, pt, s.desktopMouseContext);
+}
+}  // namespace detail
+
+// ---- Capture ----------------------------------------------------------------------------
+
+HWND SetCapture(HWND hwnd) {
+  ensureInit();
+  WmState& s = wm();
+  HWND old = s.capture;
+  if (!IsWindow(hwnd)) return 0;
+  s.capture = hwnd;
+  noteChange();
+  if (old && old != hwnd && IsWindow(old))
+    SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  ensureInit();
+  WmState& s = wm();
+  HWND old = s.capture;
+  s.capture = 0;
+  noteChange();
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  ensureInit();
+  return wm().capture;
+}
+
+// ---- Mouse-leave tracking ------------------------------------------------------------------
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
+  ensureInit();
+  WmState& s = wm();
+  if (!tme) return FALSE;
+  if (tme->dwFlags & TME_QUERY) {
+    tme->dwFlags = (s.trackLeave ? TME_LEAVE : 0) | (s.trackHover ? TME_HOVER : 0);
+    tme->hwndTrack = s.trackLeave ? s.trackLeave : s.trackHover;
+    tme->dwHoverTime = s.hoverTime;
+    return TRUE;
+  }
+  if (!IsWindow(tme->hwndTrack)) return FALSE;
+  if (tme->dwFlags & TME_CANCEL) {
+    if ((tme->dwFlags & TME_LEAVE) && s.trackLeave == tme->hwndTrack) s.trackLeave = 0;
+    if ((tme->dwFlags & TME_HOVER) && s.trackHover == tme->hwndTrack) s.trackHover = 0;
+    return TRUE;
+  }
+  // Is the cursor over the window now?
+  HWND under = WindowFromPoint(s.cursor);
+  bool over = under == tme->hwndTrack || s.capture == tme->hwndTrack;
+  if (tme->dwFlags & TME_LEAVE) {
+    if (!over)
+      PostMessage(tme->hwndTrack, WM_MOUSELEAVE, 0, 0);
+    else
+      s.trackLeave = tme->hwndTrack;
+  }
+  if ((tme->dwFlags & TME_HOVER) && over) {
+    s.trackHover = tme->hwndTrack;
+    s.hoverTime = tme->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTimeMs : tme->dwHoverTime;
+    s.hoverDue = nowMs() + s.hoverTime;
+  }
+  return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,71 @@
+// The private-profile functions: reading and writing INI files.
+//
+// An INI file is lines of "[section]" headers, "key=value" entries and ';' comments.
+// Reading: sections and keys match without regard to case; the first section of a name
+// and the first key of a name in it win; blanks around names and values are removed,
+// then one pair of matching surrounding quotes ('...' or "...") of a value; a value is
+// cut to the caller's buffer less one character for the terminating NUL; a missing file,
+// section or key gives the default (with its trailing blanks removed).
+// Writing: the file, the section and the key are created as needed; every other line is
+// kept with its bytes and order; lines end in CR LF; the file is replaced atomically, so
+// a failed write leaves the old file whole.
+//
+// Text is UTF-8. "ANSI" files are read as UTF-8 with Windows-1252 for invalid bytes and
+// written as UTF-8; files that start with a UTF-16LE byte-order mark are read as UTF-16
+// and written back in UTF-16. File names are Windows-style or native paths, resolved
+// case-insensitively (Path.h). Parsed files are cached by path, identity, size and
+// modification time, so reading hundreds of keys parses the file once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+// The call shape the program uses: a byte buffer of `size` bytes receives the value,
+// cut so that it fits with its NUL without splitting a UTF-8 character; returns the
+// bytes copied (without the NUL). A null key lists the keys of the section's "key=value"
+// lines (a line without '=' is no key) and a null section lists the file's section names,
+// each name NUL-terminated and the list ending in a second NUL; when the list does not
+// fit it is cut and size - 2 is returned.
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                              DWORD size, const char* fileName);
+
+// The value as a string, cut to bufferChars - 1 characters (code points): what the
+// byte-per-character call with a buffer of bufferChars characters gives.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view def, DWORD bufferChars,
+                                    std::string_view fileName);
+
+// The Unicode reader: the same rules, with the buffer counted in UTF-16 code units (a
+// character outside the basic plane takes two and is never split).
+std::string GetPrivateProfileStringW(std::string_view section, std::string_view key,
+                                     std::string_view def, DWORD bufferChars,
+                                     std::string_view fileName);
+
+// The value read as a decimal whole number (an optional sign, then digits; reading stops
+// at the first other character; no digits gives 0); def when the key is missing.
+UINT GetPrivateProfileInt(const char* section, const char* key, int def, const char* fileName);
+
+// The section's lines other than comments, each "key=value" (blanks around key and value
+// removed, quotes kept) or the line as it stands when it has no '=', NUL-terminated, the
+// list ending in a second NUL; cut as GetPrivateProfileString's lists are.
+DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, const char* fileName);
+
+// The section names, as GetPrivateProfileString with a null section gives them.
+DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileName);
+
+// Sets section/key to value. A null value deletes the key; a null key deletes the
+// section with all its lines. A null section or file name does nothing and returns
+// FALSE. CR and LF in the section, key or value become blanks, so a value cannot add
+// lines. Returns FALSE when the file cannot be read (other than not existing) or
+// written; the file is then unchanged.
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName);
+
+// Forgets every parsed file (tests that rewrite files within one clock tick).
+void FlushProfileCache();
+
+}  // namespace win

@@ -1,0 +1,72 @@
+// The registry functions the program calls, over a small file-backed store.
+//
+// Keys and values live in one INI file, <config>/orvelcalc/registry.ini, where <config>
+// is $XDG_CONFIG_HOME (or ~/.config): one section per key path ("HKLM\Software\..."),
+// one line per value, names and data escaped so that any bytes round-trip. Key paths
+// and value names compare without regard to ASCII case. A key exists when it was
+// created or when a key below it exists.
+//
+// The value of the program's autostart list (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE,
+// "Software\Microsoft\Windows\CurrentVersion\Run") also writes, or removes, an XDG
+// autostart entry (Autostart.h): that is what starting at log-on means here.
+#pragma once
+
+#include <string>
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+using REGSAM = DWORD;
+
+constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
+constexpr HKEY HKEY_USERS = 0x80000003;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_DWORD = 4;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_WRITE_FAULT = 29;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_MORE_DATA = 234;
+
+LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass,
+                    DWORD options, REGSAM access, const void* security, HKEY* result,
+                    DWORD* disposition);
+LONG RegCreateKey(HKEY key, const char* subKey, HKEY* result);
+// Copies the value's bytes as they were set. A null data pointer asks for the size
+// only; a buffer smaller than the value gives ERROR_MORE_DATA and the size needed.
+LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                     DWORD* dataSize);
+// Stores exactly dataSize bytes (a string value's size counts its terminating NUL).
+// REG_SZ and REG_DWORD are accepted.
+LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                   DWORD dataSize);
+LONG RegDeleteValue(HKEY key, const char* valueName);
+LONG RegCloseKey(HKEY key);
+
+// The user's configuration folder: the override when set, else $XDG_CONFIG_HOME when
+// it is an absolute path, else $HOME/.config. Tests point it at a temporary folder.
+std::string UserConfigHome();
+void SetUserConfigHomeOverride(const char* folder);  // nullptr clears
+
+// The store's file: <config>/orvelcalc/registry.ini.
+std::string RegistryStorePath();
+
+}  // namespace win

@@ -1,0 +1,167 @@
+#include "platform/Shell.h"
+
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "platform/Registry.h"
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+// The user-dirs file is a few lines; a larger one is not read.
+constexpr size_t kMaxUserDirsBytes = 64 * 1024;
+// What ShellExecute returns when the opener was started (any value above 32).
+constexpr uintptr_t kShellExecuteStarted = 42;
+
+std::optional<std::string> g_opener;
+
+// "scheme:" with a scheme of two or more characters, so that "C:\..." stays a path.
+bool IsAddress(std::string_view target) {
+  size_t colon = target.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!alpha(target[0])) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    char c = target[i];
+    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/..." or "/absolute" from the user-dirs file; empty when
+// the file or the line is missing or malformed.
+std::string UserDirsDocuments(const std::string& home) {
+  std::string text;
+  if (!ReadWholeFile(UserConfigHome() + "/user-dirs.dirs", text, kMaxUserDirsBytes)) return {};
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.substr(0, key.size()) != key) continue;
+    line.remove_prefix(key.size());
+    size_t close = line.find('"');
+    if (close == std::string_view::npos) return {};
+    std::string_view value = line.substr(0, close);
+    std::string path;
+    if (value.substr(0, 5) == "$HOME") {
+      path = home + std::string(value.substr(5));
+    } else if (!value.empty() && value.front() == '/') {
+      path = std::string(value);
+    } else {
+      return {};
+    }
+    // The file escapes '"' and '\' with a backslash.
+    std::string unescaped;
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (path[i] == '\\' && i + 1 < path.size()) ++i;
+      unescaped += path[i];
+    }
+    return unescaped;
+  }
+  return {};
+}
+
+// Reaps the opener when it ends, so that no finished child lingers.
+void ReapLater(pid_t pid) {
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+void SetShellOpener(const char* program) {
+  if (program)
+    g_opener = program;
+  else
+    g_opener.reset();
+}
+
+std::string ShellOpener() {
+  if (g_opener) return *g_opener;
+  const char* env = getenv("ORVELCALC_OPENER");
+  return env && *env ? env : "xdg-open";
+}
+
+uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, const char* directory,
+                       int) {
+  if (verb && *verb && !EqualsNoCase(verb, "open")) return SE_ERR_NOASSOC;
+  if (!file || !*file) return SE_ERR_FNF;
+  std::string target;
+  if (IsAddress(file)) {
+    target = file;
+  } else {
+    std::string native = NativePath(file);
+    if (native.front() != '/') {
+      std::string base = directory && *directory ? ResolvePath(directory) : "";
+      if (base.empty() || base.front() != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return SE_ERR_FNF;
+        base = base.empty() ? std::string(cwd) : std::string(cwd) + "/" + base;
+      }
+      native = base + "/" + native;
+    }
+    target = ResolvePath(native);
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) return SE_ERR_FNF;
+  }
+  std::string opener = ShellOpener();
+  char* argv[] = {opener.data(), target.data(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0)
+    return SE_ERR_NOASSOC;
+  ReapLater(pid);
+  return kShellExecuteStarted;
+}
+
+std::string UserDocumentsFolder() {
+  std::string home = HomeFolder();
+  if (home.empty()) return {};
+  std::string documents = UserDirsDocuments(home);
+  if (!documents.empty()) return documents;
+  if (IsFolder(home + "/Documents")) return home + "/Documents";
+  return home;
+}
+
+HRESULT SHGetFolderPath(HWND, int folder, HANDLE, DWORD, char* path) {
+  if (!path) return E_INVALIDARG;
+  path[0] = '\0';
+  if ((folder & 0xFF) != CSIDL_PERSONAL) return E_INVALIDARG;
+  std::string documents = UserDocumentsFolder();
+  if (documents.empty() || documents.size() >= MAX_PATH) return E_FAIL;
+  std::memcpy(path, documents.c_str(), documents.size() + 1);
+  return S_OK;
+}
+
+}  // namespace win

@@ -1,0 +1,44 @@
+// The shell: opening documents and addresses, and the user's documents folder.
+//
+// ShellExecute never runs anything through a command interpreter and never runs the
+// target itself: it starts the desktop's opener (xdg-open) with the target as its one
+// argument, so no character of a file name or address can change what is run.
+#pragma once
+
+#include <string>
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr DWORD SHGFP_TYPE_CURRENT = 0;
+constexpr size_t MAX_PATH = 260;
+
+// ShellExecute's failures (values of 32 and below); success is a value above 32.
+constexpr uintptr_t SE_ERR_FNF = 2;
+constexpr uintptr_t SE_ERR_ACCESSDENIED = 5;
+constexpr uintptr_t SE_ERR_NOASSOC = 31;
+
+// Opens a target with the verb "open" (any case; a null verb means "open"): an address
+// with a scheme ("https://...", "mailto:...") as it is, or a file (Windows-style or
+// native, relative names taken from `directory`) that must exist, passed as an
+// absolute path. The opener is started and not waited for. Parameters are not passed:
+// the program opens documents, never programs. Returns a value above 32 when the opener
+// was started; SE_ERR_FNF for a missing file, SE_ERR_NOASSOC for another verb or when
+// the opener cannot be started.
+uintptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
+                       const char* directory, int showCommand);
+
+// The opener program: the override when set, else $ORVELCALC_OPENER, else "xdg-open".
+void SetShellOpener(const char* program);  // nullptr clears the override
+std::string ShellOpener();
+
+// CSIDL_PERSONAL: the user's documents folder: XDG_DOCUMENTS_DIR of the user-dirs file
+// (<config>/user-dirs.dirs), else $HOME/Documents when that folder exists, else $HOME.
+// The path, NUL-terminated, into a buffer of MAX_PATH bytes. E_FAIL when it does not fit
+// or no home folder is known; E_INVALIDARG for another folder id.
+HRESULT SHGetFolderPath(HWND owner, int folder, HANDLE token, DWORD flags, char* path);
+std::string UserDocumentsFolder();
+
+}  // namespace win

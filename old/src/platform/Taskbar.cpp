@@ -1,0 +1,62 @@
+#include "platform/Taskbar.h"
+
+#include <algorithm>
+
+#include "platform/ServiceMessageSink.h"
+
+namespace win {
+
+namespace {
+
+// Extended styles that decide taskbar presence (the window system's values).
+constexpr DWORD kExToolWindow = 0x00000080;  // WS_EX_TOOLWINDOW
+constexpr DWORD kExAppWindow = 0x00040000;   // WS_EX_APPWINDOW
+
+std::vector<TaskbarButton> g_buttons;
+TaskbarActivateHook g_activate = nullptr;
+void* g_activateContext = nullptr;
+
+}  // namespace
+
+bool ShowsInTaskbar(bool visible, bool topLevel, HWND owner, DWORD exStyle) {
+  if (!visible || !topLevel) return false;
+  if (exStyle & kExAppWindow) return true;
+  return owner == 0 && !(exStyle & kExToolWindow);
+}
+
+void SetTaskbarButtons(std::vector<TaskbarButton> buttons) {
+  g_buttons = std::move(buttons);
+}
+
+const std::vector<TaskbarButton>& TaskbarButtons() {
+  return g_buttons;
+}
+
+TaskbarAction ClickTaskbarButton(HWND hwnd, TaskbarMouseButton button, POINT at) {
+  auto it = std::find_if(g_buttons.begin(), g_buttons.end(),
+                         [&](const TaskbarButton& b) { return b.hwnd == hwnd; });
+  if (!hwnd || it == g_buttons.end()) return TaskbarAction::None;
+  namespace sm = service_message;
+  if (button == TaskbarMouseButton::Right) {
+    DeliverServiceMessage(MessageDelivery::Send, hwnd, sm::kWindowMenuRequest, 0,
+                          MAKELPARAM(at.x, at.y));
+    return TaskbarAction::WindowMenu;
+  }
+  if (it->minimized) {
+    DeliverServiceMessage(MessageDelivery::Send, hwnd, sm::kSysCommand, sm::kScRestore, 0);
+    return TaskbarAction::Restore;
+  }
+  if (it->active) {
+    DeliverServiceMessage(MessageDelivery::Send, hwnd, sm::kSysCommand, sm::kScMinimize, 0);
+    return TaskbarAction::Minimize;
+  }
+  if (g_activate) g_activate(hwnd, g_activateContext);
+  return TaskbarAction::Activate;
+}
+
+void SetTaskbarActivateHook(TaskbarActivateHook hook, void* context) {
+  g_activate = hook;
+  g_activateContext = hook ? context : nullptr;
+}
+
+}  // namespace win

@@ -1,0 +1,245 @@
+// The message queue and the pump.
+#include "platform/WindowQueue.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "platform/WindowState.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// No sequence limit: everything pending counts.
+constexpr uint64_t kNoLimit = UINT64_MAX;
+
+bool hwndMatches(HWND filter, HWND hwnd) {
+  return filter == 0 || filter == hwnd || isDescendant(filter, hwnd);
+}
+
+bool rangeMatches(UINT min, UINT max, UINT msg) {
+  return (min == 0 && max == 0) || (msg >= min && msg <= max);
+}
+
+bool takePosted(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool remove) {
+  auto& q = wm().posted;
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (it->seq >= limit) continue;
+    if (!hwndMatches(filter, it->msg.hwnd) || !rangeMatches(min, max, it->msg.message)) continue;
+    *msg = it->msg;
+    if (remove) q.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool takePaint(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit) {
+  WmState& s = wm();
+  if (!rangeMatches(min, max, WM_PAINT) || s.paintPending == 0) return false;
+  if (s.paintIdle && s.paintIdleSerial == s.changeSerial) return false;
+  HWND found = 0;
+  uint64_t best = kNoLimit;
+  size_t pending = 0;
+  bool held = false;  // an update area too new for this peek
+  s.windows.forEach([&](HANDLE h, Wnd& w) {
+    if (w.needsPaint) ++pending;
+    if (w.needsPaint && w.paintSeq >= limit) held = true;
+    if (w.needsPaint && w.paintSeq < limit && w.paintSeq < best && isVisibleChain(w) &&
+        !(w.style & WS_MINIMIZE) && hwndMatches(filter, h)) {
+      best = w.paintSeq;
+      found = h;
+    }
+  });
+  s.paintPending = pending;
+  if (!found && !filter && !held) {
+    s.paintIdle = true;
+    s.paintIdleSerial = s.changeSerial;
+  }
+  if (!found) return false;
+  *msg = MSG{};
+  msg->hwnd = found;
+  msg->message = WM_PAINT;
+  msg->time = GetTickCount();
+  msg->pt = wm().cursor;
+  return true;
+}
+
+// The one place every Peek goes through; skipQuit leaves WM_QUIT for the main loop.
+BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit, bool skipQuit) {
+  ensureInit();
+  WmState& s = wm();
+  if (s.eventSource) s.eventSource->poll();
+  checkTimers();
+  bool remove = (flags & PM_REMOVE) != 0;
+  MSG m{};
+  bool got = takePosted(&m, filter, min, max, limit, remove) ||
+             takeInputMessage(&m, filter, min, max, limit, remove);
+  if (!got && s.quitPosted && !skipQuit && rangeMatches(min, max, WM_QUIT)) {
+    m = MSG{};
+    m.message = WM_QUIT;
+    m.wParam = static_cast<WPARAM>(s.quitCode);
+    m.time = GetTickCount();
+    if (remove) s.quitPosted = false;
+    got = true;
+  }
+  if (!got) got = takePaint(&m, filter, min, max, limit);
+  if (!got) got = takeTimer(&m, filter, limit, remove) && rangeMatches(min, max, WM_TIMER);
+  if (!got) return FALSE;
+  if (msg) *msg = m;
+  s.messageTime = m.time;
+  s.messagePos = m.pt;
+  return TRUE;
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Wnd* w = getWnd(hwnd);
+  if (!w || !w->proc) return 0;
+  noteActivity();
+  return w->proc(hwnd, msg, wParam, lParam);
+}
+
+namespace {
+
+// Hands a message taken from the queue to its window procedure. Its activity was counted
+// when it was posted, pushed as input or came due as a timer (paints count none).
+LRESULT deliver(const MSG& m) {
+  Wnd* w = getWnd(m.hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(m.hwnd, m.message, m.wParam, m.lParam);
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ensureInit();
+  if (hwnd && !getWnd(hwnd)) return FALSE;
+  if (msg == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(wParam));
+    return TRUE;
+  }
+  QueuedMsg q;
+  q.msg.hwnd = hwnd;
+  q.msg.message = msg;
+  q.msg.wParam = wParam;
+  q.msg.lParam = lParam;
+  q.msg.time = GetTickCount();
+  q.msg.pt = wm().cursor;
+  q.seq = nextSeq();
+  wm().posted.push_back(q);
+  noteActivity();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  ensureInit();
+  wm().quitPosted = true;
+  wm().quitCode = exitCode;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  return peek(msg, hwnd, min, max, removeFlags, kNoLimit, false);
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
+  ensureInit();
+  WmState& s = wm();
+  for (;;) {
+    MSG m;
+    if (peek(&m, hwnd, min, max, PM_REMOVE, kNoLimit, false)) {
+      if (msg) *msg = m;
+      return m.message == WM_QUIT ? FALSE : TRUE;
+    }
+    uint64_t due = std::min(nextTimerDue(), nextInputDue());
+    if (s.clockMode == ClockMode::Virtual) {
+      if (s.eventSource) {
+        s.eventSource->poll();
+        if (nextInputDue() <= nowMs() || !s.posted.empty()) continue;
+      }
+      if (due == UINT64_MAX) return -1;  // nothing can ever arrive
+      if (due > s.virtualNow) s.virtualNow = due;
+      continue;
+    }
+    uint64_t now = nowMs();
+    // Timers on the real clock are due on the timer clock's tick already (Timer.cpp), so
+    // the program's many short timers are served by one wake-up per tick.
+    due = std::min(nextTimerDue(), nextInputDue());
+    // Wake at the next timer at the latest; a second when there is none, to poll again.
+    constexpr uint64_t kIdleWaitMs = 1000;
+    DWORD waitMs = DWORD(std::min<uint64_t>(due > now ? due - now : 0, kIdleWaitMs));
+    if (s.eventSource)
+      s.eventSource->wait(waitMs);
+    else
+      Sleep(waitMs);
+  }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  uint32_t ch = detail::charForKey(static_cast<int>(msg->wParam));
+  if (!ch) return FALSE;
+  QueuedMsg q;
+  q.msg = *msg;
+  q.msg.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  q.msg.wParam = ch;
+  q.seq = 0;  // part of the key message it came from: always taken next
+  wm().posted.push_front(q);
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  // A move/size loop waiting for the script's input takes its messages first.
+  if (feedParkedSizeMove(*msg)) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  if (msg->message == WM_PAINT) {
+    Wnd* w = getWnd(msg->hwnd);
+    uint64_t before = w ? w->paintSeq : 0;
+    LRESULT r = deliver(*msg);
+    // A procedure that neither painted nor asked for more painting would be asked again
+    // and again; its update area is taken as painted.
+    w = getWnd(msg->hwnd);
+    if (w && w->needsPaint && w->paintSeq == before) ValidateRect(msg->hwnd, nullptr);
+    return r;
+  }
+  return deliver(*msg);
+}
+
+void DoEvents() {
+  ensureInit();
+  if (wm().eventSource) wm().eventSource->poll();
+  checkTimers();
+  uint64_t limit = wm().seq;
+  MSG m;
+  while (peek(&m, 0, 0, 0, PM_REMOVE, limit, true)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+DWORD GetMessageTime() {
+  ensureInit();
+  return wm().messageTime;
+}
+
+POINT GetMessagePos() {
+  ensureInit();
+  return wm().messagePos;
+}
+
+BOOL GetQueueStatusAny() {
+  return peek(nullptr, 0, 0, 0, PM_NOREMOVE, kNoLimit, false);
+}
+
+}  // namespace win

@@ -1,0 +1,37 @@
+// Messages and pumping.
+//
+// SendMessage calls the window procedure at once. Posted messages, input and timers wait in
+// the queue and are taken in this order: posted messages, then input (converted to window
+// messages when it is taken, so hit testing and activation see the state of that moment),
+// then WM_PAINT for windows with something to paint, then WM_TIMER last. WM_QUIT is
+// returned once nothing posted is left.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// hwnd 0 takes messages of every window (and thread messages posted to 0); otherwise those
+// of hwnd and its descendants. min = max = 0 takes every message.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// Waits until a message is there: pumps the presenter's event source, and on the virtual
+// clock advances the clock to the next timer. Returns 0 for WM_QUIT and -1 when nothing can
+// ever arrive (virtual clock, no timer, no input, nothing posted).
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+// Posts WM_CHAR / WM_SYSCHAR for a key message that has a character (to the front of the
+// queue, so it is the next message taken).
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+// Handles everything that is pending once (what became pending while it runs waits for the
+// next call) and returns; it may be entered again from inside a handler. WM_QUIT is left in
+// the queue for the main loop.
+void DoEvents();
+DWORD GetMessageTime();
+POINT GetMessagePos();
+// Whether any message, input, paint or due timer is waiting.
+BOOL GetQueueStatusAny();
+
+}  // namespace win

@@ -1,0 +1,521 @@
+// The presenter keeps a copy of the screen as last shown. A frame is presented when the
+// composed screen or the cursor changed, at most once per display refresh: the rows that
+// differ from the copy give the changed rectangle, which (with where the cursor was and
+// is) is the only part sent to the window's texture. Between frames the presenter sleeps
+// until an event or the next timer, so an idle program does not run.
+//
+// Asking SDL for events reads the display connection again and again (a dozen system
+// calls each time), which an idle program, woken by its timers a hundred times a second,
+// would pay at every wake. On X11 the presenter therefore sleeps on the connection
+// itself and asks SDL only when the display sent something, SDL holds events of its own,
+// the presenter itself talked to the display (a reply may bring events along that the
+// connection no longer shows), or a while has passed.
+#include "platform/present/sdl/SdlPresenter.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Compositor.h"
+#include "platform/Cursor.h"
+#include "platform/Gdi.h"
+#include "platform/Metrics.h"
+#include "platform/Taskbar.h"
+#include "platform/TaskbarStrip.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/headless/HeadlessPresenter.h"
+#include "platform/present/sdl/SdlAudio.h"
+#include "platform/present/sdl/SdlDisplayConnection.h"
+#include "platform/present/sdl/SdlKeyMap.h"
+
+namespace win::sdl {
+
+using detail::RawInput;
+
+namespace {
+
+// Frame interval when the display does not tell its refresh rate (60 Hz).
+constexpr uint64_t kDefaultFrameMs = 16;
+// How often an animated cursor is looked at for its next frame.
+constexpr DWORD kCursorAnimationPollMs = 15;
+// SDL is asked for events at least this often even when the display sent nothing.
+constexpr uint64_t kEventsAskedAtLeastMs = 250;
+// One notch of a wheel.
+constexpr int kWheelDelta = 120;
+// Longest text taken from the desktop's clipboard (a larger one is left there).
+constexpr size_t kMaxClipboardText = 16u << 20;
+
+// Where the process started, near enough: the first frame's time is counted from here.
+const auto g_processStart = std::chrono::steady_clock::now();
+
+bool empty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT unite(const RECT& a, const RECT& b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT clip(RECT r, int w, int h) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, w);
+  r.bottom = std::min<LONG>(r.bottom, h);
+  return r;
+}
+
+class Presenter : public EventSource {
+ public:
+  bool open(const Options& options, std::string& error);
+  void close();
+  void poll() override;
+  void wait(DWORD ms) override;
+  void clipboardChanged();
+
+ private:
+  void handle(const SDL_Event& e);
+  void key(const SDL_KeyboardEvent& e);
+  void text(const char* utf8);
+  void mouseButton(const SDL_MouseButtonEvent& e);
+  void resize(int w, int h);
+  void takeDesktopClipboard();
+  void closeRequested();
+  // Presents a frame when something changed and the refresh interval allows; true when a
+  // frame is still owed (changed but too early).
+  bool present();
+  // Handles the events the display sent and presents what changed.
+  void pump();
+  // Whether SDL may have events to give: false only when it surely has none (see the
+  // head of this file).
+  bool eventsMayWait(int timeoutMs);
+  uint64_t now() const { return GetTickCount64(); }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Options options_;
+  Surface shown_;  // the screen as last sent to the texture, cursor left out
+  Surface staging_;
+  uint64_t shownGeneration_ = 0;
+  bool forcePresent_ = true;  // the window needs the whole picture again (exposed, resized)
+  uint64_t frameMs_ = kDefaultFrameMs;
+  uint64_t lastPresent_ = 0;
+  uint64_t lastPoll_ = UINT64_MAX;  // when the events were last handled
+  int displayFd_ = -1;              // the X connection, -1 when not on X11
+  bool talkedToDisplay_ = true;     // since SDL last handled the events
+  uint64_t lastAsked_ = 0;          // when SDL was last asked for events
+  bool framesShown_ = false;
+  // Cursor as last drawn.
+  HCURSOR cursor_ = 0;
+  uint64_t cursorSince_ = 0;
+  const Surface* cursorFrame_ = nullptr;
+  RECT cursorRect_{};
+  bool pointerInside_ = false;
+  // Text input that follows a key which makes its own character is that character.
+  bool dropNextText_ = false;
+  std::string lastClipboardText_;
+  bool ownClipboardChange_ = false;
+};
+
+Presenter g_presenter;
+bool g_started = false;
+
+void clipboardObserver(void*) {
+  g_presenter.clipboardChanged();
+}
+
+bool Presenter::open(const Options& options, std::string& error) {
+  options_ = options;
+  // The software renderer starts fast and needs no GPU; SDL_RENDER_DRIVER still chooses.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // A click that brings the window to the front is also a click on what it hits.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display available (") + SDL_GetError() + ")";
+    return false;
+  }
+  // SDL falls back to drivers that show nothing when no display answers; those count as
+  // no display unless asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_Quit();
+    error = "no display available (DISPLAY or WAYLAND_DISPLAY does not name a running one)";
+    return false;
+  }
+  int w = options.width, h = options.height;
+  if (w <= 0 || h <= 0) {
+    SDL_Rect usable{0, 0, kMaxDefaultWidth, kMaxDefaultHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    w = std::min(usable.w, kMaxDefaultWidth);
+    h = std::min(usable.h, kMaxDefaultHeight);
+  }
+  w = std::clamp(w, 1, kMaxSurfaceSide);
+  h = std::clamp(h, 1, kMaxSurfaceSide);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!window_ || !renderer_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    close();
+    return false;
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    frameMs_ = std::max<uint64_t>(1, 1000 / uint64_t(mode.refresh_rate));
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+
+  displayFd_ = X11ConnectionFd(window_);
+  InitWindowSystem();
+  SetClockMode(ClockMode::Real);
+  SetEventSource(this);
+  SDL_GetWindowSize(window_, &w, &h);
+  resize(w, h);
+  SetClipboardObserver(clipboardObserver, nullptr);
+  takeDesktopClipboard();
+  InstallAudio();
+  return true;
+}
+
+void Presenter::close() {
+  ShutDownAudio();
+  SetClipboardObserver(nullptr, nullptr);
+  if (GetEventSource() == this) SetEventSource(nullptr);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void Presenter::resize(int w, int h) {
+  SetScreenSize(w, h);
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  SetScreenSizeForDrawing(sw, sh);
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+  shown_ = Surface();
+  forcePresent_ = true;
+  talkedToDisplay_ = true;
+}
+
+void Presenter::poll() {
+  // Every message the program takes looks here first, so the timers due together would
+  // each ask the display server for events and present anew; within one millisecond the
+  // first look does it for all of them.
+  const uint64_t t = now();
+  if (t == lastPoll_) return;
+  pump();
+}
+
+void Presenter::pump() {
+  lastPoll_ = now();
+  if (eventsMayWait(0)) {
+    talkedToDisplay_ = false;
+    lastAsked_ = lastPoll_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+  present();
+}
+
+bool Presenter::eventsMayWait(int timeoutMs) {
+  if (displayFd_ < 0 || talkedToDisplay_ || now() - lastAsked_ >= kEventsAskedAtLeastMs ||
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    return true;
+  pollfd p{displayFd_, POLLIN, 0};
+  return ::poll(&p, 1, timeoutMs) != 0;
+}
+
+void Presenter::wait(DWORD ms) {
+  bool owed = present();
+  DWORD limit = ms;
+  if (owed) {
+    uint64_t next = lastPresent_ + frameMs_, t = now();
+    limit = std::min<DWORD>(limit, DWORD(next > t ? next - t : 0));
+  }
+  if (cursor_ && GetCursorStepCount(cursor_) > 1 && pointerInside_)
+    limit = std::min(limit, kCursorAnimationPollMs);
+  // Asking SDL at least every so often: the sleep on the connection ends in time for it.
+  if (displayFd_ >= 0 && !talkedToDisplay_) {
+    const uint64_t since = now() - lastAsked_;
+    limit = std::min<DWORD>(
+        limit, DWORD(since < kEventsAskedAtLeastMs ? kEventsAskedAtLeastMs - since : 0));
+  }
+  const bool waited = displayFd_ >= 0 && !talkedToDisplay_ &&
+                      !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (waited) {
+    pollfd p{displayFd_, POLLIN, 0};
+    if (::poll(&p, 1, int(limit)) == 0 && !owed && limit == ms) return;
+  } else if (SDL_WaitEventTimeout(nullptr, int(limit)) == 0 && !owed && limit == ms) {
+    return;
+  }
+  pump();
+}
+
+void Presenter::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closeRequested();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          resize(e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          forcePresent_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetOtherProgramForeground(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetOtherProgramForeground(false);
+          takeDesktopClipboard();
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          pointerInside_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          pointerInside_ = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      pointerInside_ = true;
+      RawInput in;
+      in.kind = RawInput::MouseMove;
+      in.pt = POINT{e.motion.x, e.motion.y};
+      detail::pushRawInput(in);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      mouseButton(e.button);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) break;
+      RawInput in;
+      in.kind = RawInput::MouseWheel;
+      in.wheel = notches * kWheelDelta;
+      GetCursorPos(&in.pt);
+      detail::pushRawInput(in);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      key(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      text(e.text.text);
+      break;
+    case SDL_CLIPBOARDUPDATE:
+      takeDesktopClipboard();
+      break;
+    default:
+      break;
+  }
+}
+
+void Presenter::mouseButton(const SDL_MouseButtonEvent& e) {
+  int vk = e.button == SDL_BUTTON_LEFT     ? VK_LBUTTON
+           : e.button == SDL_BUTTON_RIGHT  ? VK_RBUTTON
+           : e.button == SDL_BUTTON_MIDDLE ? VK_MBUTTON
+                                           : 0;
+  if (!vk) return;
+  RawInput move;
+  move.kind = RawInput::MouseMove;
+  move.pt = POINT{e.x, e.y};
+  detail::pushRawInput(move);
+  RawInput in;
+  in.kind = RawInput::MouseButton;
+  in.vk = vk;
+  in.down = e.state == SDL_PRESSED;
+  in.pt = POINT{e.x, e.y};
+  detail::pushRawInput(in);
+}
+
+void Presenter::key(const SDL_KeyboardEvent& e) {
+  KeyCode k = MapKey(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
+  bool down = e.state == SDL_PRESSED;
+  if (down) dropNextText_ = k.vk != 0 && detail::charForKey(k.vk) != 0;
+  if (!k.vk) return;
+  RawInput in;
+  in.kind = RawInput::Key;
+  in.vk = k.vk;
+  in.down = down;
+  in.scan = k.scan;
+  in.extended = k.extended;
+  detail::pushRawInput(in);
+}
+
+void Presenter::text(const char* utf8) {
+  // The key just pressed makes this character itself (TranslateMessage posts it).
+  if (std::exchange(dropNextText_, false)) return;
+  std::string_view s(utf8);
+  for (size_t i = 0; i < s.size();) {
+    uint8_t c = uint8_t(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + size_t(len) > s.size()) break;
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
+    InjectChar(cp);
+    i += size_t(len);
+  }
+}
+
+void Presenter::closeRequested() {
+  // The desktop asks the program to close: each window with a taskbar button is asked.
+  SyncTaskbar();
+  const auto& buttons = TaskbarButtons();
+  if (buttons.empty()) {
+    PostQuitMessage(0);
+    return;
+  }
+  for (const TaskbarButton& b : buttons) PostMessage(b.hwnd, WM_CLOSE, 0, 0);
+}
+
+void Presenter::takeDesktopClipboard() {
+  talkedToDisplay_ = true;
+  if (!SDL_HasClipboardText()) return;
+  char* raw = SDL_GetClipboardText();
+  if (!raw) return;
+  std::string text(raw, strnlen(raw, kMaxClipboardText + 1));
+  SDL_free(raw);
+  if (text.size() > kMaxClipboardText || text == lastClipboardText_) return;
+  lastClipboardText_ = text;
+  PutExternalClipboardText(text);
+}
+
+void Presenter::clipboardChanged() {
+  std::optional<std::string> text = GetClipboardText();
+  std::string value = text ? *text : std::string();
+  if (value == lastClipboardText_) return;
+  lastClipboardText_ = value;
+  talkedToDisplay_ = true;
+  SDL_SetClipboardText(value.c_str());
+}
+
+bool Presenter::present() {
+  if (!texture_) return false;
+  SyncTaskbar();
+  const Surface& screen = GetComposedScreen();
+  uint64_t generation = GetScreenGeneration();
+  HCURSOR cursor = pointerInside_ ? GetCursor() : 0;
+  uint64_t t = now();
+  if (cursor != cursor_) cursorSince_ = t;
+  POINT hot{}, pos{};
+  GetCursorPos(&pos);
+  uint32_t elapsed = uint32_t(t - cursorSince_);
+  const Surface* frame = cursor ? GetCursorFrame(cursor, elapsed, &hot) : nullptr;
+  RECT cursorRect{};
+  if (frame)
+    cursorRect = clip(RECT{pos.x - hot.x, pos.y - hot.y, pos.x - hot.x + frame->width,
+                           pos.y - hot.y + frame->height},
+                      screen.width, screen.height);
+  bool sizeChanged = shown_.width != screen.width || shown_.height != screen.height;
+  bool screenChanged = generation != shownGeneration_ || sizeChanged;
+  bool cursorChanged = cursor != cursor_ || frame != cursorFrame_ || cursorRect != cursorRect_;
+  if (!screenChanged && !cursorChanged && !forcePresent_) return false;
+  if (framesShown_ && t < lastPresent_ + frameMs_) return true;
+
+  RECT dirty{};
+  if (sizeChanged) {
+    shown_ = screen;
+    dirty = RECT{0, 0, screen.width, screen.height};
+  } else if (screenChanged) {
+    // The changed rows, and the columns that changed in them.
+    int top = screen.height, bottom = 0, left = screen.width, right = 0;
+    size_t rowBytes = size_t(screen.width) * 4;
+    for (int y = 0; y < screen.height; ++y) {
+      const uint8_t* a = screen.row(y);
+      uint8_t* b = shown_.row(y);
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+      int l = 0, r = screen.width;
+      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
+      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
+      left = std::min(left, l);
+      right = std::max(right, r);
+      std::memcpy(b, a, rowBytes);
+    }
+    if (bottom > top) dirty = RECT{left, top, right, bottom};
+  }
+  if (cursorChanged || !empty(dirty)) dirty = unite(dirty, unite(cursorRect_, cursorRect));
+  shownGeneration_ = generation;
+  cursor_ = cursor;
+  cursorFrame_ = frame;
+  cursorRect_ = cursorRect;
+
+  if (!empty(dirty)) {
+    int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
+    if (staging_.width != w || staging_.height != h) staging_.create(w, h, 32, true);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(staging_.row(y), shown_.row(dirty.top + y) + size_t(dirty.left) * 4,
+                  size_t(w) * 4);
+    if (cursor) DrawCursor(staging_, cursor, POINT{pos.x - dirty.left, pos.y - dirty.top}, elapsed);
+    SDL_Rect r{dirty.left, dirty.top, w, h};
+    SDL_UpdateTexture(texture_, &r, staging_.bits.data(), int(staging_.stride()));
+  }
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  talkedToDisplay_ = true;
+  forcePresent_ = false;
+  lastPresent_ = t;
+  if (!framesShown_ && options_.reportFirstFrame) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - g_processStart)
+                  .count();
+    std::fprintf(stderr, "orvelcalc: first frame presented %lld ms after start\n",
+                 static_cast<long long>(ms));
+  }
+  framesShown_ = true;
+  if (!options_.frameShotPath.empty()) {
+    Surface shot = shown_;
+    if (cursor) DrawCursor(shot, cursor, pos, elapsed);
+    std::string part = options_.frameShotPath + ".part";
+    if (headless::WritePng(shot, part)) std::rename(part.c_str(), options_.frameShotPath.c_str());
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Start(const Options& options, std::string& error) {
+  if (g_started) return true;
+  if (!g_presenter.open(options, error)) return false;
+  g_started = true;
+  return true;
+}
+
+void Stop() {
+  if (!g_started) return;
+  g_presenter.close();
+  g_started = false;
+}
+
+}  // namespace win::sdl

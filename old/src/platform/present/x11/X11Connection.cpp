@@ -1,0 +1,231 @@
+#include "platform/present/x11/X11Connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+
+#include <cstring>
+
+namespace win::x11 {
+
+namespace {
+
+// The error caught while a trap is set; X calls its error handler with no context.
+int g_trapError = 0;
+int g_trapDepth = 0;
+XErrorHandler g_previousHandler = nullptr;
+
+int trapHandler(Display*, XErrorEvent* e) {
+  if (!g_trapError) g_trapError = e->error_code;
+  return 0;
+}
+
+// Errors outside a trap: the server refused something of the presenter's (a window gone
+// in between, a grab taken by another program). Never worth ending the program for.
+int quietHandler(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Atom intern(Display* dpy, const char* name) {
+  return XInternAtom(dpy, name, False);
+}
+
+}  // namespace
+
+ErrorTrap::ErrorTrap(Display* dpy) : dpy_(dpy) {
+  XSync(dpy_, False);
+  if (g_trapDepth++ == 0) {
+    g_trapError = 0;
+    g_previousHandler = XSetErrorHandler(trapHandler);
+  }
+}
+
+ErrorTrap::~ErrorTrap() {
+  end();
+}
+
+int ErrorTrap::end() {
+  if (ended_) return 0;
+  ended_ = true;
+  XSync(dpy_, False);
+  int error = g_trapError;
+  if (--g_trapDepth == 0) {
+    XSetErrorHandler(g_previousHandler);
+    g_trapError = 0;
+  }
+  return error;
+}
+
+bool Connection::open(const char* displayName, std::string& error) {
+  dpy = XOpenDisplay(displayName);
+  if (!dpy) {
+    error = "no display available (DISPLAY does not name a running X server)";
+    return false;
+  }
+  XSetErrorHandler(quietHandler);
+  screen = DefaultScreen(dpy);
+  root = RootWindow(dpy, screen);
+  defaultVisual = DefaultVisual(dpy, screen);
+  defaultDepth = DefaultDepth(dpy, screen);
+  defaultColormap = DefaultColormap(dpy, screen);
+
+  XVisualInfo want{};
+  want.screen = screen;
+  want.depth = 32;
+  want.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* infos =
+      XGetVisualInfo(dpy, VisualScreenMask | VisualDepthMask | VisualClassMask, &want, &count);
+  for (int i = 0; infos && i < count; ++i) {
+    // Red, green and blue in the low three bytes leave the alpha in the top one.
+    if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
+        infos[i].blue_mask == 0xFF) {
+      argbVisual = infos[i].visual;
+      break;
+    }
+  }
+  if (infos) XFree(infos);
+  if (argbVisual) argbColormap = XCreateColormap(dpy, root, argbVisual, AllocNone);
+
+  int ev = 0, err = 0;
+  haveShape = XShapeQueryExtension(dpy, &ev, &err);
+  int major = 0, minor = 0;
+  haveShapeInput = haveShape && XShapeQueryVersion(dpy, &major, &minor) &&
+                   (major > 1 || (major == 1 && minor >= 1));
+  haveShm = XShmQueryExtension(dpy);
+  if (haveShm) shmCompletionEvent = XShmGetEventBase(dpy) + ShmCompletion;
+  haveXfixes = XFixesQueryExtension(dpy, &xfixesEventBase, &err);
+  haveRandr = XRRQueryExtension(dpy, &randrEventBase, &err);
+  int xiEvent = 0, xiMajor = 2, xiMinor = 0;
+  haveXi2 = XQueryExtension(dpy, "XInputExtension", &xiOpcode, &xiEvent, &err) &&
+            XIQueryVersion(dpy, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
+
+  std::string sn = std::to_string(screen);
+  Atoms& a = atoms;
+  a.wmProtocols = intern(dpy, "WM_PROTOCOLS");
+  a.wmDeleteWindow = intern(dpy, "WM_DELETE_WINDOW");
+  a.wmState = intern(dpy, "WM_STATE");
+  a.wmChangeState = intern(dpy, "WM_CHANGE_STATE");
+  a.wmTakeFocus = intern(dpy, "WM_TAKE_FOCUS");
+  a.netWmPing = intern(dpy, "_NET_WM_PING");
+  a.netWmName = intern(dpy, "_NET_WM_NAME");
+  a.netWmIconName = intern(dpy, "_NET_WM_ICON_NAME");
+  a.utf8String = intern(dpy, "UTF8_STRING");
+  a.netWmPid = intern(dpy, "_NET_WM_PID");
+  a.netWmIcon = intern(dpy, "_NET_WM_ICON");
+  a.netWmWindowType = intern(dpy, "_NET_WM_WINDOW_TYPE");
+  a.typeNormal = intern(dpy, "_NET_WM_WINDOW_TYPE_NORMAL");
+  a.typeDialog = intern(dpy, "_NET_WM_WINDOW_TYPE_DIALOG");
+  a.typeUtility = intern(dpy, "_NET_WM_WINDOW_TYPE_UTILITY");
+  a.typePopupMenu = intern(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  a.typeDropdownMenu = intern(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+  a.typeTooltip = intern(dpy, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+  a.netWmState = intern(dpy, "_NET_WM_STATE");
+  a.stateAbove = intern(dpy, "_NET_WM_STATE_ABOVE");
+  a.stateSkipTaskbar = intern(dpy, "_NET_WM_STATE_SKIP_TASKBAR");
+  a.stateSkipPager = intern(dpy, "_NET_WM_STATE_SKIP_PAGER");
+  a.stateHidden = intern(dpy, "_NET_WM_STATE_HIDDEN");
+  a.stateModal = intern(dpy, "_NET_WM_STATE_MODAL");
+  a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
+  a.netActiveWindow = intern(dpy, "_NET_ACTIVE_WINDOW");
+  a.netWorkarea = intern(dpy, "_NET_WORKAREA");
+  a.netSupportingWmCheck = intern(dpy, "_NET_SUPPORTING_WM_CHECK");
+  a.netClientList = intern(dpy, "_NET_CLIENT_LIST");
+  a.netWmCm = intern(dpy, ("_NET_WM_CM_S" + sn).c_str());
+  a.wmS = intern(dpy, ("WM_S" + sn).c_str());
+  a.trayS = intern(dpy, ("_NET_SYSTEM_TRAY_S" + sn).c_str());
+  a.trayOpcode = intern(dpy, "_NET_SYSTEM_TRAY_OPCODE");
+  a.trayVisual = intern(dpy, "_NET_SYSTEM_TRAY_VISUAL");
+  a.xembed = intern(dpy, "_XEMBED");
+  a.xembedInfo = intern(dpy, "_XEMBED_INFO");
+  a.manager = intern(dpy, "MANAGER");
+  a.clipboard = intern(dpy, "CLIPBOARD");
+  a.targets = intern(dpy, "TARGETS");
+  a.incr = intern(dpy, "INCR");
+  a.text = intern(dpy, "TEXT");
+  a.string = XA_STRING;
+  a.textPlainUtf8 = intern(dpy, "text/plain;charset=utf-8");
+  a.imageBmp = intern(dpy, "image/bmp");
+  a.multiple = intern(dpy, "MULTIPLE");
+  a.timestamp = intern(dpy, "TIMESTAMP");
+  a.selectionProperty = intern(dpy, "_ORVEL_SELECTION");
+  a.orvelHwnd = intern(dpy, "_ORVEL_HWND");
+  a.xrootpmapId = intern(dpy, "_XROOTPMAP_ID");
+  a.wmClientLeader = intern(dpy, "WM_CLIENT_LEADER");
+
+  XSetWindowAttributes attrs{};
+  attrs.event_mask = PropertyChangeMask;
+  leader = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWEventMask, &attrs);
+  return true;
+}
+
+void Connection::close() {
+  if (!dpy) return;
+  if (leader) XDestroyWindow(dpy, leader);
+  if (argbColormap) XFreeColormap(dpy, argbColormap);
+  XCloseDisplay(dpy);
+  dpy = nullptr;
+  leader = 0;
+  argbColormap = 0;
+  argbVisual = nullptr;
+}
+
+void Connection::setCardinals(Window w, Atom property, const std::vector<long>& values) const {
+  XChangeProperty(dpy, w, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+}
+
+void Connection::setAtoms(Window w, Atom property, const std::vector<Atom>& values) const {
+  XChangeProperty(dpy, w, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+}
+
+void Connection::setWindowProperty(Window w, Atom property, Window value) const {
+  XChangeProperty(dpy, w, property, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void Connection::setUtf8(Window w, Atom property, std::string_view text) const {
+  XChangeProperty(dpy, w, property, atoms.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+}
+
+std::vector<long> Connection::getCardinals(Window w, Atom property, Atom type) const {
+  // Longest property read: plenty for the work areas of many desktops.
+  constexpr long kMaxItems = 4096;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(dpy, w, property, 0, kMaxItems, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    const long* items = reinterpret_cast<const long*>(data);
+    out.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+void Connection::sendClientMessage(Window to, Window about, Atom type, long d0, long d1, long d2,
+                                   long d3, long d4, long mask) const {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = about;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = d0;
+  e.xclient.data.l[1] = d1;
+  e.xclient.data.l[2] = d2;
+  e.xclient.data.l[3] = d3;
+  e.xclient.data.l[4] = d4;
+  if (mask < 0) mask = SubstructureRedirectMask | SubstructureNotifyMask;
+  XSendEvent(dpy, to, False, mask, &e);
+}
+
+}  // namespace win::x11

@@ -1,0 +1,96 @@
+// The presenter's connection to the X server: the display, the atoms it speaks, the
+// visuals it draws with, and small helpers for properties, client messages and errors.
+// Not for use outside src/platform/present/x11.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::x11 {
+
+struct Atoms {
+  Atom wmProtocols, wmDeleteWindow, wmState, wmChangeState, wmTakeFocus;
+  Atom netWmPing, netWmName, netWmIconName, utf8String, netWmPid, netWmIcon;
+  Atom netWmWindowType, typeNormal, typeDialog, typeUtility, typePopupMenu, typeDropdownMenu,
+      typeTooltip;
+  Atom netWmState, stateAbove, stateSkipTaskbar, stateSkipPager, stateHidden, stateModal;
+  Atom motifWmHints, netActiveWindow, netWorkarea, netSupportingWmCheck, netClientList;
+  Atom netWmCm;  // _NET_WM_CM_Sn of the screen: owned while a compositing manager runs
+  Atom wmS;      // WM_Sn of the screen: owned by a window manager that says so
+  Atom trayS, trayOpcode, trayVisual, xembed, xembedInfo, manager;
+  Atom clipboard, targets, incr, text, string, textPlainUtf8, imageBmp, multiple, timestamp;
+  Atom selectionProperty;  // where conversions of the desktop's selections arrive
+  Atom orvelHwnd;          // each window's handle in the program, for tests and tools
+  Atom xrootpmapId;
+  Atom wmClientLeader;
+};
+
+struct Connection {
+  Display* dpy = nullptr;
+  int screen = 0;
+  Window root = 0;
+  Atoms atoms{};
+
+  // The default visual (for desktops without a compositing manager) and the depth-32
+  // visual with an alpha channel, when the server has one.
+  Visual* defaultVisual = nullptr;
+  int defaultDepth = 0;
+  Colormap defaultColormap = 0;
+  Visual* argbVisual = nullptr;
+  Colormap argbColormap = 0;
+
+  bool haveShape = false;
+  bool haveShapeInput = false;  // input shapes (Shape 1.1)
+  bool haveShm = false;
+  bool haveXfixes = false;
+  int xfixesEventBase = 0;
+  bool haveRandr = false;
+  int randrEventBase = 0;
+  bool haveXi2 = false;  // XInput 2: the pointer's moves over every window
+  int xiOpcode = 0;
+  int shmCompletionEvent = 0;
+
+  // The program's hidden group leader: owner of its selections, receiver of their
+  // conversions, the window the others name as their group.
+  Window leader = 0;
+  // Time of the last event from the user (presses, keys), for requests that need one.
+  Time lastUserTime = CurrentTime;
+  Time lastEventTime = CurrentTime;
+
+  bool open(const char* displayName, std::string& error);
+  void close();
+
+  // Properties.
+  void setCardinals(Window w, Atom property, const std::vector<long>& values) const;
+  void setAtoms(Window w, Atom property, const std::vector<Atom>& values) const;
+  void setWindowProperty(Window w, Atom property, Window value) const;
+  void setUtf8(Window w, Atom property, std::string_view text) const;
+  // The 32-bit items of a property (longs, as Xlib hands them), empty when missing.
+  std::vector<long> getCardinals(Window w, Atom property, Atom type) const;
+  // Sends a 32-bit client message to `to` about `about` (SubstructureRedirect and
+  // SubstructureNotify on the root, as window managers expect).
+  void sendClientMessage(Window to, Window about, Atom type, long d0, long d1 = 0, long d2 = 0,
+                         long d3 = 0, long d4 = 0, long mask = -1) const;
+  Window selectionOwner(Atom selection) const { return XGetSelectionOwner(dpy, selection); }
+};
+
+// Runs requests with X errors caught instead of ending the program: between begin and
+// end every error is counted (the server's reply is awaited at end).
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy);
+  ~ErrorTrap();
+  // Waits for the server and returns the first error code caught (0 for none).
+  int end();
+
+ private:
+  Display* dpy_;
+  bool ended_ = false;
+};
+
+}  // namespace win::x11

@@ -1,0 +1,826 @@
+// The presenter's loop: X events are taken whenever the program pumps (every peek), the
+// windows are brought in step after them, and between messages the program sleeps in
+// poll() on the X connection until an event or its next timer. A wait that does not
+// pump (a window's fade-in) still presents each step. Nothing is drawn while nothing
+// changed: each window's content generation tells whether its picture is to be looked
+// at, and only the rows that changed are uploaded.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Compositor.h"
+#include "platform/Cursor.h"
+#include "platform/Gdi.h"
+#include "platform/HotKey.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Metrics.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/headless/HeadlessPresenter.h"
+
+// X headers last (see X11Windows.cpp).
+#include "platform/present/x11/X11Clipboard.h"
+#include "platform/present/x11/X11KeyMap.h"
+#include "platform/present/x11/X11Presenter.h"
+#include "platform/present/x11/X11Tray.h"
+#include "platform/present/x11/X11Windows.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+
+namespace win::x11 {
+
+using detail::RawInput;
+
+namespace {
+
+// One notch of a wheel.
+constexpr int kWheelDelta = 120;
+// The desktop is read from the root window at most this often; reads in between get
+// what was read last.
+constexpr uint64_t kDesktopReadIntervalMs = 200;
+// Between waits, the windows are brought in step at least this often while the program
+// runs (about twice a frame).
+constexpr uint64_t kPollSyncIntervalMs = 8;
+// Frame shots for tests are written at most this often.
+constexpr uint64_t kFrameShotIntervalMs = 100;
+// Longest an animated cursor's loop is sampled for its frames, and the step (1/60 s,
+// the unit of animated cursor rates).
+constexpr uint32_t kMaxCursorLoopMs = 10000;
+constexpr uint32_t kCursorStepMs = 1000 / 60;
+// Modifier combinations a hot key is grabbed with besides its own: Caps Lock and Num
+// Lock do not change which hot key is meant.
+constexpr unsigned kLockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+const auto g_processStart = std::chrono::steady_clock::now();
+
+class Presenter : public EventSource {
+ public:
+  bool open(const Options& options, std::string& error);
+  void close();
+  void poll() override;
+  void wait(DWORD ms) override;
+  void flush() override;
+
+  void resync();
+  // A poll that does not wait for the next clock tick.
+  void pump() {
+    lastPoll_ = 0;
+    poll();
+  }
+  WindowMirror& mirror() { return mirror_; }
+  TrayDock& tray() { return tray_; }
+  Connection& connection() { return c_; }
+  void clipboardChanged() { clipboard_.programChanged(); }
+  bool claimHotKey(UINT mods, UINT vk);
+  void releaseHotKey(UINT mods, UINT vk);
+  void paintDesktop(Surface& screen);
+
+ private:
+  bool drain();
+  void dispatch(XEvent& e);
+  void input(const XEvent& e, HWND hwnd);
+  void key(const XKeyEvent& e, bool grabbed);
+  void afterEvents();
+  void followPointerElsewhere();
+  void sync();
+  void syncCursor();
+  void readScreenSize();
+  void readWorkArea();
+  void checkWindowManager();
+  void reportFrame();
+  unsigned modifierMask(UINT mods) const;
+
+  Connection c_;
+  WindowMirror mirror_{c_};
+  TrayDock tray_{c_};
+  ClipboardBridge clipboard_{c_};
+  Options options_;
+  bool busy_ = false;
+  uint64_t lastPoll_ = 0;
+  uint64_t lastSerial_ = 0;
+  bool eventsSinceSync_ = true;
+  uint64_t lastSync_ = 0;
+  // The number the next request would have at the last flush.
+  unsigned long flushedRequest_ = 0;
+  // Crossing and focus seen in one batch of events, decided after it.
+  bool leftPending_ = false;
+  POINT leftAt_{};
+  // The program's X window the pointer is in (crossing events; 0: none), and whether it
+  // moved anywhere on the screen in the last batch (raw motion).
+  Window pointerIn_ = 0;
+  bool pointerMoved_ = false;
+  POINT elsewhereAt_{-1, -1};
+  bool focusEvents_ = false;
+  // Modifiers pressed on behalf of a grabbed hot key, released with it.
+  std::vector<int> synthesizedModifiers_;
+  // Cursors made for the program's cursors, by handle and first frame.
+  struct CursorKey {
+    HCURSOR handle;
+    const Surface* frame;
+    bool operator<(const CursorKey& o) const {
+      return handle != o.handle ? handle < o.handle : frame < o.frame;
+    }
+  };
+  std::map<CursorKey, ::Cursor> cursors_;
+  HCURSOR shownCursor_ = 0;
+  const Surface* shownCursorFrame_ = nullptr;
+  // The desktop as last read, and where the program's windows kept it hidden.
+  Surface desktop_;
+  std::vector<uint8_t> coverage_;
+  uint64_t desktopReadAt_ = 0;
+  bool firstFrameReported_ = false;
+  uint64_t lastShot_ = 0;
+  uint64_t shotFrames_ = 0;
+};
+
+Presenter* g_presenter = nullptr;
+
+void clipboardObserver(void*) {
+  if (g_presenter) g_presenter->clipboardChanged();
+}
+
+bool claimDesktopHotKey(UINT mods, UINT vk, void*) {
+  return !g_presenter || g_presenter->claimHotKey(mods, vk);
+}
+
+void releaseDesktopHotKey(UINT mods, UINT vk, void*) {
+  if (g_presenter) g_presenter->releaseHotKey(mods, vk);
+}
+
+void desktopBackdrop(Surface& screen, void*) {
+  if (g_presenter) g_presenter->paintDesktop(screen);
+}
+
+bool Presenter::open(const Options& options, std::string& error) {
+  options_ = options;
+  if (!c_.open(options.display.empty() ? nullptr : options.display.c_str(), error)) return false;
+  // Held keys repeat as presses alone, as the window system expects.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(c_.dpy, True, &supported);
+  XSelectInput(c_.dpy, c_.root, PropertyChangeMask | StructureNotifyMask |
+                                    SubstructureNotifyMask);
+  if (c_.haveRandr) XRRSelectInput(c_.dpy, c_.root, RRScreenChangeNotifyMask);
+  if (c_.haveXi2) {
+    // The pointer's moves over other programs' windows too: a window that lets the mouse
+    // through (the frame's edges) decides from the pointer's place when to take it again.
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(c_.dpy, c_.root, &mask, 1);
+  }
+  if (c_.haveXfixes) {
+    unsigned long mask = XFixesSetSelectionOwnerNotifyMask |
+                         XFixesSelectionWindowDestroyNotifyMask |
+                         XFixesSelectionClientCloseNotifyMask;
+    for (Atom selection : {c_.atoms.netWmCm, c_.atoms.trayS, c_.atoms.clipboard, c_.atoms.wmS})
+      XFixesSelectSelectionInput(c_.dpy, c_.root, selection, mask);
+  }
+  mirror_.setCompositing(c_.argbVisual && c_.selectionOwner(c_.atoms.netWmCm) != 0);
+  checkWindowManager();
+
+  InitWindowSystem();
+  resync();
+  clipboard_.start();
+  tray_.trayChanged();
+  XFlush(c_.dpy);
+  return true;
+}
+
+void Presenter::close() {
+  SetHotKeyClaimer(HotKeyClaimer{});
+  SetDesktopBackdrop(nullptr, nullptr);
+  SetDesktopWorkArea(nullptr);
+  SetClipboardObserver(nullptr, nullptr);
+  if (GetEventSource() == this) SetEventSource(nullptr);
+  tray_.destroyAll();
+  mirror_.destroyAll();
+  for (auto& [k, cursor] : cursors_) XFreeCursor(c_.dpy, cursor);
+  cursors_.clear();
+  c_.close();
+}
+
+void Presenter::resync() {
+  // After a reset of the window system its windows and clock are new: the mirrors of
+  // the old windows go, and the real clock runs again.
+  if (GetEventSource() != this) SetEventSource(this);
+  SetClockMode(ClockMode::Real);
+  mirror_.destroyAll();
+  tray_.destroyAll();
+  lastSerial_ = 0;
+  eventsSinceSync_ = true;
+  readScreenSize();
+  readWorkArea();
+  SetDesktopBackdrop(desktopBackdrop, nullptr);
+  SetHotKeyClaimer(HotKeyClaimer{claimDesktopHotKey, releaseDesktopHotKey, nullptr});
+  SetClipboardObserver(clipboardObserver, nullptr);
+}
+
+void Presenter::readScreenSize() {
+  int w = DisplayWidth(c_.dpy, c_.screen), h = DisplayHeight(c_.dpy, c_.screen);
+  SetScreenSize(w, h);
+  SetScreenSizeForDrawing(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+void Presenter::readWorkArea() {
+  // _NET_WORKAREA: x, y, width, height for each desktop; the current desktop's counts.
+  std::vector<long> area = c_.getCardinals(c_.root, c_.atoms.netWorkarea, XA_CARDINAL);
+  std::vector<long> current =
+      c_.getCardinals(c_.root, XInternAtom(c_.dpy, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL);
+  size_t desk = current.empty() ? 0 : size_t(current[0]);
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (area.size() >= (desk + 1) * 4) {
+    const long* a = &area[desk * 4];
+    work = RECT{LONG(a[0]), LONG(a[1]), LONG(a[0] + a[2]), LONG(a[1] + a[3])};
+  }
+  SetDesktopWorkArea(&work);
+}
+
+void Presenter::checkWindowManager() {
+  bool wm = c_.selectionOwner(c_.atoms.wmS) != 0;
+  if (!wm) {
+    std::vector<long> check = c_.getCardinals(c_.root, c_.atoms.netSupportingWmCheck, XA_WINDOW);
+    if (!check.empty() && check[0]) {
+      // The check window names itself when the window manager is still there.
+      ErrorTrap trap(c_.dpy);
+      std::vector<long> self = c_.getCardinals(Window(check[0]), c_.atoms.netSupportingWmCheck,
+                                               XA_WINDOW);
+      wm = trap.end() == 0 && !self.empty() && self[0] == check[0];
+    }
+  }
+  mirror_.setWindowManager(wm);
+}
+
+unsigned Presenter::modifierMask(UINT mods) const {
+  unsigned m = 0;
+  if (mods & MOD_SHIFT) m |= ShiftMask;
+  if (mods & MOD_CONTROL) m |= ControlMask;
+  if (mods & MOD_ALT) m |= Mod1Mask;
+  if (mods & MOD_WIN) m |= Mod4Mask;
+  return m;
+}
+
+bool Presenter::claimHotKey(UINT mods, UINT vk) {
+  unsigned keycode = KeycodeForVk(int(vk));
+  // A key this keyboard does not have cannot be pressed: nothing to claim.
+  if (!keycode) return true;
+  unsigned m = modifierMask(mods);
+  ErrorTrap trap(c_.dpy);
+  for (unsigned lock : kLockVariants)
+    XGrabKey(c_.dpy, int(keycode), m | lock, c_.root, False, GrabModeAsync, GrabModeAsync);
+  if (trap.end() == 0) return true;
+  // Another program holds the combination: what was taken is given back.
+  for (unsigned lock : kLockVariants) XUngrabKey(c_.dpy, int(keycode), m | lock, c_.root);
+  XFlush(c_.dpy);
+  return false;
+}
+
+void Presenter::releaseHotKey(UINT mods, UINT vk) {
+  unsigned keycode = KeycodeForVk(int(vk));
+  if (!keycode || !c_.dpy) return;
+  unsigned m = modifierMask(mods);
+  for (unsigned lock : kLockVariants) XUngrabKey(c_.dpy, int(keycode), m | lock, c_.root);
+  // Free for other programs by the time the call returns.
+  XSync(c_.dpy, False);
+}
+
+void Presenter::paintDesktop(Surface& screen) {
+  int w = screen.width, h = screen.height;
+  uint64_t now = GetTickCount64();
+  bool fresh = desktop_.width == w && desktop_.height == h;
+  if (!fresh || desktopReadAt_ == 0 || now - desktopReadAt_ >= kDesktopReadIntervalMs) {
+    desktopReadAt_ = now;
+    if (!fresh) desktop_.create(w, h, 32, true);
+    ErrorTrap trap(c_.dpy);
+    XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    trap.end();
+    if (image) {
+      // Where the program's windows show, the root shows them: keep what lay there before.
+      mirror_.coverage(coverage_, w, h);
+      Visual* v = c_.defaultVisual;
+      bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                    v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
+      auto channel = [](unsigned long px, unsigned long mask) -> uint32_t {
+        if (!mask) return 0;
+        int shift = __builtin_ctzl(mask);
+        unsigned long max = mask >> shift;
+        return uint32_t(((px & mask) >> shift) * 255 / max);
+      };
+      for (int y = 0; y < h && y < image->height; ++y) {
+        uint32_t* d = reinterpret_cast<uint32_t*>(desktop_.row(y));
+        const uint8_t* covered = coverage_.data() + size_t(y) * size_t(w);
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(
+            image->data + size_t(y) * size_t(image->bytes_per_line));
+        for (int x = 0; x < w && x < image->width; ++x) {
+          if (covered[x]) continue;
+          if (direct) {
+            d[x] = src[x] | 0xFF000000u;
+          } else {
+            unsigned long p = XGetPixel(image, x, y);
+            d[x] = 0xFF000000u | channel(p, v->red_mask) << 16 | channel(p, v->green_mask) << 8 |
+                   channel(p, v->blue_mask);
+          }
+        }
+      }
+      XDestroyImage(image);
+    }
+  }
+  screen = desktop_;
+}
+
+void Presenter::poll() {
+  if (busy_ || !c_.dpy) return;
+  // The program peeks at its queue very often (every timer tick of every window): the
+  // server is asked at most once per clock tick, and the windows brought in step when
+  // something arrived or a frame's time went by; waits and flushes always do both.
+  uint64_t now = GetTickCount64();
+  if (now == lastPoll_) return;
+  lastPoll_ = now;
+  busy_ = true;
+  bool arrived = drain();
+  if (arrived || now - lastSync_ >= kPollSyncIntervalMs) sync();
+  busy_ = false;
+}
+
+void Presenter::flush() {
+  if (busy_ || !c_.dpy) return;
+  busy_ = true;
+  sync();
+  busy_ = false;
+}
+
+void Presenter::wait(DWORD ms) {
+  if (!c_.dpy) return;
+  flush();
+  if (XEventsQueued(c_.dpy, QueuedAlready) == 0) {
+    // An animated cursor shows its next frame through the server, so nothing else needs
+    // a wake-up here.
+    pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
+    if (::poll(&fd, 1, int(ms)) == 0) {
+      // Nothing came from the server: a timer's wake-up. The peeks of this tick need
+      // not ask the server again.
+      lastPoll_ = GetTickCount64();
+      return;
+    }
+  }
+  lastPoll_ = 0;
+  poll();
+}
+
+bool Presenter::drain() {
+  bool any = false;
+  while (XPending(c_.dpy) > 0) {
+    XEvent e;
+    XNextEvent(c_.dpy, &e);
+    dispatch(e);
+    any = true;
+  }
+  if (any) eventsSinceSync_ = true;
+  afterEvents();
+  return any;
+}
+
+void Presenter::afterEvents() {
+  if (leftPending_) {
+    // The pointer left for another program's window and came to none of ours.
+    leftPending_ = false;
+    RawInput in;
+    in.kind = RawInput::MouseMove;
+    in.pt = leftAt_;
+    in.elsewhere = true;
+    detail::pushRawInput(in);
+  }
+  if (pointerMoved_) {
+    pointerMoved_ = false;
+    // Over a window of the program its own motion events tell where the pointer is.
+    if (!pointerIn_ || !mirror_.hwndOf(pointerIn_)) followPointerElsewhere();
+  }
+  if (focusEvents_) {
+    focusEvents_ = false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(c_.dpy, &focus, &revert);
+    HWND hwnd = mirror_.windowOfFocus(focus);
+    bool ours = hwnd != 0 || focus == c_.leader;
+    if (ours && IsOtherProgramForeground()) {
+      SetOtherProgramForeground(false);
+      // The clipboard may have changed while another program was in front.
+      clipboard_.start();
+    } else if (!ours && !IsOtherProgramForeground()) {
+      SetOtherProgramForeground(true);
+    }
+  }
+}
+
+// The pointer moved over no window of the program: its place is asked for (raw motion
+// carries none) and handed on as a move elsewhere, which reaches no window but keeps the
+// cursor position current for the program's pointer polls.
+void Presenter::followPointerElsewhere() {
+  if (mirror_.grabbing()) return;
+  Window rootReturn = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(c_.dpy, c_.root, &rootReturn, &child, &x, &y, &wx, &wy, &mask)) return;
+  // While a button is held the pointer belongs to the window it was pressed on.
+  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+  if ((mask & kButtons) || (x == elsewhereAt_.x && y == elsewhereAt_.y)) return;
+  elsewhereAt_ = POINT{x, y};
+  RawInput in;
+  in.kind = RawInput::MouseMove;
+  in.pt = elsewhereAt_;
+  in.elsewhere = true;
+  detail::pushRawInput(in);
+}
+
+void Presenter::dispatch(XEvent& e) {
+  if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
+    if (e.xcookie.evtype == XI_RawMotion) pointerMoved_ = true;
+    return;
+  }
+  switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+      c_.lastEventTime = e.xkey.time;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      c_.lastEventTime = e.xbutton.time;
+      break;
+    case MotionNotify:
+      c_.lastEventTime = e.xmotion.time;
+      break;
+    case PropertyNotify:
+      c_.lastEventTime = e.xproperty.time;
+      break;
+    default:
+      break;
+  }
+  if (c_.haveXfixes && e.type == c_.xfixesEventBase + XFixesSelectionNotify) {
+    auto& s = reinterpret_cast<XFixesSelectionNotifyEvent&>(e);
+    if (s.selection == c_.atoms.netWmCm) {
+      mirror_.setCompositing(c_.argbVisual && s.owner != 0);
+    } else if (s.selection == c_.atoms.trayS) {
+      tray_.trayChanged();
+    } else if (s.selection == c_.atoms.clipboard) {
+      clipboard_.ownerChanged(s.owner, s.selection_timestamp);
+    } else if (s.selection == c_.atoms.wmS) {
+      checkWindowManager();
+    }
+    return;
+  }
+  if (c_.haveRandr && e.type == c_.randrEventBase + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&e);
+    readScreenSize();
+    readWorkArea();
+    return;
+  }
+  if (e.xany.window == c_.root || (e.type == ConfigureNotify && e.xconfigure.event == c_.root) ||
+      ((e.type == MapNotify || e.type == UnmapNotify || e.type == DestroyNotify ||
+        e.type == ReparentNotify || e.type == CirculateNotify) &&
+       e.xmap.event == c_.root)) {
+    if (e.type == PropertyNotify) {
+      if (e.xproperty.atom == c_.atoms.netWorkarea) readWorkArea();
+      if (e.xproperty.atom == c_.atoms.netSupportingWmCheck) checkWindowManager();
+      return;
+    }
+    if (e.type == ConfigureNotify && e.xconfigure.window == c_.root) {
+      // A display change without RandR: the root took the new size.
+      readScreenSize();
+      readWorkArea();
+      return;
+    }
+    if (e.type == KeyPress || e.type == KeyRelease) {
+      key(e.xkey, true);
+      return;
+    }
+    mirror_.markStackingDirty();
+    if (e.xany.window == c_.root) return;
+  }
+  // Leaving, even a window whose mirror is gone (unmapped and destroyed under the pointer).
+  if (e.type == LeaveNotify && e.xcrossing.window == pointerIn_ &&
+      e.xcrossing.detail != NotifyInferior)
+    pointerIn_ = 0;
+  if (clipboard_.handleEvent(e)) return;
+  if (tray_.handleEvent(e)) return;
+  if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
+    if (mirror_.handleEvent(e)) return;
+    input(e, hwnd);
+  }
+}
+
+void Presenter::input(const XEvent& e, HWND) {
+  switch (e.type) {
+    case MotionNotify: {
+      RawInput in;
+      in.kind = RawInput::MouseMove;
+      in.pt = POINT{e.xmotion.x_root, e.xmotion.y_root};
+      detail::pushRawInput(in);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& b = e.xbutton;
+      bool down = e.type == ButtonPress;
+      if (down) c_.lastUserTime = b.time;
+      POINT pt{b.x_root, b.y_root};
+      if (b.button == Button4 || b.button == Button5) {
+        if (!down) break;
+        RawInput in;
+        in.kind = RawInput::MouseWheel;
+        in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
+        in.pt = pt;
+        detail::pushRawInput(in);
+        break;
+      }
+      int vk = b.button == Button1   ? VK_LBUTTON
+               : b.button == Button2 ? VK_MBUTTON
+               : b.button == Button3 ? VK_RBUTTON
+                                     : 0;
+      if (!vk) break;
+      RawInput move;
+      move.kind = RawInput::MouseMove;
+      move.pt = pt;
+      detail::pushRawInput(move);
+      RawInput in;
+      in.kind = RawInput::MouseButton;
+      in.vk = vk;
+      in.down = down;
+      in.pt = pt;
+      detail::pushRawInput(in);
+      break;
+    }
+    case EnterNotify: {
+      const XCrossingEvent& c = e.xcrossing;
+      if (c.mode == NotifyGrab) break;
+      leftPending_ = false;
+      pointerIn_ = c.window;
+      elsewhereAt_ = POINT{-1, -1};
+      RawInput in;
+      in.kind = RawInput::MouseMove;
+      in.pt = POINT{c.x_root, c.y_root};
+      detail::pushRawInput(in);
+      break;
+    }
+    case LeaveNotify: {
+      const XCrossingEvent& c = e.xcrossing;
+      if (c.mode == NotifyGrab || c.detail == NotifyInferior) break;
+      // While a button is held the pointer stays with the window it was pressed on, and
+      // with the window holding the capture while it grabs the pointer.
+      constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+      if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) break;
+      leftPending_ = true;
+      leftAt_ = POINT{c.x_root, c.y_root};
+      elsewhereAt_ = leftAt_;
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      key(e.xkey, false);
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior)
+        focusEvents_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Presenter::key(const XKeyEvent& e, bool grabbed) {
+  bool down = e.type == KeyPress;
+  if (down) c_.lastUserTime = e.time;
+  KeyCode k = MapKey(e.keycode, (e.state & Mod2Mask) != 0);
+  auto push = [](int vk, bool isDown, DWORD scan, bool extended) {
+    RawInput in;
+    in.kind = RawInput::Key;
+    in.vk = vk;
+    in.down = isDown;
+    in.scan = scan;
+    in.extended = extended;
+    detail::pushRawInput(in);
+  };
+  if (grabbed) {
+    // A hot key pressed while another program has the keyboard: the program has not seen
+    // the modifiers go down, so they are pressed for it around the key.
+    struct Mod {
+      unsigned mask;
+      int vk;
+      DWORD scan;
+    };
+    static constexpr Mod kMods[] = {{ShiftMask, VK_SHIFT, 0x2A},
+                                    {ControlMask, VK_CONTROL, 0x1D},
+                                    {Mod1Mask, VK_MENU, 0x38},
+                                    {Mod4Mask, VK_LWIN, 0x5B}};
+    if (down) {
+      for (const Mod& m : kMods)
+        if ((e.state & m.mask) && !(detail::wm().asyncState[m.vk] & 0x80)) {
+          push(m.vk, true, m.scan, m.vk == VK_LWIN);
+          synthesizedModifiers_.push_back(m.vk);
+        }
+    }
+    if (k.vk) push(k.vk, down, k.scan, k.extended);
+    if (!down) {
+      for (int vk : synthesizedModifiers_)
+        for (const Mod& m : kMods)
+          if (m.vk == vk) push(vk, false, m.scan, vk == VK_LWIN);
+      synthesizedModifiers_.clear();
+    }
+    return;
+  }
+  if (k.vk) push(k.vk, down, k.scan, k.extended);
+  if (!down) return;
+  // The character the key types, unless the window system makes it from the key itself
+  // (as it does for the keys it knows the characters of).
+  if (k.vk && detail::charForKey(k.vk) != 0) return;
+  XKeyEvent copy = e;
+  KeySym sym = 0;
+  char buffer[32];
+  XLookupString(&copy, buffer, sizeof buffer, &sym, nullptr);
+  uint32_t cp = KeysymToCodePoint(sym);
+  if (cp >= 0x20 && cp != 0x7F) InjectChar(cp);
+}
+
+void Presenter::syncCursor() {
+  HCURSOR handle = GetCursor();
+  POINT hot{};
+  const Surface* frame = handle ? GetCursorFrame(handle, 0, &hot) : nullptr;
+  if (handle == shownCursor_ && frame == shownCursorFrame_) return;
+  shownCursor_ = handle;
+  shownCursorFrame_ = frame;
+  if (!frame) {
+    mirror_.setCursor(0);
+    return;
+  }
+  CursorKey key{handle, frame};
+  auto it = cursors_.find(key);
+  if (it == cursors_.end()) {
+    // Every frame of an animated cursor, sampled in its own time steps; equal frames in a
+    // row make one frame shown longer.
+    struct Step {
+      const Surface* frame;
+      POINT hot;
+      uint32_t ms;
+    };
+    std::vector<Step> steps;
+    uint32_t loop = std::min(GetCursorLoopMs(handle), kMaxCursorLoopMs);
+    for (uint32_t t = 0; t == 0 || t < loop; t += kCursorStepMs) {
+      POINT h{};
+      const Surface* f = GetCursorFrame(handle, t, &h);
+      if (!f || f->empty() || f->bitsPerPixel != 32) break;
+      if (!steps.empty() && steps.back().frame == f)
+        steps.back().ms += kCursorStepMs;
+      else
+        steps.push_back(Step{f, h, kCursorStepMs});
+      if (loop == 0) break;
+    }
+    ::Cursor made = 0;
+    if (!steps.empty()) {
+      XcursorImages* images = XcursorImagesCreate(int(steps.size()));
+      for (const Step& s : steps) {
+        XcursorImage* image = XcursorImageCreate(s.frame->width, s.frame->height);
+        image->xhot = XcursorDim(std::clamp<LONG>(s.hot.x, 0, s.frame->width - 1));
+        image->yhot = XcursorDim(std::clamp<LONG>(s.hot.y, 0, s.frame->height - 1));
+        image->delay = s.ms;
+        for (int y = 0; y < s.frame->height; ++y)
+          for (int x = 0; x < s.frame->width; ++x)
+            image->pixels[size_t(y) * size_t(s.frame->width) + size_t(x)] = s.frame->pixel(x, y);
+        images->images[images->nimage++] = image;
+      }
+      made = XcursorImagesLoadCursor(c_.dpy, images);
+      XcursorImagesDestroy(images);
+    }
+    it = cursors_.emplace(key, made).first;
+  }
+  mirror_.setCursor(it->second);
+}
+
+void Presenter::sync() {
+  lastSync_ = GetTickCount64();
+  // Nothing to look at when neither the window system nor the desktop said anything
+  // since the last time: an idle program's timer ticks cost the presenter nothing.
+  uint64_t serial = detail::wm().changeSerial;
+  if (serial != lastSerial_ || eventsSinceSync_ || mirror_.needsSync()) {
+    lastSerial_ = serial;
+    eventsSinceSync_ = false;
+    mirror_.sync();
+  }
+  tray_.sync();
+  syncCursor();
+  // Xlib's flush also reads from the server: only when a request went out since the last.
+  if (XNextRequest(c_.dpy) != flushedRequest_) {
+    XFlush(c_.dpy);
+    flushedRequest_ = XNextRequest(c_.dpy);
+  }
+  reportFrame();
+}
+
+void Presenter::reportFrame() {
+  uint64_t delivered = mirror_.stats().framesDelivered;
+  if (!firstFrameReported_ && delivered > 0 && options_.reportFirstFrame) {
+    // On the screen once the server has done what was asked.
+    XSync(c_.dpy, False);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - g_processStart)
+                  .count();
+    std::fprintf(stderr, "orvelcalc: first frame presented %lld ms after start\n",
+                 static_cast<long long>(ms));
+    firstFrameReported_ = true;
+  }
+  if (options_.frameShotPath.empty() || delivered == shotFrames_) return;
+  uint64_t now = GetTickCount64();
+  if (lastShot_ && now - lastShot_ < kFrameShotIntervalMs) return;
+  lastShot_ = now;
+  shotFrames_ = delivered;
+  XSync(c_.dpy, False);
+  Surface whole;
+  whole.create(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 32, true);
+  // The root as the user sees it, the program's windows included.
+  XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(whole.width), unsigned(whole.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return;
+  for (int y = 0; y < whole.height && y < image->height; ++y)
+    for (int x = 0; x < whole.width && x < image->width; ++x)
+      whole.setPixel(x, y, 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+  XDestroyImage(image);
+  std::string part = options_.frameShotPath + ".part";
+  if (headless::WritePng(whole, part)) std::rename(part.c_str(), options_.frameShotPath.c_str());
+}
+
+}  // namespace
+
+bool Start(const Options& options, std::string& error) {
+  if (g_presenter) return true;
+  auto* p = new Presenter;
+  g_presenter = p;
+  if (!p->open(options, error)) {
+    g_presenter = nullptr;
+    delete p;
+    return false;
+  }
+  return true;
+}
+
+void Stop() {
+  if (!g_presenter) return;
+  Presenter* p = g_presenter;
+  p->close();
+  g_presenter = nullptr;
+  delete p;
+}
+
+bool IsStarted() {
+  return g_presenter != nullptr;
+}
+
+void Resync() {
+  if (g_presenter) g_presenter->resync();
+}
+
+void Pump() {
+  if (g_presenter) g_presenter->pump();
+}
+
+bool IsCompositing() {
+  return g_presenter && g_presenter->mirror().compositing();
+}
+
+bool HasWindowManager() {
+  return g_presenter && g_presenter->mirror().windowManager();
+}
+
+unsigned long XWindowOf(HWND hwnd) {
+  return g_presenter ? g_presenter->mirror().xidOf(hwnd) : 0;
+}
+
+unsigned long TrayIconWindow(HWND hwnd, UINT id) {
+  return g_presenter ? g_presenter->tray().iconWindow(hwnd, id) : 0;
+}
+
+Stats GetStats() {
+  Stats s;
+  if (!g_presenter) return s;
+  const MirrorStats& m = g_presenter->mirror().stats();
+  s.framesDelivered = m.framesDelivered;
+  s.pixelsUploaded = m.pixelsUploaded;
+  s.restacks = m.restacks;
+  return s;
+}
+
+uint64_t FramesDeliveredFor(HWND hwnd) {
+  return g_presenter ? g_presenter->mirror().framesDeliveredFor(hwnd) : 0;
+}
+
+}  // namespace win::x11

@@ -1,0 +1,1097 @@
+#include "platform/Compositor.h"
+#include "platform/Cursor.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Taskbar.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowState.h"
+#include "platform/WindowSystem.h"
+
+// X headers last: they define macros (None, Bool, Status) the platform's names must not
+// meet.
+#include "platform/present/x11/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace win::x11 {
+
+using detail::getWnd;
+using detail::Wnd;
+using detail::wm;
+
+namespace {
+
+// Where no compositing manager runs, a pixel shows when its alpha (times the window's
+// constant alpha) reaches half.
+constexpr int kShapeThreshold = 128;
+// Requests for a place that the window manager has not answered yet; older ones are
+// forgotten (an answer to them no longer matters).
+constexpr size_t kMaxPendingConfigures = 16;
+// The _MOTIF_WM_HINTS record: flags, functions, decorations, input mode, status.
+constexpr long kMotifHintsDecorations = 2;
+// Stacking is looked at again after a desktop restack no sooner than this.
+constexpr uint64_t kRestackIntervalMs = 50;
+// After asking the window manager for the focus, other focus changes are not taken as
+// the user's for this long, or until the asked-for window has it.
+constexpr uint64_t kFocusRequestMs = 500;
+// _NET_WM_STATE actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+// _NET_ACTIVE_WINDOW source: a normal application.
+constexpr long kSourceApplication = 1;
+
+inline uint32_t div255(uint32_t x) {
+  uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+bool isEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+// The kind of X window a top-level window gets.
+enum class Kind { Normal, Dialog, Frame, Menu, Tooltip, Glow };
+
+Kind kindOf(const Wnd& w) {
+  bool transparent = (w.exStyle & WS_EX_TRANSPARENT) != 0;
+  bool neverActive = (w.style & WS_CHILD) || (w.exStyle & WS_EX_NOACTIVATE);
+  bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  if (transparent) return topmost ? Kind::Tooltip : Kind::Glow;
+  if (neverActive) return topmost ? Kind::Menu : Kind::Frame;
+  return w.owner ? Kind::Dialog : Kind::Normal;
+}
+
+bool overrideRedirect(Kind k) {
+  return k == Kind::Tooltip || k == Kind::Glow || k == Kind::Menu;
+}
+
+HICON iconOf(const Wnd& w) {
+  if (w.bigIcon) return w.bigIcon;
+  if (w.smallIcon) return w.smallIcon;
+  return w.cls ? w.cls->icon : 0;
+}
+
+// Rows of a mask as rectangles: runs of set pixels, rows with the same runs joined.
+std::vector<XRectangle> maskRects(const Surface& s, bool opaque, BYTE ca, int threshold) {
+  std::vector<XRectangle> out;
+  std::vector<std::pair<int, int>> runs, prev;
+  size_t prevStart = 0;
+  for (int y = 0; y < s.height; ++y) {
+    runs.clear();
+    const uint8_t* row = s.row(y);
+    int start = -1;
+    for (int x = 0; x <= s.width; ++x) {
+      bool on = false;
+      if (x < s.width) {
+        uint32_t a = opaque ? 255u : row[size_t(x) * 4 + 3];
+        on = int(div255(a * ca)) >= threshold;
+      }
+      if (on && start < 0) start = x;
+      if (!on && start >= 0) {
+        runs.emplace_back(start, x);
+        start = -1;
+      }
+    }
+    if (y > 0 && runs == prev) {
+      for (size_t i = prevStart; i < out.size(); ++i) ++out[i].height;
+      continue;
+    }
+    prevStart = out.size();
+    for (auto [a, b] : runs)
+      out.push_back(XRectangle{short(a), short(y), (unsigned short)(b - a), 1});
+    prev = runs;
+  }
+  return out;
+}
+
+bool sameRects(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width ||
+        a[i].height != b[i].height)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The shared-memory (or plain) image a window's changes are staged in.
+struct WindowMirror::Staging {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool shared = false;
+  int width = 0;
+  int height = 0;
+};
+
+struct WindowMirror::Mirror {
+  HWND hwnd = 0;
+  Window xid = 0;
+  Pixmap content = 0;
+  GC gc = nullptr;
+  int pixW = 0, pixH = 0;
+  Kind kind = Kind::Normal;
+  bool argb = false;
+  bool mapped = false;      // asked to be mapped (and not withdrawn)
+  bool viewable = false;    // the server says it is mapped
+  bool wantIconic = false;  // minimised, as last told to the desktop
+  // Until then the window manager's minimising or restoring waits for the program to
+  // follow it (a skinned window fades out first) instead of being undone.
+  uint64_t desktopStateUntil = 0;
+  // A withdrawn window is mapped again only once the window manager has let it go (or
+  // this time has passed): mapped earlier, the window manager's late clean-up of the
+  // withdrawal would take the state it was given for the new mapping away.
+  uint64_t withdrawnUntil = 0;
+  Window frame = 0;         // the root's child that holds it (0: not known)
+  RECT sent{};              // place and size as last asked for, root coordinates
+  std::deque<RECT> pending;
+  // Hints as last set.
+  bool hintsSet = false;
+  std::string title;
+  Window transientFor = 0;
+  bool above = false;
+  bool skipTaskbar = false;
+  bool sizable = false;
+  bool normalHintsSet = false;
+  HICON icon = 0;
+  bool acceptsFocus = true;
+  // Pixels as last uploaded.
+  uint64_t generation = 0;
+  Surface shown;
+  BYTE shownAlpha = 255;
+  bool shownOpaque = true;
+  bool haveShown = false;
+  std::vector<XRectangle> bounding, input;
+  bool boundingSet = false, inputSet = false;
+  // Whether the shapes were made for a window that lets the mouse through.
+  bool shapedTransparent = false;
+  // The shapes are to be given again: a window manager took the window into a frame of
+  // its own and follows the shapes it is told of from then on.
+  bool reshape = false;
+  Staging staging;
+};
+
+WindowMirror::~WindowMirror() {
+  destroyAll();
+}
+
+void WindowMirror::setCompositing(bool on) {
+  if (on == compositing_ && !mirrors_.empty()) return;
+  compositing_ = on;
+  // The visual is fixed when a window is made: make them all again.
+  destroyAll();
+  stackingDirty_ = true;
+}
+
+void WindowMirror::destroyAll() {
+  for (auto& [h, m] : mirrors_) {
+    destroy(*m);
+    delete m;
+  }
+  mirrors_.clear();
+  byXid_.clear();
+  lastOrder_.clear();
+  lastSeen_.clear();
+  lastRequested_ = false;
+  if (grabbed_ && c_.dpy) XUngrabPointer(c_.dpy, CurrentTime);
+  grabbed_ = 0;
+}
+
+HWND WindowMirror::hwndOf(Window xid) const {
+  auto it = byXid_.find(xid);
+  return it == byXid_.end() ? 0 : it->second;
+}
+
+Window WindowMirror::xidOf(HWND hwnd) const {
+  auto it = mirrors_.find(hwnd);
+  return it == mirrors_.end() ? 0 : it->second->xid;
+}
+
+HWND WindowMirror::windowOfFocus(Window focus) const {
+  return hwndOf(focus);
+}
+
+uint64_t WindowMirror::framesDeliveredFor(HWND hwnd) const {
+  auto it = deliveredPerWindow_.find(hwnd);
+  return it == deliveredPerWindow_.end() ? 0 : it->second;
+}
+
+void WindowMirror::coverage(std::vector<uint8_t>& mask, int width, int height) const {
+  mask.assign(size_t(width) * size_t(height), 0);
+  for (auto& [h, m] : mirrors_) {
+    if (!m->mapped || m->wantIconic || !m->haveShown) continue;
+    const RECT& r = m->sent;
+    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y) {
+      int sy = y - r.top;
+      if (sy >= m->shown.height) break;
+      const uint8_t* row = m->shown.row(sy);
+      uint8_t* out = mask.data() + size_t(y) * size_t(width);
+      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x) {
+        int sx = x - r.left;
+        if (sx >= m->shown.width) break;
+        if (m->shownOpaque || row[size_t(sx) * 4 + 3] != 0) out[x] = 1;
+      }
+    }
+  }
+}
+
+void WindowMirror::setCursor(::Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  for (auto& [h, m] : mirrors_)
+    if (m->xid) XDefineCursor(c_.dpy, m->xid, cursor);
+}
+
+WindowMirror::Mirror* WindowMirror::ensure(HWND hwnd) {
+  auto it = mirrors_.find(hwnd);
+  if (it != mirrors_.end()) return it->second;
+  Wnd* w = getWnd(hwnd);
+  if (!w || w->parent) return nullptr;
+  auto* m = new Mirror;
+  m->hwnd = hwnd;
+  m->kind = kindOf(*w);
+  mirrors_[hwnd] = m;
+  create(*m);
+  return m;
+}
+
+void WindowMirror::create(Mirror& m) {
+  Wnd* w = getWnd(m.hwnd);
+  RECT r = w ? w->rect : RECT{0, 0, 1, 1};
+  int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
+  if (w && (w->style & WS_MINIMIZE)) {
+    r = w->normalRect;
+    width = std::max<int>(1, r.right - r.left);
+    height = std::max<int>(1, r.bottom - r.top);
+  }
+  m.argb = compositing_ && c_.argbVisual;
+  XSetWindowAttributes a{};
+  a.override_redirect = overrideRedirect(m.kind) ? True : False;
+  a.background_pixmap = None;
+  a.border_pixel = 0;
+  a.colormap = m.argb ? c_.argbColormap : c_.defaultColormap;
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = StructureNotifyMask | PropertyChangeMask | ButtonPressMask |
+                 ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  m.xid = XCreateWindow(c_.dpy, c_.root, r.left, r.top, unsigned(width), unsigned(height), 0,
+                        m.argb ? 32 : c_.defaultDepth, InputOutput,
+                        m.argb ? c_.argbVisual : c_.defaultVisual,
+                        CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap |
+                            CWBitGravity | CWEventMask,
+                        &a);
+  m.sent = RECT{r.left, r.top, r.left + width, r.top + height};
+  m.frame = 0;
+  byXid_[m.xid] = m.hwnd;
+  m.gc = XCreateGC(c_.dpy, m.xid, 0, nullptr);
+  if (cursor_) XDefineCursor(c_.dpy, m.xid, cursor_);
+
+  // What never changes for this window.
+  XClassHint cls{};
+  std::string name = "orvelcalc", klass = "OrvelCalc";
+  cls.res_name = name.data();
+  cls.res_class = klass.data();
+  XSetClassHint(c_.dpy, m.xid, &cls);
+  Atom protocols[] = {c_.atoms.wmDeleteWindow, c_.atoms.netWmPing};
+  XSetWMProtocols(c_.dpy, m.xid, protocols, 2);
+  c_.setCardinals(m.xid, c_.atoms.netWmPid, {long(getpid())});
+  c_.setCardinals(m.xid, c_.atoms.orvelHwnd, {long(m.hwnd)});
+  c_.setWindowProperty(m.xid, c_.atoms.wmClientLeader, c_.leader);
+  // No decorations: every window of the program draws its own frame.
+  long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
+  XChangeProperty(c_.dpy, m.xid, c_.atoms.motifWmHints, c_.atoms.motifWmHints, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+  Atom type = c_.atoms.typeNormal;
+  switch (m.kind) {
+    case Kind::Normal:
+      type = c_.atoms.typeNormal;
+      break;
+    case Kind::Dialog:
+      type = c_.atoms.typeDialog;
+      break;
+    case Kind::Frame:
+    case Kind::Glow:
+      type = c_.atoms.typeUtility;
+      break;
+    case Kind::Menu:
+      type = c_.atoms.typePopupMenu;
+      break;
+    case Kind::Tooltip:
+      type = c_.atoms.typeTooltip;
+      break;
+  }
+  c_.setAtoms(m.xid, c_.atoms.netWmWindowType, {type});
+  m.hintsSet = false;
+  m.normalHintsSet = false;
+  m.haveShown = false;
+  m.generation = 0;
+  m.mapped = m.viewable = false;
+  m.wantIconic = false;
+  m.pending.clear();
+  m.boundingSet = m.inputSet = false;
+  m.bounding.clear();
+  m.input.clear();
+  updateHints(m, true);
+}
+
+void WindowMirror::destroy(Mirror& m) {
+  if (!c_.dpy) return;
+  if (m.staging.image) {
+    if (m.staging.shared) {
+      XShmDetach(c_.dpy, &m.staging.shm);
+      XSync(c_.dpy, False);
+      shmdt(m.staging.shm.shmaddr);
+      m.staging.image->data = nullptr;
+    }
+    XDestroyImage(m.staging.image);
+    m.staging = Staging{};
+  }
+  if (m.gc) XFreeGC(c_.dpy, m.gc);
+  if (m.content) XFreePixmap(c_.dpy, m.content);
+  if (m.xid) {
+    if (grabbed_ == m.xid) {
+      XUngrabPointer(c_.dpy, CurrentTime);
+      grabbed_ = 0;
+    }
+    XDestroyWindow(c_.dpy, m.xid);
+    byXid_.erase(m.xid);
+  }
+  m.gc = nullptr;
+  m.content = 0;
+  m.xid = 0;
+}
+
+void WindowMirror::setState(Mirror& m, Atom state, bool on) {
+  if (overrideRedirect(m.kind)) return;
+  if (m.mapped && windowManager_) {
+    // A mapped window's state belongs to the window manager: ask it.
+    c_.sendClientMessage(c_.root, m.xid, c_.atoms.netWmState, on ? kStateAdd : kStateRemove,
+                         long(state), 0, 1);
+    return;
+  }
+  std::vector<long> now = c_.getCardinals(m.xid, c_.atoms.netWmState, XA_ATOM);
+  std::vector<Atom> next;
+  for (long a : now)
+    if (Atom(a) != state) next.push_back(Atom(a));
+  if (on) next.push_back(state);
+  c_.setAtoms(m.xid, c_.atoms.netWmState, next);
+}
+
+void WindowMirror::updateHints(Mirror& m, bool force) {
+  Wnd* w = getWnd(m.hwnd);
+  if (!w) return;
+  if (force || m.title != w->text || !m.hintsSet) {
+    m.title = w->text;
+    c_.setUtf8(m.xid, c_.atoms.netWmName, m.title);
+    c_.setUtf8(m.xid, c_.atoms.netWmIconName, m.title);
+    c_.setUtf8(m.xid, XA_WM_NAME, m.title);
+  }
+  bool acceptsFocus = m.kind == Kind::Normal || m.kind == Kind::Dialog;
+  if (force || !m.hintsSet || acceptsFocus != m.acceptsFocus) {
+    m.acceptsFocus = acceptsFocus;
+    XWMHints hints{};
+    hints.flags = InputHint | WindowGroupHint | StateHint;
+    hints.input = acceptsFocus ? True : False;
+    hints.window_group = c_.leader;
+    hints.initial_state = (w->style & WS_MINIMIZE) ? IconicState : NormalState;
+    XSetWMHints(c_.dpy, m.xid, &hints);
+  }
+  Mirror* owner = w->owner ? ensure(w->owner) : nullptr;
+  Window transientFor = owner ? owner->xid : 0;
+  if (force || !m.hintsSet || transientFor != m.transientFor) {
+    m.transientFor = transientFor;
+    if (transientFor)
+      XSetTransientForHint(c_.dpy, m.xid, transientFor);
+    else
+      XDeleteProperty(c_.dpy, m.xid, XA_WM_TRANSIENT_FOR);
+  }
+  bool above = (w->exStyle & WS_EX_TOPMOST) != 0;
+  if (force || !m.hintsSet || above != m.above) {
+    m.above = above;
+    setState(m, c_.atoms.stateAbove, above);
+  }
+  bool skip = !ShowsInTaskbar(true, true, w->owner, w->exStyle);
+  if (force || !m.hintsSet || skip != m.skipTaskbar) {
+    m.skipTaskbar = skip;
+    setState(m, c_.atoms.stateSkipTaskbar, skip);
+    setState(m, c_.atoms.stateSkipPager, skip);
+  }
+  HICON icon = iconOf(*w);
+  if (force || !m.hintsSet || icon != m.icon) {
+    m.icon = icon;
+    const Surface* pic = icon ? GetIconSurface(icon) : nullptr;
+    if (pic && !pic->empty() && pic->bitsPerPixel == 32) {
+      // Width, height, then rows of straight-alpha ARGB, one pixel per item.
+      std::vector<long> data;
+      data.reserve(2 + size_t(pic->width) * size_t(pic->height));
+      data.push_back(pic->width);
+      data.push_back(pic->height);
+      for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x) {
+          uint32_t p = pic->pixel(x, y);
+          uint32_t a = p >> 24;
+          auto un = [&](uint32_t v) { return a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0; };
+          data.push_back(long((a << 24) | (un((p >> 16) & 0xFF) << 16) |
+                              (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF)));
+        }
+      c_.setCardinals(m.xid, c_.atoms.netWmIcon, data);
+    } else {
+      XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmIcon);
+    }
+  }
+  m.hintsSet = true;
+}
+
+void WindowMirror::updateGeometry(Mirror& m) {
+  Wnd* w = getWnd(m.hwnd);
+  if (!w || (w->style & WS_MINIMIZE)) return;  // a minimised window keeps its X place
+  RECT r = w->rect;
+  if (isEmpty(r)) return;
+  bool sizable = (w->style & WS_THICKFRAME) != 0;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  bool sized = width != m.sent.right - m.sent.left || height != m.sent.bottom - m.sent.top;
+  if (!overrideRedirect(m.kind) && (sized || sizable != m.sizable || !m.normalHintsSet)) {
+    // The program sizes its windows itself; a window manager may size only those the
+    // window system lets the user size.
+    m.sizable = sizable;
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | PPosition | USSize | PSize;
+    hints->x = r.left;
+    hints->y = r.top;
+    hints->width = width;
+    hints->height = height;
+    if (!sizable) {
+      hints->flags |= PMinSize | PMaxSize;
+      hints->min_width = hints->max_width = width;
+      hints->min_height = hints->max_height = height;
+    }
+    XSetWMNormalHints(c_.dpy, m.xid, hints);
+    XFree(hints);
+    m.normalHintsSet = true;
+  }
+  if (r == m.sent) return;
+  XMoveResizeWindow(c_.dpy, m.xid, r.left, r.top, unsigned(width), unsigned(height));
+  m.sent = r;
+  if (!overrideRedirect(m.kind) && windowManager_ && m.mapped) {
+    m.pending.push_back(r);
+    if (m.pending.size() > kMaxPendingConfigures) m.pending.pop_front();
+  }
+}
+
+void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
+  Wnd* w = getWnd(m.hwnd);
+  bool shown = w && (w->style & WS_VISIBLE) && !w->destroying;
+  bool minimized = w && (w->style & WS_MINIMIZE);
+  bool managed = !overrideRedirect(m.kind) && windowManager_;
+  if (!shown || (!minimized && !hasPicture) || (minimized && !managed)) {
+    if (!m.mapped) return;
+    constexpr uint64_t kWithdrawWaitMs = 500;
+    if (managed) {
+      XWithdrawWindow(c_.dpy, m.xid, c_.screen);
+      m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
+    } else {
+      XUnmapWindow(c_.dpy, m.xid);
+    }
+    m.mapped = false;
+    m.pending.clear();
+    stackingDirty_ = true;
+    return;
+  }
+  if (!m.mapped) {
+    if (managed && m.withdrawnUntil) {
+      if (GetTickCount64() < m.withdrawnUntil) {
+        withdrawWaiting_ = true;
+        return;
+      }
+      m.withdrawnUntil = 0;
+    }
+    if (managed && m.hintsSet) {
+      // The window manager takes a withdrawn window's state away: it is given again, or
+      // an owned window shown again after its owner was restored would stand in the
+      // taskbar and lose its place above others.
+      setState(m, c_.atoms.stateAbove, m.above);
+      setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
+      setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
+    }
+    XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
+    if (hints) {
+      hints->flags |= StateHint;
+      hints->initial_state = minimized ? IconicState : NormalState;
+      XSetWMHints(c_.dpy, m.xid, hints);
+      XFree(hints);
+    }
+    XMapWindow(c_.dpy, m.xid);
+    if (overrideRedirect(m.kind) && (w->exStyle & WS_EX_TOPMOST)) XRaiseWindow(c_.dpy, m.xid);
+    m.mapped = true;
+    m.wantIconic = minimized;
+    stackingDirty_ = true;
+    return;
+  }
+  if (minimized == m.wantIconic) {
+    m.desktopStateUntil = 0;
+  } else if (GetTickCount64() >= m.desktopStateUntil) {
+    m.wantIconic = minimized;
+    if (minimized)
+      XIconifyWindow(c_.dpy, m.xid, c_.screen);
+    else
+      XMapWindow(c_.dpy, m.xid);
+    stackingDirty_ = true;
+  }
+}
+
+bool WindowMirror::ensureStaging(Mirror& m) {
+  Staging& s = m.staging;
+  if (s.image && s.width == m.pixW && s.height == m.pixH) return true;
+  if (s.image) {
+    if (s.shared) {
+      XShmDetach(c_.dpy, &s.shm);
+      XSync(c_.dpy, False);
+      shmdt(s.shm.shmaddr);
+      s.image->data = nullptr;
+    }
+    XDestroyImage(s.image);
+    s = Staging{};
+  }
+  Visual* visual = m.argb ? c_.argbVisual : c_.defaultVisual;
+  int depth = m.argb ? 32 : c_.defaultDepth;
+  if (c_.haveShm) {
+    XImage* image = XShmCreateImage(c_.dpy, visual, unsigned(depth), ZPixmap, nullptr, &s.shm,
+                                    unsigned(m.pixW), unsigned(m.pixH));
+    if (image) {
+      size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+      s.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+      void* addr = s.shm.shmid >= 0 ? shmat(s.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      if (addr != reinterpret_cast<void*>(-1)) {
+        s.shm.shmaddr = image->data = static_cast<char*>(addr);
+        s.shm.readOnly = False;
+        ErrorTrap trap(c_.dpy);
+        XShmAttach(c_.dpy, &s.shm);
+        bool attached = trap.end() == 0;
+        // The segment goes when both sides have let go of it.
+        shmctl(s.shm.shmid, IPC_RMID, nullptr);
+        if (attached) {
+          s.image = image;
+          s.shared = true;
+        } else {
+          shmdt(addr);
+          image->data = nullptr;
+          XDestroyImage(image);
+          // The server cannot reach this process's memory (another machine): plain images.
+          c_.haveShm = false;
+        }
+      } else {
+        if (s.shm.shmid >= 0) shmctl(s.shm.shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+      }
+    }
+  }
+  if (!s.image) {
+    XImage* image = XCreateImage(c_.dpy, visual, unsigned(depth), ZPixmap, 0, nullptr,
+                                 unsigned(m.pixW), unsigned(m.pixH), 32, 0);
+    if (!image) return false;
+    image->data = static_cast<char*>(calloc(size_t(image->bytes_per_line), size_t(m.pixH)));
+    if (!image->data) {
+      XDestroyImage(image);
+      return false;
+    }
+    s.image = image;
+    s.shared = false;
+  }
+  s.width = m.pixW;
+  s.height = m.pixH;
+  return true;
+}
+
+void WindowMirror::waitForUploads() {
+  // Shared images are read by the server when it gets to the request: wait until it has
+  // before writing into them again.
+  if (!uploadsInFlight_) return;
+  XSync(c_.dpy, False);
+  uploadsInFlight_ = false;
+}
+
+bool WindowMirror::upload(Mirror& m) {
+  WindowPicture pic;
+  if (!GetWindowPicture(m.hwnd, pic) || !pic.pixels) return false;
+  const Surface& src = *pic.pixels;
+  uint64_t generation = GetWindowContentGeneration(m.hwnd);
+  bool resized = src.width != m.pixW || src.height != m.pixH || !m.content;
+  if (!resized && m.haveShown && generation == m.generation && pic.alpha == m.shownAlpha &&
+      pic.opaque == m.shownOpaque)
+    return true;
+  m.generation = generation;
+
+  RECT dirty{};
+  if (resized) {
+    Pixmap next = XCreatePixmap(c_.dpy, m.xid, unsigned(src.width), unsigned(src.height),
+                                unsigned(m.argb ? 32 : c_.defaultDepth));
+    if (m.content) XFreePixmap(c_.dpy, m.content);
+    m.content = next;
+    m.pixW = src.width;
+    m.pixH = src.height;
+    m.haveShown = false;
+  }
+  if (!m.haveShown || pic.alpha != m.shownAlpha || pic.opaque != m.shownOpaque) {
+    m.shown = src;
+    dirty = RECT{0, 0, src.width, src.height};
+  } else {
+    // The changed rows, and the columns that changed in them.
+    int top = src.height, bottom = 0, left = src.width, right = 0;
+    size_t rowBytes = size_t(src.width) * 4;
+    for (int y = 0; y < src.height; ++y) {
+      const uint8_t* a = src.row(y);
+      uint8_t* b = m.shown.row(y);
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+      int l = 0, r = src.width;
+      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
+      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
+      left = std::min(left, l);
+      right = std::max(right, r);
+      std::memcpy(b, a, rowBytes);
+    }
+    if (bottom > top) dirty = RECT{left, top, right, bottom};
+  }
+  m.shownAlpha = pic.alpha;
+  m.shownOpaque = pic.opaque;
+  m.haveShown = true;
+  if (isEmpty(dirty)) {
+    // The same pixels, but the window may have come to let the mouse through or stopped.
+    Wnd* w = getWnd(m.hwnd);
+    if (w && ((w->exStyle & WS_EX_TRANSPARENT) != 0) != m.shapedTransparent) updateShapes(m);
+    return true;
+  }
+  waitForUploads();
+  if (!ensureStaging(m)) return false;
+
+  XImage* image = m.staging.image;
+  BYTE ca = pic.alpha;
+  bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = dirty.top; y < dirty.bottom; ++y) {
+    const uint8_t* s = src.row(y) + size_t(dirty.left) * 4;
+    uint32_t* d = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) +
+                  dirty.left;
+    for (int x = dirty.left; x < dirty.right; ++x, s += 4) {
+      uint32_t b = s[0], g = s[1], r = s[2], a = pic.opaque ? 255u : s[3];
+      uint32_t px;
+      if (m.argb) {
+        // Premultiplied, faded by the constant alpha.
+        if (ca != 255) {
+          b = div255(b * ca);
+          g = div255(g * ca);
+          r = div255(r * ca);
+          a = div255(a * ca);
+        }
+        px = (a << 24) | (r << 16) | (g << 8) | b;
+      } else if (a == 0) {
+        px = 0;
+      } else {
+        // The shape decides what shows; shown pixels get their own colour back.
+        if (a != 255) {
+          b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+          g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+          r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        }
+        px = (r << 16) | (g << 8) | b;
+      }
+      if (direct)
+        *d++ = px;
+      else
+        XPutPixel(image, x, y, px);
+    }
+  }
+  int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
+  if (m.staging.shared) {
+    XShmPutImage(c_.dpy, m.content, m.gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
+                 unsigned(w), unsigned(h), False);
+    uploadsInFlight_ = true;
+  } else {
+    XPutImage(c_.dpy, m.content, m.gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
+              unsigned(w), unsigned(h));
+  }
+  if (resized) {
+    XSetWindowBackgroundPixmap(c_.dpy, m.xid, m.content);
+    XClearWindow(c_.dpy, m.xid);
+  } else {
+    XClearArea(c_.dpy, m.xid, dirty.left, dirty.top, unsigned(w), unsigned(h), False);
+  }
+  ++stats_.framesDelivered;
+  ++deliveredPerWindow_[m.hwnd];
+  stats_.pixelsUploaded += uint64_t(w) * uint64_t(h);
+  updateShapes(m);
+  return true;
+}
+
+void WindowMirror::updateShapes(Mirror& m) {
+  if (!c_.haveShape) return;
+  Wnd* w = getWnd(m.hwnd);
+  if (!w) return;
+  const Surface& s = m.shown;
+  bool transparent = (w->exStyle & WS_EX_TRANSPARENT) != 0;
+  m.shapedTransparent = transparent;
+  bool fullInput = m.shownOpaque && m.shownAlpha != 0 && !transparent;
+  // What shows: everything with a compositing manager; the thresholded alpha without.
+  if (!m.argb) {
+    bool full = m.shownOpaque && m.shownAlpha >= kShapeThreshold;
+    std::vector<XRectangle> rects;
+    if (!full) rects = maskRects(s, m.shownOpaque, m.shownAlpha, kShapeThreshold);
+    if (full) {
+      if (m.boundingSet) XShapeCombineMask(c_.dpy, m.xid, ShapeBounding, 0, 0, None, ShapeSet);
+      m.boundingSet = false;
+    } else if (!m.boundingSet || !sameRects(rects, m.bounding)) {
+      XShapeCombineRectangles(c_.dpy, m.xid, ShapeBounding, 0, 0, rects.data(), int(rects.size()),
+                              ShapeSet, Unsorted);
+      m.bounding = std::move(rects);
+      m.boundingSet = true;
+    }
+  }
+  if (!c_.haveShapeInput) return;
+  // What takes the mouse: every pixel that is not fully transparent, none for windows
+  // that let the mouse through.
+  if (fullInput) {
+    if (m.inputSet) XShapeCombineMask(c_.dpy, m.xid, ShapeInput, 0, 0, None, ShapeSet);
+    m.inputSet = false;
+    return;
+  }
+  std::vector<XRectangle> rects;
+  if (!transparent && m.shownAlpha != 0) rects = maskRects(s, m.shownOpaque, m.shownAlpha, 1);
+  if (m.inputSet && sameRects(rects, m.input)) return;
+  XShapeCombineRectangles(c_.dpy, m.xid, ShapeInput, 0, 0, rects.data(), int(rects.size()),
+                          ShapeSet, Unsorted);
+  m.input = std::move(rects);
+  m.inputSet = true;
+}
+
+Window WindowMirror::topOf(Mirror& m) {
+  if (m.frame) return m.frame;
+  Window w = m.xid;
+  for (int guard = 0; guard < 16; ++guard) {
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c_.dpy, w, &rootReturn, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == c_.root || parent == 0) break;
+    w = parent;
+  }
+  m.frame = w;
+  return w;
+}
+
+void WindowMirror::restack() {
+  std::vector<HWND> order;  // bottom first
+  const auto& tops = wm().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    auto m = mirrors_.find(*it);
+    if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
+  }
+  if (order == lastOrder_ && !stackingDirty_) return;
+  uint64_t now = GetTickCount64();
+  if (order == lastOrder_ && now - lastRestackCheck_ < kRestackIntervalMs) return;
+  lastRestackCheck_ = now;
+  bool sameOrder = order == lastOrder_;
+  lastOrder_ = order;
+  stackingDirty_ = false;
+  if (order.size() < 1) return;
+
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(c_.dpy, c_.root, &rootReturn, &parent, &children, &count)) return;
+  std::map<Window, unsigned> index;
+  for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
+  if (children) XFree(children);
+
+  // Where each window stands among the root's children now (-1: not a child of the root
+  // yet, reparented meanwhile; looked at again next time).
+  std::vector<double> seen;
+  seen.reserve(order.size());
+  for (HWND h : order) {
+    Mirror& m = *mirrors_[h];
+    auto it = index.find(topOf(m));
+    if (it == index.end()) {
+      m.frame = 0;
+      stackingDirty_ = true;
+    }
+    seen.push_back(it == index.end() ? -1 : double(it->second));
+  }
+  // The requests of the last look changed nothing: the desktop keeps its own order (a
+  // window manager that does not stack a managed window above one it does not manage).
+  // Asking again would only start the same round again; the next change of either order
+  // is looked at afresh.
+  if (sameOrder && lastRequested_ && seen == lastSeen_) {
+    lastRequested_ = false;
+    return;
+  }
+  lastSeen_ = seen;
+  lastRequested_ = false;
+
+  auto unmanaged = [&](const Mirror& m) { return overrideRedirect(m.kind) || !windowManager_; };
+  auto topmostBand = [](HWND h) {
+    Wnd* w = getWnd(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  };
+  // The lowest window the desktop manages anchors the others: the window manager decides
+  // where it stands. Windows it does not manage below it in the program's order go right
+  // under it, the lowest last; the windows above it follow it upwards.
+  size_t anchor = 0;
+  while (anchor < order.size() && unmanaged(*mirrors_[order[anchor]])) ++anchor;
+  if (anchor == order.size()) anchor = 0;
+  for (size_t i = anchor; i-- > 0;) {
+    Mirror& m = *mirrors_[order[i]];
+    Mirror& next = *mirrors_[order[i + 1]];
+    if (seen[i] < 0 || seen[i + 1] < 0) continue;
+    if (seen[i] == seen[i + 1] - 1 && !topmostBand(order[i])) continue;
+    if (seen[i] < seen[i + 1] && topmostBand(order[i])) continue;
+    XWindowChanges ch{};
+    ch.stack_mode = Below;
+    ch.sibling = topOf(next);
+    XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
+    ++stats_.restacks;
+    lastRequested_ = true;
+    seen[i] = seen[i + 1] - 0.5;
+  }
+
+  double below = -1;
+  Mirror* previous = nullptr;
+  Mirror* previousManaged = nullptr;
+  for (size_t i = anchor; i < order.size(); ++i) {
+    HWND h = order[i];
+    Mirror& m = *mirrors_[h];
+    double at = seen[i];
+    if (at < 0) continue;
+    bool wrong = previous && at <= below;
+    // A window the desktop does not manage sits right on top of the one below it, so
+    // that other programs' windows do not come between them.
+    if (previous && unmanaged(m) && !topmostBand(h) && at != below + 1) wrong = true;
+    if (wrong) {
+      XWindowChanges ch{};
+      ch.stack_mode = Above;
+      if (unmanaged(m)) {
+        ch.sibling = topOf(*previous);
+        XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
+      } else {
+        // The window manager stacks its windows against its own windows only: asked to go
+        // above one it does not manage it raises the window (and its owners) to the top,
+        // over the unmanaged windows that must stay above those owners, and the two
+        // orders fight. The managed window goes above the nearest managed one below it;
+        // the unmanaged ones between follow it up.
+        ch.sibling = previousManaged ? previousManaged->xid : previous->xid;
+        XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
+      }
+      ++stats_.restacks;
+      lastRequested_ = true;
+      at = below + 0.5;
+    }
+    below = at;
+    previous = &m;
+    if (!unmanaged(m)) previousManaged = &m;
+  }
+}
+
+void WindowMirror::requestFocus() {
+  HWND active = wm().otherProgramForeground ? 0 : wm().active;
+  bool other = wm().otherProgramForeground;
+  if (active == lastActive_ && other == lastOtherProgram_) return;
+  if (active) {
+    auto it = mirrors_.find(active);
+    if (it != mirrors_.end()) {
+      Mirror& m = *it->second;
+      if (!m.mapped || m.wantIconic || !m.acceptsFocus) return;  // asked again when it shows
+      // Without a window manager the window must be on the screen to take the focus.
+      if (!windowManager_ && !m.viewable) return;
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(c_.dpy, &focus, &revert);
+      if (focus != m.xid) {
+        if (windowManager_)
+          c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
+                               long(c_.lastUserTime), long(focus));
+        else
+          XSetInputFocus(c_.dpy, m.xid, RevertToParent, CurrentTime);
+      }
+    }
+  }
+  lastActive_ = active;
+  lastOtherProgram_ = other;
+}
+
+void WindowMirror::syncCapture() {
+  HWND capture = wm().capture;
+  Window want = 0;
+  if (capture) {
+    auto it = mirrors_.find(detail::rootOf(capture));
+    if (it != mirrors_.end() && it->second->viewable) want = it->second->xid;
+  }
+  captureWaiting_ = false;
+  if (want == grabbed_) return;
+  if (grabbed_) {
+    XUngrabPointer(c_.dpy, CurrentTime);
+    // Free for other programs by the time the release returns.
+    XSync(c_.dpy, False);
+  }
+  grabbed_ = 0;
+  if (!want) {
+    captureWaiting_ = capture != 0;
+    return;
+  }
+  unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                  LeaveWindowMask;
+  if (XGrabPointer(c_.dpy, want, False, mask, GrabModeAsync, GrabModeAsync, None, None,
+                   CurrentTime) == GrabSuccess)
+    grabbed_ = want;
+  else
+    captureWaiting_ = true;  // the window manager holds the pointer a moment: again later
+}
+
+void WindowMirror::sync() {
+  withdrawWaiting_ = false;
+  // Windows that are gone, or no longer top-level, lose their X windows.
+  for (auto it = mirrors_.begin(); it != mirrors_.end();) {
+    Wnd* w = getWnd(it->first);
+    if (!w || w->parent) {
+      destroy(*it->second);
+      delete it->second;
+      it = mirrors_.erase(it);
+      stackingDirty_ = true;
+    } else {
+      ++it;
+    }
+  }
+  const std::vector<HWND> tops = wm().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Wnd* w = getWnd(*it);
+    if (!w) continue;
+    bool shown = (w->style & WS_VISIBLE) && !w->destroying;
+    Mirror* m = nullptr;
+    if (shown) {
+      m = ensure(*it);
+    } else {
+      auto found = mirrors_.find(*it);
+      if (found != mirrors_.end()) m = found->second;
+    }
+    if (!m) continue;
+    if (shown) {
+      updateHints(*m, false);
+      updateGeometry(*m);
+    }
+    bool hasPicture = shown && upload(*m);
+    if (hasPicture && m->reshape && m->haveShown) {
+      m->reshape = false;
+      m->boundingSet = m->inputSet = false;
+      updateShapes(*m);
+    }
+    updateMapping(*m, hasPicture);
+  }
+  restack();
+  requestFocus();
+  syncCapture();
+}
+
+void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
+  if (overrideRedirect(m.kind) || !windowManager_) return;
+  RECT r{e.x, e.y, e.x + e.width, e.y + e.height};
+  if (!e.send_event) {
+    // A real event of a window inside a frame tells its place in the frame.
+    Window child = 0;
+    int x = 0, y = 0;
+    if (topOf(m) != m.xid &&
+        XTranslateCoordinates(c_.dpy, m.xid, c_.root, 0, 0, &x, &y, &child)) {
+      r = RECT{x, y, x + e.width, y + e.height};
+    }
+  }
+  auto match = std::find(m.pending.begin(), m.pending.end(), r);
+  if (match != m.pending.end()) {
+    m.pending.erase(m.pending.begin(), match + 1);
+    return;
+  }
+  if (!m.pending.empty()) {
+    // The window manager changed a request of ours; the answer to the last one decides.
+    m.pending.pop_front();
+    if (!m.pending.empty()) return;
+  }
+  if (r == m.sent) return;
+  // The window manager moved or sized the window: the window system follows.
+  Wnd* w = getWnd(m.hwnd);
+  if (!w || (w->style & WS_MINIMIZE) || !m.mapped) return;
+  m.sent = r;
+  SetWindowPos(m.hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowMirror::stateChanged(Mirror& m) {
+  std::vector<long> state = c_.getCardinals(m.xid, c_.atoms.wmState, c_.atoms.wmState);
+  if (!m.mapped && (state.empty() || state[0] == WithdrawnState)) {
+    m.withdrawnUntil = 0;  // the window manager has let the window go
+    return;
+  }
+  if (state.empty() || !m.mapped) return;
+  bool iconic = state[0] == IconicState;
+  if (iconic == m.wantIconic) return;
+  // An owned window goes with its owner: the window manager minimises and restores it
+  // together with the owner, and the window system hides and shows owned windows with
+  // their owner itself. Minimising it on its own would take it out of that.
+  if (GetWindow(m.hwnd, GW_OWNER)) return;
+  // The window manager minimised or restored the window (its taskbar, its keys): the
+  // window system is asked to do the same, and given a moment to do it.
+  constexpr uint64_t kFollowMs = 2000;
+  m.wantIconic = iconic;
+  m.desktopStateUntil = GetTickCount64() + kFollowMs;
+  PostMessage(m.hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
+bool WindowMirror::handleEvent(const XEvent& e) {
+  HWND hwnd = hwndOf(e.xany.window);
+  if (!hwnd) return false;
+  auto it = mirrors_.find(hwnd);
+  if (it == mirrors_.end()) return false;
+  Mirror& m = *it->second;
+  switch (e.type) {
+    case ConfigureNotify:
+      configured(m, e.xconfigure);
+      stackingDirty_ = true;
+      break;
+    case ReparentNotify:
+      m.frame = 0;
+      m.reshape = true;
+      stackingDirty_ = true;
+      break;
+    case MapNotify:
+      m.viewable = true;
+      m.reshape = true;
+      stackingDirty_ = true;
+      break;
+    case UnmapNotify:
+      m.viewable = false;
+      break;
+    case PropertyNotify:
+      if (e.xproperty.atom == c_.atoms.wmState) stateChanged(m);
+      break;
+    case ClientMessage:
+      if (e.xclient.message_type == c_.atoms.wmProtocols) {
+        Atom protocol = Atom(e.xclient.data.l[0]);
+        if (protocol == c_.atoms.wmDeleteWindow) {
+          // Closing from the desktop (its close button, its keys): the window's own close.
+          PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (protocol == c_.atoms.netWmPing) {
+          XEvent reply = e;
+          reply.xclient.window = c_.root;
+          XSendEvent(c_.dpy, c_.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                     &reply);
+        }
+      }
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+}  // namespace win::x11

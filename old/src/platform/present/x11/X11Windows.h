@@ -1,0 +1,130 @@
+// The program's top-level windows as real X windows: one X window per shown top-level
+// window of the window system, kept in step with it (place, size, stacking, visibility,
+// minimised state, window-manager hints, pixels), and what the window manager does to
+// them handed back to the window system. Not for use outside src/platform/present/x11.
+//
+// Pixels: each X window's background is a pixmap holding its picture, so the server
+// repaints exposed parts by itself; a change is uploaded into the pixmap (through shared
+// memory where the server offers it) for the changed rectangle only, and that rectangle
+// repainted. Where a compositing manager runs, windows use the depth-32 visual and show
+// their per-pixel alpha (the pixels are premultiplied, as compositors expect); where none
+// runs, the alpha is thresholded into the window's shape. Fully transparent pixels take
+// no input, so clicks fall through to what lies below, as the window system's hit
+// testing has it.
+//
+// Kinds (chosen from the window's styles when its X window is made):
+//   lets the mouse through (glow, hints)       override-redirect; tooltip when top-most
+//   never activated and top-most (menus)        override-redirect, popup menu
+//   never activated (frames)                    managed utility window, takes no focus
+//   owned                                      managed dialog
+//   otherwise                                  managed normal window
+// Managed windows have no decorations (every window draws its own frame), name their
+// owner as WM_TRANSIENT_FOR, are above others while top-most, and stay off the taskbar
+// unless the window system gives them a taskbar button.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Surface.h"
+#include "platform/WinTypes.h"
+#include "platform/present/x11/X11Connection.h"
+
+namespace win::x11 {
+
+struct MirrorStats {
+  uint64_t framesDelivered = 0;  // uploads of a changed picture, all windows
+  uint64_t pixelsUploaded = 0;
+  uint64_t restacks = 0;
+};
+
+class WindowMirror {
+ public:
+  explicit WindowMirror(Connection& c) : c_(c) {}
+  ~WindowMirror();
+
+  // Whether a compositing manager runs (per-pixel alpha) or not (shapes). A change makes
+  // every X window again with the other visual.
+  void setCompositing(bool on);
+  bool compositing() const { return compositing_; }
+  // Whether a window manager runs: without one, the presenter maps, places, focuses and
+  // unmaps its windows itself.
+  void setWindowManager(bool on) { windowManager_ = on; }
+  bool windowManager() const { return windowManager_; }
+
+  // Brings the X windows in step with the window system.
+  void sync();
+  // Destroys every X window (the presenter stops).
+  void destroyAll();
+  // Handles an event about one of the X windows; false when it is not about one.
+  bool handleEvent(const XEvent& e);
+  // Something on the desktop changed the stacking of the root's children.
+  void markStackingDirty() { stackingDirty_ = true; }
+
+  HWND hwndOf(Window xid) const;
+  Window xidOf(HWND hwnd) const;
+  // Whether the focus window is one of the X windows (and which window it mirrors).
+  HWND windowOfFocus(Window focus) const;
+  // The cursor every X window shows.
+  void setCursor(::Cursor cursor);
+  // Which pixels of the root the windows cover (not fully transparent there): a mask of
+  // width x height bytes, 1 where one of them shows (for reading the desktop under them).
+  void coverage(std::vector<uint8_t>& mask, int width, int height) const;
+
+  // Whether the windows want another look though the window system did not change (a
+  // restack held back, a focus request waiting for a window to show).
+  bool needsSync() const { return stackingDirty_ || captureWaiting_ || withdrawWaiting_; }
+  // Whether a window holding the capture grabs the pointer.
+  bool grabbing() const { return grabbed_ != 0; }
+
+  const MirrorStats& stats() const { return stats_; }
+  uint64_t framesDeliveredFor(HWND hwnd) const;
+
+ private:
+  struct Mirror;
+  struct Staging;
+
+  Mirror* ensure(HWND hwnd);
+  void create(Mirror& m);
+  void destroy(Mirror& m);
+  void updateHints(Mirror& m, bool force);
+  void updateGeometry(Mirror& m);
+  void updateMapping(Mirror& m, bool hasPicture);
+  bool upload(Mirror& m);
+  void updateShapes(Mirror& m);
+  void restack();
+  void requestFocus();
+  void syncCapture();
+  void setState(Mirror& m, Atom state, bool on);
+  Window topOf(Mirror& m);
+  void configured(Mirror& m, const XConfigureEvent& e);
+  void stateChanged(Mirror& m);
+  bool ensureStaging(Mirror& m);
+  void waitForUploads();
+
+  Connection& c_;
+  bool compositing_ = false;
+  bool windowManager_ = false;
+  std::map<HWND, Mirror*> mirrors_;
+  std::map<Window, HWND> byXid_;
+  std::vector<HWND> lastOrder_;
+  bool stackingDirty_ = true;
+  uint64_t lastRestackCheck_ = 0;
+  // Where the windows stood among the root's children at the last look, and whether that
+  // look asked for changes.
+  std::vector<double> lastSeen_;
+  bool lastRequested_ = false;
+  HWND lastActive_ = 0;
+  bool lastOtherProgram_ = false;
+  Window grabbed_ = 0;
+  bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
+  bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
+  ::Cursor cursor_ = 0;
+  bool uploadsInFlight_ = false;
+  MirrorStats stats_;
+  std::map<HWND, uint64_t> deliveredPerWindow_;
+};
+
+}  // namespace win::x11

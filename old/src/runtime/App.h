@@ -1,0 +1,51 @@
+// The application object: where the program runs from, its title, whether another
+// instance already runs, and DoEvents.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+// One instance's claim on a folder: an advisory lock (flock) on a lock file there. The
+// first claim holds the lock until it is destroyed (or the process ends); a later claim,
+// from this or another process, sees it without writing to the file or disturbing the
+// holder.
+class InstanceLock {
+ public:
+  explicit InstanceLock(const std::string& folder);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // True when another claim held the lock at construction.
+  bool PrevInstance() const { return prevInstance_; }
+  // True when this claim holds the lock.
+  bool Holds() const { return fd_ >= 0 && !prevInstance_; }
+
+  // The lock file's name in the folder.
+  static constexpr const char* kFileName = ".orvelcalc.lock";
+
+ private:
+  int fd_ = -1;
+  bool prevInstance_ = false;
+};
+
+namespace App {
+// The program's folder (no trailing '/'): ORVELCALC_HOME when it names a folder, else
+// the folder of the executable.
+std::string Path();
+// The executable's file name without folder.
+std::string EXEName();
+const std::string& Title();
+void set_Title(std::string_view title);
+// Whether another instance of the program runs: the first call claims the instance lock
+// in the program folder (or, when that folder cannot hold the lock file, in the user's
+// runtime folder under a name made from the program folder) and keeps it for the run.
+bool PrevInstance();
+}  // namespace App
+
+// Handles everything pending once (window messages, input, paint, due timers).
+void DoEvents();
+
+}  // namespace vb

@@ -1,0 +1,68 @@
+#include "shell/RegistryMod.h"
+
+#include <string>
+
+#include "runtime/App.h"
+
+namespace RegistryMod {
+
+std::string ReadRegistryValue(win::HKEY& RootKey, std::string_view SubKey,
+                              std::string_view ValueName) {
+  const std::string subKey(SubKey), valueName(ValueName);
+  win::HKEY key = 0;
+  if (win::RegOpenKeyEx(RootKey, subKey.c_str(), 0, win::KEY_ALL_ACCESS, &key) !=
+      win::ERROR_SUCCESS)
+    return "";
+  RootKey = key;
+  // A buffer of blanks: the value and its NUL are written over its start.
+  std::string buffer(kReadBufferBytes, ' ');
+  win::DWORD size = kReadBufferBytes;
+  win::DWORD type = 0;
+  const win::LONG status = win::RegQueryValueEx(key, valueName.c_str(), nullptr, &type,
+                                                reinterpret_cast<win::BYTE*>(buffer.data()), &size);
+  win::RegCloseKey(key);
+  if (status != win::ERROR_SUCCESS || size == 0) return "";
+  const size_t b = buffer.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  std::string trimmed = buffer.substr(b, buffer.find_last_not_of(' ') - b + 1);
+  trimmed.resize(std::min<size_t>(trimmed.size(), size - 1));
+  return trimmed;
+}
+
+void WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
+                        std::string_view Data) {
+  const std::string subKey(SubKey), valueName(ValueName), data(Data);
+  win::HKEY key = 0;
+  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return;
+  // The stored size counts the NUL, so that a read returns the whole text.
+  win::RegSetValueEx(key, valueName.c_str(), 0, win::REG_SZ,
+                     reinterpret_cast<const win::BYTE*>(data.c_str()),
+                     static_cast<win::DWORD>(data.size() + 1));
+  win::RegCloseKey(key);
+}
+
+void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName) {
+  const std::string subKey(SubKey), valueName(ValueName);
+  win::HKEY key = 0;
+  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return;
+  win::RegDeleteValue(key, valueName.c_str());
+  win::RegCloseKey(key);
+}
+
+std::string AutostartCommand() {
+  return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" -tray";
+}
+
+bool IsAutostartOn() {
+  win::HKEY root = win::HKEY_LOCAL_MACHINE;
+  return ReadRegistryValue(root, kRunKey, kAutostartValueName) == AutostartCommand();
+}
+
+void SetAutostart(bool on) {
+  if (on)
+    WriteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName, AutostartCommand());
+  else
+    DeleteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName);
+}
+
+}  // namespace RegistryMod

@@ -1,0 +1,37 @@
+// Reading, writing and deleting one string value of the registry, and the program's
+// autostart value built on them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Registry.h"
+
+namespace RegistryMod {
+
+// Longest value read, in bytes with its NUL; a longer value reads as empty.
+inline constexpr win::DWORD kReadBufferBytes = 255;
+
+// The value as text; empty when the key or value is missing or too long. The opened
+// key's handle replaces RootKey in the caller's variable (it is closed again).
+std::string ReadRegistryValue(win::HKEY& RootKey, std::string_view SubKey,
+                              std::string_view ValueName);
+// Stores Data as a string value with its terminating NUL, the key made when missing.
+void WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
+                        std::string_view Data);
+void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName);
+
+// ---- Autostart ----
+inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::string_view kAutostartValueName = "Orvel Calculator";
+
+// The command the autostart value holds: the program's full path in double quotes (a
+// path with blanks would otherwise read as a shorter program and arguments), then
+// " -tray".
+std::string AutostartCommand();
+// Whether the value holds exactly that command.
+bool IsAutostartOn();
+// Writes the value, or deletes it.
+void SetAutostart(bool on);
+
+}  // namespace RegistryMod

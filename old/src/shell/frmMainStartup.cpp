@@ -1,0 +1,483 @@
+// The main window's start-up and shut-down: the order in which the program comes up
+// (services, splash, skin, settings, menus, calculator, tray icon), the built-in skin
+// that serves when the chosen one cannot be loaded, the satellites shown once the main
+// window is on the screen, and the close path that saves and ends.
+//
+// The three broadcast values (skin key, cursor, language name) are each set only after
+// the state behind them is complete, because every window's skinner restyles or
+// re-labels itself the moment it sees a new value.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "calculator/frmMain.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "runtime/App.h"
+#include "runtime/Control.h"
+#include "runtime/FormClasses.h"
+#include "runtime/PictureBox.h"
+#include "shell/BuiltinResources.h"
+#include "shell/mHotkey.h"
+#include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
+#include "shell/mSkinModule.h"
+#include "shell/mSkinModuleServices.h"
+#include "shell/mSkinModuleStartup.h"
+#include "shell/mBuiltinSkin.h"
+#include "skin/mSkinLoad.h"
+#include "skin/mSkinPictures.h"
+#include "skin/mSkinStore.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kGeneral = "General";
+
+// The skin setting that asks for the built-in skin (compared in lower case).
+constexpr std::string_view kDefaultSkinSetting = "<default>";
+// The main window's skinner style.
+constexpr int32_t kMainWindowStyle = 1;
+// The command line that sends the window to the tray once it is shown (exact).
+constexpr std::string_view kTrayCommandLine = "-tray";
+// The pause before the program ends on a damaged built-in archive.
+constexpr win::DWORD kCrcFailurePauseMs = 1000;
+// Exit status when the start-up could not load any skin.
+constexpr int kStartupFailedExitCode = 1;
+
+// Splash progress texts.
+constexpr std::string_view kProgressLoadingSkin = "Loading skin...";
+constexpr std::string_view kProgressReadConfiguration = "Read skin configuration...";
+constexpr std::string_view kProgressCreateGraphics = "Create skin graphics...";
+constexpr std::string_view kProgressStartApplication = "Start application...";
+
+constexpr std::string_view kStartupErrorText =
+    "An error has occured when loading skin!\r\nApplication will be terminated.";
+
+// Cursor types of the settings.
+constexpr int32_t kCursorSystem = 1;
+constexpr int32_t kCursorResource = 2;
+constexpr int32_t kCursorSkinFile = 3;
+constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
+// Resource cursors are numbered from this base plus 1..9.
+constexpr int kResourceCursorBase = 100;
+
+// View menu positions of the two checks the calculator's start sets.
+constexpr size_t kMenuItemScientificNotation = 12;
+constexpr size_t kMenuItemDigitGrouping = 13;
+
+// The tool windows in the order the shut-down closes them, with their open flags.
+struct ToolWindow {
+  std::string_view formName;
+  bool frmMain::*showed;
+};
+constexpr ToolWindow kToolWindows[] = {
+    {"frmArthMean", &frmMain::IsFormArthMeanShowed},
+    {"frmConverter", &frmMain::IsFormConverterShowed},
+    {"frmExprCalc", &frmMain::IsFormExprCalcShowed},
+    {"frmGraph", &frmMain::IsFormGraphShowed},
+    {"frmEquationSolver", &frmMain::IsFormEqSolverShowed},
+    {"frmRomanNumConv", &frmMain::IsFormRomNumConvShowed},
+};
+
+constexpr std::string_view kLogForm = "frmLog";
+constexpr std::string_view kScientificForm = "frmScientific";
+constexpr std::string_view kSplashForm = "frmSpalsh";
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+vb::Object* SkinnerOf(std::string_view formName) {
+  return vb::FindObject(std::string(formName) + ".ucAlphaSkinner1");
+}
+
+std::string SkinsFolder() {
+  std::string folder = mSkinUnpacker::ProgramFolder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + "Skins";
+}
+
+
+
+}  // namespace
+
+// ---- Members reached by name, timers ---------------------------------------------------
+
+void frmMain::RegisterStartupMembers() {
+  startupLinks.PrevInstance = [] { return vb::App::PrevInstance(); };
+  startupLinks.BuiltinSkin = [] { return resources::FindResource("SKIN", "DEFAULT"); };
+  startupLinks.BuiltinSkinCrc = [] { return resources::BuiltinSkinCrc32Text(); };
+  startupLinks.LocalTime = [] {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+  };
+  startupLinks.SystemMessageBox = [](std::string_view text, std::string_view caption,
+                                     win::UINT type) {
+    return win::MessageBox(0, text, caption, type);
+  };
+
+  TimerSetOnTop.OnTimer = [this] {
+    TimerSetOnTop.set_Enabled(false);
+    if (m_AlwaysOnTop)
+      if (vb::Object* skinner = Skinner()) skinner->SetWindowOnTop(true);
+  };
+  TimerGoToTray.OnTimer = [this] {
+    TimerGoToTray.set_Enabled(false);
+    GotoTray();
+  };
+  if (ucAlphaSkinner1) {
+    ucAlphaSkinner& skinner = *ucAlphaSkinner1;
+    skinner.UpdatingWindowStyle = [this] { ucAlphaSkinner1_UpdatingWindowStyle(); };
+    skinner.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
+    skinner.WindowAlreadyShowed = [this] { ucAlphaSkinner1_WindowAlreadyShowed(); };
+    skinner.FormQueryUnload = [this](int32_t& Cancel) {
+      int cancel = Cancel;
+      ucAlphaSkinner1_FormQueryUnload(cancel);
+      Cancel = cancel;
+    };
+    skinner.SystemButtonMinimizeToTrayClick = [this] {
+      ucAlphaSkinner1_SystemButtonMinimizeToTrayClick();
+    };
+  }
+  TimerShownEvents.OnTimer = [this] {
+    TimerShownEvents.set_Enabled(false);
+    ucAlphaSkinner1_WindowIsStartToBeShowed();
+    ucAlphaSkinner1_WindowAlreadyShowed();
+  };
+
+  members_.field("bAllowTrayCommands", bAllowTrayCommands);
+  members_.field("bStartupComplete", bStartupComplete);
+  members_.field("bShowLogWindowHidden", bShowLogWindowHidden);
+  members_.field("bShowScientificWindowHidden", bShowScientificWindowHidden);
+  members_.field("m_AlwaysOnTop", m_AlwaysOnTop);
+  members_.field("m_strHotKey", m_strHotKey);
+  members_.field("m_LanguageName", m_LanguageName);
+  // The broadcast values, as every window sees them.
+  members_.add("g_CurrentSkinStyle", [] { return mSkinModule::g_CurrentSkinStyle; });
+  members_.add("g_CurrentLanguage", [] { return mLanguage::g_CurrentLanguage; });
+  members_.add("g_CurrentCursor", [] { return mSkinModule::g_CurrentCursor; });
+}
+
+vb::Object* frmMain::Skinner() {
+  return Controls().Find("ucAlphaSkinner1");
+}
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+void frmMain::Form_Load() {
+  if (m_StartupRan) return;
+  m_StartupRan = true;
+
+  // 1. Another copy runs: end before touching any file, folder or window of it.
+  if (startupLinks.PrevInstance && startupLinks.PrevInstance()) return EndProgram(0, false);
+
+  mSkinUnpacker::SetProgramFolder(vb::App::Path());
+
+  // 2.-3. Services, then the splash window (it shows itself with "Loading...").
+  mSkinModule::InitializeSkinModule();
+  if (vb::Form* splash = vb::FormClasses::New(kSplashForm)) splash->Load();
+
+  // 4.-6. The chosen skin; the Skins folder; an empty Temp folder.
+  std::string skinName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SkinName");
+  std::string subStyleName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SubStyleName");
+  std::error_code ec;
+  fs::create_directory(SkinsFolder(), ec);
+  ClearTempFolder();
+
+  // 7.-8. The chosen skin is always tried first; "<Default>" or a failed unpack takes the
+  // built-in one.
+  SetSplashProgress(kProgressLoadingSkin);
+  const bool unpacked = mSkinUnpacker::UnpackSkin(skinName, false);
+  if (Lower(skinName) == kDefaultSkinSetting || !unpacked) {
+    if (!LoadBuiltinSkin()) return;
+    skinName = kBuiltinSkinName;
+    subStyleName = kBuiltinSubStyleName;
+  }
+
+  // 9.-10. The skin's values, then its pictures.
+  SetSplashProgress(kProgressReadConfiguration);
+  const bool readWhole = mSkinModule::ReadSkinConfiguration(
+      mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyleName));
+  if (!readWhole) mSkinModule::PlayInterfaceSound("Exclamation");
+  SetSplashProgress(kProgressCreateGraphics);
+  mSkinModule::CreateSkinGraphics();
+
+  // 11.-12. The cursor, then the skin key: the store is complete now.
+  mSkinModule::g_CurrentCursor = ResolveCursorSetting(
+      mINISettingsManage::ReadSetting(kGeneral, "CursorType"),
+      mINISettingsManage::ReadSetting(kGeneral, "CursorName"), mSkinUnpacker::TempFolder());
+  mSkinModule::g_CurrentSkinStyle = mSkinModule::SkinStyleKey(skinName, subStyleName);
+
+  // 13.-14. The window's skinner: the coming fade-in leaves the window invisible, and
+  // binding it lays the window out from the skin at once.
+  SetSplashProgress(kProgressStartApplication);
+  vb::Object* skinner = Skinner();
+  set_Caption(kWindowCaption);
+  if (skinner) {
+    skinner->set_WindowStyle(kMainWindowStyle);
+    skinner->set_ShowWindowHidden(true);
+    skinner->set_WindowCaptionText(kWindowCaption);
+    skinner->InitializeMode();
+  } else {
+    ucAlphaSkinner1_UpdatingWindowStyle();
+  }
+
+  // 15.-16. Settings (they place the window and register the hot key), then the menus.
+  settingsLinks.GetWindowFrameBorderSize = [this](int eBorderName) {
+    vb::Object* s = Skinner();
+    return s ? s->GetWindowFrameBorderSize(eBorderName).value_or(0) : 0;
+  };
+  ReadSettings();
+  BuildMenus();
+
+  // 17.-18. The calculator; the satellites are not there yet.
+  StartCalculator();
+  bSatellitesReady = false;
+
+  // 19.-20. The tray icon last, so that tray clicks find a complete program.
+  AddTrayIcon();
+  bAllowTrayCommands = true;
+
+  // The skinner raises the shown events on its first tick after the window appears;
+  // without one the window does the same.
+  if (!skinner) TimerShownEvents.set_Enabled(true);
+}
+
+void frmMain::SetSplashProgress(std::string_view text) {
+  if (vb::Object* label = vb::FindObject(std::string(kSplashForm) + ".LblProgress"))
+    label->Members().set("Caption", text);
+  DoEvents();
+}
+
+bool frmMain::LoadBuiltinSkin() {
+  switch (mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
+                                startupLinks.LocalTime(), false)) {
+    case mBuiltinSkin::Outcome::Unpacked:
+      return true;
+    case mBuiltinSkin::Outcome::ChecksumDiffers:
+      // A damaged program: no message, only the warning sound.
+      mSkinModule::PlayInterfaceSound("Exclamation");
+      win::WaitFor(kCrcFailurePauseMs, false);
+      EndProgram(kStartupFailedExitCode, true);
+      return false;
+    case mBuiltinSkin::Outcome::Missing:
+    case mBuiltinSkin::Outcome::UnpackFailed:
+      break;
+  }
+  startupLinks.SystemMessageBox(kStartupErrorText, vb::App::Title(),
+                                win::MB_OK | win::MB_ICONEXCLAMATION);
+  EndProgram(kStartupFailedExitCode, true);
+  return false;
+}
+
+void frmMain::EndProgram(int exitCode, bool servicesStarted) {
+  bProgramEnded = true;
+  m_ExitCode = exitCode;
+  if (servicesStarted) {
+    // What the start-up set up so far goes away in order; another copy's files were
+    // never touched, so this runs only for a start-up that got that far itself.
+    if (vb::Form* splash = vb::Forms::Find(kSplashForm)) splash->Discard();
+    mSkinModule::TerminateSkinModule();
+    mSkinModule::FreeSkinGraphics();
+    ClearTempFolder();
+  }
+  m_ShutdownDone = true;
+  Discard();
+}
+
+void frmMain::StartCalculator() {
+  m_MemoryValue = "0";
+  set_pMemoryText("0");
+  m_NumSys = 16;
+  displayText_ = "0";
+  ChangeNumSys(10);
+  ChangeAngle("deg");
+  view.viewMenuChecked[kMenuItemDigitGrouping] = m_DigitGrouping;
+  m_ScientificNotation = true;
+  view.viewMenuChecked[kMenuItemScientificNotation] = true;
+  ShowViewState();
+}
+
+std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::string_view CursorName,
+                                          std::string_view TempFolder) {
+  const int64_t type = std::clamp<int64_t>(std::abs(int64_t{mSkinModule::StringToLong(CursorType)}),
+                                           kCursorSystem, kCursorSkinFile);
+  const std::string name = mINISettingsManage::TrimBlanks(CursorName);
+  if (type == kCursorResource) {
+    const std::string id = Lower(name);
+    if (id.size() == 4 && id.starts_with("id:") &&
+        std::isdigit(static_cast<unsigned char>(id[3]))) {
+      const int n = std::clamp(id[3] - '0', 1, 9);
+      return std::string(kResourceCursorPrefix) + std::to_string(kResourceCursorBase + n);
+    }
+    return "";
+  }
+  if (type == kCursorSkinFile) {
+    // The name comes from the settings file: it may only name a file inside Temp.
+    if (!mINISettingsManage::IsBareFileName(name) || name.empty()) return "";
+    std::string path(TempFolder);
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name;
+  }
+  return "";
+}
+
+std::string frmMain::BuiltinSkinFileName(int hour, int minute, int second) {
+  return mBuiltinSkin::ArchiveFileName(hour, minute, second);
+}
+
+void frmMain::ClearTempFolder() {
+  const std::string temp = mSkinUnpacker::TempFolder();
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(temp, ec))) return;
+  mSkinUnpacker::ClearFolder(temp, true);
+  // What the clearing leaves (empty subfolders) goes with the folder; links are removed
+  // as links, never followed.
+  fs::remove_all(temp, ec);
+}
+
+// ---- The window on the screen -------------------------------------------------------------
+
+void frmMain::ucAlphaSkinner1_UpdatingWindowStyle() {
+  ApplySkinLayout();
+}
+
+void frmMain::StartSatellite(std::string_view formName) {
+  vb::Form* form = vb::Forms::Find(formName);
+  if (!form) {
+    form = vb::FormClasses::New(formName);
+    if (form && !form->Load()) form = nullptr;
+  }
+  if (!form) return;
+  if (vb::Object* skinner = SkinnerOf(formName)) {
+    skinner->ShowWindow(0, this, true);
+    skinner->set_WindowCanBeClosed(false);
+  }
+}
+
+void frmMain::ucAlphaSkinner1_WindowIsStartToBeShowed() {
+  vb::Object* skinner = Skinner();
+  if (skinner) skinner->set_DoNotSetActivate(true);
+
+  StartSatellite(kLogForm);
+  StartSatellite(kScientificForm);
+  if (vb::Form* log = vb::Forms::Find(kLogForm))
+    log->Move(m_LogPlace.Left, m_LogPlace.Top, m_LogPlace.Width, m_LogPlace.Height);
+  if (vb::Form* sci = vb::Forms::Find(kScientificForm))
+    sci->Move(m_ScientificPlace.Left, m_ScientificPlace.Top);
+
+  if (vb::Form* log = vb::Forms::Find(kLogForm)) log->AllowLogging(m_AllowLogging);
+  if (m_AllowLogging) CheckLogMenuAllowLogging(true);
+
+  if (vb::Object* s = SkinnerOf(kLogForm)) s->set_WindowCanBeMoved(!MoveLogWindowWithMain);
+  if (vb::Object* s = SkinnerOf(kScientificForm))
+    s->set_WindowCanBeMoved(!MoveScientificWindowWithMain);
+  if (m_AlwaysOnTop) CheckTrayMenuAlwaysOnTop(true);
+
+  if (IsLoaded() && Visible()) SetFocus();
+  if (skinner) skinner->set_DoNotSetActivate(false);
+  bSatellitesReady = true;
+
+  // The texts first, then the name: every window re-labels itself when the name changes.
+  mLanguage::LoadLanguage(m_LanguageName);
+  mLanguage::g_CurrentLanguage = m_LanguageName;
+
+  LoadLogFile();
+
+  if (vb::Form* splash = vb::Forms::Find(kSplashForm))
+    splash->FadeUnloadSplashWindow();
+  else
+    SplashUnloaded();
+}
+
+void frmMain::ucAlphaSkinner1_WindowAlreadyShowed() {
+  TimerSetOnTop.set_Enabled(true);
+}
+
+void frmMain::SplashUnloaded() {
+  if (vb::Object* skinner = Skinner()) skinner->ShowHideWindow(true);
+  if (!bShowLogWindowHidden)
+    if (vb::Object* s = SkinnerOf(kLogForm)) s->ShowHideWindow(true);
+  if (!bShowScientificWindowHidden)
+    if (vb::Object* s = SkinnerOf(kScientificForm)) s->ShowHideWindow(true);
+  if (m_CommandLine == kTrayCommandLine) TimerGoToTray.set_Enabled(true);
+  bStartupComplete = true;
+}
+
+// ---- Shut-down -------------------------------------------------------------------------------
+
+void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
+  // A window that may not close now (a plot is running in the grapher) keeps the program
+  // whole: nothing of the shut-down runs.
+  if (vb::Object* skinner = Skinner(); skinner && !skinner->WindowCanBeClosed().value_or(true)) {
+    Cancel = 1;
+    return;
+  }
+  // A log that cannot be saved keeps the program running as it was.
+  if (!SaveLogOnExit()) {
+    Cancel = 1;
+    return;
+  }
+  UnregisterGlobalHotKey();
+  CloseToolWindows();
+  bSatellitesReady = false;
+  SaveSettings();
+  for (std::string_view name : {kLogForm, kScientificForm}) {
+    if (vb::Object* skinner = SkinnerOf(name)) {
+      skinner->set_WindowCanBeClosed(true);
+      skinner->UnloadProc(false);
+    } else if (vb::Form* form = vb::Forms::Find(name)) {
+      form->Unload();
+    }
+  }
+}
+
+void frmMain::CloseToolWindows() {
+  for (const ToolWindow& tool : kToolWindows) {
+    if (!(this->*tool.showed)) continue;
+    if (vb::Object* skinner = SkinnerOf(tool.formName))
+      skinner->UnloadProc(false);
+    else if (vb::Form* form = vb::Forms::Find(tool.formName))
+      form->Unload();
+    this->*tool.showed = false;
+  }
+}
+
+void frmMain::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  // The session ends (or another program closes the window): only the last steps run.
+  if (UnloadMode == vb::vbAppWindows || UnloadMode == vb::vbAppTaskManager) return;
+  // With a skinner, its close path has raised the query already.
+  if (Skinner() || m_ShutdownDone) return;
+  ucAlphaSkinner1_FormQueryUnload(Cancel);
+}
+
+void frmMain::Form_Unload(int& /*Cancel*/) {
+  if (m_ShutdownDone) return;
+  m_ShutdownDone = true;
+  TimerSetOnTop.set_Enabled(false);
+  TimerGoToTray.set_Enabled(false);
+  TimerShownEvents.set_Enabled(false);
+  bAllowTrayCommands = false;
+  mSkinModule::TerminateSkinModule();
+  mSkinModule::FreeSkinGraphics();
+  ClearTempFolder();
+  RemoveTrayIcon();
+}
+
+// ---- Steps of parts the program does not have yet ------------------------------------------
+
+void frmMain::UnregisterGlobalHotKey() {
+  mHotkey::UnregisterGlobalHotKey();
+}

@@ -1,0 +1,276 @@
+// Applying the options: Apply writes the General keys, autostart, the hot key, the
+// language, the cursor and the skin, each broadcast value last in its step (the language
+// texts before the language name, the skin store before the skin key), so that every
+// form skinner, which polls them, sees a complete state. OK applies and closes; Cancel
+// only closes. Closing gives back the live hot key.
+//
+// A new skin is installed only from an archive that unpacks completely: the whole
+// archive is read and checked before the unpack empties the Temp folder of the skin in
+// use. An archive that fails leaves the current skin, its files and its settings as
+// they were, and the window says so on the Skin page.
+#include <algorithm>
+
+#include "calculator/frmMain.h"
+#include "platform/Profile.h"
+#include "runtime/App.h"
+#include "runtime/Screen.h"
+#include "shell/RegistryMod.h"
+#include "shell/frmOptions.h"
+#include "shell/mHotkey.h"
+#include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
+#include "shell/mSkinModule.h"
+#include "shell/mSkinModuleServices.h"
+#include "skin/mSkinLoad.h"
+#include "skin/mSkinPictures.h"
+#include "skin/mSkinStore.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace {
+
+constexpr std::string_view kGeneral = "General";
+constexpr std::string_view kBuiltinSkinSetting = "<Default>";
+constexpr std::string_view kDefaultCursorName = "<Default>";
+constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
+constexpr std::string_view kInternalCursorPrefix = "Id:";
+// The page the refusal of a skin is shown on.
+constexpr int kSkinTab = 1;
+
+// A key is rewritten only when its stored value differs (or it is missing): the file ends
+// the same, and an Apply that changes one choice replaces the file once, not once per key.
+void Write(std::string_view key, std::string_view value) {
+  // A default that no stored value can be: a missing key always differs.
+  constexpr std::string_view kMissing{"\x01", 1};
+  const std::string stored =
+      win::GetPrivateProfileString(kGeneral, key, kMissing, mINISettingsManage::kIniValueBufferChars,
+                                   mINISettingsManage::SettingsFilePath());
+  if (stored == value) return;
+  mINISettingsManage::WriteSetting(kGeneral, key, value);
+}
+
+std::string BoolText(bool value) {
+  return value ? "1" : "0";
+}
+
+std::string HotKeyText(int32_t modifiers, int32_t keyCode) {
+  return std::to_string(modifiers) + "&" + std::to_string(keyCode);
+}
+
+std::string TempFile(const std::string& name) {
+  std::string folder = mSkinUnpacker::TempFolder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+std::string StoredAutostart() {
+  win::HKEY root = win::HKEY_LOCAL_MACHINE;
+  return RegistryMod::ReadRegistryValue(root, RegistryMod::kRunKey, RegistryMod::kAutostartValueName);
+}
+
+frmMain* MainWindow() {
+  return dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"));
+}
+
+}  // namespace
+
+// ---- Buttons --------------------------------------------------------------------------------
+
+void frmOptions::cmd_ButtonApply_Click(int16_t Button) {
+  if (Button == 1) ApplyOptions();
+}
+
+void frmOptions::cmd_ButtonOK_Click(int16_t Button) {
+  if (Button != 1) return;
+  // A refused skin keeps the window open, so that its notice can be read.
+  if (!ApplyOptions()) return;
+  if (IsLoaded()) ucAlphaSkinner1.UnloadProc(true);
+}
+
+void frmOptions::cmd_ButtonCancel_Click(int16_t Button) {
+  if (Button == 1) ucAlphaSkinner1.UnloadProc(true);
+}
+
+void frmOptions::ucAlphaSkinner1_FormQueryUnload(int32_t& /*Cancel*/) {
+  TimerCheckHotKey.set_Enabled(false);
+  RegisterHotKey(liveModifiers_, liveKeyCode_);
+  if (frmMain* main = MainWindow(); main && main->m_AlwaysOnTop) SetOnTop(true);
+}
+
+void frmOptions::SetOnTop(bool onTop) {
+  ucAlphaSkinner1.SetWindowOnTop(onTop);
+}
+
+void frmOptions::RegisterHotKey(int32_t modifiers, int32_t keyCode) {
+  if (keyCode != 0) {
+    mHotkey::RegisterGlobalHotKey(modifiers, keyCode);
+  } else {
+    // Register-then-remove leaves no hot key at all.
+    mHotkey::RegisterGlobalHotKey(0, win::VK_MENU);
+    mHotkey::UnregisterGlobalHotKey();
+  }
+}
+
+// ---- Apply ------------------------------------------------------------------------------------
+
+bool frmOptions::ApplyOptions() {
+  frmMain* main = MainWindow();
+  const std::string skin = SelectedSkin();
+  const std::string subStyle = cAlphaComboBoxSubStyle.SelectedItemText();
+  const bool builtin = IsBuiltinSkinSelected();
+
+  // Always on top, the hot key, log backups.
+  const bool onTop = cAlphaCheckBoxOnTop.Value();
+  Write("AlwaysOnTop", BoolText(onTop));
+  const bool allowed = mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
+                                                static_cast<int16_t>(chosenKeyCode_));
+  Write("HotKey", chosenKeyCode_ == 0 || !allowed ? std::string(mHotkey::kNoHotKey)
+                                                  : HotKeyText(chosenModifiers_, chosenKeyCode_));
+  Write("LogBackups", BoolText(cAlphaCheckBoxLogBackup.Value()));
+  if (main) main->m_SaveLogBackup = cAlphaCheckBoxLogBackup.Value();
+
+  // Language and cursor. (The skin's keys are written with the skin, below; a new skin
+  // brings its own cursor and writes both cursor keys itself, so they are written last,
+  // unless it does.)
+  const std::string language = ucListBoxLanguage.List(ucListBoxLanguage.CurrSelect());
+  Write("Language", language);
+  const int type = CursorType();
+  const int32_t cursorIndex = std::max(ucListBoxCursor.CurrSelect(), 0);
+  const std::string cursorEntry = ucListBoxCursor.List(ucListBoxCursor.CurrSelect());
+  std::string cursorName;
+  if (type == kCursorDefault) {
+    cursorName = kDefaultCursorName;
+  } else if (type == kCursorInternal) {
+    cursorName = std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1);
+  } else {
+    cursorName = cursorEntry;
+    mSkinModule::g_SkinDefaultCursor = cursorEntry;
+  }
+
+  // Autostart: the entry holds the program's command, or there is none.
+  const bool autostart = cAlphaCheckBoxStartup.Value();
+  if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
+    RegistryMod::SetAutostart(autostart);
+
+  // Always on top: this window follows at once, the others when they are shown next.
+  if (main) {
+    if (main->m_AlwaysOnTop && !onTop) SetOnTop(false);
+    if (!main->m_AlwaysOnTop && onTop) SetOnTop(true);
+    main->m_AlwaysOnTop = onTop;
+    main->CheckTrayMenuAlwaysOnTop(onTop);
+  }
+
+  // The hot key.
+  ApplyHotKey();
+
+  // The language: texts first, then the name every window watches.
+  mLanguage::LoadLanguage(language);
+  mLanguage::g_CurrentLanguage = language;
+
+  // The cursor.
+  if (type == kCursorDefault)
+    mSkinModule::g_CurrentCursor = "";
+  else if (type == kCursorInternal)
+    mSkinModule::g_CurrentCursor =
+        std::string(kResourceCursorPrefix) + std::to_string(cursorIndex + kFirstCursorResource);
+  else
+    mSkinModule::g_CurrentCursor = TempFile(cursorEntry);
+
+  // The skin.
+  const SkinApplied applied = ApplySkin(skin, subStyle, builtin);
+  if (applied != SkinApplied::Installed) {
+    Write("CursorType", std::to_string(type));
+    Write("CursorName", cursorName);
+  }
+
+  if (IsLoaded()) cmd_ButtonApply.set_Enabled(false);
+  return applied != SkinApplied::Refused;
+}
+
+void frmOptions::ApplyHotKey() {
+  // The pending check runs now: a refused combination is deleted with "Ding".
+  TimerCheckHotKey.set_Enabled(false);
+  TimerCheckHotKey_Timer();
+  vb::DoEvents();
+  if (!IsLoaded()) return;
+  liveModifiers_ = chosenModifiers_;
+  liveKeyCode_ = chosenKeyCode_;
+  if (!mHotkey::IsHotKeyAllowed(static_cast<int16_t>(liveModifiers_),
+                                static_cast<int16_t>(liveKeyCode_)))
+    liveModifiers_ = liveKeyCode_ = chosenModifiers_ = chosenKeyCode_ = 0;
+  RegisterHotKey(liveModifiers_, liveKeyCode_);
+  if (frmMain* main = MainWindow()) main->m_strHotKey = HotKeyText(liveModifiers_, liveKeyCode_);
+}
+
+frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
+                                              bool builtin) {
+  // An archive that fails the check: the current skin stays.
+  if (!builtin && !mSkinUnpacker::CheckSkinFile(skin)) {
+    mSkinModule::PlayInterfaceSound("Exclamation");
+    return SkinApplied::Kept;
+  }
+  auto writeSkinKeys = [&] {
+    Write("SkinName", builtin ? kBuiltinSkinSetting : std::string_view(skin));
+    Write("SubStyleName", subStyle);
+  };
+  const std::string key = mSkinModule::SkinStyleKey(skin, subStyle);
+  // The skin in use: nothing is unpacked or rebuilt.
+  if (mSkinModule::g_CurrentSkinStyle == key) {
+    writeSkinKeys();
+    return SkinApplied::Kept;
+  }
+  vb::Screen::set_MousePointer(vb::vbArrowHourglass);
+  if (builtin) {
+    if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
+  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin);
+             unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
+    // An archive whose entries do not all unpack leaves Temp as it was. One that read well
+    // but could not be written out leaves it half written: the files of the skin in use
+    // go back; its pictures were never touched.
+    if (unpacked == mSkinUnpacker::WholeUnpack::WriteFailed) RestoreSkinFiles();
+    vb::Screen::set_MousePointer(vb::vbDefault);
+    RefuseSkin();
+    return SkinApplied::Refused;
+  }
+  if (!mSkinModule::ReadSkinConfiguration(
+          mSkinModule::SkinConfigurationPath(mSkinUnpacker::TempFolder(), subStyle)))
+    mSkinModule::PlayInterfaceSound("Exclamation");
+  mSkinModule::CreateSkinGraphics();
+
+  // The cursor follows the new skin: its default cursor, or the system's.
+  const std::string& skinCursor = mSkinModule::g_SkinDefaultCursor;
+  const bool hasCursor = !mINISettingsManage::TrimBlanks(skinCursor).empty();
+  if (hasCursor) {
+    mSkinModule::g_CurrentCursor = TempFile(skinCursor);
+    Write("CursorType", std::to_string(kCursorSkin));
+    cAlphaRadioButtonCursorSkin.set_Value(true);
+    cAlphaRadioButtonCursorSkin_Click(1);
+  } else {
+    mSkinModule::g_CurrentCursor = "";
+    Write("CursorType", std::to_string(kCursorDefault));
+    cAlphaRadioButtonCursorDefault.set_Value(true);
+    cAlphaRadioButtonCursorDefault_Click(1);
+  }
+  Write("CursorName", skinCursor);
+
+  // The key last: every skinner restyles its window from the rebuilt store.
+  mSkinModule::g_CurrentSkinStyle = key;
+  writeSkinKeys();
+  vb::Screen::set_MousePointer(vb::vbDefault);
+  return SkinApplied::Installed;
+}
+
+void frmOptions::RestoreSkinFiles() {
+  const std::string& key = mSkinModule::g_CurrentSkinStyle;
+  const std::string current = key.substr(0, key.rfind(':'));
+  if (current == kBuiltinSkinEntry)
+    PrepareBuiltinSkin(false);
+  else
+    mSkinUnpacker::UnpackSkin(current, false);
+}
+
+void frmOptions::RefuseSkin() {
+  mSkinModule::PlayInterfaceSound("Exclamation");
+  cAlphaTabStrip1.set_SelectedTab(kSkinTab);
+  cAlphaTabStrip1.Refresh();
+  ucTextBoxSkinDescription.set_Text(std::string(kSkinRefusedText));
+}

@@ -1,0 +1,60 @@
+// Access to INI files as the whole program uses it: one value of any INI file (settings,
+// skin and sub-style files, language files), and one value of the program's settings
+// file <app>/OrvelCalc.ini.
+//
+// Every value comes through a buffer of kIniValueBufferChars characters, so a value
+// longer than kIniValueMaxChars characters is cut. A missing file, section or key reads
+// as the empty text; writes keep every other line of the file and never report failure
+// to the user.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mINISettingsManage {
+
+// Characters of the buffer every INI value is read into, and the most that come back
+// (one character is taken by the terminating NUL).
+inline constexpr int kIniValueBufferChars = 1024;
+inline constexpr int kIniValueMaxChars = kIniValueBufferChars - 1;
+
+// The settings file's name in the program folder.
+inline constexpr std::string_view kSettingsFileName = "OrvelCalc.ini";
+
+// The program folder followed by one separator and the relative name.
+std::string ProgramFolderFile(std::string_view relativeName);
+
+// <app>/OrvelCalc.ini.
+std::string SettingsFilePath();
+
+// The value of section/key in an INI file, at most kIniValueMaxChars characters; empty
+// when the file, section or key is missing.
+std::string ReadINIValue(std::string_view Section, std::string_view Key, std::string_view FileName);
+
+// ReadINIValue on the settings file.
+std::string ReadSetting(std::string_view Section, std::string_view Key);
+
+// Writes section/key = value into the settings file, keeping every other line. Returns
+// whether the file was written; callers of the program ignore it.
+bool WriteSetting(std::string_view Section, std::string_view Key, std::string_view Value);
+
+// The section's "key=value" entries, each followed by a NUL, read through a buffer of
+// kIniValueBufferChars characters.
+std::string ReadINISection(std::string_view Section, std::string_view FileName);
+
+// The file's section names, each followed by a NUL, through the same buffer.
+std::string ReadINISectionNames(std::string_view FileName);
+
+// True when a name from a settings or language file can stand for a file inside one
+// folder of the program: no folder separator ('/' or '\'), no NUL, not "." or "..".
+bool IsBareFileName(std::string_view name);
+
+// A setting that names a file inside a program folder (skin, sub-style, language):
+// trimmed of blanks, and empty when it is not a bare name, so that it falls back to
+// the built-in choice like a missing key.
+std::string ReadFileNameSetting(std::string_view Section, std::string_view Key);
+
+// Blanks (spaces and tabs) removed at both ends.
+std::string TrimBlanks(std::string_view text);
+
+}  // namespace mINISettingsManage

@@ -1,0 +1,69 @@
+// The files of the calculation log: where log.txt, its temporary files and its dated
+// backups live and what they are called, how the log text becomes file bytes and back,
+// and how a file is written so that a failure never leaves a broken log behind.
+//
+// The log text is the entries joined by CR LF. It is stored as "ANSI" text (UTF-8 on
+// this system) with no byte-order mark and no line break after the last entry; when
+// read, bytes that are not UTF-8 are taken as Windows-1252 and NUL characters become
+// blanks, so a damaged file still loads as text.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mLogFile {
+
+// The log file's name in the program folder.
+inline constexpr std::string_view kLogFileName = "log.txt";
+// The folder of the backups inside the user's documents folder.
+inline constexpr std::string_view kBackupFolderName = "Orvel Calculator Logs";
+// The largest log file that is read at start-up (a log is a few megabytes at most; a
+// larger file is not a log the window could show).
+inline constexpr size_t kMaxLogFileBytes = size_t{256} << 20;
+// How many random temporary names are tried before the save gives up.
+inline constexpr int kTempNameAttempts = 16;
+
+// <app>/log.txt for the program folder `app`.
+std::string LogFilePath(std::string_view app);
+
+// "TempLog_<digits>.txt" with the digits of `draw` (0 <= draw < 1) times 1,000,000,000.
+std::string TempLogFileName(double draw);
+
+// "LogBackup 2011-08-21 9-05-07.txt": year with four digits, month, day, minute and
+// second with two, the hour without a leading zero.
+std::string BackupFileName(const std::tm& when);
+
+// The name the log is written under by "Save log as...": the chosen name trimmed of
+// blanks; a name without any "." gets ".txt"; a name ending in a folder separator gets
+// "log"; a name that does not end in ".txt" (exact case) gets ".txt". Applying it twice
+// gives the same name.
+std::string SaveAsFileName(std::string_view chosen);
+
+// The bytes of log.txt for a log text, and the log text of log.txt's bytes.
+std::string EncodeLogText(std::string_view text);
+std::string DecodeLogBytes(std::string_view bytes);
+
+// The outcome of writing a new temporary file beside log.txt.
+struct TempWrite {
+  bool ok = false;
+  std::string path;  // the file written, whole; empty when nothing was left behind
+};
+
+// Writes the bytes to a new TempLog_<digits>.txt in the folder `app` whose name is
+// not taken yet (random names from `draw`), checks that the file holds exactly that
+// many bytes, and returns it. A file that could not be written whole is removed.
+TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
+                           const std::function<double()>& draw);
+
+// Puts a whole temporary file in the place of `target` in one step (a rename over it),
+// so that at every moment `target` is either the old file or the new one. A missing
+// target is simply created.
+bool ReplaceWithFile(const std::string& tempPath, const std::string& target);
+
+// A uniform random number 0 <= r < 1 for the temporary names.
+double RandomDraw();
+
+}  // namespace mLogFile

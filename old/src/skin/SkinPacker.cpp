@@ -1,0 +1,149 @@
+#include "skin/SkinPacker.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "skin/AnsiCodePage.h"
+#include "skin/Crc32.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace fs = std::filesystem;
+
+namespace SkinPacker {
+namespace {
+
+// zlib's window of 2^15 bytes; negative in deflateInit2 for a raw stream.
+constexpr int kRawWindowBits = -15;
+constexpr int kMemoryLevel = 9;  // the most memory zlib may use, for its best matching
+
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+}  // namespace
+
+std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, int level) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
+  std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return status == Z_STREAM_END ? out : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> BuildArchive(const std::vector<RawEntry>& entries) {
+  std::vector<uint8_t> out(mSkinUnpacker::kArchiveMagic, mSkinUnpacker::kArchiveMagic + 5);
+  PutBigEndian32(out, 0);  // header check, filled in last
+  out.push_back(static_cast<uint8_t>(entries.size()));
+  for (const RawEntry& e : entries) {
+    PutBigEndian32(out, static_cast<uint32_t>(e.stream.size()));
+    PutBigEndian32(out, e.plainSize);
+    PutBigEndian32(out, e.crc);
+    out.insert(out.end(), {e.hour, e.minute, e.second, 0, 0, 0, 0});
+    out.push_back(static_cast<uint8_t>(e.name.size()));
+    out.insert(out.end(), e.name.begin(), e.name.end());
+    out.insert(out.end(), e.stream.begin(), e.stream.end());
+  }
+  UpdateHeaderCheck(out);
+  return out;
+}
+
+void UpdateHeaderCheck(std::vector<uint8_t>& archive) {
+  if (archive.size() < mSkinUnpacker::kHeaderSize) return;
+  const uint32_t crc =
+      skincrc::Crc32(std::span<const uint8_t>(archive).subspan(mSkinUnpacker::kHeaderCheckStart));
+  for (int i = 0; i < 4; ++i)
+    archive[mSkinUnpacker::kHeaderCheckOffset + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+}
+
+bool Pack(const std::vector<PackFile>& files, std::vector<uint8_t>& archive, std::string& error) {
+  if (files.empty() || files.size() > kMaxEntries) {
+    error = "an archive holds 1 to " + std::to_string(kMaxEntries) + " files, not " +
+            std::to_string(files.size());
+    return false;
+  }
+  std::vector<RawEntry> entries;
+  for (const PackFile& f : files) {
+    RawEntry e;
+    const bool exact = ansi::FromUtf8(f.name, e.name);
+    const std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(e.name.data()),
+                                          e.name.size());
+    if (!exact || e.name.size() > kMaxNameLength || !mSkinUnpacker::IsBareFileName(stored)) {
+      error = "unsuitable file name: " + f.name;
+      return false;
+    }
+    if (f.data.empty()) {
+      error = "empty file (an archive cannot hold one): " + f.name;
+      return false;
+    }
+    if (f.data.size() > mSkinUnpacker::kMaxEntrySize) {
+      error = "file too large: " + f.name;
+      return false;
+    }
+    e.stream = DeflateRaw(f.data);
+    if (e.stream.empty()) {
+      error = "compression failed: " + f.name;
+      return false;
+    }
+    e.plainSize = static_cast<uint32_t>(f.data.size());
+    e.crc = skincrc::Crc32(f.data);
+    e.hour = f.hour;
+    e.minute = f.minute;
+    e.second = f.second;
+    entries.push_back(std::move(e));
+  }
+  archive = BuildArchive(entries);
+  return true;
+}
+
+bool PackFolder(const std::string& folder, std::vector<uint8_t>& archive, std::string& error) {
+  std::vector<fs::path> paths;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file()) paths.push_back(it->path());
+  if (ec) {
+    error = "cannot read folder " + folder + ": " + ec.message();
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<PackFile> files;
+  for (const fs::path& p : paths) {
+    PackFile f;
+    f.name = p.filename().string();
+    std::ifstream in(p, std::ios::binary);
+    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      error = "cannot read " + p.string();
+      return false;
+    }
+    struct stat info {};
+    if (::stat(p.c_str(), &info) == 0) {
+      const std::time_t t = info.st_mtime;
+      std::tm local{};
+      if (localtime_r(&t, &local)) {
+        f.hour = static_cast<uint8_t>(local.tm_hour);
+        f.minute = static_cast<uint8_t>(local.tm_min);
+        f.second = static_cast<uint8_t>(local.tm_sec);
+      }
+    }
+    files.push_back(std::move(f));
+  }
+  return Pack(files, archive, error);
+}
+
+}  // namespace SkinPacker

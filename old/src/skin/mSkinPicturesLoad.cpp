@@ -1,0 +1,164 @@
+// One skin value made into one surface, by kind.
+//
+// A value is a text of fields separated by ";". The kind says which field names the
+// picture and how: a file of the Temp folder into which the skin was unpacked
+// ("file:NAME", NAME a bare file name), a "bar rectangle" X1|Y1|X2|Y2 of the master
+// bitmap, or a "field rectangle" given by fields 0 to 3. Corners are inclusive.
+//
+//   kind               fields  picture field       forms              alpha mode  result
+//   MasterBitmap       whole   the value as it is  file               -           24-bit
+//   Image              2 / 5   0 / fields 0-3      file / field rect  1 / 4       32-bit
+//   Glyph              7 / 10  0 / fields 0-3      file / field rect  6 / 9       32-bit
+//   Glow               10 / 13 0 / fields 0-3      file / field rect  9 / 12      32-bit
+//   Glow_simplified    4 / 7   0 / fields 0-3      file / field rect  3 / 6       32-bit
+//   Texture            3       0                   file or bar rect   1           32-bit
+//   TextureMask        3       2                   file or bar rect   -           24-bit
+//   EffectsMask        3       0                   file or bar rect   -           24-bit
+//   BackgroundImage    4       0                   file or bar rect   1           32-bit
+//   BackgroundTexture  4       3                   file               -           24-bit
+//   TextPattern        whole   the value           file or bar rect   -           24-bit
+//
+// 32-bit surfaces are premultiplied. A file takes its alpha mode as it is (colour key,
+// mask in the lower half, mask in the right half, the file's own alpha); a rectangle
+// knows two: 0 is the colour key, anything else puts the mask in the lower half.
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/mBuildCopy24to32.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "shell/mSkinModule.h"
+#include "skin/SkinValue.h"
+#include "skin/mSkinPictures.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace mSkinModule {
+
+namespace {
+
+// Skin pictures are always made with the native pixel routines.
+constexpr bool kNativeRoutines = true;
+
+constexpr std::string_view kFilePrefix = "file:";
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    out.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return out;
+    start = end + 1;
+  }
+}
+
+// The native path of a picture file named by a reference in file form: "file:" (exactly
+// this case) and a bare file name, inside the Temp folder, found without regard to the
+// name's letter case. nullopt for any other reference, and for a file that is missing.
+// The bare-name rule keeps every skin inside its folder.
+//
+// Whether the file is a loadable picture is left to the loading primitive: each of them
+// decodes the file with the picture loader first and gives 0 when it refuses the file,
+// so asking the loader beforehand would decode every file twice for the same result.
+std::optional<std::string> FileOf(std::string_view reference) {
+  std::optional<std::string_view> name = SkinFileName(reference);
+  if (!name) return std::nullopt;
+  const std::string path = mSkinUnpacker::TempFolder() + "/" + std::string(*name);
+  if (!win::PathFileExists(path)) return std::nullopt;
+  return win::ResolvePath(path);
+}
+
+// A reference in file form once its outer blanks are removed.
+std::optional<std::string> TrimmedFileOf(std::string_view reference) {
+  return FileOf(TrimBlanks(reference));
+}
+
+SkinRect RectOf(std::string_view x1, std::string_view y1, std::string_view x2,
+                std::string_view y2) {
+  return {StringToLong(x1), StringToLong(y1), StringToLong(x2), StringToLong(y2)};
+}
+
+std::optional<SkinRect> BarRectOf(std::string_view reference) {
+  const std::vector<std::string_view> parts = Split(reference, '|');
+  if (parts.size() != 4) return std::nullopt;
+  return RectOf(parts[0], parts[1], parts[2], parts[3]);
+}
+
+win::HDC AlphaFile(const std::string& path, std::string_view mode) {
+  return mBuildCopy24to32::LoadPictureFileToAlphaDC(path, StringToLong(mode), kNativeRoutines);
+}
+
+win::HDC AlphaCut(const SkinRect& rect, std::string_view mode) {
+  return mBuildCopy24to32::CutPictureFromDC(g_MasterBitmapDC, rect, StringToLong(mode) != 0,
+                                            kNativeRoutines);
+}
+
+// Image, Glyph, Glow and Glow_simplified: with `fileFields` fields, field 0 is a file;
+// with three more, fields 0 to 3 are a rectangle. The last field is the alpha mode.
+win::HDC OnePicture(const std::vector<std::string_view>& f, size_t fileFields) {
+  if (f.size() == fileFields) {
+    std::optional<std::string> file = TrimmedFileOf(f[0]);
+    return file ? AlphaFile(*file, f.back()) : 0;
+  }
+  if (f.size() == fileFields + 3) return AlphaCut(RectOf(f[0], f[1], f[2], f[3]), f.back());
+  return 0;
+}
+
+// Texture and BackgroundImage: a file, else a bar rectangle (a reference that splits
+// into four parts is a rectangle even when it begins with "file:").
+win::HDC AlphaFileOrBar(std::string_view field, std::string_view mode) {
+  const std::string reference = TrimBlanks(field);
+  if (std::optional<SkinRect> rect = BarRectOf(reference)) return AlphaCut(*rect, mode);
+  std::optional<std::string> file = FileOf(reference);
+  return file ? AlphaFile(*file, mode) : 0;
+}
+
+// The 24-bit kinds with both forms.
+win::HDC OpaqueFileOrBar(std::string_view field) {
+  const std::string reference = TrimBlanks(field);
+  if (std::optional<SkinRect> rect = BarRectOf(reference))
+    return mBuildCopy24to32::CutRectTo24BitDC(g_MasterBitmapDC, *rect);
+  std::optional<std::string> file = FileOf(reference);
+  return file ? mBuildCopy24to32::LoadPictureTo24BitDC(*file) : 0;
+}
+
+win::HDC OpaqueFile(std::string_view reference) {
+  std::optional<std::string> file = FileOf(reference);
+  return file ? mBuildCopy24to32::LoadPictureTo24BitDC(*file) : 0;
+}
+
+win::HDC Load(std::string_view kind, std::string_view value) {
+  if (kind == "MasterBitmap") return OpaqueFile(value);  // blanks are not removed here
+  if (kind == "TextPattern") {
+    if (std::optional<SkinRect> rect = BarRectOf(value))
+      return mBuildCopy24to32::CutRectTo24BitDC(g_MasterBitmapDC, *rect);
+    // One part: a file; two, three or more than four parts name nothing.
+    return value.find('|') == std::string_view::npos ? OpaqueFile(TrimBlanks(value)) : 0;
+  }
+
+  const std::vector<std::string_view> f = Split(value, ';');
+  if (kind == "Image") return OnePicture(f, 2);
+  if (kind == "Glyph") return OnePicture(f, 7);
+  if (kind == "Glow") return OnePicture(f, 10);
+  if (kind == "Glow_simplified") return OnePicture(f, 4);
+  if (kind == "Texture") return f.size() == 3 ? AlphaFileOrBar(f[0], f[1]) : 0;
+  if (kind == "TextureMask") return f.size() == 3 ? OpaqueFileOrBar(f[2]) : 0;
+  if (kind == "EffectsMask") return f.size() == 3 ? OpaqueFileOrBar(f[0]) : 0;
+  if (kind == "BackgroundImage") return f.size() == 4 ? AlphaFileOrBar(f[0], f[1]) : 0;
+  if (kind == "BackgroundTexture") return f.size() == 4 ? OpaqueFile(TrimBlanks(f[3])) : 0;
+  return 0;
+}
+
+}  // namespace
+
+win::HDC LoadSkinPicture(std::string_view kind, std::string_view value) {
+  try {
+    return Load(kind, value);
+  } catch (const std::bad_alloc&) {
+    return 0;  // out of memory: no picture, like any picture that cannot be made
+  }
+}
+
+}  // namespace mSkinModule

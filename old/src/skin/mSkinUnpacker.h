@@ -1,0 +1,93 @@
+// Skin archives (.ovskin): checking them and unpacking them into the program's Temp folder.
+//
+// Layout (numbers are unsigned 32-bit big-endian):
+//   header, 10 bytes: "OVzf!" | CRC-32 of every byte from offset 9 to the end of the file |
+//                     entry count (1..255; must not be 0)
+//   entries back to back, each: compressed size C (1..2^31-1) | plain size | CRC-32 of the
+//                     plain file | hour, minute, second | 4 reserved bytes | name length N
+//                     (1..255) | N name bytes (ANSI code page, a bare file name) | C bytes of
+//                     raw DEFLATE data
+//   the last entry ends exactly at the end of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "skin/mUncompress.h"
+
+namespace mSkinUnpacker {
+
+constexpr char kArchiveMagic[5] = {'O', 'V', 'z', 'f', '!'};
+constexpr size_t kHeaderSize = 10;
+constexpr size_t kHeaderCheckOffset = 5;  // where the header check is stored
+constexpr size_t kHeaderCheckStart = 9;   // the check covers the file from here on
+constexpr size_t kEntryFixedSize = 20;
+constexpr const char* kArchiveExtension = ".ovskin";
+
+// Largest archive read into memory. The built-in skin is under 100 KB; a skin archive
+// above this size is refused rather than loaded.
+constexpr size_t kMaxArchiveSize = size_t{64} << 20;
+// Largest plain size of one entry: the decoder's own limit.
+constexpr size_t kMaxEntrySize = mUncompress::kMaxInflatedSize;
+// Largest plain size of all entries of one archive together. The plain sizes the archive
+// declares are not trusted; this caps what a crafted archive can write to disk.
+constexpr size_t kMaxUnpackedTotal = size_t{256} << 20;
+
+// The program's folder, in which Skins and Temp lie. By default the folder of the running
+// executable; start-up and tests may set another.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+
+// <program folder>/Skins/<name>.ovskin, <program folder>/Temp and <program folder>/Temp/Temp.
+std::string SkinArchivePath(const std::string& skinName);
+std::string TempFolder();
+std::string PreviewFolder();
+
+// Unpacks Skins/<skinName>.ovskin: every entry into Temp, or with IniOnly only the entries
+// whose name ends in ".ini" (letters in any case) into Temp/Temp. Both folders are created
+// and the target folder's files are deleted first, whatever the archive holds. True when
+// the whole archive was read and every entry to be written was written; false for a
+// missing, empty or damaged archive, an entry name that is not a bare file name, an entry
+// that does not decode or whose CRC-32 differs, output beyond the limits above, or a file
+// that cannot be written. Entries written before a failure stay.
+bool UnpackSkin(const std::string& skinName, bool IniOnly);
+
+// True when Skins/<skinName>.ovskin exists, is not empty, begins with the magic and its
+// header check matches. Neither reads the entries nor touches a folder.
+bool CheckSkinFile(const std::string& skinName);
+
+// Unpacks every entry of Skins/<skinName>.ovskin into Temp, but only an archive that reads
+// completely: every entry is decoded and checked in memory first, and Temp (the files of
+// the skin in use) is emptied and written only after that.
+enum class WholeUnpack {
+  Unpacked,       // every file is in Temp
+  ArchiveFaulty,  // a fault UnpackSkin reports while reading: Temp is untouched
+  WriteFailed,    // a file could not be written: Temp holds what came before the failure
+};
+WholeUnpack UnpackSkinWhole(const std::string& skinName);
+
+// Deletes the files of a folder, and with SubFolders those of its subfolders and then the
+// subfolders themselves (innermost first). Does nothing when the folder holds no file at
+// all. Symbolic links are deleted as links, never followed. Ignores every failure.
+void ClearFolder(const std::string& folderPath, bool SubFolders);
+
+// The archive walk behind UnpackSkin, on an archive in memory: checks the header and every
+// entry in order and hands each entry to be written (all, or the .ini entries with
+// iniOnly) to `write` with its name (UTF-8) and its decoded, CRC-checked bytes. Returns
+// false at the first fault or when `write` returns false.
+using EntryWriter = std::function<bool(const std::string& name, const std::vector<uint8_t>& data)>;
+bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write);
+
+// True when the stored header check of an archive in memory matches its bytes and the
+// magic is present (the test CheckSkinFile makes on a file).
+bool HeaderMatches(std::span<const uint8_t> archive);
+
+// True when an entry name (as stored) is a bare file name: not empty, not "." or "..",
+// without a separator, drive colon or control character.
+bool IsBareFileName(std::span<const uint8_t> name);
+
+}  // namespace mSkinUnpacker

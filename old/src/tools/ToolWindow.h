@@ -1,0 +1,116 @@
+// What the tool windows do alike: each keeps its place in its own section of the
+// settings file, follows the main window's always-on-top setting, clears its open flag
+// on the main window when it unloads (the main window opens the tools, at most one of
+// each, and sets the flags), and shows its interface texts from the current language
+// with the built-in English where the language has none.
+//
+// Places in the settings file are twips; they are clamped to the primary screen when
+// read, so a window never opens outside it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class frmMain;
+class ucAlphaSkinner;
+namespace vb {
+class Form;
+}
+namespace inputs {
+class ucTextBoxExW;
+class ucTextBoxA;
+}  // namespace inputs
+
+namespace ToolWindow {
+
+// Room kept free on each side of the screen when a stored size is clamped: a window is
+// at most the screen less twice this many pixels wide and high.
+constexpr int kScreenMarginPixels = 75;
+
+// The message-box styles the tools use.
+constexpr int32_t kStyleExclamation = 48;
+constexpr int32_t kStyleInformation = 64;
+// Button sets: OK alone, Yes and No.
+constexpr int32_t kButtonsOK = 0;
+constexpr int32_t kButtonsYesNo = 4;
+constexpr int32_t kResultYes = 6;
+
+// ---- Placement ------------------------------------------------------------------------
+// A stored Left or Top (twips) on a screen side of screenTwips: below 0 gives 0, the
+// side or more gives the side less one twip.
+int ClampPosition(int twips, int screenTwips);
+// A stored Width or Height (twips): at most the minimum (pixels) gives the minimum, more
+// than the screen side less the margins gives that.
+int ClampSize(int twips, int minPixels, int screenTwips);
+
+// A control's design place on its tool window, in pixels.
+struct Place {
+  int Left, Top, Width, Height;
+};
+template <class C>
+void Put(C& control, const Place& p) {
+  control.Move(p.Left, p.Top, p.Width, p.Height);
+}
+
+// The smallest size of a sizable tool window, in pixels.
+struct MinimumSize {
+  int Width = 0;
+  int Height = 0;
+};
+
+// Reads Left and Top (and with a minimum size, Width and Height) from the section and
+// places the form there; a missing or unreadable value counts as 0 before clamping.
+void PlaceFromSettings(vb::Form& form, std::string_view section,
+                       std::optional<MinimumSize> sized = std::nullopt);
+// The frame lies around the form: its border and caption stand left of and above the
+// form's own place. A form placed closer to the screen's top-left corner than that is
+// moved right and down so that the whole frame, and the caption it is moved by, stays
+// on the screen. Called once the skinner has set up the frame.
+void KeepFrameOnScreen(vb::Form& form, ucAlphaSkinner& skinner);
+// Writes Left and Top (and, when withSize, Width and Height) as decimal twips, one key at
+// a time, Left first.
+void SavePlacement(const vb::Form& form, std::string_view section, bool withSize = false);
+
+// ---- The main window --------------------------------------------------------------------
+// The main window when it is loaded; null otherwise.
+frmMain* MainWindow();
+// The open flag of a tool window on the main window, by the tool's form name; null for a
+// name that is no tool window.
+bool* OpenFlag(frmMain& main, std::string_view formName);
+// Clears the tool's open flag on the main window (nothing without a main window).
+void ClearOpenFlag(std::string_view formName);
+// The always-on-top rule, applied when a tool window starts to be shown: top-most while
+// the main window's Always on Top is on.
+void ApplyAlwaysOnTop(ucAlphaSkinner& skinner);
+
+// ---- Texts ------------------------------------------------------------------------------
+// The interface text of section/key: the current language's, else the built-in English.
+std::string Text(std::string_view section, std::string_view key);
+// The tools' own font on the text boxes, labels, group boxes and check controls.
+constexpr const char* kFontName = "MS Sans Serif";
+constexpr double kFontSize = 8.25;
+
+// ---- Message boxes -------------------------------------------------------------------
+// Shows the program's own message box, modal to the tool window, with no title and the
+// sound of its style, and returns its result.
+int32_t ShowMessageBox(ucAlphaSkinner& skinner, const std::string& prompt, int32_t style,
+                       int32_t buttons = kButtonsOK);
+
+// ---- Number boxes -------------------------------------------------------------------------
+// The character that a "," or "." key types into a box for numbers: the first character
+// (a code point) of the user's decimal separator, or 0 when the locale gives none.
+int32_t DecimalSeparatorKey();
+
+// ---- Text positions ---------------------------------------------------------------------
+// Text boxes count characters (code points); the tools' computing code counts bytes of
+// UTF-8. The number of characters in the first `bytes` bytes of the text.
+int32_t CharactersIn(std::string_view utf8, size_t bytes);
+
+// Adds the by-name members a script reads and writes on a text box (Text, SelStart,
+// SelLength, SelText, HintText) where the control has none of that name.
+void AddTextBoxMembers(inputs::ucTextBoxExW& box);
+void AddTextBoxMembers(inputs::ucTextBoxA& box);
+
+}  // namespace ToolWindow

@@ -1,0 +1,37 @@
+// The expression calculator's About box: the tool's name and the syntax of its functions
+// and constants, shown modal to the expression calculator and centred on the screen.
+// OK, Esc on the box or on OK close it with a fade. Its texts are English only.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "controls/buttons/cAlphaButton.h"
+#include "controls/menus/cAlphaGroupBox.h"
+#include "controls/menus/cAlphaLabel.h"
+#include "frame/ucAlphaSkinner.h"
+#include "runtime/Form.h"
+
+class frmAboutExpr : public vb::Form {
+ public:
+  static constexpr int kClientWidth = 535;
+  static constexpr int kClientHeight = 312;
+  static constexpr int kSyntaxLines = 35;
+
+  frmAboutExpr();
+  ~frmAboutExpr() override;
+
+  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  cAlphaGroupBox cAlphaGroupBoxAbout{*this, "cAlphaGroupBoxAbout"};
+  cAlphaGroupBox cAlphaGroupBoxSyntax{*this, "cAlphaGroupBoxSyntax"};
+  cAlphaLabel LabelName{*this, "LabelName"};
+  cAlphaButton cmd_ButtonOK{*this, "cmd_ButtonOK"};
+  // Lbl_syntax(0) to Lbl_syntax(34), one line each.
+  std::array<cAlphaLabel*, kSyntaxLines> Lbl_syntax{};
+
+  void cmd_ButtonOK_Click(int16_t Button);
+
+ protected:
+  void Form_Load() override;
+  void Form_KeyDown(int& KeyCode, int Shift) override;
+};

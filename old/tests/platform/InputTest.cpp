@@ -1,0 +1,350 @@
+// Mouse and keyboard input: messages, their parameters, capture, key state, the keyboard
+// filter and hot keys.
+#include "WmTestSupport.h"
+
+namespace win::test {
+namespace {
+
+using Input = WmTest;
+
+TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
+  HWND dbl = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, 0, "RecDbl");
+  HWND plain = top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  log().setFilter({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK,
+                   WM_RBUTTONUP});
+  struct Case {
+    const char* name;
+    HWND target;
+    int x2, y2;  // second click, relative to the first at (50, 50)
+    DWORD pause;
+    int button;
+    UINT secondDown;
+  };
+  const Case cases[] = {
+      {"double click", dbl, 0, 0, 0, VK_LBUTTON, WM_LBUTTONDBLCLK},
+      {"right button", dbl, 0, 0, 0, VK_RBUTTON, WM_RBUTTONDBLCLK},
+      {"within 2 px", dbl, 2, -2, 0, VK_LBUTTON, WM_LBUTTONDBLCLK},
+      {"3 px away", dbl, 3, 0, 0, VK_LBUTTON, WM_LBUTTONDOWN},
+      {"at the time limit", dbl, 0, 0, 500, VK_LBUTTON, WM_LBUTTONDBLCLK},
+      {"too late", dbl, 0, 0, 501, VK_LBUTTON, WM_LBUTTONDOWN},
+      {"class without CS_DBLCLKS", plain, 0, 0, 0, VK_LBUTTON, WM_LBUTTONDOWN},
+  };
+  for (const Case& c : cases) {
+    RECT r;
+    GetWindowRect(c.target, &r);
+    headless::Pause(1000);  // far from any earlier click
+    headless::Click(r.left + 50, 50, c.button);
+    headless::Pause(c.pause);
+    headless::Click(r.left + 50 + c.x2, 50 + c.y2, c.button);
+    log().clear();
+    headless::Pump();
+    auto got = log().entries();
+    ASSERT_EQ(got.size(), 4u) << c.name;
+    EXPECT_EQ(got[2].msg, c.secondDown) << c.name;
+    EXPECT_EQ(got[2].hwnd, c.target) << c.name;
+  }
+}
+
+LRESULT MenuAreaProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST) {
+    RecordingProc(h, m, w, l);
+    return GET_Y_LPARAM(l) < 10 ? HTMENU : HTCLIENT;
+  }
+  return RecordingProc(h, m, w, l);
+}
+
+TEST_F(Input, ClientAndNonClientMouseMessagesCarryTheirCoordinatesAndKeys) {
+  HWND w = top(100, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetWindowLongPtr(w, GWL_WNDPROC, LONG_PTR(&MenuAreaProc));
+  HWND c = child(w, 10, 20, 30, 30);
+  headless::Pump();
+  log().setFilter({WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN,
+                   WM_SETCURSOR});
+  log().clear();
+  headless::MouseMove(150, 5);
+  headless::MouseDown(VK_LBUTTON);
+  headless::MouseMove(115, 25);
+  headless::MouseDown(VK_RBUTTON);
+  headless::Pump();
+  expectLog({w, c},
+            {MWL(0, WM_SETCURSOR, w, MAKELPARAM(int(HTMENU), int(WM_MOUSEMOVE))),
+             MWL(0, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(150, 5)),
+             MWL(0, WM_SETCURSOR, w, MAKELPARAM(int(HTMENU), int(WM_LBUTTONDOWN))),
+             MWL(0, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(150, 5)),
+             // the child's default handling asks its parent
+             MWL(1, WM_SETCURSOR, c, MAKELPARAM(int(HTCLIENT), int(WM_MOUSEMOVE))),
+             MWL(0, WM_SETCURSOR, c, MAKELPARAM(int(HTCLIENT), int(WM_MOUSEMOVE))),
+             MWL(1, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5)),
+             MWL(1, WM_SETCURSOR, c, MAKELPARAM(int(HTCLIENT), int(WM_RBUTTONDOWN))),
+             MWL(0, WM_SETCURSOR, c, MAKELPARAM(int(HTCLIENT), int(WM_RBUTTONDOWN))),
+             MWL(1, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(5, 5))},
+            "mouse");
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), int16_t(0x8001));
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), int16_t(0x8000)) << "pressed bit read once";
+  headless::MouseUp(VK_LBUTTON);
+  headless::MouseUp(VK_RBUTTON);
+  headless::Pump();
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 1) << "pressed since the last query, up now";
+}
+
+TEST_F(Input, CaptureTakesEveryMouseMessageAndReportsItsChanges) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  log().setFilter({WM_MOUSEMOVE, WM_CAPTURECHANGED, WM_LBUTTONDOWN});
+  log().clear();
+  EXPECT_EQ(SetCapture(a), 0u);
+  headless::MouseMove(250, 150);  // over b, and outside a
+  headless::MouseDown(VK_LBUTTON);
+  headless::Pump();
+  EXPECT_EQ(SetCapture(b), a);
+  EXPECT_TRUE(ReleaseCapture());
+  expectLog({a, b},
+            {MWL(0, WM_MOUSEMOVE, 0, MAKELPARAM(250, 150)),
+             MWL(0, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 150)),
+             MWL(0, WM_CAPTURECHANGED, 0, LPARAM(b)), MWL(1, WM_CAPTURECHANGED, 0, 0)},
+            "capture");
+  EXPECT_EQ(GetCapture(), 0u);
+  EXPECT_EQ(GetActiveWindow(), b) << "b was the active window already";
+  // No capture is taken by a press itself.
+  headless::MouseUp(VK_LBUTTON);
+  headless::Click(50, 50, VK_LBUTTON);
+  headless::MouseDown(VK_LBUTTON);
+  headless::Pump();
+  EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(Input, DisabledWindowsGetNoInput) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND c = child(a, 0, 0, 50, 50);
+  HWND b = top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  EnableWindow(c, FALSE);
+  log().setFilter({WM_LBUTTONDOWN, WM_SETCURSOR, WM_KEYDOWN, WM_MOUSEACTIVATE});
+  log().clear();
+  headless::Click(10, 10, VK_LBUTTON);  // on the disabled child: its parent answers
+  headless::Pump();
+  EXPECT_TRUE(log().has(a, WM_LBUTTONDOWN));
+  EXPECT_FALSE(log().has(c, WM_LBUTTONDOWN));
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), a);
+  EnableWindow(a, FALSE);
+  SetActiveWindow(b);
+  log().clear();
+  headless::Click(80, 80, VK_LBUTTON);
+  headless::KeyPress('X');
+  headless::Pump();
+  expectLog({a, b},
+            {MWL(0, WM_SETCURSOR, a, MAKELPARAM(int(HTERROR), int(WM_MOUSEMOVE))),
+             MWL(0, WM_SETCURSOR, a, MAKELPARAM(int(HTERROR), int(WM_LBUTTONDOWN))),
+             MWL(0, WM_SETCURSOR, a, MAKELPARAM(int(HTERROR), int(WM_LBUTTONUP))),
+             MW(1, WM_KEYDOWN, 'X')},
+            "disabled owner");
+  EXPECT_EQ(GetActiveWindow(), b);
+}
+
+TEST_F(Input, KeyMessagesTheirBitsAndTranslation) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  log().clear();
+  headless::KeyDown('A');
+  headless::KeyDown('A');  // auto-repeat
+  headless::KeyUp('A');
+  headless::KeyDown(VK_SHIFT);
+  headless::KeyPress('5');
+  headless::KeyUp(VK_SHIFT);
+  headless::KeyDown(VK_MENU);
+  headless::KeyPress('X');
+  headless::KeyUp(VK_MENU);
+  headless::KeyPress(VK_F10);
+  headless::TypeText("\xE2\x82\xAC");  // the euro sign, typed as text
+  headless::Pump();
+  constexpr LPARAM kPrev = LPARAM(1) << 30, kUp = LPARAM(1) << 31, kAlt = LPARAM(1) << 29;
+  auto scan = [](int vk) { return LPARAM(vk) << 16; };
+  expectLog({w},
+            {MWL(0, WM_KEYDOWN, 'A', 1 | scan('A')), MWL(0, WM_CHAR, 'a', 1 | scan('A')),
+             MWL(0, WM_KEYDOWN, 'A', 1 | scan('A') | kPrev), MW(0, WM_CHAR, 'a'),
+             MWL(0, WM_KEYUP, 'A', 1 | scan('A') | kPrev | kUp), MW(0, WM_KEYDOWN, VK_SHIFT),
+             MW(0, WM_KEYDOWN, '5'), MW(0, WM_CHAR, '%'), MW(0, WM_KEYUP, '5'),
+             MW(0, WM_KEYUP, VK_SHIFT), MWL(0, WM_SYSKEYDOWN, VK_MENU, 1 | scan(VK_MENU) | kAlt),
+             MWL(0, WM_SYSKEYDOWN, 'X', 1 | scan('X') | kAlt), MW(0, WM_SYSCHAR, 'x'),
+             MW(0, WM_SYSKEYUP, 'X'), MW(0, WM_KEYUP, VK_MENU), MW(0, WM_SYSKEYDOWN, VK_F10),
+             MW(0, WM_SYSKEYUP, VK_F10), MWL(0, WM_CHAR, 0x20AC, 1)},
+            "keys");
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+  headless::KeyPress(VK_CAPITAL);
+  headless::KeyPress('B');
+  log().setFilter({WM_CHAR});
+  log().clear();
+  headless::Pump();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 1) << "toggled, not down";
+  ASSERT_EQ(log().entries().size(), 1u);
+  EXPECT_EQ(log().entries()[0].wParam, WPARAM('B'));
+}
+
+TEST_F(Input, AltF4ClosesTheActiveWindowThroughItsSystemCommand) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND c = child(w, 0, 0, 10, 10);
+  SetFocus(c);
+  log().setFilter({WM_SYSCOMMAND, WM_CLOSE});
+  log().clear();
+  headless::KeyDown(VK_MENU);
+  headless::KeyPress(VK_F4);
+  headless::KeyUp(VK_MENU);
+  headless::Pump();
+  EXPECT_TRUE(IsWindow(w)) << "the system command is posted";
+  headless::Pump();
+  expectLog({w}, {MW(0, WM_SYSCOMMAND, SC_CLOSE), M(0, WM_CLOSE)}, "alt+f4");
+  EXPECT_FALSE(IsWindow(w));
+}
+
+HHOOK g_hook1, g_hook2;
+std::vector<std::pair<DWORD, DWORD>> g_seen;  // (vk, flags) seen by the first filter
+LRESULT SwallowFilter(int code, WPARAM wp, LPARAM lp) {
+  auto* kb = reinterpret_cast<KBDLLHOOKSTRUCT*>(lp);
+  if (code == HC_ACTION && GetActiveWindow()) {
+    if (kb->vkCode == VK_F10) return 1;
+    if ((kb->flags & LLKHF_ALTDOWN) && kb->vkCode != VK_F4 && kb->vkCode != VK_TAB &&
+        kb->vkCode != VK_MENU)
+      return 1;
+  }
+  return CallNextHookEx(g_hook1, code, wp, lp);
+}
+LRESULT WatchFilter(int code, WPARAM wp, LPARAM lp) {
+  auto* kb = reinterpret_cast<KBDLLHOOKSTRUCT*>(lp);
+  g_seen.push_back({kb->vkCode, kb->flags});
+  return CallNextHookEx(g_hook2, code, wp, lp);
+}
+
+TEST_F(Input, KeyboardFiltersSeeEveryKeyFirstAndCanSwallowIt) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  g_seen.clear();
+  g_hook1 = SetWindowsHookEx(WH_KEYBOARD_LL, WatchFilter, 0, 0);
+  g_hook2 = SetWindowsHookEx(WH_KEYBOARD_LL, SwallowFilter, 0, 0);
+  ASSERT_TRUE(g_hook1 && g_hook2);
+  EXPECT_EQ(SetWindowsHookEx(2, WatchFilter, 0, 0), 0u) << "only the low-level keyboard filter";
+  log().setFilter({WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP});
+  log().clear();
+  headless::KeyPress(VK_F10);
+  headless::KeyDown(VK_MENU);
+  headless::KeyPress(VK_SPACE);
+  headless::KeyUp(VK_MENU);
+  headless::KeyPress('Z');
+  headless::Pump();
+  expectLog({w},
+            // Alt+Space never reached the program, so Alt was released on its own
+            {MW(0, WM_SYSKEYDOWN, VK_MENU), MW(0, WM_SYSKEYUP, VK_MENU), MW(0, WM_KEYDOWN, 'Z'),
+             MW(0, WM_KEYUP, 'Z')},
+            "filtered");
+  // The watching filter, called after the swallowing one, saw only what was passed on.
+  std::vector<std::pair<DWORD, DWORD>> want = {
+      {VK_MENU, LLKHF_ALTDOWN}, {VK_MENU, LLKHF_ALTDOWN | LLKHF_UP}, {'Z', 0}, {'Z', LLKHF_UP}};
+  EXPECT_EQ(g_seen, want);
+  // With another program in front the filters still see keys; no window gets them.
+  SetOtherProgramForeground(true);
+  g_seen.clear();
+  log().clear();
+  headless::KeyPress(VK_F10);
+  headless::Pump();
+  EXPECT_EQ(g_seen.size(), 2u) << "F10 passes while the program is not active";
+  EXPECT_TRUE(log().entries().empty());
+  EXPECT_TRUE(UnhookWindowsHookEx(g_hook2));
+  EXPECT_FALSE(UnhookWindowsHookEx(g_hook2));
+  EXPECT_TRUE(UnhookWindowsHookEx(g_hook1));
+}
+
+TEST_F(Input, HotKeysWorkWhileAnotherProgramIsInFront) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(RegisterHotKey(w, 7, MOD_CONTROL | MOD_ALT, 'C'));
+  EXPECT_FALSE(RegisterHotKey(w, 8, MOD_CONTROL | MOD_ALT, 'C')) << "taken";
+  EXPECT_FALSE(RegisterHotKey(w, 7, MOD_SHIFT, 'D')) << "id in use";
+  SetOtherProgramForeground(true);
+  log().setFilter({WM_HOTKEY, WM_KEYDOWN, WM_SYSKEYDOWN});
+  log().clear();
+  headless::KeyDown(VK_CONTROL);
+  headless::KeyDown(VK_MENU);
+  headless::KeyPress('C');
+  headless::KeyUp(VK_MENU);
+  headless::KeyUp(VK_CONTROL);
+  headless::Pump();
+  expectLog({w}, {MWL(0, WM_HOTKEY, 7, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'C'))}, "hot key");
+  EXPECT_TRUE(UnregisterHotKey(w, 7));
+  EXPECT_FALSE(UnregisterHotKey(w, 7));
+  SetOtherProgramForeground(false);
+  log().clear();
+  headless::KeyDown(VK_CONTROL);
+  headless::KeyPress('C');
+  headless::KeyUp(VK_CONTROL);
+  headless::Pump();
+  expectLog({w}, {MW(0, WM_KEYDOWN, VK_CONTROL), MW(0, WM_KEYDOWN, 'C')}, "unregistered");
+}
+
+TEST_F(Input, WheelGoesToTheFocusAndUpTheParents) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND c = child(w, 0, 0, 50, 50);
+  HWND other = top(300, 300, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetActiveWindow(w);
+  SetFocus(c);
+  log().setFilter({WM_MOUSEWHEEL});
+  log().clear();
+  headless::MouseMove(350, 350);  // over another window: the wheel still goes to the focus
+  headless::Wheel(-WHEEL_DELTA);
+  headless::Pump();
+  expectLog({w, c, other},
+            {MWL(1, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(350, 350)),
+             MW(0, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA))},
+            "wheel");
+}
+
+TEST_F(Input, MouseLeaveIsPostedOnceWhenTheCursorLeaves) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = top(100, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::MouseMove(50, 50);
+  headless::Pump();
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = a;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  log().setFilter({WM_MOUSELEAVE});
+  log().clear();
+  headless::MouseMove(60, 50);
+  headless::Pump();
+  EXPECT_TRUE(log().entries().empty());
+  headless::MouseMove(150, 50);
+  headless::Pump();
+  headless::MouseMove(50, 50);
+  headless::MouseMove(150, 50);
+  headless::Pump();
+  expectLog({a, b}, {M(0, WM_MOUSELEAVE)}, "leave once");
+  tme.hwndTrack = a;
+  TrackMouseEvent(&tme);  // the cursor is not over a: the leave comes at once
+  headless::Pump();
+  EXPECT_EQ(log().entries().size(), 2u);
+}
+
+TEST_F(Input, InjectedMouseEventsAndCursorPosition) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  log().setFilter({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE});
+  log().clear();
+  SetCursorPos(20, 30);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{20, 30}));
+  mouse_event(MOUSEEVENTF_MOVE, DWORD(5), DWORD(-5), 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  headless::Pump();
+  expectLog({w},
+            {MWL(0, WM_MOUSEMOVE, 0, MAKELPARAM(25, 25)),
+             MWL(0, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 25)),
+             MWL(0, WM_LBUTTONUP, 0, MAKELPARAM(25, 25))},
+            "injected");
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 32768, 65535, 0, 0);
+  headless::Pump();
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{640, 799}));
+}
+
+}  // namespace
+}  // namespace win::test

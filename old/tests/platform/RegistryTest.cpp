@@ -1,0 +1,193 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/Autostart.h"
+
+namespace win {
+namespace {
+
+using test::TempFolder;
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUserConfigHomeOverride((dir_ / "config").c_str()); }
+  void TearDown() override { SetUserConfigHomeOverride(nullptr); }
+
+  // Sets a string value with its terminating NUL, as the program stores its values.
+  LONG SetString(HKEY root, const char* subKey, const char* name, const std::string& text) {
+    HKEY key = 0;
+    LONG r = RegCreateKey(root, subKey, &key);
+    if (r != ERROR_SUCCESS) return r;
+    r = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                      static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+    return r;
+  }
+
+  // Reads a value through a 255-byte buffer; the bytes returned, or nullopt on failure.
+  std::optional<std::string> Get(HKEY root, const char* subKey, const char* name) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(root, subKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return std::nullopt;
+    BYTE buffer[255];
+    DWORD size = sizeof buffer, type = 0;
+    LONG r = RegQueryValueEx(key, name, nullptr, &type, buffer, &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS) return std::nullopt;
+    EXPECT_EQ(type, REG_SZ);
+    return std::string(reinterpret_cast<char*>(buffer), size);
+  }
+
+  TempFolder dir_;
+};
+
+TEST_F(RegistryTest, ValuesRoundTripExactly) {
+  const std::string texts[] = {
+      "plain",
+      "",
+      "  blanks kept  ",
+      "\"quoted\"",
+      "C:\\Program Files\\x -tray",
+      "line\r\nbreak; [x] a=b %41 @",
+      std::string("\xE9\xFF bytes \0 inside", 17),
+  };
+  const char* names[] = {"Orvel Calculator", nullptr, " Odd=Name;[x] ", "@", "caf\xE9"};
+  for (const char* name : names)
+    for (const std::string& text : texts) {
+      ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Orvel\\Test", name, text), ERROR_SUCCESS);
+      EXPECT_EQ(Get(HKEY_CURRENT_USER, "software\\ORVEL\\test", name), text + '\0')
+          << (name ? name : "(default)");
+    }
+  // The two default-value spellings are one value; "@" is an ordinary name.
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Orvel\\Test", "", "d"), ERROR_SUCCESS);
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Orvel\\Test", nullptr), std::string("d\0", 2));
+  EXPECT_NE(Get(HKEY_CURRENT_USER, "Software\\Orvel\\Test", "@"), std::string("d\0", 2));
+  // Values persist in the store and do not leak between roots.
+  EXPECT_TRUE(std::filesystem::exists(RegistryStorePath()));
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "Software\\Orvel\\Test", "Orvel Calculator"), std::nullopt);
+}
+
+TEST_F(RegistryTest, KeysHandlesAndErrors) {
+  HKEY key = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Missing", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, 0u);
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\A\\B", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "software\\a\\b", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+  HKEY parent = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\A", 0, KEY_READ, &parent), ERROR_SUCCESS)
+      << "a key above a created key exists";
+  RegCloseKey(parent);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\AB", 0, KEY_READ, &parent),
+            ERROR_FILE_NOT_FOUND)
+      << "a name prefix is not a parent key";
+
+  const char text[] = "0123456789";
+  ASSERT_EQ(RegSetValueEx(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  DWORD size = 0, type = 0;
+  EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, sizeof text);
+  BYTE small[4];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueEx(key, "v", nullptr, &type, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, sizeof text);
+
+  EXPECT_EQ(RegDeleteValue(key, "v"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(key, "v", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValue(key, "v"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegSetValueEx(key, "n", 0, 3 /* binary */, small, 4), ERROR_INVALID_PARAMETER);
+
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegSetValueEx(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_INVALID_HANDLE)
+      << "a closed key";
+}
+
+TEST_F(RegistryTest, AutostartValueWritesAndRemovesTheDesktopEntry) {
+  // The program lives in a folder with a blank, and the stored path spells it the way
+  // the program builds it: backslashes, other case, ".exe".
+  dir_.write("my apps/orvelcalc", "#!/bin/sh\n");
+  std::string stored = dir_.path() + "\\My Apps\\OrvelCalc.exe -tray";
+  const char* run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  std::string entry = dir_ / "config/autostart/orvelcalc-orvel-calculator.desktop";
+
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, run, "Orvel Calculator", stored), ERROR_SUCCESS);
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, run, "Orvel Calculator"), stored + '\0');
+  ASSERT_TRUE(std::filesystem::exists(entry));
+  std::string text = dir_.read("config/autostart/orvelcalc-orvel-calculator.desktop");
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+  EXPECT_NE(text.find("\nName=Orvel Calculator\n"), std::string::npos);
+  EXPECT_NE(text.find("\nExec=\"" + dir_.path() + "/my apps/orvelcalc\" \"-tray\"\n"),
+            std::string::npos)
+      << text;
+
+  // Another key of the same name does not touch the entry; deleting the value does.
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "Software\\Other", "Orvel Calculator", "x"),
+            ERROR_SUCCESS);
+  HKEY key = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Other", 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValue(key, "Orvel Calculator"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, run, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValue(key, "orvel calculator"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_FALSE(std::filesystem::exists(entry));
+
+  // The current user's list works the same way.
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, run, "../../Evil Name!", stored), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "config/autostart/orvelcalc-evil-name.desktop"))
+      << "the value name cannot leave the autostart folder";
+}
+
+TEST(Autostart, ExecLineQuoting) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string exec;
+  } cases[] = {
+      {{"/opt/orvel calc/orvelcalc", "-tray"}, R"("/opt/orvel calc/orvelcalc" "-tray")"},
+      {{"/a/b\"c"}, R"("/a/b\\"c")"},
+      {{"/x/$(rm -rf ~)`id`"}, R"("/x/\\$(rm -rf ~)\\`id\\`")"},
+      {{"/x\\y"}, R"("/x\\\\y")"},
+      {{"/x", "100%"}, R"("/x" "100%%")"},
+      {{"/x", "a\nb"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DesktopExecLine(c.argv), c.exec) << c.argv[0];
+}
+
+TEST(Autostart, CommandSplitting) {
+  TempFolder dir;
+  dir.write("Program Files/calc", "");
+  std::string base = dir.path();
+  struct Case {
+    std::string command;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {base + "/Program Files/calc -tray", {base + "/Program Files/calc", "-tray"}},
+      {base + "\\program files\\CALC.exe  -tray  x", {base + "/Program Files/calc", "-tray", "x"}},
+      {"\"/quoted path/p\" -a", {"/quoted path/p", "-a"}},
+      {"/not/there -tray", {"/not/there", "-tray"}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitAutostartCommand(c.command), c.argv) << c.command;
+}
+
+}  // namespace
+}  // namespace win

@@ -1,0 +1,234 @@
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/Locale.h"
+#include "platform/Module.h"
+#include "platform/Registry.h"
+
+namespace win {
+namespace {
+
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A stand-in opener that writes its argument count and arguments, NUL-separated, to a
+// file beside itself.
+class OpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("opener.sh",
+               "#!/bin/sh\n"
+               "out=\"$(dirname \"$0\")/argv.out\"\n"
+               "printf '%s\\0' \"$#\" \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+    chmod((dir_ / "opener.sh").c_str(), 0755);
+    SetShellOpener((dir_ / "opener.sh").c_str());
+  }
+  void TearDown() override { SetShellOpener(nullptr); }
+
+  // The arguments the opener received (without the count), waiting for it to finish.
+  std::vector<std::string> Received() {
+    std::string out = dir_ / "argv.out";
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string bytes = dir_.read("argv.out");
+    fs::remove(out);
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+      size_t end = bytes.find('\0', pos);
+      if (end == std::string::npos) break;
+      parts.push_back(bytes.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    if (parts.empty()) return parts;
+    EXPECT_EQ(parts[0], std::to_string(parts.size() - 1));
+    parts.erase(parts.begin());
+    return parts;
+  }
+
+  TempFolder dir_;
+};
+
+TEST_F(OpenerTest, TargetArrivesAsOneUntouchedArgument) {
+  std::string hostile = "x \"q\" 'a'; $(touch " + dir_.path() + "/pwned) `id` & | > *";
+  dir_.write("docs/" + hostile + ".txt", "");
+  dir_.write("App/help.chm", "");
+  dir_.write("App/log.txt", "");
+  struct Case {
+    std::string file;
+    std::string directory;  // empty: none
+    std::string expected;
+  } cases[] = {
+      {"https://example.org/a b?q=\"x\";$(id)#`y`", "",
+       "https://example.org/a b?q=\"x\";$(id)#`y`"},
+      {"mailto:someone@example.org?subject=Hi; there", "",
+       "mailto:someone@example.org?subject=Hi; there"},
+      {dir_.path() + "/docs/" + hostile + ".txt", "", dir_ / ("docs/" + hostile + ".txt")},
+      {dir_.path() + "\\app\\HELP.chm", "", dir_ / "App/help.chm"},
+      {"log.txt", dir_ / "App", dir_ / "App/log.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GT(ShellExecute(0, "Open", c.file.c_str(), nullptr,
+                           c.directory.empty() ? nullptr : c.directory.c_str(), 1),
+              32u)
+        << c.file;
+    EXPECT_EQ(Received(), std::vector<std::string>{c.expected}) << c.file;
+  }
+  EXPECT_FALSE(dir_.exists("pwned")) << "nothing was run through a shell";
+}
+
+TEST_F(OpenerTest, Failures) {
+  EXPECT_EQ(ShellExecute(0, "open", (dir_ / "missing.chm").c_str(), nullptr, nullptr, 1),
+            SE_ERR_FNF);
+  EXPECT_EQ(ShellExecute(0, "print", "https://example.org", nullptr, nullptr, 1), SE_ERR_NOASSOC);
+  EXPECT_EQ(ShellExecute(0, nullptr, nullptr, nullptr, nullptr, 1), SE_ERR_FNF);
+  SetShellOpener((dir_ / "no-such-opener").c_str());
+  EXPECT_EQ(ShellExecute(0, "open", "https://example.org", nullptr, nullptr, 1), SE_ERR_NOASSOC);
+  EXPECT_FALSE(dir_.exists("argv.out"));
+}
+
+TEST(Shell, DocumentsFolder) {
+  TempFolder dir;
+  std::string home = dir / "home";
+  fs::create_directories(home);
+  ScopedEnv homeEnv("HOME", home.c_str());
+  SetUserConfigHomeOverride((dir / "config").c_str());
+
+  EXPECT_EQ(UserDocumentsFolder(), home) << "no Documents folder: the home folder";
+  fs::create_directories(home + "/Documents");
+  EXPECT_EQ(UserDocumentsFolder(), home + "/Documents");
+  dir.write("config/user-dirs.dirs",
+            "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Mes "
+            "documents\"\n");
+  EXPECT_EQ(UserDocumentsFolder(), home + "/Mes documents");
+  dir.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+  EXPECT_EQ(UserDocumentsFolder(), "/srv/docs");
+  dir.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=relative\n");
+  EXPECT_EQ(UserDocumentsFolder(), home + "/Documents") << "a malformed line is ignored";
+
+  char path[MAX_PATH];
+  EXPECT_EQ(SHGetFolderPath(0, CSIDL_PERSONAL, 0, SHGFP_TYPE_CURRENT, path), S_OK);
+  EXPECT_EQ(std::string(path), home + "/Documents");
+  EXPECT_EQ(SHGetFolderPath(0, 0x1A, 0, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+  dir.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/" + std::string(300, 'd') + "\"\n");
+  EXPECT_EQ(SHGetFolderPath(0, CSIDL_PERSONAL, 0, SHGFP_TYPE_CURRENT, path), E_FAIL);
+  SetUserConfigHomeOverride(nullptr);
+}
+
+TEST(Module, FileNameFollowsTheHomeVariable) {
+  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  {
+    ScopedEnv env("ORVELCALC_HOME", nullptr);
+    EXPECT_EQ(ModuleFileName(), exe);
+  }
+  ScopedEnv env("ORVELCALC_HOME", "/opt/orvel/");
+  std::string expected = "/opt/orvel/" + fs::path(exe).filename().string();
+  EXPECT_EQ(ModuleFileName(), expected);
+  EXPECT_EQ(ModuleFolder(), "/opt/orvel");
+  char buffer[8];
+  EXPECT_EQ(GetModuleFileName(0, buffer, sizeof buffer), sizeof buffer) << "cut";
+  EXPECT_EQ(std::string(buffer), expected.substr(0, 7));
+  char big[512];
+  EXPECT_EQ(GetModuleFileName(0, big, sizeof big), expected.size());
+  EXPECT_EQ(std::string(big), expected);
+}
+
+TEST(Locale, InfoComesFromTheNumberFormat) {
+  NumberFormat format;
+  format.decimalSeparator = ",";
+  format.groupSeparator = "\xC2\xA0";  // no-break space
+  format.grouping = {3, 2};
+  format.leadingZero = false;
+  format.negativeNumberFormat = 2;
+  SetNumberFormatOverride(&format);
+  struct Case {
+    LCTYPE type;
+    std::string text;
+  } cases[] = {
+      {LOCALE_SDECIMAL, ","}, {LOCALE_STHOUSAND, "\xC2\xA0"}, {LOCALE_SGROUPING, "3;2;0"},
+      {LOCALE_ILZERO, "0"},   {LOCALE_INEGNUMBER, "2"},       {LOCALE_SLIST, ";"},
+  };
+  for (const Case& c : cases) {
+    char buffer[256];
+    int n = GetLocaleInfo(LOCALE_USER_DEFAULT, c.type, buffer, sizeof buffer);
+    EXPECT_EQ(n, static_cast<int>(c.text.size()) + 1) << c.type;
+    EXPECT_EQ(std::string(buffer), c.text) << c.type;
+    EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, c.type, nullptr, 0), n);
+  }
+  char tiny[1];
+  EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, tiny, 1), 0) << "does not fit";
+  EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, 0x7777, tiny, 1), 0) << "unknown item";
+  SetNumberFormatOverride(nullptr);
+  NumberFormat plain;
+  SetNumberFormatOverride(&plain);
+  EXPECT_EQ(GetLocaleInfoText(LOCALE_SGROUPING), "3;0");
+  EXPECT_EQ(GetLocaleInfoText(LOCALE_SLIST), ",");
+  SetNumberFormatOverride(nullptr);
+}
+
+// A named locale's format, whether or not the machine has that locale installed.
+TEST(Locale, NamedLocalesGiveTheirFormatAndOddNamesNone) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> decimal, group;
+  } cases[] = {
+      {"C", ".", ","},
+      {"POSIX", ".", ","},
+      {"C.UTF-8", ".", ","},
+      {"en_US.UTF-8", ".", ","},
+      {"de_DE.UTF-8", ",", "."},
+      {"de_DE", ",", "."},
+      {"de_DE@euro", ",", "."},
+      {"xx_YY.UTF-8", std::nullopt, std::nullopt},
+      {"../de_DE", std::nullopt, std::nullopt},
+      {"/usr/lib/locale/de_DE", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<NumberFormat> f = NumberFormatOfLocale(c.name);
+    ASSERT_EQ(f.has_value(), c.decimal.has_value());
+    if (!f) continue;
+    EXPECT_EQ(f->decimalSeparator, *c.decimal);
+    EXPECT_EQ(f->groupSeparator, *c.group);
+    // Groups of three ("3;0" and "3;3;0" say the same).
+    ASSERT_FALSE(f->grouping.empty());
+    for (int size : f->grouping) EXPECT_EQ(size, 3);
+  }
+}
+
+}  // namespace
+}  // namespace win

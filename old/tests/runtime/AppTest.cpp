@@ -1,0 +1,77 @@
+// The application object: the instance lock and the program folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/App.h"
+#include "runtime/Screen.h"
+
+namespace {
+
+std::string MakeTempFolder() {
+  char name[] = "/tmp/orvel-app-XXXXXX";
+  const char* made = mkdtemp(name);
+  return made ? made : "";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(InstanceLock, TheSecondClaimSeesTheFirstWithoutDisturbingIt) {
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string lockFile = folder + "/" + vb::InstanceLock::kFileName;
+  {
+    vb::InstanceLock first(folder);
+    EXPECT_FALSE(first.PrevInstance());
+    EXPECT_TRUE(first.Holds());
+    { std::ofstream(lockFile) << "first"; }
+    vb::InstanceLock second(folder);
+    EXPECT_TRUE(second.PrevInstance());
+    EXPECT_FALSE(second.Holds());
+    // The first still holds the lock, and its file is untouched.
+    EXPECT_TRUE(first.Holds());
+    EXPECT_EQ(ReadFile(lockFile), "first");
+    vb::InstanceLock third(folder);
+    EXPECT_TRUE(third.PrevInstance());
+  }
+  // Once the first is gone the next claim is a first instance again.
+  vb::InstanceLock again(folder);
+  EXPECT_FALSE(again.PrevInstance());
+  EXPECT_TRUE(again.Holds());
+  unlink(lockFile.c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(InstanceLock, AFolderThatCannotHoldTheFileIsNeitherHeldNorTaken) {
+  vb::InstanceLock lock("/nonexistent-orvel-folder");
+  EXPECT_FALSE(lock.Holds());
+  EXPECT_FALSE(lock.PrevInstance());
+}
+
+TEST(App, PathFollowsTheProgramHomeAndPrevInstanceHoldsForTheRun) {
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  setenv("ORVELCALC_HOME", folder.c_str(), 1);
+  EXPECT_EQ(vb::App::Path(), folder);
+  EXPECT_FALSE(vb::App::PrevInstance());
+  EXPECT_FALSE(vb::App::PrevInstance());  // the same answer for the whole run
+  // Another claim on the folder (as a second program would make) sees this run.
+  vb::InstanceLock other(folder);
+  EXPECT_TRUE(other.PrevInstance());
+  unsetenv("ORVELCALC_HOME");
+  EXPECT_EQ(vb::Screen::TwipsPerPixelX(), 15);
+  EXPECT_EQ(vb::Screen::TwipsPerPixelY(), 15);
+}
+
+}  // namespace

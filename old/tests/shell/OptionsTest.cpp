@@ -1,0 +1,476 @@
+// The options window over a started program: what it shows when it opens, the hot-key
+// box, the skin preview and Apply (the built-in skin and a sample skin with a second
+// sub-style and its own cursor, and archives that fail the check or do not unpack),
+// the cursor page's viewer, the language, autostart and always on top, OK and Cancel.
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "ProgramWindowsFixture.h"
+#include "platform/Autostart.h"
+#include "platform/Compositor.h"
+#include "frame/frmGlassBorders.h"
+#include "platform/Gdi.h"
+#include "platform/Registry.h"
+#include "runtime/App.h"
+#include "shell/BuiltinResources.h"
+#include "shell/RegistryMod.h"
+#include "shell/mINISettingsManage.h"
+#include "shell/frmOptions.h"
+#include "skin/mSkinStore.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OptionsTest : public ProgramWindows {
+ protected:
+  void SetUp() override {
+    ProgramWindows::SetUp();
+    char pattern[] = "/tmp/orvel-options-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    config_ = pattern;
+    win::SetUserConfigHomeOverride(config_.c_str());
+    WriteSampleSkins();
+  }
+  void TearDown() override {
+    win::SetUserConfigHomeOverride(nullptr);
+    std::error_code ec;
+    fs::remove_all(config_, ec);
+    ProgramWindows::TearDown();
+  }
+
+  // The sample skins the build makes (tools/skinsample): Sample.ovskin, the built-in
+  // skin in other colours with a two-line description, its own default cursor
+  // "Busy.ani" (animated) and a second sub-style "Night"; Broken.ovskin, which passes the
+  // archive check but whose second entry does not unpack; Damaged.ovskin, which fails
+  // the check.
+  void WriteSampleSkins() {
+    for (const char* name : {"Sample", "Broken", "Damaged"}) {
+      const std::string file = std::string(name) + ".ovskin";
+      std::ifstream in(std::string(ORVEL_SAMPLE_SKINS) + "/" + file, std::ios::binary);
+      ASSERT_TRUE(in) << file;
+      app.Write("Skins/" + file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+
+  frmOptions& OpenOptions(frmMain& main) {
+    frmOptions::ShowModal(main);
+    Settle();
+    auto* options = dynamic_cast<frmOptions*>(vb::Forms::Find("frmOptions"));
+    EXPECT_NE(options, nullptr);
+    return *options;
+  }
+
+  // Picks a list entry as the user does, with a click on its row.
+  static void PickRow(inputs::ucListBox& list, int row) {
+    win::POINT p{0, 0};
+    win::ClientToScreen(list.ListHWnd(), &p);
+    hl::MouseMove(p.x + 20, p.y + row * inputs::ucListBox::kRowHeight + 6);
+    hl::MouseDown(win::VK_LBUTTON);
+    hl::MouseUp(win::VK_LBUTTON);
+    hl::Pump();
+  }
+  static void ShowTab(frmOptions& options, int tab) {
+    options.cAlphaTabStrip1.set_SelectedTab(tab);
+    hl::Pump();
+  }
+  static std::vector<std::string> Items(inputs::cAlphaComboBox& combo) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= combo.ListCount(); ++i) items.push_back(combo.List(i));
+    return items;
+  }
+  std::string Setting(const std::string& key) {
+    win::FlushProfileCache();
+    return mINISettingsManage::ReadSetting("General", key);
+  }
+  static std::string StoredAutostart() {
+    win::HKEY root = win::HKEY_LOCAL_MACHINE;
+    return RegistryMod::ReadRegistryValue(root, RegistryMod::kRunKey,
+                                          RegistryMod::kAutostartValueName);
+  }
+
+  std::string config_;
+};
+
+TEST_F(OptionsTest, OpeningWithoutSettingsShowsTheBuiltInChoices) {
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+
+  EXPECT_FALSE(win::IsWindowEnabled(main.hWnd())) << "the window is modal";
+  EXPECT_EQ(options.ucAlphaSkinner1.WindowCaptionText(), "Options");
+  EXPECT_EQ(options.Width(), frmOptions::kWidthTwips);
+  // The Global page shows, the others are hidden.
+  EXPECT_TRUE(options.cAlphaCheckBoxStartup.Visible());
+  EXPECT_FALSE(options.ucListBoxSkin.Visible());
+  EXPECT_FALSE(options.ucListBoxCursor.Visible());
+  for (CheckControl* box : std::initializer_list<CheckControl*>{
+           &options.cAlphaCheckBoxStartup, &options.cAlphaCheckBoxOnTop,
+           &options.cAlphaCheckBoxLogBackup})
+    EXPECT_FALSE(box->Value()) << box->Name();
+  EXPECT_EQ(options.ucTextBoxHotKey.Text(), "None");
+  EXPECT_EQ(options.ChosenHotKey(), "0&0");
+  // The skins: the built-in one first, then the archives in the Skins folder.
+  ASSERT_EQ(options.ucListBoxSkin.Count(), 4);
+  EXPECT_EQ(options.ucListBoxSkin.List(0), "Aqua (internal)");
+  EXPECT_EQ(options.ucListBoxSkin.CurrSelect(), 0);
+  EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), std::vector<std::string>{"Skin"});
+  EXPECT_EQ(options.cAlphaComboBoxSubStyle.SelectedItemText(), "Skin");
+  EXPECT_NE(options.ucTextBoxSkinDescription.Text().find("Aqua"), std::string::npos);
+  // The system cursor: one entry, the viewer shows "None".
+  EXPECT_EQ(options.CursorType(), frmOptions::kCursorDefault);
+  EXPECT_EQ(options.ucListBoxCursor.List(0), "<Default>");
+  EXPECT_EQ(options.ucAniCursorViewer1.State(), ucAniCursorViewer::kStateStopped);
+  EXPECT_FALSE(options.cmd_ButtonApply.Enabled());
+  // Alt alone stands in for the hot key while the window is open.
+  EXPECT_EQ(mHotkey::g_HotKeyCode, win::VK_MENU);
+  EXPECT_EQ(mHotkey::g_HotKeyModifiers, 0);
+
+  // Cancel: nothing is written, no hot key is left, the main window is enabled again.
+  ClickOn(options.cmd_ButtonCancel);
+  Settle();
+  EXPECT_FALSE(options.IsLoaded());
+  EXPECT_TRUE(win::IsWindowEnabled(main.hWnd()));
+  EXPECT_FALSE(app.Exists("OrvelCalc.ini"));
+  EXPECT_EQ(mHotkey::g_PrevWindowProc, nullptr);
+}
+
+TEST_F(OptionsTest, StandsCentredOnTheMainWindowWithItsWholeFrameOnTheScreen) {
+  frmMain& main = StartProgram();
+  const int tw = vb::kTwipsPerPixel;
+  {
+    // Away from the edges: centred on the main window.
+    main.Move(400 * tw, 300 * tw);
+    frmOptions& options = OpenOptions(main);
+    // Within the pixel the place snaps to.
+    EXPECT_NEAR(options.Left(), main.Left() + (main.Width() - options.Width()) / 2, tw);
+    EXPECT_NEAR(options.Top(), main.Top() + (main.Height() - options.Height()) / 2, tw);
+    options.ucAlphaSkinner1.UnloadProc(false);
+    Settle();
+  }
+  // At the screen's top-left corner (where a first start puts it) the main window is
+  // narrower than the options window: centring alone would put its frame off the screen.
+  main.Move(0, 0);
+  frmOptions& options = OpenOptions(main);
+  const int left = options.ucAlphaSkinner1.GetWindowFrameBorderSize(0).value_or(0);
+  const int caption = options.ucAlphaSkinner1.GetWindowFrameBorderSize(1).value_or(0);
+  ASSERT_GT(left, 0);
+  EXPECT_EQ(options.Left(), left * tw);
+  EXPECT_EQ(options.Top(), caption * tw);
+}
+
+TEST_F(OptionsTest, HotKeyBoxRecordsAndRefusesCombinations) {
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  struct Case {
+    std::vector<int> held;  // modifiers held around the key
+    int key;                // 0: only the modifiers are pressed and released
+    std::string shown;      // the box once every key is up
+    std::string checked;    // the box after the check 500 ms later
+    std::string chosen;
+    bool refused;           // the check deletes it with "Ding"
+  };
+  const Case cases[] = {
+      {{win::VK_CONTROL}, 'K', "Ctrl + K", "Ctrl + K", "2&75", false},
+      {{win::VK_CONTROL, win::VK_SHIFT}, 'C', "Ctrl + Shift + C", "Ctrl + Shift + C", "6&67", false},
+      {{win::VK_CONTROL}, 0, "None", "None", "0&0", false},
+      {{}, win::VK_F1 + 12, "", "", "0&0", false},  // F13 has no name
+      {{win::VK_CONTROL}, 'C', "Ctrl + C", "None", "0&0", true},  // the program's own
+      {{win::VK_SHIFT}, '1', "Shift + 1", "None", "0&0", true},
+  };
+  for (const Case& c : cases) {
+    options.ucTextBoxHotKey.SetFocus();
+    for (int m : c.held) hl::KeyDown(m);
+    if (c.key) hl::KeyPress(c.key);
+    for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) hl::KeyUp(*it);
+    hl::Pump();
+    EXPECT_EQ(options.ucTextBoxHotKey.Text(), c.shown);
+    win::ClearSoundRequests();
+    hl::Advance(600);
+    EXPECT_EQ(options.ucTextBoxHotKey.Text(), c.checked) << c.shown;
+    EXPECT_EQ(options.ChosenHotKey(), c.chosen) << c.shown;
+    EXPECT_EQ(!win::SoundRequests().empty(), c.refused) << c.shown;
+  }
+  EXPECT_TRUE(options.cmd_ButtonApply.Enabled());
+
+  // Apply registers Ctrl+Shift+K; Delete then removes it until the window closes, and
+  // Cancel gives back the applied one.
+  hl::KeyDown(win::VK_CONTROL);
+  hl::KeyDown(win::VK_SHIFT);
+  hl::KeyPress('K');
+  hl::KeyUp(win::VK_SHIFT);
+  hl::KeyUp(win::VK_CONTROL);
+  hl::Pump();
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(Setting("HotKey"), "6&75");
+  EXPECT_EQ(main.m_strHotKey, "6&75");
+  EXPECT_EQ(mHotkey::g_HotKeyCode, 'K');
+  EXPECT_EQ(mHotkey::g_HotKeyModifiers, mHotkey::kModCtrlShift);
+  ClickOn(options.cmd_ButtonDeleteHotKey);
+  EXPECT_EQ(options.ucTextBoxHotKey.Text(), "None");
+  EXPECT_EQ(mHotkey::g_PrevWindowProc, nullptr);
+  ClickOn(options.cmd_ButtonCancel);
+  Settle();
+  EXPECT_EQ(mHotkey::g_HotKeyCode, 'K');
+  EXPECT_EQ(Setting("HotKey"), "6&75");
+}
+
+TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cAlphaCheckBoxOnTop);
+  ClickOn(options.cAlphaCheckBoxLogBackup);
+  EXPECT_TRUE(options.cmd_ButtonApply.Enabled());
+  const bool mainTopmostBefore =
+      (win::GetWindowLongPtr(main.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+
+  ClickOn(options.cmd_ButtonOK);
+  Settle();
+  EXPECT_FALSE(options.IsLoaded());
+  const std::map<std::string, std::string> expected = {
+      {"AlwaysOnTop", "1"}, {"HotKey", "None"},      {"LogBackups", "1"},
+      {"SkinName", "<Default>"}, {"SubStyleName", "Skin"}, {"Language", ""},
+      {"CursorType", "1"},  {"CursorName", "<Default>"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(Setting(key), value) << key;
+  // Every key is in the file, also the empty language.
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("Language=\r\n"), std::string::npos);
+  EXPECT_TRUE(main.m_AlwaysOnTop);
+  EXPECT_TRUE(main.m_SaveLogBackup);
+  EXPECT_EQ(main.m_strHotKey, "0&0");
+  // Always on Top does not raise the main window at once.
+  EXPECT_EQ((win::GetWindowLongPtr(main.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0,
+            mainTopmostBefore);
+  // The autostart entry holds the one command the program builds (the path quoted).
+  EXPECT_EQ(StoredAutostart(), RegistryMod::AutostartCommand());
+  EXPECT_TRUE(fs::exists(win::AutostartEntryPath(RegistryMod::kAutostartValueName)));
+
+  // Opening again finds it ticked; switching it off removes the entry.
+  frmOptions& again = OpenOptions(main);
+  EXPECT_TRUE(again.cAlphaCheckBoxStartup.Value());
+  EXPECT_TRUE(again.cAlphaCheckBoxOnTop.Value());
+  ClickOn(again.cAlphaCheckBoxStartup);
+  ClickOn(again.cmd_ButtonApply);
+  EXPECT_EQ(StoredAutostart(), "");
+  EXPECT_FALSE(fs::exists(win::AutostartEntryPath(RegistryMod::kAutostartValueName)));
+  ClickOn(again.cmd_ButtonCancel);
+  Settle();
+
+  // An entry that holds another command is removed when the window opens.
+  RegistryMod::WriteRegistryValue(win::HKEY_LOCAL_MACHINE, RegistryMod::kRunKey,
+                                  RegistryMod::kAutostartValueName, "/usr/bin/other -tray");
+  frmOptions& third = OpenOptions(main);
+  EXPECT_FALSE(third.cAlphaCheckBoxStartup.Value());
+  EXPECT_EQ(StoredAutostart(), "");
+}
+
+TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {
+  frmMain& main = StartProgram(true);
+  // The main window's frame picture (whatever stands over it on the screen).
+  ASSERT_NE(main.ucAlphaSkinner1, nullptr);
+  ASSERT_NE(main.ucAlphaSkinner1->FrameWindow(), nullptr);
+  const win::HWND frame = main.ucAlphaSkinner1->FrameWindow()->hWnd();
+  auto framePixels = [frame] {
+    win::Surface picture;
+    EXPECT_TRUE(win::PrintWindow(frame, picture));
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) pixels.push_back(picture.pixel(x, y));
+    return pixels;
+  };
+  frmOptions& options = OpenOptions(main);
+  // The frame as it looks under the options window (inactive).
+  const std::vector<uint32_t> builtinFrame = framePixels();
+  ShowTab(options, 1);
+  ASSERT_TRUE(options.ucListBoxSkin.Visible());
+  const int sample = options.ucListBoxSkin.FindIndexByStr("Sample");
+  ASSERT_GT(sample, 0);
+
+  // The preview: the sub-styles (the main file first) and the description.
+  PickRow(options.ucListBoxSkin, sample);
+  EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), (std::vector<std::string>{"Skin", "Night"}));
+  EXPECT_EQ(options.cAlphaComboBoxSubStyle.SelectedItemText(), "Skin");
+  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), "Sample skin\r\nfor the tests");
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin") << "nothing applied yet";
+  options.cAlphaComboBoxSubStyle.set_SelectedItemIndex(1);
+  options.cAlphaComboBoxSubStyle_Click();
+  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), "Night: a dark window background");
+
+  // Apply: the skin, its settings, and the cursor follows the new skin.
+  const std::string background = mSkinModule::g_BackgroundColor;
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Sample:Night");
+  EXPECT_EQ(Setting("SkinName"), "Sample");
+  EXPECT_EQ(Setting("SubStyleName"), "Night");
+  EXPECT_EQ(Setting("CursorType"), "3");
+  EXPECT_EQ(Setting("CursorName"), "Busy.ani");
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, mSkinUnpacker::TempFolder() + "/Busy.ani");
+  EXPECT_TRUE(app.Exists("Temp/Busy.ani"));
+  EXPECT_TRUE(options.cAlphaRadioButtonCursorSkin.Value());
+  EXPECT_EQ(mSkinModule::g_BackgroundColor, "3158064");
+  EXPECT_NE(mSkinModule::g_BackgroundColor, background);
+  EXPECT_FALSE(options.cmd_ButtonApply.Enabled());
+  // Every window restyles itself from the new skin: the main window's frame looks other.
+  hl::Advance(20);
+  const std::vector<uint32_t> sampleFrame = framePixels();
+  ASSERT_EQ(sampleFrame.size(), builtinFrame.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < sampleFrame.size(); ++i) differing += sampleFrame[i] != builtinFrame[i];
+  EXPECT_GT(differing, sampleFrame.size() / 10);
+
+  // Applying the same skin again changes nothing, also not the cursor chosen meanwhile.
+  ShowTab(options, 2);
+  options.cAlphaRadioButtonCursorDefault.set_Value(true);
+  options.cAlphaRadioButtonCursorDefault_Click(1);
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Sample:Night");
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, "");
+  EXPECT_EQ(Setting("CursorType"), "1");
+
+  // Back to the built-in skin: the frame looks as it did.
+  ShowTab(options, 1);
+  PickRow(options.ucListBoxSkin, 0);
+  ClickOn(options.cmd_ButtonApply);
+  hl::Advance(20);
+  EXPECT_EQ(framePixels(), builtinFrame);
+  ClickOn(options.cmd_ButtonOK);
+  Settle();
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+  EXPECT_EQ(Setting("SkinName"), "<Default>");
+  EXPECT_EQ(Setting("SubStyleName"), "Skin");
+  EXPECT_EQ(Setting("CursorType"), "1");
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, "");
+  EXPECT_FALSE(app.Exists("Temp/Busy.ani"));
+  // The built-in archive was written for a moment only.
+  EXPECT_FALSE(app.Exists("Skins/Default-9-05-07.ovskin"));
+}
+
+TEST_F(OptionsTest, ADamagedArchiveIsRefusedAndTheSkinInUseStays) {
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  const std::string skinIni = app.Read("Temp/Skin.ini");
+  ShowTab(options, 1);
+
+  // An archive that fails the check: no sub-style, the warning sound; Apply changes no
+  // skin.
+  win::ClearSoundRequests();
+  PickRow(options.ucListBoxSkin, options.ucListBoxSkin.FindIndexByStr("Damaged"));
+  EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), std::vector<std::string>{"<No Skin>"});
+  EXPECT_FALSE(win::SoundRequests().empty());
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+
+  // An archive that passes the check but does not unpack: the preview lists what came out
+  // before the fault; Apply refuses it before the skin in use is touched, says so on the
+  // Skin page and keeps the window open on OK.
+  PickRow(options.ucListBoxSkin, options.ucListBoxSkin.FindIndexByStr("Broken"));
+  EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), std::vector<std::string>{"Skin"});
+  ShowTab(options, 0);
+  ClickOn(options.cmd_ButtonOK);
+  Settle();
+  EXPECT_TRUE(options.IsLoaded());
+  EXPECT_TRUE(options.ucListBoxSkin.Visible()) << "the Skin page shows the refusal";
+  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinRefusedText));
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+  EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
+  EXPECT_EQ(Setting("SkinName"), "");
+  EXPECT_EQ(Setting("SubStyleName"), "");
+  // The other choices of that Apply took effect.
+  EXPECT_EQ(Setting("HotKey"), "None");
+}
+
+TEST_F(OptionsTest, CursorPageAndLanguagePage) {
+  app.Write("Language/Deutsch.lng",
+            "[LanguageInfo]\r\nLanguage=Deutsch\r\nAuthor=Tester\r\nEmail=t@example.org\r\n"
+            "[OptionsWindow]\r\nTitle=Einstellungen\r\nTab2=Aussehen\r\n"
+            "[Calculator]\r\nStr1=Ueberlauf.\r\n");
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+
+  // The program's cursors: the animated one plays on the virtual clock.
+  ShowTab(options, 2);
+  ClickOn(options.cAlphaRadioButtonCursorInternal);
+  ASSERT_EQ(options.ucListBoxCursor.Count(), 9);
+  EXPECT_EQ(options.ucListBoxCursor.List(8), "Cursor9");
+  options.ucListBoxCursor.set_CurrSelect(7);
+  options.ucListBoxCursor_SelChange();
+  ASSERT_EQ(options.ucAniCursorViewer1.State(), ucAniCursorViewer::kStateShowing);
+  const win::HWND shown = options.ucAniCursorViewer1.CursorWindow();
+  auto picture = [shown] {
+    win::HDC dc = win::GetDC(shown);
+    const win::Surface* s = win::SurfaceFromDC(dc);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; s && y < s->height; ++y)
+      for (int x = 0; x < s->width; ++x) pixels.push_back(s->pixel(x, y));
+    win::ReleaseDC(shown, dc);
+    return pixels;
+  };
+  hl::Advance(20);
+  const auto first = picture();
+  bool changed = false;
+  for (int step = 0; step < 50 && !changed; ++step) {
+    hl::Advance(20);
+    changed = picture() != first;
+  }
+  EXPECT_TRUE(changed) << "the animated cursor runs";
+
+  // The language page: the file's information, then Apply re-labels every window.
+  ShowTab(options, 3);
+  const int deutsch = options.ucListBoxLanguage.FindIndexByStr("Deutsch");
+  ASSERT_GE(deutsch, 0);
+  PickRow(options.ucListBoxLanguage, deutsch);
+  EXPECT_EQ(options.LblLangInfo.Caption(),
+            "Language: Deutsch\r\nAuthor: Tester\r\nE-mail:: t@example.org");
+  ClickOn(options.cmd_ButtonApply);
+  hl::Advance(20);
+  EXPECT_EQ(mLanguage::g_CurrentLanguage, "Deutsch");
+  EXPECT_EQ(Setting("Language"), "Deutsch");
+  EXPECT_EQ(Setting("CursorType"), "2");
+  EXPECT_EQ(Setting("CursorName"), "Id:8");
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, "ResourceCursor:108");
+  EXPECT_EQ(options.ucAlphaSkinner1.WindowCaptionText(), "Einstellungen");
+  EXPECT_EQ(options.cAlphaTabStrip1.GetTabText(1), "Aussehen");
+  EXPECT_EQ(options.cAlphaTabStrip1.GetTabText(0), "General") << "an empty text keeps English";
+  EXPECT_EQ(main.OverflowText(), "Ueberlauf.");
+}
+
+// The window opens on the built-in skin's preview, which writes the program's own
+// archive out again: a damaged one ends the program at once, without a shut-down step.
+class DamagedBuiltinSkin : public OptionsTest {
+ protected:
+  void ExpectProgramEnds(const std::function<void(frmMain&)>& damage,
+                         const std::vector<std::string>& boxes) {
+    frmMain& main = StartProgram();
+    damage(main);
+    systemBoxes.clear();
+    frmOptions::ShowModal(main);
+    Settle();
+    EXPECT_TRUE(main.bProgramEnded);
+    EXPECT_EQ(main.m_ExitCode, 1);
+    EXPECT_FALSE(main.IsLoaded());
+    EXPECT_EQ(vb::Forms::Find("frmOptions"), nullptr);
+    EXPECT_EQ(systemBoxes, boxes);
+    EXPECT_FALSE(app.Exists("Temp"));
+    EXPECT_FALSE(app.Exists("Skins/Default-9-05-07.ovskin"));
+  }
+};
+
+TEST_F(DamagedBuiltinSkin, AnotherChecksumEndsWithoutAMessage) {
+  ExpectProgramEnds(
+      [](frmMain& m) { m.startupLinks.BuiltinSkinCrc = [] { return std::string("12345"); }; }, {});
+}
+
+TEST_F(DamagedBuiltinSkin, AMissingArchiveEndsWithTheSystemMessage) {
+  ExpectProgramEnds(
+      [](frmMain& m) { m.startupLinks.BuiltinSkin = [] { return std::span<const uint8_t>(); }; },
+      {"An error has occured when loading skin!\r\nApplication will be terminated."});
+}
+
+}  // namespace
+}  // namespace program_test

@@ -1,0 +1,280 @@
+// The splash window through a real start-up (its progress line, its glow, the fade of 17
+// steps 16 ms apart, the unload 100 ms after it that shows the main window) and the About
+// window (its place beside the main window, modality, the links underlined exactly
+// while the cursor is over them and opened through the shell, Esc).
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
+
+#include "ProgramWindowsFixture.h"
+#include "frame/frmGlowing.h"
+#include "platform/Clock.h"
+#include "platform/Compositor.h"
+#include "platform/Shell.h"
+#include "shell/frmAbout.h"
+#include "shell/frmSpalsh.h"
+#include "skin/mSkinStore.h"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int SplashAlpha(win::HWND hwnd) {
+  win::BYTE alpha = 255;
+  win::DWORD flags = 0;
+  win::COLORREF key = 0;
+  if (!win::GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) || !(flags & win::LWA_ALPHA))
+    return 255;
+  return alpha;
+}
+
+// One render of a glow window: which one, when, with which constant alpha, where (twips),
+// and the splash window's own alpha and the main window's start-up state at that moment.
+struct GlowRender {
+  const vb::Form* window;
+  win::DWORD tick;
+  int alpha;
+  int left, top;
+  int splashAlpha;
+  bool startupComplete;
+};
+
+std::vector<GlowRender>& Renders() {
+  static std::vector<GlowRender> renders;
+  return renders;
+}
+
+class RecordingGlow : public frmGlowing {
+ public:
+  void RenderButtonGlow(vb::HDC lhDC, int32_t w, int32_t h, int32_t left, int32_t top,
+                        uint8_t alpha) override {
+    frmGlowing::RenderButtonGlow(lhDC, w, h, left, top, alpha);
+    vb::Form* splash = vb::Forms::Find("frmSpalsh");
+    // Only the splash's own glow counts; the keys and menus have glow windows too.
+    auto* splashForm = dynamic_cast<frmSpalsh*>(splash);
+    if (!splashForm || splashForm->GlowWindow() != this) return;
+    auto* main = dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"));
+    Renders().push_back({this, win::GetTickCount(), alpha, left, top,
+                         splash ? SplashAlpha(splash->hWnd()) : -1,
+                         main && main->bStartupComplete});
+  }
+};
+
+// The renders of one glow window.
+std::vector<GlowRender> RendersOf(const vb::Form* window) {
+  std::vector<GlowRender> of;
+  for (const GlowRender& r : Renders())
+    if (r.window == window) of.push_back(r);
+  return of;
+}
+
+// The splash window, recording the texts its progress line shows.
+class RecordingSplash : public frmSpalsh {
+ public:
+  RecordingSplash() {
+    auto copy = LblProgress.Change;
+    LblProgress.Change = [this, copy] {
+      if (copy) copy();
+      Texts().push_back(LblProgress.Caption());
+    };
+  }
+  static std::vector<std::string>& Texts() {
+    static std::vector<std::string> texts;
+    return texts;
+  }
+
+ protected:
+  void Form_Load() override {
+    Texts().push_back("load: " + LblProgress.Caption());
+    frmSpalsh::Form_Load();
+  }
+};
+
+class SplashTest : public ProgramWindows {
+ protected:
+  void SetUp() override {
+    ProgramWindows::SetUp();
+    Renders().clear();
+    RecordingSplash::Texts().clear();
+    vb::FormClasses::Register<RecordingSplash>("frmSpalsh");
+    vb::FormClasses::Register<RecordingGlow>("frmGlowing");
+  }
+};
+
+TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
+  frmMain& main = vb::NewForm<frmMain>(false);
+  main.startupLinks.PrevInstance = [] { return false; };
+  main.Show();
+
+  // The start-up has run; the shown steps come on the window's first tick.
+  auto* splash = dynamic_cast<frmSpalsh*>(vb::Forms::Find("frmSpalsh"));
+  ASSERT_NE(splash, nullptr);
+  const std::vector<std::string> texts = {"load: Loading...",           "Loading skin...",
+                                          "Read skin configuration...", "Create skin graphics...",
+                                          "Start application..."};
+  EXPECT_EQ(RecordingSplash::Texts(), texts);
+  EXPECT_EQ(splash->LblProgress2.Caption(), "Start application...");
+  EXPECT_TRUE(splash->Visible());
+  EXPECT_TRUE(win::GetWindowLongPtr(splash->hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST);
+  // 315 x 87 pixels, centred on the 1280 x 800 screen.
+  win::RECT r{};
+  win::GetWindowRect(splash->hWnd(), &r);
+  EXPECT_EQ(r.right - r.left, 315);
+  EXPECT_EQ(r.bottom - r.top, 87);
+  EXPECT_EQ(r.left, (1280 - 315) / 2);
+  EXPECT_EQ(r.top, (800 - 87) / 2);
+  // The glow stands 10 pixels out at full strength.
+  vb::Form* glow = splash->GlowWindow();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->Visible());
+  ASSERT_EQ(RendersOf(glow).size(), 1u);
+  EXPECT_EQ(RendersOf(glow)[0].alpha, 255);
+  EXPECT_EQ(RendersOf(glow)[0].left, splash->Left() - 10 * vb::kTwipsPerPixel);
+  EXPECT_EQ(RendersOf(glow)[0].top, splash->Top() - 10 * vb::kTwipsPerPixel);
+
+  for (int waited = 0; vb::Forms::Find("frmSpalsh") && waited < 2000; waited += 10)
+    hl::Advance(10);
+  EXPECT_EQ(vb::Forms::Find("frmSpalsh"), nullptr);
+  EXPECT_FALSE(glow->IsLoaded());
+  EXPECT_TRUE(main.bStartupComplete);
+
+  // 17 steps of 15, 16 ms apart, splash and glow together, all before the main window
+  // comes up.
+  const std::vector<GlowRender> renders = RendersOf(glow);
+  const std::vector<GlowRender> fade(renders.begin() + 1, renders.end());
+  ASSERT_EQ(fade.size(), 17u);
+  for (size_t i = 0; i < fade.size(); ++i) {
+    const int level = 255 - 15 * static_cast<int>(i + 1);
+    EXPECT_EQ(fade[i].alpha, level) << i;
+    EXPECT_EQ(fade[i].splashAlpha, level) << i;
+    EXPECT_FALSE(fade[i].startupComplete) << i;
+    if (i > 0) {
+      EXPECT_EQ(fade[i].tick - fade[i - 1].tick, 16u) << i;
+    }
+  }
+}
+
+// ---- About ----------------------------------------------------------------------------------
+
+// A stand-in for the desktop's opener: writes the arguments it got, NUL-separated.
+class RecordingOpener {
+ public:
+  explicit RecordingOpener(const std::string& folder) : folder_(folder) {
+    const std::string script = folder_ + "/opener.sh";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "out=\"$(dirname \"$0\")/argv.out\"\n"
+                             "printf '%s\\0' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+    chmod(script.c_str(), 0755);
+    win::SetShellOpener(script.c_str());
+  }
+  ~RecordingOpener() { win::SetShellOpener(nullptr); }
+
+  // The arguments of the next run, waiting for the opener to finish.
+  std::vector<std::string> Received() {
+    const std::string out = folder_ + "/argv.out";
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(out);
+    std::vector<std::string> parts;
+    for (size_t pos = 0, end; (end = bytes.find('\0', pos)) != std::string::npos; pos = end + 1)
+      parts.push_back(bytes.substr(pos, end - pos));
+    return parts;
+  }
+
+ private:
+  std::string folder_;
+};
+
+class AboutTest : public ProgramWindows {
+ protected:
+  frmAbout& OpenAbout(frmMain& main) {
+    frmAbout::ShowModal(main);
+    Settle();
+    auto* about = dynamic_cast<frmAbout*>(vb::Forms::Find("frmAbout"));
+    EXPECT_NE(about, nullptr);
+    return *about;
+  }
+};
+
+TEST_F(AboutTest, OpensModalBesideTheMainWindowAndClosesWithEsc) {
+  app.Write("Language/Deutsch.lng", "[About]\r\nTitle=Ueber den Rechner\r\n");
+  app.Write("OrvelCalc.ini", "[General]\r\nLanguage=Deutsch\r\n");
+  frmMain& main = StartProgram();
+  main.Move(3000, 2400);
+  frmAbout& about = OpenAbout(main);
+
+  EXPECT_EQ(about.Left(), 3000 + 53 * vb::kTwipsPerPixel);
+  EXPECT_EQ(about.Top(), 2400 + 66 * vb::kTwipsPerPixel);
+  EXPECT_EQ(about.Width(), frmAbout::kWidthTwips);
+  EXPECT_TRUE(about.Visible());
+  EXPECT_FALSE(win::IsWindowEnabled(main.hWnd())) << "the About window is modal";
+  EXPECT_EQ(about.ucAlphaSkinner1.WindowCaptionText(), "Ueber den Rechner");
+  // The warning wraps within the group box's width and then takes the size of its text.
+  EXPECT_FALSE(about.cAlphaLabel1.Caption().empty());
+  EXPECT_LE(about.cAlphaLabel1.Width(), about.cAlphaGroupBox1.Width());
+  EXPECT_GT(about.cAlphaLabel1.Height(), 2 * about.LabelVersion.Height()) << "several lines";
+  // The tips lie exactly over their links.
+  EXPECT_EQ(about.cAlphaLabelTip1.Left(), about.LblHyperLinkSite.Left());
+  EXPECT_EQ(about.cAlphaLabelTip1.Width(), about.LblHyperLinkSite.Width());
+  EXPECT_EQ(about.cAlphaLabelTip2.Top(), about.LblHyperLinkMail.Top());
+  EXPECT_EQ(about.cAlphaLabelTip2.Height(), about.LblHyperLinkMail.Height());
+  EXPECT_GT(about.LblHyperLinkMail.Width(), 0);
+  // The skin's label colour (field 6 of Label/TextNormal) colours the three text labels.
+  const std::string& style = mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Label, 0);
+  size_t at = 0;
+  for (int field = 0; field < 6; ++field) at = style.find(';', at) + 1;
+  const auto colour = static_cast<vb::COLORREF>(std::stol(style.substr(at)));
+  EXPECT_EQ(about.LabelVersion.ForeColor(), colour);
+  EXPECT_EQ(about.LblHyperLinkSite.ForeColor(), 0x00FF8000u);
+
+  // A second request while it is open opens no second window.
+  frmAbout::ShowModal(main);
+  EXPECT_EQ(vb::Forms::Find("frmAbout"), &about);
+
+  hl::KeyPress(win::VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(about.IsLoaded());
+  EXPECT_TRUE(win::IsWindowEnabled(main.hWnd()));
+}
+
+TEST_F(AboutTest, LinksAreUnderlinedUnderTheCursorAndOpenedThroughTheShell) {
+  frmMain& main = StartProgram();
+  frmAbout& about = OpenAbout(main);
+  RecordingOpener opener(app.path());
+
+  struct Case {
+    vb::Label* link;
+    cAlphaLabel* tip;
+    std::string target;
+  };
+  const Case cases[] = {
+      {&about.LblHyperLinkSite, &about.cAlphaLabelTip1, std::string(frmAbout::kSiteAddress)},
+      {&about.LblHyperLinkMail, &about.cAlphaLabelTip2,
+       "mailto:" + std::string(frmAbout::kMailAddress)},
+  };
+  for (const Case& c : cases) {
+    const win::POINT p = ScreenPoint(*c.link);
+    // Onto the right and bottom edge pixel, which still counts, and one beyond.
+    hl::MouseMove(p.x + c.link->Width(), p.y + c.link->Height());
+    hl::Advance(20);
+    EXPECT_TRUE(c.link->FontUnderline()) << c.target;
+    hl::MouseMove(p.x + c.link->Width() + 1, p.y + c.link->Height());
+    hl::Advance(20);
+    EXPECT_FALSE(c.link->FontUnderline()) << c.target;
+
+    // The click lands on the link and goes through it to the tip beneath.
+    ClickOn(*c.link);
+    EXPECT_EQ(opener.Received(), std::vector<std::string>{c.target});
+    hl::Advance(20);
+    EXPECT_TRUE(c.link->FontUnderline()) << "the cursor is over the link";
+  }
+}
+
+}  // namespace
+}  // namespace program_test

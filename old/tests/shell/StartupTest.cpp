@@ -1,0 +1,530 @@
+// The main window's start-up and shut-down on a temporary program folder: the order of
+// the steps as the splash window and the form skinner see them, the built-in skin and
+// its failures, the single instance, the broadcast values and the once-only close.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculator/frmMain.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+#include "platform/Sound.h"
+#include "platform/SystemClasses.h"
+#include "platform/Tray.h"
+#include "platform/Window.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/headless/HeadlessPresenter.h"
+#include "runtime/App.h"
+#include "runtime/Form.h"
+#include "runtime/FormClasses.h"
+#include "runtime/UserControl.h"
+#include "shell/BuiltinResources.h"
+#include "shell/SettingsProgramFolder.h"
+#include "shell/mLanguage.h"
+#include "shell/mSkinModuleStartup.h"
+#include "skin/clsCRC.h"
+#include "skin/mSkinLoad.h"
+#include "skin/mSkinPictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = win::headless;
+using Journal = std::vector<std::string>;
+
+constexpr std::string_view kBuiltinKey = "Aqua (internal):Skin";
+constexpr std::string_view kStartupError =
+    "An error has occured when loading skin!\r\nApplication will be terminated.";
+
+bool PicturesBuilt() {
+  for (int i = 0; i < mSkinModule::g_SkinPictures.Count(); ++i)
+    if (mSkinModule::g_SkinPictures.At(i).Column[0].DC) return true;
+  return false;
+}
+
+// The splash window's progress label: records each text with what is published then.
+class FakeProgress : public vb::UserControl {
+ public:
+  FakeProgress(vb::Form& form, std::string name, Journal& journal)
+      : UserControl(form, std::move(name)) {
+    members_.add(
+        "Caption", [] { return std::string(); },
+        [&journal](std::string_view text) {
+          journal.push_back("progress " + std::string(text) +
+                            " key=" + mSkinModule::g_CurrentSkinStyle +
+                            " pictures=" + (PicturesBuilt() ? "yes" : "no"));
+          return true;
+        });
+  }
+};
+
+// The splash window: fades out at once and hands back to the main window.
+class FakeSplash : public vb::Form {
+ public:
+  explicit FakeSplash(Journal& journal) : vb::Form("frmSpalsh"), journal_(journal) {}
+  void FadeUnloadSplashWindow() override {
+    journal_.push_back("splash.FadeUnload language=" + mLanguage::g_CurrentLanguage +
+                       " text=" + mLanguage::UiText("Calculator", "Str1"));
+    Unload();
+    if (auto* main = dynamic_cast<frmMain*>(vb::Forms::Find("frmMain"))) main->SplashUnloaded();
+  }
+
+ protected:
+  void Form_Load() override { journal_.push_back("splash.Load"); }
+
+ private:
+  Journal& journal_;
+  FakeProgress LblProgress{*this, "LblProgress", journal_};
+};
+
+// The main window's form skinner: records what the window asks of it.
+class FakeSkinner : public vb::UserControl {
+ public:
+  FakeSkinner(vb::Form& form, std::string name, Journal& journal, std::string prefix = "skinner")
+      : UserControl(form, std::move(name)), journal_(journal), prefix_(std::move(prefix)) {}
+  void set_WindowStyle(int32_t style) override { Note("WindowStyle", std::to_string(style)); }
+  void set_ShowWindowHidden(bool v) override { Note("ShowWindowHidden", v ? "1" : "0"); }
+  void set_WindowCaptionText(std::string_view t) override {
+    Note("WindowCaptionText", std::string(t));
+  }
+  void InitializeMode() override { Note("InitializeMode", ""); }
+  void set_DoNotSetActivate(bool v) override {
+    Note("DoNotSetActivate",
+         std::string(v ? "1" : "0") + " language=" + mLanguage::g_CurrentLanguage);
+  }
+  void ShowHideWindow(bool show) override { Note("ShowHideWindow", show ? "1" : "0"); }
+  void SetWindowOnTop(bool on) override { Note("SetWindowOnTop", on ? "1" : "0"); }
+  void ShowWindow(int32_t modal, vb::Form* owner, bool hidden) override {
+    Note("ShowWindow", std::to_string(modal) + " " + (owner ? owner->Name() : "none") +
+                           " hidden=" + (hidden ? "1" : "0"));
+  }
+  void set_WindowCanBeClosed(bool v) override { Note("WindowCanBeClosed", v ? "1" : "0"); }
+  void set_WindowCanBeMoved(bool v) override { Note("WindowCanBeMoved", v ? "1" : "0"); }
+  void UnloadProc(bool fadeOut) override { Note("UnloadProc", fadeOut ? "1" : "0"); }
+  std::optional<int32_t> GetWindowFrameBorderSize(int32_t which) override {
+    Note("GetWindowFrameBorderSize", std::to_string(which));
+    return which == 0 ? 4 : 22;
+  }
+
+ private:
+  void Note(const std::string& what, const std::string& value) {
+    journal_.push_back(prefix_ + "." + what + (value.empty() ? "" : " " + value));
+  }
+  Journal& journal_;
+  std::string prefix_;
+};
+
+// A satellite or tool window with its skinner; the log window also takes AllowLogging.
+class FakeWindow : public vb::Form {
+ public:
+  FakeWindow(std::string name, Journal& journal)
+      : vb::Form(name),
+        journal_(journal),
+        ucAlphaSkinner1(*this, "ucAlphaSkinner1", journal, name) {}
+  void AllowLogging(bool allow) override {
+    journal_.push_back(Name() + ".AllowLogging " + (allow ? "1" : "0"));
+  }
+
+ private:
+  Journal& journal_;
+  FakeSkinner ucAlphaSkinner1;
+};
+
+struct MessageBoxCall {
+  std::string text, caption;
+  win::UINT type;
+};
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::ResetWindowSystemForTests();
+    hl::Start();
+    win::RegisterSystemClasses();
+    win::ResetTray();
+    vb::Forms::ResetForTests();
+    vb::FormClasses::ResetForTests();
+    // Earlier tests of the program may leave a skin's pictures built.
+    mSkinModule::FreeSkinGraphics();
+    mSkinModule::g_CurrentSkinStyle.clear();
+    mSkinModule::g_CurrentCursor.clear();
+    mLanguage::g_CurrentLanguage.clear();
+    win::ClearSoundRequests();
+  }
+  void TearDown() override {
+    // Back to the English texts for the tests that follow.
+    app.Write("Language/Empty.lng", "");
+    mLanguage::LoadLanguage("Empty");
+    mSkinModule::FreeSkinGraphics();
+    mSkinModule::KeyboardFilter() = {};
+    vb::Forms::ResetForTests();
+    vb::FormClasses::ResetForTests();
+    win::ResetTray();
+    win::ResetWindowSystemForTests();
+  }
+
+  frmMain& NewMain() {
+    frmMain& main = vb::NewForm<frmMain>(false);
+    main.startupLinks.PrevInstance = [] { return false; };
+    main.startupLinks.LocalTime = [] {
+      std::tm t{};
+      t.tm_hour = 9;
+      t.tm_min = 5;
+      t.tm_sec = 7;
+      return t;
+    };
+    main.startupLinks.SystemMessageBox = [this](std::string_view text, std::string_view caption,
+                                                win::UINT type) {
+      boxes.push_back({std::string(text), std::string(caption), type});
+      return 1;
+    };
+    return main;
+  }
+
+  // Every file left in the Skins folder.
+  std::vector<std::string> SkinsFiles() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app / "Skins", ec))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  settings_test::ProgramFolder app;
+  Journal journal;
+  std::vector<MessageBoxCall> boxes;
+};
+
+TEST_F(Startup, StepsRunInOrderAndEachBroadcastFollowsItsCompleteState) {
+  app.Write("OrvelCalc.ini",
+            "[General]\r\nLanguage=Test\r\nAlwaysOnTop=1\r\nCursorType=-2\r\nCursorName= ID:7\r\n");
+  app.Write("Language/Test.lng", "[Calculator]\r\nStr1=Ueberlauf\r\n");
+  vb::FormClasses::Register("frmSpalsh", [this] { return std::make_unique<FakeSplash>(journal); });
+  frmMain& main = NewMain();
+  main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+
+  main.Show();
+
+  const std::string key(kBuiltinKey);
+  const Journal loaded = {
+      "splash.Load",
+      "progress Loading skin... key= pictures=no",
+      "progress Read skin configuration... key= pictures=no",
+      "progress Create skin graphics... key= pictures=no",
+      "progress Start application... key=" + key + " pictures=yes",
+      "skinner.WindowStyle 1",
+      "skinner.ShowWindowHidden 1",
+      "skinner.WindowCaptionText Orvel Calculator v2.0",
+      "skinner.InitializeMode",
+      "skinner.GetWindowFrameBorderSize 0",
+      "skinner.GetWindowFrameBorderSize 1",
+  };
+  EXPECT_EQ(journal, loaded);
+  EXPECT_EQ(main.Caption(), "Orvel Calculator v2.0");
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, "ResourceCursor:107");
+  // The settings placed the window inside the skinner's frame border and caption.
+  EXPECT_EQ(main.Left(), 4 * vb::kTwipsPerPixel);
+  EXPECT_EQ(main.Top(), 22 * vb::kTwipsPerPixel);
+  // The calculator starts in base 10, degrees, Double arithmetic.
+  EXPECT_EQ(main.m_NumSys, 10);
+  EXPECT_EQ(main.m_Angle, "deg");
+  EXPECT_TRUE(main.m_ScientificNotation);
+  EXPECT_EQ(main.pDisplayText(), "0");
+  // The tray icon comes last; the satellites are not there yet.
+  ASSERT_EQ(win::TrayIcons().size(), 1u);
+  EXPECT_EQ(win::TrayIcons()[0].tip, "Orvel Calculator");
+  EXPECT_EQ(win::TrayIcons()[0].callbackMessage, 513u);
+  EXPECT_NE(win::GetIconSurface(win::TrayIcons()[0].icon), nullptr);
+  EXPECT_NE(win::TrayIcons()[0].hwnd, main.hWnd());  // the hidden picture box hears it
+  EXPECT_TRUE(main.bAllowTrayCommands);
+  EXPECT_FALSE(main.bSatellitesReady);
+  EXPECT_TRUE(mLanguage::g_CurrentLanguage.empty());
+  // The built-in archive was written for a moment only.
+  EXPECT_TRUE(SkinsFiles().empty());
+
+  // The skinner's fade-in starts: the language is published after its texts, and only
+  // after the satellites are ready.
+  journal.clear();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  main.ucAlphaSkinner1_WindowAlreadyShowed();
+  hl::Advance(20);
+  const Journal shown = {
+      "skinner.DoNotSetActivate 1 language=",
+      "skinner.DoNotSetActivate 0 language=",
+      "splash.FadeUnload language=Test text=Ueberlauf",
+      "skinner.ShowHideWindow 1",
+      "skinner.SetWindowOnTop 1",
+  };
+  EXPECT_EQ(journal, shown);
+  EXPECT_TRUE(main.bSatellitesReady);
+  EXPECT_TRUE(main.bStartupComplete);
+  EXPECT_FALSE(vb::Forms::Find("frmSpalsh"));
+}
+
+TEST_F(Startup, SatellitesStartHiddenAndTheCloseEndsToolsThenSatellitesInOrder) {
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\nMoveable=1\r\n[Scientific]\r\nMoveable=0\r\n");
+  for (const char* name : {"frmLog", "frmScientific", "frmArthMean", "frmGraph"})
+    vb::FormClasses::Register(name,
+                              [this, name] { return std::make_unique<FakeWindow>(name, journal); });
+  frmMain& main = NewMain();
+  main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  main.Show();
+
+  journal.clear();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  const Journal shown = {
+      "skinner.DoNotSetActivate 1 language=",
+      "frmLog.ShowWindow 0 frmMain hidden=1",
+      "frmLog.WindowCanBeClosed 0",
+      "frmScientific.ShowWindow 0 frmMain hidden=1",
+      "frmScientific.WindowCanBeClosed 0",
+      "frmLog.AllowLogging 1",
+      "frmLog.WindowCanBeMoved 1",
+      "frmScientific.WindowCanBeMoved 0",
+      "skinner.DoNotSetActivate 0 language=",
+      "skinner.ShowHideWindow 1",  // no splash: its unload step runs at once
+  };
+  EXPECT_EQ(journal, shown);
+  EXPECT_TRUE(main.bSatellitesReady);
+
+  // Two tools are open; the close ends them in its fixed order, then the satellites.
+  for (const char* name : {"frmGraph", "frmArthMean"}) vb::FormClasses::New(name)->Load();
+  main.IsFormGraphShowed = true;
+  main.IsFormArthMeanShowed = true;
+  journal.clear();
+  int cancel = 0;
+  main.ucAlphaSkinner1_FormQueryUnload(cancel);
+  const Journal closed = {
+      "frmArthMean.UnloadProc 0",          "frmGraph.UnloadProc 0",
+      "frmLog.WindowCanBeClosed 1",        "frmLog.UnloadProc 0",
+      "frmScientific.WindowCanBeClosed 1", "frmScientific.UnloadProc 0",
+  };
+  EXPECT_EQ(journal, closed);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_FALSE(main.IsFormGraphShowed);
+  EXPECT_FALSE(main.IsFormArthMeanShowed);
+  EXPECT_FALSE(main.bSatellitesReady);
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("Moveable=1"), std::string::npos);
+}
+
+TEST_F(Startup, WithoutASkinnerTheWindowRunsItsShownStepsAndClosesOnce) {
+  app.Write("OrvelCalc.ini", "[General]\r\nLanguage=Missing\r\n");
+  frmMain& main = NewMain();
+  main.Show();
+  EXPECT_FALSE(main.bStartupComplete);  // the shown steps follow once the window is up
+  hl::Advance(20);
+  EXPECT_TRUE(main.bStartupComplete);
+  // A missing language file is published all the same; the English texts stay.
+  EXPECT_EQ(mLanguage::g_CurrentLanguage, "Missing");
+  EXPECT_EQ(mLanguage::UiText("Calculator", "Str1"), "Overflow.");
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, kBuiltinKey);
+  EXPECT_EQ(mSkinModule::g_CurrentCursor, "");
+  EXPECT_TRUE(app.Exists("Temp/Skin.ini"));
+
+  main.m_DigitGrouping = true;
+  win::SendMessage(main.hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  hl::Pump();
+  EXPECT_FALSE(main.IsLoaded());
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("DigitGrouping=1"), std::string::npos);
+  EXPECT_FALSE(app.Exists("Temp"));
+  EXPECT_TRUE(win::TrayIcons().empty());
+  EXPECT_FALSE(PicturesBuilt());
+
+  // Showing and closing the same window again repeats neither the start nor the close.
+  app.Write("OrvelCalc.ini", "[General]\r\nDigitGrouping=0\r\n");
+  main.Show();
+  EXPECT_TRUE(win::TrayIcons().empty());
+  EXPECT_FALSE(app.Exists("Temp"));
+  EXPECT_FALSE(PicturesBuilt());
+  win::SendMessage(main.hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  hl::Pump();
+  EXPECT_FALSE(main.IsLoaded());
+  EXPECT_EQ(app.Read("OrvelCalc.ini"), "[General]\r\nDigitGrouping=0\r\n");
+}
+
+TEST_F(Startup, EndOfTheSessionRunsOnlyTheLastSteps) {
+  frmMain& main = NewMain();
+  main.Show();
+  hl::Advance(20);
+  EXPECT_TRUE(main.Unload(vb::vbAppWindows));
+  EXPECT_FALSE(app.Exists("OrvelCalc.ini"));  // the settings are not saved
+  EXPECT_FALSE(app.Exists("Temp"));
+  EXPECT_TRUE(win::TrayIcons().empty());
+}
+
+TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
+  const std::span<const uint8_t> builtin = resources::FindResource("SKIN", "DEFAULT");
+  ASSERT_FALSE(builtin.empty());
+  const std::string archive(builtin.begin(), builtin.end());
+  struct Case {
+    const char* settings;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"", "Aqua (internal):Skin"},  // a first run: no settings file
+      {"[General]\r\nSkinName=NoSuch\r\n", "Aqua (internal):Skin"},
+      {"[General]\r\nSkinName=Broken\r\n", "Aqua (internal):Skin"},
+      {"[General]\r\nSkinName=../Mine\r\n", "Aqua (internal):Skin"},
+      {"[General]\r\nSkinName= Mine \r\nSubStyleName=Night\r\n", "Mine:Night"},
+      {"[General]\r\nSkinName=<DEFAULT>\r\n", "Aqua (internal):Skin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    vb::Forms::ResetForTests();
+    app.Write("OrvelCalc.ini", c.settings);
+    app.Write("Skins/Mine.ovskin", archive);
+    app.Write("Skins/Broken.ovskin", "OVzf!\x01\x02\x03\x04\x05 damaged");
+    app.Write("Skins/<DEFAULT>.ovskin", archive);
+    mSkinModule::g_CurrentSkinStyle.clear();
+    frmMain& main = NewMain();
+    main.Show();
+    EXPECT_TRUE(main.IsLoaded());
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, c.key);
+    EXPECT_TRUE(app.Exists("Temp/Skin.ini"));
+    EXPECT_TRUE(PicturesBuilt());
+    // A damaged chosen skin stays where it is; no message is shown.
+    EXPECT_TRUE(app.Exists("Skins/Broken.ovskin"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(SkinsFiles().size(), 3u);
+  }
+}
+
+TEST_F(Startup, ADamagedBuiltInSkinEndsTheProgramInOrder) {
+  const std::string garbage = "OVzf!\x01\x02\x03\x04\x05 not an archive";
+  const int32_t garbageCrc =
+      clsCRC().CalculateBytes({reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string storedCrc;  // empty: the real one
+    bool messageBox;
+  };
+  const Case cases[] = {
+      // The stored checksum does not match: the warning sound, no message.
+      {"checksum differs", "", "12345", false},
+      {"checksum not a number", "", "abc", false},
+      // The resource is empty, or unpacks to nothing: the start-up error.
+      {"empty resource", "X", "", true},
+      {"archive does not unpack", garbage, std::to_string(garbageCrc), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    win::ClearSoundRequests();
+    mSkinModule::g_CurrentSkinStyle.clear();
+    bool filterRemoved = false;
+    mSkinModule::KeyboardFilter().Remove = [&] { filterRemoved = true; };
+    frmMain& main = NewMain();
+    if (!c.bytes.empty()) {
+      const std::string bytes = c.bytes;
+      main.startupLinks.BuiltinSkin = [bytes] {
+        static std::string kept;
+        kept = bytes;
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
+      };
+    }
+    if (!c.storedCrc.empty()) main.startupLinks.BuiltinSkinCrc = [c] { return c.storedCrc; };
+    const win::DWORD before = win::GetTickCount();
+
+    main.Show();
+
+    EXPECT_TRUE(main.bProgramEnded);
+    EXPECT_EQ(main.m_ExitCode, 1);
+    EXPECT_FALSE(main.IsLoaded());
+    EXPECT_TRUE(filterRemoved);
+    EXPECT_TRUE(mSkinModule::g_CurrentSkinStyle.empty());
+    EXPECT_TRUE(win::TrayIcons().empty());
+    EXPECT_TRUE(SkinsFiles().empty());
+    EXPECT_FALSE(app.Exists("Temp"));
+    if (c.messageBox) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, kStartupError);
+      EXPECT_EQ(boxes[0].caption, vb::App::Title());
+      EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      const auto sounds = win::SoundRequests();
+      EXPECT_NE(std::find(sounds.begin(), sounds.end(), "MessageBeep MB_ICONEXCLAMATION"),
+                sounds.end());
+      EXPECT_GE(win::GetTickCount() - before, 1000u);
+    }
+  }
+}
+
+TEST_F(Startup, ASecondInstanceEndsWithoutTouchingTheFirst) {
+  vb::InstanceLock first(app.path());
+  ASSERT_TRUE(first.Holds());
+  app.Write("Temp/Skin.ini", "the running copy's skin");
+  bool filterInstalled = false;
+  mSkinModule::KeyboardFilter().Install = [&] { filterInstalled = true; };
+  frmMain& main = NewMain();
+  main.startupLinks.PrevInstance = [this] { return vb::InstanceLock(app.path()).PrevInstance(); };
+
+  main.Show();
+
+  EXPECT_TRUE(main.bProgramEnded);
+  EXPECT_EQ(main.m_ExitCode, 0);
+  EXPECT_FALSE(main.IsLoaded());
+  EXPECT_FALSE(filterInstalled);
+  EXPECT_EQ(app.Read("Temp/Skin.ini"), "the running copy's skin");
+  EXPECT_FALSE(app.Exists("Skins"));
+  EXPECT_TRUE(win::TrayIcons().empty());
+  EXPECT_TRUE(mSkinModule::g_CurrentSkinStyle.empty());
+}
+
+TEST_F(Startup, TheTrayCommandLineIsMatchedExactly) {
+  struct Case {
+    const char* commandLine;
+    bool toTray;
+  };
+  const Case cases[] = {{"-tray", true}, {"-TRAY", false}, {"-tray ", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    vb::Forms::ResetForTests();
+    frmMain& main = NewMain();
+    main.m_CommandLine = c.commandLine;
+    main.Show();
+    hl::Advance(20);
+    EXPECT_TRUE(main.bStartupComplete);
+    EXPECT_EQ(main.TimerGoToTray.Enabled(), c.toTray);
+  }
+}
+
+TEST(StartupCursor, TheCursorSettingResolvesToTheBroadcastValue) {
+  struct Case {
+    const char* type;
+    const char* name;
+    const char* cursor;
+  };
+  const Case cases[] = {
+      {"", "id:3", ""},  // a missing type is the system's cursor
+      {"1", "id:3", ""},
+      {"2", "id:3", "ResourceCursor:103"},
+      {"-2", " ID:7 ", "ResourceCursor:107"},
+      {"2", "id:0", "ResourceCursor:101"},
+      {"2", "id:12", ""},
+      {"2", "id:x", ""},
+      {"2", "<Default>", ""},
+      {"3", " Hand.cur ", "/app/Temp/Hand.cur"},
+      {"5", "Hand.cur", "/app/Temp/Hand.cur"},  // above 3 counts as 3
+      {"3", "../../etc/passwd", ""},            // never outside the Temp folder
+      {"3", "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(frmMain::ResolveCursorSetting(c.type, c.name, "/app/Temp"), c.cursor)
+        << c.type << " " << c.name;
+}
+
+TEST(StartupBuiltinSkin, TheArchiveIsWrittenUnderTheTimeOfDay) {
+  EXPECT_EQ(frmMain::BuiltinSkinFileName(9, 5, 7), "Default-9-05-07.ovskin");
+  EXPECT_EQ(frmMain::BuiltinSkinFileName(23, 59, 0), "Default-23-59-00.ovskin");
+  EXPECT_EQ(frmMain::BuiltinSkinFileName(0, 0, 0), "Default-0-00-00.ovskin");
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// Loading whole skins end to end: a sample archive made by the packer is unpacked, read,
+// validated and built, then checked record by record; skins with missing and broken
+// pictures; a reload that must give back every surface of the skin before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/GdiStats.h"
+#include "skin/SkinPictureFixture.h"
+#include "skin/mSkinLoad.h"
+#include "skin/mSkinPictures.h"
+#include "skin/mSkinStore.h"
+
+using namespace skin_test;
+using mSkinModule::g_CurrentSkinStyle;
+using mSkinModule::g_MasterBitmapDC;
+using mSkinModule::g_SkinPictures;
+using mSkinModule::g_TextPatternDCs;
+using mSkinModule::LoadSkin;
+using mSkinModule::SkinLoadResult;
+using mSkinModule::SkinPictureKind;
+using mSkinModule::TextStyleGroup;
+
+namespace {
+
+constexpr uint32_t kWhite = Px(255, 255, 255);
+constexpr uint32_t kGrey = Px(10, 20, 30);
+constexpr uint32_t kMagenta = Px(255, 0, 255);
+constexpr uint32_t kHalf = Px(200, 100, 50, 128);
+
+// A text style whose pattern (field 26) is `pattern`.
+std::string Style(const std::string& pattern) {
+  return "Tahoma;8;0;0;0;0;0;0;0;0;255;0;1;128;255;0;0;0;-1;-1;-1;-1;0;0;0;0;" + pattern +
+         ";-1;0;0;128";
+}
+
+// The master bitmap, 64 x 32: a white square (0..9, 0..9) above its mask of green 128.
+std::vector<uint8_t> MasterBmp() {
+  return BmpFile(64, 32, 24, [](int x, int y) {
+    if (x < 10 && y < 10) return kWhite;
+    if (x < 10 && y < 20) return Px(0, 128, 0);
+    return kGrey;
+  });
+}
+
+const std::string kSampleIni = R"([GlobalInfo]
+MasterBitmap=file:Master.bmp
+[Display]
+Image=file:Display.bmp;3
+DisplayGlyphsImage=0;0;9;19;1
+Effects=0|0|15|15;GreyScale;0
+[Window]
+BackgroundTexture=file:display.BMP;3;1;file:Mask.bmp
+[StandardWindow]
+LeftBorderTexture=file:Display.bmp;3;0|0|7|7
+CloseButtonGlow=file:Display.bmp;0;0;3
+[StandardButton]
+Image=file:Button.bmp;1
+Glyph1=0;0;9;19;0;0;0;0;8;1
+Glow=file:Display.bmp;1;1;1;1;2;2;2;2;3
+Texture=file:Display.bmp;3;file:Mask.bmp
+TextNormal=)" + Style("0|0|9|9") +
+                               R"(
+[MiniButton]
+Image=file:Keyed.bmp;0
+[Hints]
+Texture=0|0|7|7;0;0|0|7|7
+Text=)" + Style("file:Mask.bmp") +
+                               "\n";
+
+std::map<std::string, std::vector<uint8_t>> SampleFiles() {
+  return {
+      {"Skin.ini", Text(kSampleIni)},
+      {"Master.bmp", MasterBmp()},
+      {"Display.bmp", SolidBmp(6, 4, 32, kHalf)},  // its own alpha
+      {"Button.bmp", BmpFile(8, 6, 24, [](int, int y) { return y < 3 ? kWhite : Px(0, 255, 0); })},
+      {"Keyed.bmp", BmpFile(3, 1, 24, [](int x, int) { return x == 0 ? kMagenta : kGrey; })},
+      {"Mask.bmp", SolidBmp(5, 5, 24, Px(0, 200, 0))},
+  };
+}
+
+// A skin whose pictures are missing, broken or refused, with one good picture among them.
+const std::string kGapsIni = R"([GlobalInfo]
+MasterBitmap=file:Missing.bmp
+[Display]
+Image=file:Missing.bmp;0
+DisplayGlyphsImage=0;0;9;9;0
+[StandardWindow]
+CaptionGlyph1=
+[StandardButton]
+Image=file:Broken.bmp;0
+Glyph1=0;0;9;18;0;0;0;0;0;1
+Texture=;0;file:Missing.bmp
+TextNormal=)" + Style("None") +
+                             R"(
+[MiniButton]
+Image=file:Opaque.bmp;3
+[Hints]
+Image=file:Good.bmp;0
+)";
+
+std::map<std::string, std::vector<uint8_t>> GapsFiles() {
+  return {
+      {"Skin.ini", Text(kGapsIni)},
+      {"Broken.bmp", Text("BM\x10\x00\x00\x00garbage")},
+      {"Opaque.bmp", SolidBmp(4, 4, 24, kWhite)},  // no alpha of its own
+      {"Good.bmp", SolidBmp(7, 3, 24, kGrey)},
+  };
+}
+
+// What one record should hold: column sizes and depths (0 for no surface) and a pixel of
+// column 0.
+struct RecordCase {
+  std::string section, key;
+  std::optional<SkinPictureKind> kind;
+  int w0, h0, bpp0;
+  int w1, h1, bpp1;
+  int x = 0, y = 0;
+  uint32_t pixel = 0;
+};
+
+void CheckColumn(const mSkinModule::SkinPictureColumn& c, int w, int h, int bpp) {
+  EXPECT_EQ(c.Width, w);
+  EXPECT_EQ(c.Height, h);
+  if (bpp == 0) {
+    EXPECT_EQ(c.DC, 0u);
+    return;
+  }
+  ASSERT_NE(c.DC, 0u);
+  const win::Surface* s = SurfaceOf(c.DC);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->bitsPerPixel, bpp);
+}
+
+// Checks the listed records and that every other record is empty.
+void CheckStore(const std::vector<RecordCase>& cases) {
+  std::vector<const mSkinModule::SkinPicture*> listed;
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.section + "/" + c.key);
+    const mSkinModule::SkinPicture& p =
+        c.kind ? g_SkinPictures(c.section, c.key, *c.kind) : g_SkinPictures(c.section, c.key);
+    listed.push_back(&p);
+    CheckColumn(p.Column[0], c.w0, c.h0, c.bpp0);
+    CheckColumn(p.Column[1], c.w1, c.h1, c.bpp1);
+    if (p.Column[0].DC && c.w0 > 0) {
+      EXPECT_EQ(PixelAt(p.Column[0].DC, c.x, c.y), c.pixel);
+    }
+  }
+  for (int i = 0; i < g_SkinPictures.Count(); ++i) {
+    const mSkinModule::SkinPicture& p = g_SkinPictures.At(i);
+    if (std::find(listed.begin(), listed.end(), &p) != listed.end()) continue;
+    SCOPED_TRACE(std::string(g_SkinPictures.SectionAt(i)) + "/" +
+                 std::string(g_SkinPictures.KeyAt(i)));
+    for (const auto& c : p.Column) {
+      EXPECT_EQ(c.DC, 0u);
+      EXPECT_EQ(c.Width, 0);
+      EXPECT_EQ(c.Height, 0);
+    }
+  }
+}
+
+using SkinLoadTest = SkinFolderTest;
+
+TEST_F(SkinLoadTest, SampleSkinIsBuiltRecordByRecord) {
+  WriteSkin("Sample", SampleFiles());
+  ASSERT_EQ(LoadSkin("Sample", "Skin"), SkinLoadResult::Loaded);
+  EXPECT_EQ(g_CurrentSkinStyle, "Sample:Skin");
+
+  ASSERT_NE(g_MasterBitmapDC, 0u);
+  EXPECT_EQ(SurfaceOf(g_MasterBitmapDC)->width, 64);
+  EXPECT_EQ(SurfaceOf(g_MasterBitmapDC)->bitsPerPixel, 24);
+
+  // Files with their own alpha are premultiplied by the per-pixel rule; masks (lower or
+  // right half, or from the master bitmap) by the native rule (c * a) >> 8.
+  const uint32_t ownHalf = Px(100, 50, 25, 128);
+  const uint32_t maskCut = Px(127, 127, 127, 128);
+  using K = SkinPictureKind;
+  CheckStore({
+      {"Display", "Image", {}, 6, 4, 32, 0, 0, 0, 0, 0, ownHalf},
+      {"Display", "DisplayGlyphsImage", {}, 10, 10, 32, 0, 0, 0, 0, 0, maskCut},
+      {"Display", "Effects", {}, 16, 16, 24, 0, 0, 0, 0, 0, kWhite},
+      {"Window", "BackgroundTexture", K::BackgroundImage, 6, 4, 32, 0, 0, 0, 0, 0, ownHalf},
+      {"Window", "BackgroundTexture", K::BackgroundTexture, 5, 5, 24, 0, 0, 0, 0, 0, Px(0, 200, 0)},
+      {"StandardWindow", "LeftBorderTexture", {}, 0, 0, 0, 8, 8, 24},
+      {"StandardWindow", "CloseButtonGlow", {}, 6, 4, 32, 0, 0, 0, 0, 0, ownHalf},
+      {"StandardButton", "Image", {}, 8, 3, 32, 0, 0, 0, 0, 0, Px(254, 254, 254, 255)},
+      {"StandardButton", "Glyph1", {}, 10, 10, 32, 0, 0, 0, 0, 0, maskCut},
+      {"StandardButton", "Glow", {}, 6, 4, 32, 0, 0, 0, 0, 0, ownHalf},
+      {"StandardButton", "Texture", {}, 6, 4, 32, 5, 5, 24, 0, 0, ownHalf},
+      {"MiniButton", "Image", {}, 3, 1, 32, 0, 0, 0, 0, 0, 0},  // magenta keyed out
+      {"MiniButton", "Image", {}, 3, 1, 32, 0, 0, 0, 1, 0, Px(10, 20, 30, 255)},
+      {"Hints", "Texture", {}, 8, 8, 32, 8, 8, 24, 0, 0, Px(255, 255, 255, 255)},
+  });
+
+  win::HDC pattern = g_TextPatternDCs(TextStyleGroup::StandardButton, 0);
+  ASSERT_NE(pattern, 0u);
+  EXPECT_EQ(SurfaceOf(pattern)->width, 10);
+  EXPECT_EQ(SurfaceOf(pattern)->bitsPerPixel, 24);
+  win::HDC hintPattern = g_TextPatternDCs(TextStyleGroup::Hints, 0);
+  ASSERT_NE(hintPattern, 0u);
+  EXPECT_EQ(SurfaceOf(hintPattern)->width, 5);
+  EXPECT_EQ(PixelAt(hintPattern, 4, 4), Px(0, 200, 0));
+  EXPECT_EQ(g_TextPatternDCs(TextStyleGroup::StandardButton, 1), 0u);  // the default style
+}
+
+TEST_F(SkinLoadTest, MissingAndBrokenPicturesGiveEmptyRecords) {
+  WriteSkin("Gaps", GapsFiles());
+  ASSERT_EQ(LoadSkin("Gaps", "Skin"), SkinLoadResult::Loaded);
+  EXPECT_EQ(g_MasterBitmapDC, 0u);
+  CheckStore({
+      // Without a master bitmap a rectangle still gives a surface of its size, with
+      // nothing copied into it (the colour key then makes it opaque black).
+      {"Display", "DisplayGlyphsImage", {}, 10, 10, 32, 0, 0, 0, 0, 0, Px(0, 0, 0, 255)},
+      {"Hints", "Image", {}, 7, 3, 32, 0, 0, 0, 0, 0, Px(10, 20, 30, 255)},
+      // Everything else of the skin is missing, broken, refused or empty.
+  });
+  EXPECT_EQ(g_TextPatternDCs(TextStyleGroup::StandardButton, 0), 0u);
+}
+
+TEST_F(SkinLoadTest, ReloadFreesEverySurfaceOfTheSkinBefore) {
+  WriteSkin("Sample", SampleFiles());
+  WriteSkin("Gaps", GapsFiles());
+  const win::GdiObjectCounts empty = win::GetGdiObjectCounts();
+
+  ASSERT_EQ(LoadSkin("Gaps", "Skin"), SkinLoadResult::Loaded);
+  const win::GdiObjectCounts gapsAlone = win::GetGdiObjectCounts();
+  EXPECT_GT(gapsAlone.dcs, empty.dcs);
+  mSkinModule::FreeSkinGraphics();
+  EXPECT_EQ(win::GetGdiObjectCounts(), empty);
+
+  ASSERT_EQ(LoadSkin("Sample", "Skin"), SkinLoadResult::Loaded);
+  EXPECT_GT(win::GetGdiObjectCounts().dcs, gapsAlone.dcs);
+  ASSERT_EQ(LoadSkin("Gaps", "Skin"), SkinLoadResult::Loaded);
+  EXPECT_EQ(win::GetGdiObjectCounts(), gapsAlone);
+  // A picture the new skin lacks reads empty, never a surface of the skin before.
+  const mSkinModule::SkinPicture& hints = g_SkinPictures("Hints", "Texture");
+  EXPECT_EQ(hints.Column[0].DC, 0u);
+  EXPECT_EQ(hints.Column[1].DC, 0u);
+  EXPECT_EQ(hints.Column[1].Width, 0);
+
+  mSkinModule::FreeSkinGraphics();
+  EXPECT_EQ(win::GetGdiObjectCounts(), empty);
+}
+
+TEST_F(SkinLoadTest, KeyIsPublishedOnlyForALoadedSkin) {
+  auto files = SampleFiles();
+  files["Blue.ini"] = Text("[Display]\nImage=file:Keyed.bmp;0\n");
+  WriteSkin("Sample", files);
+
+  // The sub-style's file when the skin has one, else Skin.ini.
+  ASSERT_EQ(LoadSkin("Sample", "Blue"), SkinLoadResult::Loaded);
+  EXPECT_EQ(g_CurrentSkinStyle, "Sample:Blue");
+  EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].Width, 3);
+  EXPECT_EQ(g_SkinPictures("StandardButton", "Image").Column[0].DC, 0u);
+  ASSERT_EQ(LoadSkin("Sample", "Green"), SkinLoadResult::Loaded);
+  EXPECT_EQ(g_CurrentSkinStyle, "Sample:Green");
+  EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].Width, 6);
+
+  // An archive that cannot be unpacked changes neither the key nor the store.
+  const win::HDC before = g_SkinPictures("Display", "Image").Column[0].DC;
+  app_.Write("Skins/Damaged.ovskin", Text("OVzf!not an archive"));
+  for (const char* name : {"Damaged", "Absent"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(LoadSkin(name, "Skin"), SkinLoadResult::UnpackFailed);
+    EXPECT_EQ(g_CurrentSkinStyle, "Sample:Green");
+    EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].DC, before);
+    EXPECT_NE(SurfaceOf(before), nullptr);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "skin/Crc32.h"
+#include "skin/DeflateStreams.h"
+#include "skin/SkinPacker.h"
+#include "skin/TempFolder.h"
+#include "skin/mSkinUnpacker.h"
+
+namespace fs = std::filesystem;
+using skin_test::ReadFile;
+using skin_test::TempFolder;
+using SkinPacker::RawEntry;
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+// An entry as a correct packer writes it.
+RawEntry Entry(const std::string& name, const std::vector<uint8_t>& plain) {
+  RawEntry e;
+  e.name = name;
+  e.stream = SkinPacker::DeflateRaw(plain);
+  e.plainSize = static_cast<uint32_t>(plain.size());
+  e.crc = skincrc::Crc32(plain);
+  return e;
+}
+RawEntry Entry(const std::string& name, const std::string& plain) {
+  return Entry(name, Bytes(plain));
+}
+
+std::vector<uint8_t> Picture(size_t size) {
+  std::mt19937 rng(11);
+  std::vector<uint8_t> p(size);
+  for (size_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(i % 512 < 256 ? i / 7 : rng() % 3);
+  return p;
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (!e.is_directory()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SkinUnpackerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = mSkinUnpacker::ProgramFolder();
+    mSkinUnpacker::SetProgramFolder(app_.str());
+    fs::create_directories(app_.path() / "Skins");
+  }
+  void TearDown() override { mSkinUnpacker::SetProgramFolder(saved_); }
+
+  void WriteSkin(const std::string& name, const std::vector<uint8_t>& bytes) {
+    app_.Write("Skins/" + name + ".ovskin", bytes);
+  }
+  fs::path Temp() const { return app_.path() / "Temp"; }
+  fs::path Preview() const { return app_.path() / "Temp" / "Temp"; }
+
+  TempFolder app_;
+  std::string saved_;
+};
+
+}  // namespace
+
+TEST_F(SkinUnpackerTest, UnpacksEveryEntryAndReplacesTheOldSkin) {
+  const auto picture = Picture(60000);
+  WriteSkin("Aqua",
+            SkinPacker::BuildArchive(
+                {Entry("Bitmap.bmp", picture), Entry("Skin.ini", "[GlobalInfo]\r\nName=Aqua\r\n"),
+                 Entry("Sub.INI", "[Display]\r\n"), Entry("Caf\xE9.cur", "cursor")}));
+  app_.Write("Temp/old.bmp", "previous skin");
+  app_.Write("Temp/Temp/keep.ini", "preview");
+
+  EXPECT_TRUE(mSkinUnpacker::CheckSkinFile("Aqua"));
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Aqua", false));
+  // Names are stored in the ANSI code page: byte E9 is e acute.
+  EXPECT_EQ(FileNames(Temp()),
+            (std::vector<std::string>{"Bitmap.bmp", "Caf\xC3\xA9.cur", "Skin.ini", "Sub.INI"}));
+  EXPECT_EQ(ReadFile(Temp() / "Bitmap.bmp"), std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(ReadFile(Temp() / "Skin.ini"), "[GlobalInfo]\r\nName=Aqua\r\n");
+  EXPECT_EQ(FileNames(Preview()), (std::vector<std::string>{"keep.ini"}));
+}
+
+TEST_F(SkinUnpackerTest, IniOnlyDecodesOnlyTheIniEntries) {
+  RawEntry undecodable = Entry("broken.bmp", "x");
+  undecodable.stream = {0xFF, 0xFF};
+  RawEntry wrongCrc = Entry("wrong.cur", "data");
+  wrongCrc.crc ^= 1;
+  WriteSkin("Styles", SkinPacker::BuildArchive({undecodable, Entry("Skin.ini", "main"), wrongCrc,
+                                                Entry("Blue.INI", "blue")}));
+  app_.Write("Temp/current.bmp", "current skin");
+  app_.Write("Temp/Temp/stale.ini", "other skin");
+
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Styles", true));
+  EXPECT_EQ(FileNames(Preview()), (std::vector<std::string>{"Blue.INI", "Skin.ini"}));
+  EXPECT_EQ(ReadFile(Preview() / "Blue.INI"), "blue");
+  EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"current.bmp"}));
+  // The whole archive fails when every entry counts.
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Styles", false));
+}
+
+TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
+  const std::vector<RawEntry> good = {Entry("Skin.ini", "[GlobalInfo]"),
+                                      Entry("b.bmp", Picture(3000))};
+  const auto valid = SkinPacker::BuildArchive(good);
+  auto rechecked = [](std::vector<uint8_t> a) {
+    SkinPacker::UpdateHeaderCheck(a);
+    return a;
+  };
+  auto withEntry = [&](RawEntry e) {
+    auto entries = good;
+    entries.push_back(std::move(e));
+    return SkinPacker::BuildArchive(entries);
+  };
+  auto named = [&](const std::string& name) { return withEntry(Entry(name, "evil")); };
+
+  const auto secondEntry =
+      static_cast<std::ptrdiff_t>(10 + 20 + good[0].name.size() + good[0].stream.size());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool headerMatches;  // what CheckSkinFile answers
+  };
+  std::vector<Case> cases = {
+      {"empty file", {}, false},
+      {"bad magic",
+       [&] {
+         auto a = valid;
+         a[0] = 'X';
+         return a;
+       }(),
+       false},
+      {"shorter than the header", std::vector<uint8_t>(valid.begin(), valid.begin() + 7), false},
+      {"header check of other bytes",
+       [&] {
+         auto a = valid;
+         a.back() ^= 1;
+         return a;
+       }(),
+       false},
+      {"header only", rechecked(std::vector<uint8_t>(valid.begin(), valid.begin() + 10)), true},
+      {"entry count 0",
+       [&] {
+         auto a = valid;
+         a[9] = 0;
+         return rechecked(a);
+       }(),
+       true},
+      {"a trailing byte",
+       [&] {
+         auto a = valid;
+         a.push_back(0);
+         return rechecked(a);
+       }(),
+       true},
+      {"one byte short",
+       [&] {
+         auto a = valid;
+         a.pop_back();
+         return rechecked(a);
+       }(),
+       true},
+      {"fixed bytes cut short",
+       rechecked(std::vector<uint8_t>(valid.begin(), valid.begin() + secondEntry + 9)), true},
+      {"zero-length name", withEntry([] {
+         RawEntry e = Entry("x", "data");
+         e.name.clear();
+         return e;
+       }()),
+       true},
+      {"compressed size 0", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.stream.clear();
+         return e;
+       }()),
+       true},
+      {"an empty file", withEntry(Entry("empty.ini", "")), true},
+      {"a stream that does not decode", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.stream.resize(e.stream.size() / 2);
+         return e;
+       }()),
+       true},
+      {"wrong CRC of an entry", withEntry([] {
+         RawEntry e = Entry("x.ini", "data");
+         e.crc ^= 0x80000000u;
+         return e;
+       }()),
+       true},
+      {"parent folder", named("../evil.ini"), true},
+      {"absolute name", named((fs::temp_directory_path() / "evil.ini").string()), true},
+      {"folder part", named("sub/evil.ini"), true},
+      {"backslash folder part", named("sub\\evil.ini"), true},
+      {"drive", named("C:evil.ini"), true},
+      {"dot dot", named(".."), true},
+      {"dot", named("."), true},
+      {"control character", named("evil\n.ini"), true},
+  };
+  // A last entry that claims one byte more than is left.
+  {
+    auto a = valid;
+    a[secondEntry + 3] += 1;  // low byte of its compressed size
+    cases.push_back({"last entry runs past the end", rechecked(a), true});
+  }
+  for (const Case& c : cases) {
+    WriteSkin("Damaged", c.bytes);
+    EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Damaged", false)) << c.what;
+    EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Damaged", true)) << c.what;
+    EXPECT_EQ(mSkinUnpacker::CheckSkinFile("Damaged"), c.headerMatches) << c.what;
+  }
+  // Nothing escaped the target folder.
+  for (const fs::path& p : {app_.path() / "evil.ini", app_.path() / "Skins" / "evil.ini",
+                            Temp() / "sub", fs::temp_directory_path() / "evil.ini"})
+    EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Missing", false));
+  EXPECT_FALSE(mSkinUnpacker::CheckSkinFile("Missing"));
+}
+
+TEST_F(SkinUnpackerTest, ADamagedArchiveStillEmptiesTheTargetAndKeepsEarlierEntries) {
+  RawEntry bad = Entry("bad.bmp", "data");
+  bad.crc = 0;
+  WriteSkin("Half",
+            SkinPacker::BuildArchive({Entry("first.ini", "one"), bad, Entry("never.ini", "two")}));
+  app_.Write("Temp/old.bmp", "old");
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Half", false));
+  EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"first.ini"}));
+}
+
+TEST_F(SkinUnpackerTest, AWholeUnpackTouchesTempOnlyForAnArchiveThatReadsCompletely) {
+  app_.Write("Temp/InUse.bmp", "in use");
+  SkinPacker::RawEntry bad = Entry("never.ini", "two");
+  bad.crc ^= 1;
+  std::vector<uint8_t> faulty = SkinPacker::BuildArchive({Entry("first.ini", "one"), bad});
+  SkinPacker::UpdateHeaderCheck(faulty);
+  WriteSkin("Faulty", faulty);
+  WriteSkin("Good", SkinPacker::BuildArchive({Entry("Skin.ini", "main"), Entry("a.bmp", "pic")}));
+  struct Case {
+    const char* skin;
+    mSkinUnpacker::WholeUnpack expected;
+    std::vector<std::string> temp;
+  };
+  const Case cases[] = {
+      {"Faulty", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"Missing", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"../Skins/Good", mSkinUnpacker::WholeUnpack::ArchiveFaulty, {"InUse.bmp"}},
+      {"Good", mSkinUnpacker::WholeUnpack::Unpacked, {"Skin.ini", "a.bmp"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole(c.skin), c.expected) << c.skin;
+    EXPECT_EQ(FileNames(Temp()), c.temp) << c.skin;
+  }
+}
+
+TEST_F(SkinUnpackerTest, SkinNamesCannotLeaveTheSkinsFolder) {
+  app_.Write("escape.ovskin", SkinPacker::BuildArchive({Entry("Skin.ini", "x")}));
+  ASSERT_TRUE(fs::exists(app_.path() / "Skins" / ".." / "escape.ovskin"));
+  EXPECT_FALSE(mSkinUnpacker::CheckSkinFile("../escape"));
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("../escape", false));
+  EXPECT_FALSE(fs::exists(Temp() / "Skin.ini"));
+}
+
+TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
+  // One entry beyond the limit of a single file: refused, nothing written.
+  RawEntry bomb;
+  bomb.name = "bomb.bmp";
+  bomb.stream = deflate_test::ZeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1);
+  bomb.plainSize = 100;  // declared sizes are not trusted
+  WriteSkin("Bomb", SkinPacker::BuildArchive({Entry("Skin.ini", "x"), bomb}));
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Bomb", false));
+  EXPECT_FALSE(fs::exists(Temp() / "bomb.bmp"));
+
+  // Entries each below that limit but together beyond the archive's limit.
+  const size_t matches = (size_t{48} << 20) / 258;
+  RawEntry part;
+  part.stream = deflate_test::ZeroBomb(matches);
+  part.crc = skincrc::Crc32(std::vector<uint8_t>(1 + 258 * matches, 0));
+  std::vector<RawEntry> parts;
+  for (int i = 0; i < 6; ++i) {  // 6 * 48 MiB > kMaxUnpackedTotal
+    part.name = "part" + std::to_string(i) + ".bmp";
+    parts.push_back(part);
+  }
+  static_assert(6 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
+  static_assert(5 * (size_t{48} << 20) < mSkinUnpacker::kMaxUnpackedTotal);
+  int written = 0;
+  EXPECT_FALSE(
+      mSkinUnpacker::ReadArchive(SkinPacker::BuildArchive(parts), false,
+                                 [&](const std::string&, const std::vector<uint8_t>& data) {
+                                   EXPECT_EQ(data.size(), 1 + 258 * matches);
+                                   ++written;
+                                   return true;
+                                 }));
+  EXPECT_EQ(written, 5);
+}
+
+TEST_F(SkinUnpackerTest, ClearFolderDeletesFilesFoldersAndLinksButNoTargets) {
+  TempFolder outside;
+  outside.Write("keep/precious.txt", "x");
+  app_.Write("Temp/a.bmp", "x");
+  app_.Write("Temp/A/B/C/deep.bmp", "x");
+  app_.Write("Temp/Temp/sub.ini", "x");
+  fs::create_directory_symlink(outside.path() / "keep", Temp() / "dirlink");
+  fs::create_symlink(outside.path() / "keep" / "precious.txt", Temp() / "filelink");
+
+  mSkinUnpacker::ClearFolder(Temp().string(), false);
+  EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{});  // files and links gone
+  EXPECT_TRUE(fs::exists(Temp() / "A" / "B" / "C" / "deep.bmp"));
+  EXPECT_TRUE(fs::exists(outside.path() / "keep" / "precious.txt"));
+
+  mSkinUnpacker::ClearFolder(Temp().string(), true);
+  EXPECT_TRUE(fs::is_empty(Temp()));  // nested folders go too, innermost first
+  EXPECT_TRUE(fs::exists(outside.path() / "keep" / "precious.txt"));
+
+  // A folder holding only an empty subfolder is left as it is.
+  fs::create_directory(Temp() / "empty");
+  mSkinUnpacker::ClearFolder(Temp().string(), true);
+  EXPECT_TRUE(fs::exists(Temp() / "empty"));
+
+  // A link in place of the folder is not followed.
+  fs::create_directory_symlink(outside.path() / "keep", app_.path() / "linked");
+  mSkinUnpacker::ClearFolder((app_.path() / "linked").string(), true);
+  EXPECT_TRUE(fs::exists(outside.path() / "keep" / "precious.txt"));
+  mSkinUnpacker::ClearFolder((app_.path() / "missing").string(), true);
+}
+
+TEST_F(SkinUnpackerTest, PackedFoldersUnpackToTheSameFiles) {
+  TempFolder source;
+  source.Write("Skin.ini", "[GlobalInfo]\r\n");
+  for (int i = 0; i < 48; ++i)
+    source.Write("pic" + std::to_string(i) + ".bmp", Picture(500 + 300 * i));
+  source.Write("subfolder/ignored.bmp", "not packed");
+  std::vector<uint8_t> archive;
+  std::string error;
+  ASSERT_TRUE(SkinPacker::PackFolder(source.str(), archive, error)) << error;
+  EXPECT_EQ(archive[9], 49);
+  WriteSkin("Packed", archive);
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Packed", false));
+  const auto names = FileNames(Temp());
+  ASSERT_EQ(names.size(), 49u);
+  for (const auto& name : names)
+    EXPECT_EQ(ReadFile(Temp() / name), ReadFile(source.path() / name)) << name;
+}
+
+TEST(SkinPackerTest, RefusesWhatTheUnpackerWouldRefuse) {
+  using SkinPacker::PackFile;
+  const auto data = Bytes("data");
+  const struct {
+    const char* what;
+    std::vector<PackFile> files;
+  } cases[] = {
+      {"no files", {}},
+      {"folder part", {{"a/b.ini", data}}},
+      {"parent", {{"..", data}}},
+      {"empty name", {{"", data}}},
+      {"not in the code page", {{"\xE6\x97\xA5.ini", data}}},
+      {"name too long", {{std::string(256, 'n'), data}}},
+      {"empty file", {{"empty.ini", {}}}},
+      {"too many files", std::vector<PackFile>(256, PackFile{"same.ini", data})},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> archive;
+    std::string error;
+    EXPECT_FALSE(SkinPacker::Pack(c.files, archive, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+  std::vector<uint8_t> archive;
+  std::string error;
+  ASSERT_TRUE(SkinPacker::Pack({{std::string(255, 'n'), data}}, archive, error)) << error;
+  EXPECT_TRUE(mSkinUnpacker::HeaderMatches(archive));
+}

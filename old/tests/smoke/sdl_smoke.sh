@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The program on a real (virtual) X display: it opens its window, presents the screen,
+# and a click and a key sent through the X server reach its window.
+# Usage: sdl_smoke.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
+set -uo pipefail
+start=$SECONDS; mark() { echo "[$((SECONDS - start))s] $*" >&2; }
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A virtual display of its own.
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 90 120 1024x768x24
+
+fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; exit 1; }
+
+# The sdl presenter by name (the x11 one is the default on an X display).
+export ORVELCALC_PRESENTER=sdl
+# Without a display the program says so and fails.
+if DISPLAY=:999999 "$program" 2>"$work/nodisplay.err"; then fail "started without a display"; fi
+grep -q "display" "$work/nodisplay.err" || fail "no clear message without a display: $(cat "$work/nodisplay.err")"
+
+shot="$work/frame.png"
+# The program folder (settings, skins, Temp) is the test's own.
+mkdir -p "$work/home"
+export ORVELCALC_HOME="$work/home"
+# In a sanitizer build the program now ends on its own, so the leak check runs: the desktop
+# bus library that SDL loads keeps a buffer for the whole process, which is its own.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
+  SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
+prog=$!
+pids+=($prog)
+for _ in $(seq 100); do
+  [ -s "$shot" ] && break
+  kill -0 "$prog" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
+  sleep 0.1
+done
+[ -s "$shot" ] || fail "no frame presented"
+
+mark frame; win=$(xdotool search --sync --name "Orvel Calculator" | head -1)
+[ -n "$win" ] || fail "no window titled Orvel Calculator"
+mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | paste -sd' ')
+[ "$w" = 800 ] && [ "$h" = 600 ] || fail "window is ${w}x$h, not the virtual screen's 800x600"
+
+# The presented frame is the virtual screen: 800 x 600, the desktop's colour where no
+# window is, and the main window (placed at the screen's top-left corner on a first run)
+# over the desktop there.
+command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
+# The window fades in, so a few frames may go by before it shows: look again for a while.
+check_frame() {
+python3 - "$1" <<'PY'
+
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n'
+pos, idat, width, height = 8, b'', 0, 0
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        width, height = struct.unpack('>II', body[:8])
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+assert (width, height) == (800, 600), (width, height)
+raw = zlib.decompress(idat)
+stride = width * 4 + 1
+top = 100
+# Rows are decoded only down to the last one looked at (each row depends on the one above).
+rows, prev = [], bytearray(width * 4)
+from itertools import accumulate
+for y in range(top + 6):
+    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+    if f == 1:
+        for c in range(4):
+            line[c::4] = bytes(accumulate(line[c::4], lambda a, b: (a + b) & 255))
+    elif f == 2:
+        line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+    elif f in (3, 4):
+        for i in range(len(line)):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            else:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
+desktop = (0x3A, 0x4A, 0x5C)
+assert px(700, top) == desktop, px(700, top)
+assert px(150, top) != desktop, px(150, top)
+PY
+}
+shown=
+for _ in $(seq 50); do
+  cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null && { shown=1; break; }
+  sleep 0.1
+done
+[ -n "$shown" ] || { check_frame "$shot"; fail "the presented frame is not the expected screen"; }
+
+# A click on the main window and a key; presses are logged at screen pixels.
+mark pngchecked
+xdotool mousemove --window "$win" 150 100 click 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" 7
+for _ in $(seq 50); do
+  grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break
+  sleep 0.1
+done
+mark inputwait; grep -q "^WM_LBUTTONDOWN 150 100$" "$work/input.log" || fail "the click did not reach the window"
+grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
+grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not arrive"
+[ "$(grep -c '^WM_CHAR' "$work/input.log")" = 1 ] || fail "the character arrived more than once"
+
+# Resizing the real window resizes the virtual screen and tells the windows.
+mark resize; xdotool windowsize "$win" 700 500
+for _ in $(seq 50); do
+  grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" || fail "no WM_DISPLAYCHANGE for the new size"
+for _ in $(seq 50); do
+  [ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] && break
+  sleep 0.1
+done
+[ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] ||
+  fail "the presented frame did not take the new size"
+
+# Alt+F4 closes the main window as the user would: the program saves its settings in its
+# folder, removes its Temp folder and ends on its own.
+mark close; xdotool key --window "$win" alt+F4
+for _ in $(seq 100); do
+  kill -0 "$prog" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog" 2>/dev/null && fail "the program did not end after Alt+F4"
+wait "$prog" || fail "the program ended with status $?: $(cat "$work/program.err")"
+[ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"
+[ -e "$work/home/Temp" ] && fail "the Temp folder was left behind"
+echo "PASS"

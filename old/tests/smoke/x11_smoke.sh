@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The program on an X desktop (a virtual one with a window manager and a compositing
+# manager, started by the script), as a user meets it: its windows are the desktop's own
+# windows, the frame around the main window with its transparent corners, a click and a
+# typed key reach the main window, and the desktop's close ends the program as the user's
+# close does. Usage: x11_smoke.sh PROGRAM. Exit 77 (skipped) where no X server, window
+# manager or compositing manager can be started.
+set -uo pipefail
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xcompmgr xdotool xprop python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 181 220 1024x768x24
+HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || skip "openbox did not start"
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; cat "$work/program.err" 2>/dev/null; exit 1; }
+
+shot="$work/frame.png"
+mkdir -p "$work/home"
+export ORVELCALC_HOME="$work/home"
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy \
+  "$program" 2>"$work/program.err" &
+prog=$!
+pids+=($prog)
+
+main=
+for _ in $(seq 100); do
+  main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
+  [ -n "$main" ] && [ -s "$shot" ] && break
+  kill -0 "$prog" 2>/dev/null || fail "the program ended"
+  sleep 0.1
+done
+[ -n "$main" ] || fail "no X window titled Orvel Calculator"
+
+# The main window is a normal, managed window with a taskbar button; its frame is a
+# window of its own, transient for it, off the taskbar, and lies around it.
+xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$main")" || fail "the main window is not managed"
+xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL || fail "the main window is not a normal window"
+xprop -id "$main" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the main window is off the taskbar"
+frame=
+for w in $(xdotool search --class OrvelCalc); do
+  xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(printf '0x%x' "$main")" || continue
+  xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q UTILITY || continue
+  # The log and scientific windows are owned utility windows too; the frame has no title.
+  [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+  frame=$w
+done
+[ -n "$frame" ] || fail "no frame window transient for the main window"
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
+read -r mx my mw mh < <(geometry "$main")
+read -r fx fy fw fh < <(geometry "$frame")
+[ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
+  fail "the frame ($fx $fy $fw $fh) is not around the main window ($mx $my $mw $mh)"
+
+# Reads the frame shot: "corner FX FY CX CY" checks that the frame's outermost corner
+# shows the desktop (as it shows far from every window) and its caption does not; "crop
+# X0 Y0 X1 Y1" prints a digest of that part of the screen.
+cat >"$work/shot.py" <<'PY'
+import hashlib, struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, idat, width, height = 8, b'', 0, 0
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        width, height = struct.unpack('>II', body[:8])
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+raw = zlib.decompress(idat)
+stride = width * 4 + 1
+rows, prev = [], bytearray(width * 4)
+for y in range(height):
+    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+    for i in range(len(line)):
+        a = line[i - 4] if i >= 4 else 0
+        b = prev[i]
+        c = prev[i - 4] if i >= 4 else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
+if sys.argv[2] == 'corner':
+    fx, fy, cx, cy = map(int, sys.argv[3:7])
+    desktop = px(width - 2, height - 2)
+    assert px(fx, fy) == desktop, (px(fx, fy), desktop)
+    assert px(cx, cy) != desktop, (px(cx, cy), desktop)
+else:
+    x0, y0, x1, y1 = map(int, sys.argv[3:7])
+    print(hashlib.sha1(b''.join(bytes(rows[y][x0 * 4:x1 * 4]) for y in range(y0, y1))).hexdigest())
+PY
+shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$work/shot.py" "$work/shot-copy.png" "$@"; }
+ok=
+for _ in $(seq 30); do
+  shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err" && { ok=1; break; }
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
+
+# A click on a key of the main window's keypad reaches the key and the display changes.
+# The built-in skin's keypad: the key "7" lies 77, 131 pixels from the window's corner,
+# the display's number in the band 31 to 75 pixels down.
+display=("$((mx + 8))" "$((my + 31))" "$((mx + mw - 8))" "$((my + 75))")
+# The display as it stands once it holds still (the window may still be fading in).
+before=
+for _ in $(seq 50); do
+  now=$(shot_of crop "${display[@]}") || fail "the frame shot cannot be read"
+  [ "$now" = "$before" ] && break
+  before=$now
+  sleep 0.2
+done
+cx=$((mx + 77)); cy=$((my + 131))
+xdotool mousemove "$cx" "$cy" click 1
+for _ in $(seq 50); do grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
+grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" || fail "the click did not reach the main window"
+after=$before
+for _ in $(seq 50); do
+  after=$(shot_of crop "${display[@]}") && [ "$after" != "$before" ] && break
+  sleep 0.1
+done
+[ "$after" != "$before" ] || fail "the display did not change after a click on the key 7"
+
+# A typed key arrives with its scan code and its character.
+xdotool key 7
+for _ in $(seq 50); do grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
+grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
+[ "$(grep -c '^WM_CHAR 55 0$' "$work/input.log")" = 1 ] || fail "the key's character did not arrive once"
+
+# The desktop's close (the window manager's Alt+F4) closes the main window as the user
+# would: the program saves its settings and ends on its own.
+xdotool key alt+F4
+for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$prog" 2>/dev/null && fail "the program did not end after the desktop's close"
+wait "$prog" || fail "the program ended with status $?"
+[ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"
+[ -e "$work/home/Temp" ] && fail "the Temp folder was left behind"
+echo "PASS"

@@ -1,0 +1,938 @@
+// The x11 presenter on a real (virtual) X server: run by run_x11_tests.sh under Xvfb,
+// bare, with a window manager, and with a window manager and a compositing manager
+// (ORVEL_X11_SETUP names which). The tests look at the desktop through a connection of
+// their own, as another program would, and press keys and buttons through XTEST, as the
+// user would.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Compositor.h"
+#include "platform/Cursor.h"
+#include "platform/HotKey.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Metrics.h"
+#include "platform/Timer.h"
+#include "platform/Tray.h"
+#include "platform/Window.h"
+#include "platform/WindowQueue.h"
+#include "platform/WindowSystem.h"
+#include "platform/present/x11/X11Presenter.h"
+
+// X headers last: their macros must not meet the platform's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace win::test {
+
+namespace {
+
+// How long a test waits for the desktop to answer.
+constexpr auto kPatience = std::chrono::milliseconds(3000);
+// The root's colour in these tests, as 0xRRGGBB.
+constexpr unsigned long kRootColour = 0x336699;
+
+std::string Setup() {
+  const char* s = std::getenv("ORVEL_X11_SETUP");
+  return s ? s : "";
+}
+bool WithWindowManager() {
+  return Setup().find("wm") != std::string::npos;
+}
+bool WithCompositor() {
+  return Setup().find("cm") != std::string::npos;
+}
+
+struct Seen {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_HOTKEY:
+    case WM_APP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+      g_seen.push_back({hwnd, msg, wParam, lParam});
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+constexpr const char* kClass = "X11TestWindow";
+
+// Another program on the same desktop.
+class Observer {
+ public:
+  Observer() { dpy_ = XOpenDisplay(nullptr); }
+  ~Observer() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  Display* dpy() const { return dpy_; }
+  Window root() const { return DefaultRootWindow(dpy_); }
+  Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
+  // Another program's window, out of the window manager's hands, mapped on top.
+  Window otherProgramWindow(int x, int y, unsigned w, unsigned h) const {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    Window other = XCreateWindow(dpy_, root(), x, y, w, h, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised(dpy_, other);
+    XSync(dpy_, False);
+    return other;
+  }
+
+  // The window's place on the root and whether it is viewable.
+  bool geometry(Window w, RECT& out, bool& viewable) const {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy_, w, &a)) return false;
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(dpy_, w, root(), 0, 0, &x, &y, &child);
+    out = RECT{x, y, x + a.width, y + a.height};
+    viewable = a.map_state == IsViewable;
+    return true;
+  }
+  std::vector<Atom> atoms(Window w, const char* property) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> out;
+    if (XGetWindowProperty(dpy_, w, atom(property), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < count; ++i) out.push_back(Atom(v[i]));
+    }
+    if (data) XFree(data);
+    return out;
+  }
+  bool hasAtom(Window w, const char* property, const char* value) const {
+    for (Atom a : atoms(w, property))
+      if (a == atom(value)) return true;
+    return false;
+  }
+  unsigned long pixel(int x, int y) const {
+    XImage* image = XGetImage(dpy_, root(), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+  // Index of the root's child that holds w, bottom first.
+  int stackIndex(Window w) const {
+    Window top = w;
+    for (;;) {
+      Window r = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy_, top, &r, &parent, &children, &n)) return -1;
+      if (children) XFree(children);
+      if (parent == root() || !parent) break;
+      top = parent;
+    }
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(dpy_, root(), &r, &parent, &children, &n);
+    int at = -1;
+    for (unsigned i = 0; i < n; ++i)
+      if (children[i] == top) at = int(i);
+    if (children) XFree(children);
+    return at;
+  }
+  void click(int x, int y, unsigned button) {
+    XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XFlush(dpy_);
+  }
+  void key(unsigned keycode, bool down) {
+    XTestFakeKeyEvent(dpy_, keycode, down ? True : False, CurrentTime);
+    XFlush(dpy_);
+  }
+  KeyCode keycode(KeySym sym) const { return XKeysymToKeycode(dpy_, sym); }
+
+ private:
+  Display* dpy_ = nullptr;
+};
+
+class X11PresenterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    std::string error;
+    started_ = x11::Start(x11::Options{}, error);
+  }
+  static void TearDownTestSuite() { x11::Stop(); }
+
+  void SetUp() override {
+    if (!started_) GTEST_SKIP() << "no X display (run_x11_tests.sh starts one)";
+    ResetWindowSystemForTests();
+    ResetClipboard();
+    ResetTray();
+    x11::Resync();
+    WNDCLASS wc;
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = kClass;
+    RegisterClass(wc);
+    g_seen.clear();
+    ASSERT_NE(observer_.dpy(), nullptr);
+  }
+  void TearDown() override {
+    if (!started_) return;
+    // The windows go; the presenter takes their X windows down.
+    ResetWindowSystemForTests();
+    x11::Resync();
+    x11::Pump();
+  }
+
+  HWND makeWindow(RECT r, DWORD style = WS_POPUP, DWORD ex = 0, HWND owner = 0,
+                  const char* title = "X11 test window") {
+    HWND h = CreateWindowEx(ex, kClass, title, style, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, owner);
+    return h;
+  }
+  // A layered window showing a picture: opaque `argb` everywhere but a fully transparent
+  // square of `hole` pixels at its top-left corner.
+  HWND makeLayered(RECT r, uint32_t argb, int hole, DWORD ex = 0, HWND owner = 0) {
+    HWND h = makeWindow(r, WS_POPUP, WS_EX_LAYERED | ex, owner);
+    Surface pic;
+    pic.create(r.right - r.left, r.bottom - r.top, 32, true);
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x) pic.setPixel(x, y, (x < hole && y < hole) ? 0 : argb);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    POINT at{r.left, r.top};
+    SIZE size{pic.width, pic.height};
+    EXPECT_TRUE(UpdateLayeredWindow(h, &at, &size, pic, nullptr, &blend, ULW_ALPHA));
+    return h;
+  }
+
+  // Lets the presenter and the program run until pred holds (true) or time is up.
+  bool runUntil(const std::function<bool()>& pred) {
+    auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      DoEvents();
+      x11::Pump();
+      if (extra_) extra_();
+      XSync(observer_.dpy(), False);
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  Window xwindow(HWND h) {
+    Window w = 0;
+    runUntil([&] { return (w = x11::XWindowOf(h)) != 0; });
+    return w;
+  }
+  bool viewable(HWND h) {
+    RECT r;
+    bool v = false;
+    Window w = x11::XWindowOf(h);
+    return w && observer_.geometry(w, r, v) && v;
+  }
+  bool seen(HWND h, UINT msg, const std::function<bool(const Seen&)>& also = nullptr) {
+    for (const Seen& s : g_seen)
+      if (s.hwnd == h && s.msg == msg && (!also || also(s))) return true;
+    return false;
+  }
+  // Gives the root a known colour, as a desktop background does (compositing managers
+  // read it from the root pixmap's property).
+  void paintRoot() {
+    Display* d = observer_.dpy();
+    Window root = observer_.root();
+    Pixmap p = XCreatePixmap(d, root, 1, 1, unsigned(DefaultDepth(d, DefaultScreen(d))));
+    GC gc = XCreateGC(d, p, 0, nullptr);
+    XSetForeground(d, gc, kRootColour);
+    XFillRectangle(d, p, gc, 0, 0, 1, 1);
+    XFreeGC(d, gc);
+    XSetWindowBackgroundPixmap(d, root, p);
+    for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"})
+      XChangeProperty(d, root, observer_.atom(name), XA_PIXMAP, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&p), 1);
+    XSetCloseDownMode(d, RetainPermanent);
+    XClearWindow(d, root);
+    XSync(d, False);
+  }
+
+  static bool started_;
+  Observer observer_;
+  std::function<void()> extra_;
+};
+
+bool X11PresenterTest::started_ = false;
+
+TEST_F(X11PresenterTest, EachShownTopLevelWindowIsOneXWindowAtItsRectangle) {
+  EXPECT_EQ(x11::IsCompositing(), WithCompositor());
+  EXPECT_EQ(x11::HasWindowManager(), WithWindowManager());
+  struct Case {
+    RECT rect;
+    bool layered;
+  };
+  const Case cases[] = {{{40, 50, 240, 200}, false}, {{300, 80, 420, 260}, true}};
+  std::vector<HWND> windows;
+  for (const Case& c : cases) {
+    HWND h = c.layered ? makeLayered(c.rect, 0xFF20A040, 0) : makeWindow(c.rect);
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    windows.push_back(h);
+  }
+  HWND hidden = makeWindow(RECT{500, 500, 600, 600});
+  for (size_t i = 0; i < windows.size(); ++i) {
+    Window w = xwindow(windows[i]);
+    ASSERT_NE(w, 0u);
+    RECT got{};
+    bool isViewable = false;
+    ASSERT_TRUE(runUntil([&] {
+      return observer_.geometry(w, got, isViewable) && isViewable && got == cases[i].rect;
+    })) << "window " << i << " at " << got.left << "," << got.top << " " << got.right << ","
+        << got.bottom;
+  }
+  // One X window each, and none for a window that was never shown.
+  EXPECT_NE(x11::XWindowOf(windows[0]), x11::XWindowOf(windows[1]));
+  EXPECT_EQ(x11::XWindowOf(hidden), 0u);
+
+  // The program's own move, size and hide reach the X window.
+  SetWindowPos(windows[0], 0, 60, 70, 150, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+  Window w0 = x11::XWindowOf(windows[0]);
+  RECT got{};
+  bool isViewable = false;
+  EXPECT_TRUE(runUntil([&] {
+    return observer_.geometry(w0, got, isViewable) && got == RECT{60, 70, 210, 190};
+  }));
+  ShowWindow(windows[0], SW_HIDE);
+  EXPECT_TRUE(runUntil([&] { return !viewable(windows[0]); }));
+  // And a destroyed window's X window goes.
+  DestroyWindow(windows[1]);
+  EXPECT_TRUE(runUntil([&] { return x11::XWindowOf(windows[1]) == 0; }));
+}
+
+TEST_F(X11PresenterTest, WindowManagerHintsFollowTheStyles) {
+  HWND main = makeWindow(RECT{50, 50, 250, 200}, WS_POPUP, WS_EX_APPWINDOW, 0, "Main window");
+  ShowWindow(main, SW_SHOWNOACTIVATE);
+  HWND owned = makeWindow(RECT{80, 80, 200, 160}, WS_POPUP, 0, main);
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  HWND glow = makeLayered(RECT{60, 60, 90, 90}, 0x80FFFFFF, 0, WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, main);
+  ShowWindow(glow, SW_SHOWNOACTIVATE);
+  HWND frame = makeLayered(RECT{40, 40, 260, 210}, 0xFF808080, 4, WS_EX_TOOLWINDOW, main);
+  SetWindowLong(frame, GWL_STYLE, GetWindowLong(frame, GWL_STYLE) | WS_CHILD);
+  ShowWindow(frame, SW_SHOWNOACTIVATE);
+  Window xMain = xwindow(main), xOwned = xwindow(owned), xGlow = xwindow(glow),
+         xFrame = xwindow(frame);
+  ASSERT_TRUE(xMain && xOwned && xGlow && xFrame);
+  ASSERT_TRUE(runUntil([&] { return viewable(main) && viewable(owned) && viewable(frame); }));
+  Display* d = observer_.dpy();
+
+  // Names and class.
+  XClassHint cls{};
+  ASSERT_TRUE(XGetClassHint(d, xMain, &cls));
+  EXPECT_STREQ(cls.res_class, "OrvelCalc");
+  XFree(cls.res_name);
+  XFree(cls.res_class);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, xMain, observer_.atom("_NET_WM_NAME"), 0, 64, False,
+                     observer_.atom("UTF8_STRING"), &type, &format, &count, &after, &data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Main window");
+  XFree(data);
+
+  // Kinds, owners, taskbar.
+  struct Case {
+    Window w;
+    const char* type;
+    bool overrideRedirect;
+    Window transientFor;
+    bool skipTaskbar;
+  };
+  const Case cases[] = {
+      {xMain, "_NET_WM_WINDOW_TYPE_NORMAL", false, 0, false},
+      {xOwned, "_NET_WM_WINDOW_TYPE_DIALOG", false, xMain, true},
+      {xFrame, "_NET_WM_WINDOW_TYPE_UTILITY", false, xMain, true},
+      {xGlow, "_NET_WM_WINDOW_TYPE_UTILITY", true, xMain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_TRUE(observer_.hasAtom(c.w, "_NET_WM_WINDOW_TYPE", c.type));
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, c.w, &a);
+    EXPECT_EQ(a.override_redirect != 0, c.overrideRedirect);
+    Window t = 0;
+    XGetTransientForHint(d, c.w, &t);
+    EXPECT_EQ(t, c.transientFor);
+    if (!c.overrideRedirect) {
+      EXPECT_EQ(observer_.hasAtom(c.w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"),
+                c.skipTaskbar);
+    }
+  }
+  // No decorations: the _MOTIF_WM_HINTS decorations field is 0.
+  XGetWindowProperty(d, xMain, observer_.atom("_MOTIF_WM_HINTS"), 0, 5, False, AnyPropertyType,
+                     &type, &format, &count, &after, &data);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(count, 5u);
+  EXPECT_EQ(reinterpret_cast<long*>(data)[2], 0);
+  XFree(data);
+}
+
+TEST_F(X11PresenterTest, TopMostWindowKeepsAbove) {
+  HWND low = makeWindow(RECT{100, 100, 300, 300});
+  HWND top = makeWindow(RECT{150, 150, 350, 350});
+  ShowWindow(top, SW_SHOWNOACTIVATE);
+  ShowWindow(low, SW_SHOWNOACTIVATE);
+  SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(low, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Window xLow = xwindow(low), xTop = xwindow(top);
+  ASSERT_TRUE(runUntil([&] { return viewable(low) && viewable(top); }));
+  EXPECT_TRUE(runUntil([&] { return observer_.stackIndex(xTop) > observer_.stackIndex(xLow); }));
+  if (WithWindowManager()) {
+    EXPECT_TRUE(runUntil(
+        [&] { return observer_.hasAtom(xTop, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+  }
+  // Raised in the window system, the ordinary window still stays under the top-most one.
+  BringWindowToTop(low);
+  for (int i = 0; i < 10; ++i) runUntil([] { return true; });
+  EXPECT_GT(observer_.stackIndex(xTop), observer_.stackIndex(xLow));
+  // Out of the top-most band, the window manager hears of it too.
+  SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (WithWindowManager()) {
+    EXPECT_TRUE(runUntil(
+        [&] { return !observer_.hasAtom(xTop, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+  }
+}
+
+TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStackingRests) {
+  // A glow window (not managed by the desktop) that lies lowest in the program's order but
+  // comes on the screen last, on top of everything: it is put under the managed window
+  // above it, and the stacking then stays put (no request is repeated every few
+  // milliseconds against a window manager that keeps its own order).
+  HWND glow = makeLayered(RECT{80, 80, 160, 160}, 0x80FFFFFF, 0, WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
+  HWND main = makeWindow(RECT{100, 100, 300, 260});
+  ShowWindow(main, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  ShowWindow(glow, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(glow); }));
+  Window xGlow = xwindow(glow), xMain = xwindow(main);
+  EXPECT_TRUE(
+      runUntil([&] { return observer_.stackIndex(xGlow) < observer_.stackIndex(xMain); }));
+  auto settle = [&](int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  settle(300);
+  const uint64_t restacks = x11::GetStats().restacks;
+  settle(500);
+  EXPECT_EQ(x11::GetStats().restacks, restacks);
+  EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
+}
+
+TEST_F(X11PresenterTest, ButtonsAboveAFrameStayAboveItUnderAManagedWindowOverThem) {
+  // A tool window with its frame and the frame's buttons (windows the desktop does not
+  // manage), and a dialog of the tool whose own frame stands above them all in the
+  // program's order: the buttons stay over the tool's frame, under the dialog's frame,
+  // and the stacking rests.
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND tool = makeWindow(RECT{100, 100, 400, 300});
+  HWND dialog = makeWindow(RECT{150, 150, 250, 250}, WS_POPUP, 0, tool);
+  HWND frame = makeWindow(RECT{90, 80, 410, 310}, WS_POPUP, WS_EX_NOACTIVATE, tool);
+  HWND button = makeLayered(RECT{380, 84, 398, 102}, 0xFF2040A0, 0,
+                            WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, frame);
+  HWND dialogFrame = makeWindow(RECT{140, 140, 260, 260}, WS_POPUP, WS_EX_NOACTIVATE, dialog);
+  for (HWND h : {tool, dialog, frame, button, dialogFrame}) ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] {
+    return viewable(tool) && viewable(dialog) && viewable(frame) && viewable(button) &&
+           viewable(dialogFrame);
+  }));
+  Window xFrame = xwindow(frame), xButton = xwindow(button), xDialog = xwindow(dialogFrame);
+  auto settle = [&](int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  settle(500);
+  const uint64_t restacks = x11::GetStats().restacks;
+  for (int look = 0; look < 10; ++look) {
+    settle(50);
+    EXPECT_LT(observer_.stackIndex(xFrame), observer_.stackIndex(xButton)) << look;
+    EXPECT_LT(observer_.stackIndex(xButton), observer_.stackIndex(xDialog)) << look;
+  }
+  EXPECT_EQ(x11::GetStats().restacks, restacks) << "the stacking rests";
+}
+
+TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
+  paintRoot();
+  const uint32_t red = 0xFFE02020;
+  HWND h = makeLayered(RECT{200, 150, 360, 270}, red, 20);
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  // Inside the picture its colour, in the transparent corner the root's (through the
+  // compositing manager's alpha or through the shape).
+  EXPECT_TRUE(runUntil([&] { return observer_.pixel(280, 210) == 0xE02020; }))
+      << std::hex << observer_.pixel(280, 210);
+  EXPECT_TRUE(runUntil([&] { return observer_.pixel(205, 155) == kRootColour; }))
+      << std::hex << observer_.pixel(205, 155);
+  // A click there falls through to what lies below: the window hears nothing.
+  observer_.click(205, 155, Button1);
+  runUntil([&] { return false; });
+  EXPECT_FALSE(seen(h, WM_LBUTTONDOWN));
+  // The screen reads of the program see the desktop under the window.
+  Surface under;
+  ComposeScreen(under, h);
+  ASSERT_FALSE(under.empty());
+  EXPECT_EQ(under.pixel(205, 155) & 0xFFFFFF, kRootColour);
+}
+
+TEST_F(X11PresenterTest, AHollowFrameAboveItsWindowLetsTheWindowsClicksThrough) {
+  // A skinned window's frame: a never-activated layered window owned by the window, above
+  // it, with a fully transparent centre over it. A window manager that puts a frame of its
+  // own around it must take the input shape over, or that frame would swallow every click
+  // meant for the window.
+  HWND main = makeWindow(RECT{100, 100, 300, 260});
+  ShowWindow(main, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  const RECT r{90, 90, 310, 270};
+  constexpr int kRing = 10;
+  HWND frame = makeWindow(r, WS_POPUP, WS_EX_LAYERED, main);
+  SetWindowLong(frame, GWL_STYLE, GetWindowLong(frame, GWL_STYLE) | WS_CHILD);
+  Surface pic;
+  pic.create(r.right - r.left, r.bottom - r.top, 32, true);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      bool ring = x < kRing || y < kRing || x >= pic.width - kRing || y >= pic.height - kRing;
+      pic.setPixel(x, y, ring ? 0xFF2040A0 : 0);
+    }
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  POINT at{r.left, r.top};
+  SIZE size{pic.width, pic.height};
+  ASSERT_TRUE(UpdateLayeredWindow(frame, &at, &size, pic, nullptr, &blend, ULW_ALPHA));
+  ShowWindow(frame, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(frame); }));
+  // The window manager frames it meanwhile.
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+
+  observer_.click(200, 180, Button1);
+  EXPECT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
+}
+
+TEST_F(X11PresenterTest, ClickAndTypedKeyReachTheWindow) {
+  HWND h = makeWindow(RECT{120, 120, 320, 280});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  observer_.click(170, 150, Button1);
+  ASSERT_TRUE(runUntil([&] { return seen(h, WM_LBUTTONDOWN); }));
+  EXPECT_TRUE(seen(h, WM_LBUTTONDOWN, [](const Seen& s) {
+    return GET_X_LPARAM(s.lParam) == 50 && GET_Y_LPARAM(s.lParam) == 30;
+  }));
+  EXPECT_EQ(WindowFromPoint(POINT{170, 150}), h);
+  EXPECT_EQ(GetActiveWindow(), h);
+  // The click gave the window the keyboard; a typed 7 arrives with its scan code and
+  // its character, once.
+  ASSERT_TRUE(runUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(observer_.dpy(), &focus, &revert);
+    return focus == x11::XWindowOf(h);
+  }));
+  SetFocus(h);
+  unsigned seven = observer_.keycode(XK_7);
+  observer_.key(seven, true);
+  observer_.key(seven, false);
+  ASSERT_TRUE(runUntil([&] { return seen(h, WM_CHAR); }));
+  EXPECT_TRUE(seen(h, WM_KEYDOWN, [](const Seen& s) {
+    return s.wParam == '7' && ((s.lParam >> 16) & 0xFF) == 0x08;
+  }));
+  int chars = 0;
+  for (const Seen& s : g_seen) chars += s.hwnd == h && s.msg == WM_CHAR && s.wParam == '7';
+  EXPECT_EQ(chars, 1);
+}
+
+TEST_F(X11PresenterTest, OwnedWindowIsTransientForItsOwner) {
+  HWND owner = makeWindow(RECT{100, 100, 400, 300});
+  HWND owned = makeWindow(RECT{150, 150, 300, 250}, WS_POPUP, WS_EX_TOOLWINDOW, owner);
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  // The owner is not shown: it still gets an X window to be named by its owned one.
+  Window xOwned = xwindow(owned);
+  Window t = 0;
+  ASSERT_TRUE(runUntil([&] { return XGetTransientForHint(observer_.dpy(), xOwned, &t) != 0; }));
+  EXPECT_EQ(t, x11::XWindowOf(owner));
+  EXPECT_NE(t, 0u);
+}
+
+TEST_F(X11PresenterTest, WindowManagerMovesReachTheWindowSystem) {
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND h = makeWindow(RECT{100, 100, 300, 250});
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  Window w = xwindow(h);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  // Another program (a pager, a tiling key) moves the window through the window manager.
+  XMoveWindow(observer_.dpy(), w, 330, 210);
+  XFlush(observer_.dpy());
+  RECT r{};
+  EXPECT_TRUE(runUntil([&] {
+    GetWindowRect(h, &r);
+    return r == RECT{330, 210, 530, 360};
+  })) << r.left << "," << r.top;
+}
+
+// A window that fades out before it minimises, as a skinned window does.
+LRESULT SlowMinimizeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT_PTR kFade = 77;
+  if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+    SetTimer(hwnd, kFade, 300, nullptr);
+    return 0;
+  }
+  if (msg == WM_TIMER && wParam == kFade) {
+    KillTimer(hwnd, kFade);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    return 0;
+  }
+  return CallWindowProc(RecordingProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(X11PresenterTest, TheWindowManagerMinimisesAndRestoresAWindowWithItsOwnedWindow) {
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND owner = makeWindow(RECT{100, 100, 300, 250});
+  SetWindowLongPtr(owner, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SlowMinimizeProc));
+  HWND owned = makeWindow(RECT{320, 100, 420, 200}, WS_POPUP, WS_EX_TOOLWINDOW, owner);
+  ShowWindow(owner, SW_SHOW);
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner) && viewable(owned); }));
+  Display* d = observer_.dpy();
+  Window xOwner = xwindow(owner), xOwned = xwindow(owned);
+  ASSERT_TRUE(observer_.hasAtom(xOwned, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  // The desktop's taskbar minimises the window. While it fades out it stays minimised on
+  // the desktop; then the window system follows, hiding the owned window with its owner
+  // rather than minimising it on its own.
+  XIconifyWindow(d, xOwner, DefaultScreen(d));
+  XFlush(d);
+  ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
+  bool undone = false;
+  EXPECT_TRUE(runUntil([&] {
+    undone = undone || viewable(owner);
+    return IsIconic(owner) != FALSE;
+  }));
+  EXPECT_FALSE(undone) << "the desktop's minimising was undone while the window faded out";
+  EXPECT_FALSE(IsIconic(owned));
+  // Restored from the taskbar: both come back, the owned one still off the taskbar.
+  XMapWindow(d, xOwner);
+  XFlush(d);
+  EXPECT_TRUE(runUntil([&] { return !IsIconic(owner) && viewable(owner) && viewable(owned); }));
+  EXPECT_FALSE(IsIconic(owned));
+  EXPECT_TRUE(runUntil(
+      [&] { return observer_.hasAtom(xOwned, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+}
+
+TEST_F(X11PresenterTest, CaptureGrabsThePointer) {
+  HWND h = makeWindow(RECT{100, 100, 200, 200});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  SetCapture(h);
+  // While the window holds the capture, a move far outside it still reaches it.
+  int x = 600;
+  ASSERT_TRUE(runUntil([&] {
+    x = x == 600 ? 601 : 600;
+    XTestFakeMotionEvent(observer_.dpy(), -1, x, 500, CurrentTime);
+    XFlush(observer_.dpy());
+    return seen(h, WM_MOUSEMOVE, [](const Seen& s) { return GET_X_LPARAM(s.lParam) >= 500; });
+  }));
+  // And another program cannot grab the pointer meanwhile.
+  auto othersCanGrab = [&] {
+    int grab = XGrabPointer(observer_.dpy(), observer_.root(), False, ButtonPressMask,
+                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess) XUngrabPointer(observer_.dpy(), CurrentTime);
+    XSync(observer_.dpy(), False);
+    return grab == GrabSuccess;
+  };
+  EXPECT_FALSE(othersCanGrab());
+  // Released, the pointer is free again.
+  ReleaseCapture();
+  EXPECT_TRUE(runUntil(othersCanGrab));
+}
+
+TEST_F(X11PresenterTest, HotKeyIsGrabbedOnTheRootAndReleased) {
+  HWND h = makeWindow(RECT{10, 10, 50, 50});
+  Display* d = observer_.dpy();
+  unsigned k = observer_.keycode(XK_k);
+  auto othersCanGrab = [&](unsigned keycode, unsigned mods) {
+    XSync(d, False);
+    bool ok = true;
+    XSetErrorHandler([](Display*, XErrorEvent*) -> int { return 0; });
+    // BadAccess comes back when another client holds the combination.
+    static bool failed;
+    failed = false;
+    XSetErrorHandler([](Display*, XErrorEvent* e) -> int {
+      if (e->error_code == BadAccess) failed = true;
+      return 0;
+    });
+    XGrabKey(d, int(keycode), mods, observer_.root(), False, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    ok = !failed;
+    if (ok) XUngrabKey(d, int(keycode), mods, observer_.root());
+    XSync(d, False);
+    return ok;
+  };
+  ASSERT_TRUE(RegisterHotKey(h, 0xC001, MOD_CONTROL | MOD_SHIFT, 'K'));
+  EXPECT_FALSE(othersCanGrab(k, ControlMask | ShiftMask));
+  // Pressed anywhere, it reaches the window as WM_HOTKEY.
+  unsigned ctrl = observer_.keycode(XK_Control_L), shift = observer_.keycode(XK_Shift_L);
+  observer_.key(ctrl, true);
+  observer_.key(shift, true);
+  observer_.key(k, true);
+  observer_.key(k, false);
+  observer_.key(shift, false);
+  observer_.key(ctrl, false);
+  EXPECT_TRUE(runUntil([&] { return seen(h, WM_HOTKEY, [](const Seen& s) { return s.wParam == 0xC001; }); }));
+  ASSERT_TRUE(UnregisterHotKey(h, 0xC001));
+  runUntil([] { return true; });
+  EXPECT_TRUE(othersCanGrab(k, ControlMask | ShiftMask));
+
+  // A combination another program holds: the registration fails, quietly.
+  unsigned j = observer_.keycode(XK_j);
+  XGrabKey(d, int(j), ControlMask | Mod1Mask, observer_.root(), False, GrabModeAsync,
+           GrabModeAsync);
+  XSync(d, False);
+  EXPECT_FALSE(RegisterHotKey(h, 0xC002, MOD_CONTROL | MOD_ALT, 'J'));
+  XUngrabKey(d, int(j), ControlMask | Mod1Mask, observer_.root());
+  XSync(d, False);
+  EXPECT_TRUE(RegisterHotKey(h, 0xC002, MOD_CONTROL | MOD_ALT, 'J'));
+  // Its window destroyed, the hot key is given back.
+  DestroyWindow(h);
+  EXPECT_TRUE(othersCanGrab(j, ControlMask | Mod1Mask));
+}
+
+TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  observer_.click(150, 150, Button1);
+  ASSERT_TRUE(runUntil([&] { return seen(h, WM_LBUTTONDOWN); }));
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = h;
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  // Another program's window beside it takes the pointer, then the keyboard.
+  Display* d = observer_.dpy();
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  XTestFakeMotionEvent(d, -1, 450, 150, CurrentTime);
+  XFlush(d);
+  EXPECT_TRUE(runUntil([&] { return seen(h, WM_MOUSELEAVE); }));
+  ASSERT_EQ(GetActiveWindow(), h);
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  // A click brings the program back.
+  observer_.click(150, 150, Button1);
+  EXPECT_TRUE(runUntil([&] { return !IsOtherProgramForeground() && GetActiveWindow() == h; }));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+TEST_F(X11PresenterTest, ThePointerIsFollowedWhereNoWindowOfTheProgramTakesIt) {
+  // A window that lets the mouse through (a skinned frame's edges) hears nothing of the
+  // pointer over it, nor does the program over other programs' windows; the pointer's
+  // place still reaches the program, which decides from it when to take the mouse again.
+  HWND h = makeLayered(RECT{100, 100, 300, 300}, 0xFF2040A0, 0, WS_EX_TRANSPARENT);
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  Display* d = observer_.dpy();
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  for (POINT p : {POINT{450, 150}, POINT{550, 250}, POINT{150, 150}, POINT{20, 20}}) {
+    XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+    XFlush(d);
+    EXPECT_TRUE(runUntil([&] {
+      POINT at{};
+      GetCursorPos(&at);
+      return at.x == p.x && at.y == p.y;
+    })) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(seen(h, WM_MOUSEMOVE)) << "the window lets the mouse through";
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+// A tiny system tray: owns the tray selection, announces itself, and takes in every
+// icon that asks to dock.
+class TestTray {
+ public:
+  explicit TestTray(Observer& o) : o_(o) {
+    Display* d = o_.dpy();
+    // Out of the window manager's hands, so it stays where the test looks for it.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x202020;
+    window_ = XCreateWindow(d, o_.root(), 900, 0, 120, 30, 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, window_);
+    Atom selection = o_.atom("_NET_SYSTEM_TRAY_S0");
+    XSetSelectionOwner(d, selection, window_, CurrentTime);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = o_.root();
+    e.xclient.message_type = o_.atom("MANAGER");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = long(selection);
+    e.xclient.data.l[2] = long(window_);
+    XSendEvent(d, o_.root(), False, StructureNotifyMask, &e);
+    XSync(d, False);
+  }
+  ~TestTray() {
+    XDestroyWindow(o_.dpy(), window_);
+    XSync(o_.dpy(), False);
+  }
+  // Answers dock requests.
+  void service() {
+    Display* d = o_.dpy();
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == o_.atom("_NET_SYSTEM_TRAY_OPCODE") &&
+          e.xclient.data.l[1] == 0) {
+        Window icon = Window(e.xclient.data.l[2]);
+        XReparentWindow(d, icon, window_, 4 + 26 * int(docked_.size()), 3);
+        XResizeWindow(d, icon, 24, 24);
+        XMapWindow(d, icon);
+        docked_.push_back(icon);
+      }
+    }
+    XFlush(d);
+  }
+  Window window() const { return window_; }
+  const std::vector<Window>& docked() const { return docked_; }
+
+ private:
+  Observer& o_;
+  Window window_ = 0;
+  std::vector<Window> docked_;
+};
+
+TEST_F(X11PresenterTest, TrayIconDocksAndItsClicksReachTheProgram) {
+  TestTray tray(observer_);
+  extra_ = [&] { tray.service(); };
+  HWND h = makeWindow(RECT{10, 10, 50, 50});
+  Surface pic;
+  pic.create(16, 16, 32, true);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) pic.setPixel(x, y, 0xFF2080E0);
+  NOTIFYICONDATA nid;
+  nid.hWnd = h;
+  nid.uID = 1;
+  nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  nid.uCallbackMessage = WM_APP;
+  nid.hIcon = CreateIconFromSurface(pic);
+  std::snprintf(nid.szTip, sizeof nid.szTip, "%s", "Orvel Calculator");
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+  ASSERT_TRUE(runUntil([&] { return !tray.docked().empty(); }));
+  Window icon = tray.docked()[0];
+  EXPECT_EQ(icon, x11::TrayIconWindow(h, 1));
+  Window r = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  XQueryTree(observer_.dpy(), icon, &r, &parent, &children, &n);
+  if (children) XFree(children);
+  EXPECT_EQ(parent, tray.window());
+  // The icon's picture shows in the tray.
+  EXPECT_TRUE(runUntil([&] { return observer_.pixel(900 + 4 + 12, 3 + 12) == 0x2080E0; }))
+      << std::hex << observer_.pixel(916, 15);
+  // A right click on it reaches the program as the icon's callback message.
+  observer_.click(900 + 4 + 12, 3 + 12, Button3);
+  ASSERT_TRUE(runUntil([&] {
+    return seen(h, WM_APP, [](const Seen& s) { return s.wParam == 1 && s.lParam == WM_RBUTTONUP; });
+  }));
+  EXPECT_TRUE(seen(h, WM_APP, [](const Seen& s) { return s.lParam == WM_RBUTTONDOWN; }));
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 916);
+  // Removed from the program's tray, it leaves the desktop's.
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_DELETE, &nid));
+  EXPECT_TRUE(runUntil([&] { return x11::TrayIconWindow(h, 1) == 0; }));
+  extra_ = nullptr;
+}
+
+TEST_F(X11PresenterTest, ClipboardTextGoesBothWays) {
+  HWND h = makeWindow(RECT{10, 10, 50, 50});
+  Display* d = observer_.dpy();
+  Atom clipboard = observer_.atom("CLIPBOARD"), utf8 = observer_.atom("UTF8_STRING");
+  Atom property = observer_.atom("TEST_PROPERTY");
+  Window w = XCreateSimpleWindow(d, observer_.root(), 0, 0, 1, 1, 0, 0, 0);
+  // The program copies; another program pastes.
+  ASSERT_TRUE(SetClipboardText("3,14 \xC3\xA9", h));
+  std::string pasted;
+  ASSERT_TRUE(runUntil([&] {
+    return XGetSelectionOwner(d, clipboard) != 0 && XGetSelectionOwner(d, clipboard) != w;
+  }));
+  XConvertSelection(d, clipboard, utf8, property, w, CurrentTime);
+  XFlush(d);
+  bool answered = runUntil([&] {
+    XEvent e;
+    if (!XCheckTypedWindowEvent(d, w, SelectionNotify, &e)) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, w, property, 0, 1024, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    if (data) pasted.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return true;
+  });
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(pasted, "3,14 \xC3\xA9");
+
+  // Another program copies; the program's clipboard follows.
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  XFlush(d);
+  const std::string text = "from the desktop";
+  EXPECT_TRUE(runUntil([&] {
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, w, SelectionRequest, &e)) {
+      XSelectionRequestEvent& r = e.xselectionrequest;
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.requestor = r.requestor;
+      reply.selection = r.selection;
+      reply.target = r.target;
+      reply.time = r.time;
+      reply.property = None;
+      if (r.target == utf8) {
+        XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+        reply.property = r.property;
+      }
+      XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+      XFlush(d);
+    }
+    std::optional<std::string> now = GetClipboardText();
+    return now && *now == text;
+  }));
+  XDestroyWindow(d, w);
+}
+
+}  // namespace
+
+}  // namespace win::test
