@@ -44,7 +44,7 @@ std::string SaveAsFileName(std::string_view chosen);
 
 // The bytes of log.txt for a log text, and the log text of log.txt's bytes.
 std::string EncodeLogText(std::string_view text);
-std::string DecodeLogBytes(std::string_view bytes);
+std::string DecodeLogBytes(std::string bytes);
 
 // The outcome of writing a new temporary file beside log.txt.
 struct TempWrite {
