@@ -20,6 +20,13 @@ bool isBreak(unsigned char b) {
   return b == '\r' || b == '\n';
 }
 
+// Bytes of the line break at s[i] within [0, end): 2 for "\r\n", 1 for a lone "\r" or
+// "\n", 0 for none (or at the end).
+size_t breakBytes(const char* s, size_t i, size_t end) {
+  if (i >= end || !isBreak(static_cast<unsigned char>(s[i]))) return 0;
+  return (s[i] == '\r' && i + 1 < end && s[i + 1] == '\n') ? 2 : 1;
+}
+
 // The code point of the (valid) UTF-8 sequence at s[i]; i moves past it.
 char32_t decodeAt(const std::string& s, size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
@@ -157,9 +164,7 @@ char32_t EditText::at(size_t pos) const {
 
 size_t EditText::breakAt(size_t pos) const {
   if (pos >= chars_) return 0;
-  const size_t b = byteOf(pos);
-  if (text_[b] == '\r') return (b + 1 < text_.size() && text_[b + 1] == '\n') ? 2 : 1;
-  return text_[b] == '\n' ? 1 : 0;
+  return breakBytes(text_.data(), byteOf(pos), text_.size());
 }
 
 std::vector<EditText::Chunk> EditText::index(size_t byte, size_t pos, size_t end) const {
@@ -180,7 +185,7 @@ std::vector<EditText::Chunk> EditText::index(size_t byte, size_t pos, size_t end
     const auto b = static_cast<unsigned char>(s[i]);
     if (isBreak(b)) {
       // "\r\n" is one break; a chunk never ends between its two bytes.
-      const size_t n = (b == '\r' && i + 1 < end && s[i + 1] == '\n') ? 2 : 1;
+      const size_t n = breakBytes(s, i, end);
       i += n;
       p += n;
       ++c.breaks;
@@ -233,6 +238,14 @@ void EditText::replace(size_t from, size_t to, std::string_view utf8) {
   std::erase_if(laid_, [&](const LaidChunk& lc) { return lc.chunk >= first && lc.chunk <= last; });
   for (LaidChunk& lc : laid_)
     if (lc.chunk > last) lc.chunk = lc.chunk - removed + added;
+  prefixValid_ = false;
+}
+
+void EditText::assign(std::string_view utf8) {
+  text_ = std::string(utf8);
+  chars_ = charsIn(text_.data(), 0, text_.size());
+  chunks_ = index(0, 0, text_.size());
+  laid_.clear();
   prefixValid_ = false;
 }
 
@@ -400,13 +413,13 @@ void EditText::count(size_t k) {
       c.widest = std::max(c.widest, x);
     } else {
       while (i < end && !isBreak(s[i])) ++i;
-      const size_t brk = i < end ? (s[i] == '\r' && i + 1 < end && s[i + 1] == '\n' ? 2 : 1) : 0;
+      const size_t brk = breakBytes(text, i, end);
       lines += wrapParagraph(lineByte, linePos, i, brk, c.byte, c.pos, nullptr);
       c.wrapped = true;
     }
     p = linePos + charsBetween(lineByte, i);
     if (i >= end) break;
-    const size_t brk = (s[i] == '\r' && i + 1 < end && s[i + 1] == '\n') ? 2 : 1;
+    const size_t brk = breakBytes(text, i, end);
     i += brk;
     p += brk;
     if (i >= end) {
@@ -452,7 +465,7 @@ const std::vector<EditText::Laid>& EditText::laidOut(size_t k) {
       if (!isContinuation(s[e])) ++q;
       ++e;
     }
-    const size_t brk = e < end ? (s[e] == '\r' && e + 1 < end && s[e + 1] == '\n' ? 2 : 1) : 0;
+    const size_t brk = breakBytes(text_.data(), e, end);
     if (wrap_) {
       wrapParagraph(i, p, e, brk, c.byte, c.pos, &lines);
     } else {

@@ -70,7 +70,8 @@ class EditText {
   std::string slice(size_t from, size_t to) const;
   // Replaces the characters [from, to) with valid UTF-8 text.
   void replace(size_t from, size_t to, std::string_view utf8);
-  void assign(std::string_view utf8) { replace(0, size(), utf8); }
+  // Replaces the whole text; the memory of a longer old text is given back.
+  void assign(std::string_view utf8);
   // The UTF-8 offset of a character position (at most size()).
   size_t byteOf(size_t pos) const;
 
