@@ -60,8 +60,8 @@ std::string SaveAsFileName(std::string_view chosen) {
   return name;
 }
 
-std::string EncodeLogText(std::string_view text) {
-  return std::string(text);
+std::string_view EncodeLogText(std::string_view text) {
+  return text;
 }
 
 std::string DecodeLogBytes(std::string bytes) {

@@ -42,8 +42,9 @@ std::string BackupFileName(const std::tm& when);
 // gives the same name.
 std::string SaveAsFileName(std::string_view chosen);
 
-// The bytes of log.txt for a log text, and the log text of log.txt's bytes.
-std::string EncodeLogText(std::string_view text);
+// The bytes of log.txt for a log text (the text itself: "ANSI" is UTF-8 here, so a long
+// log is written without a copy), and the log text of log.txt's bytes.
+std::string_view EncodeLogText(std::string_view text);
 std::string DecodeLogBytes(std::string bytes);
 
 // The outcome of writing a new temporary file beside log.txt.

@@ -200,8 +200,12 @@ TEST_F(LogRestart, ALongLogStartsAtTheCostOfItsSizeShowsItsEndAndIsSavedWhole) {
   EXPECT_TRUE(LogWindowText() == saved);
   EXPECT_EQ(win::SendMessage(edit, win::EM_GETLINECOUNT, 0, 0), lines + 2);
 
-  // Saved byte for byte, the characters beyond ASCII as they were read.
+  // Saved byte for byte, the characters beyond ASCII as they were read, and written as
+  // they are held, without a copy.
+  alloc_test::MarkPeak();
+  held = alloc_test::HeldBytes();
   Close(main);
+  EXPECT_LT(alloc_test::PeakBytes() - held, kLogBytes / 4);
   EXPECT_TRUE(app.Read("log.txt") == saved);
 }
 
