@@ -1,16 +1,20 @@
-// The "Edit" class. The text is kept as code points; a layout of lines (wrapped in a
-// multi-line field without ES_AUTOHSCROLL) is rebuilt after every change of the text, the
-// font or the size, and everything the messages answer (line counts, scroll information,
-// positions) is read from it.
+// The "Edit" class. The text and its lines as shown live in an EditText (UTF-8 with an
+// index of chunks, lines counted per chunk and laid out only where they are looked at);
+// everything the messages answer (line counts, scroll information, positions) is read
+// from it. The field tells it its kind, its width and its font as they change.
 #include "platform/Edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Clipboard.h"
+#include "platform/EditText.h"
+#include "platform/FileText.h"
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
 #include "platform/Input.h"
@@ -37,38 +41,45 @@ constexpr int kDefaultTabDialogUnits = 32;
 // Tab stops kept from EM_SETTABSTOPS.
 constexpr size_t kMaxTabStops = 256;
 
-struct Line {
-  size_t start = 0;  // first character
-  size_t len = 0;    // characters shown (without the line break)
-  size_t next = 0;   // first character of the next line
-};
+struct Edit;
+int measureChar(const Edit& e, char32_t c);
+int nextTabStop(const Edit& e, int x);
 
 struct Edit {
+  Edit()
+      : text([this](char32_t c) { return measureChar(*this, c); },
+             [this](int x) { return nextTabStop(*this, x) - x; }) {}
+  Edit(const Edit&) = delete;
+  Edit& operator=(const Edit&) = delete;
+
   HWND hwnd = 0;
-  std::u32string text;
+  EditText text;
   size_t anchor = 0;  // the fixed end of the selection
   size_t caret = 0;   // the moving end, where the caret is
   size_t limit = kEditDefaultLimit;
-  HFONT font = 0;  // 0: the default GUI font
+  HFONT font = 0;                     // 0: the default GUI font
+  std::optional<LOGFONTW> shownFont;  // what the text is measured in, when known
   bool modified = false;
   bool focused = false;
   bool caretOn = false;
   bool tracking = false;       // the left button selects
   bool thumbTracking = false;  // the left button drags the scroll bar's thumb
   int trackPos = 0;
-  // One level of undo: the text and selection before the last change.
+  // One level of undo: the last change as the characters [undoAt, undoAt + undoInserted)
+  // that replaced undoRemoved, and the selection before it. Undoing swaps them back, so
+  // undoing again redoes.
   bool canUndo = false;
-  std::u32string undoText;
+  size_t undoAt = 0, undoInserted = 0;
+  std::string undoRemoved;
   size_t undoAnchor = 0, undoCaret = 0;
   bool typingGroup = false;   // the last change was typing that further typing extends
   std::vector<int> tabStops;  // pixels; empty: the default stop
-  std::vector<Line> lines;
   size_t firstLine = 0;
-  int xOffset = 0;  // pixels scrolled across
+  bool clampFirstLine = false;  // the lines changed: firstLine may lie past the last page
+  int xOffset = 0;              // pixels scrolled across
   int lineHeight = 13;
   int aveCharWidth = 6;
   HDC measureDc = 0;
-  std::unordered_map<char32_t, int> widths;
 };
 
 std::unordered_map<HWND, std::unique_ptr<Edit>>& edits() {
@@ -154,14 +165,10 @@ int visibleLines(const Edit& e) {
   return std::max(1, static_cast<int>(f.bottom - f.top) / std::max(1, e.lineHeight));
 }
 
-int charWidth(Edit& e, char32_t c) {
-  auto it = e.widths.find(c);
-  if (it != e.widths.end()) return it->second;
+int measureChar(const Edit& e, char32_t c) {
   SIZE s;
   std::string one = CodePointsToUtf8(std::u32string_view(&c, 1));
-  int w = GetTextExtentPoint32W(e.measureDc, one, -1, &s) ? s.cx : e.aveCharWidth;
-  e.widths.emplace(c, w);
-  return w;
+  return GetTextExtentPoint32W(e.measureDc, one, -1, &s) ? s.cx : e.aveCharWidth;
 }
 
 int nextTabStop(const Edit& e, int x) {
@@ -177,120 +184,91 @@ int nextTabStop(const Edit& e, int x) {
   return (x / stop + 1) * stop;
 }
 
-// Advance of the character at x pixels from the line's start.
-int advance(Edit& e, char32_t c, int x) {
-  if (c == U'\t') return nextTabStop(e, x) - x;
-  return charWidth(e, c);
+// The text with its lines laid out for the field as it is now: its kind, and the width
+// of its formatting rectangle.
+EditText& lines(Edit& e) {
+  RECT f = formatRect(e);
+  e.text.setFormat(multiLine(e), wraps(e), static_cast<int>(f.right - f.left));
+  return e.text;
 }
 
-int lineWidth(Edit& e, const Line& l) {
+size_t lineCount(Edit& e) {
+  return lines(e).lineCount();
+}
+
+size_t lineOf(Edit& e, size_t pos) {
+  return lines(e).lineOf(pos);
+}
+
+EditLine lineAt(Edit& e, size_t index) {
+  return lines(e).line(index);
+}
+
+// Width of a line's characters.
+int lineWidth(Edit& e, const EditLine& l) {
+  EditText::Cursor c{l.start, l.byte};
   int x = 0;
-  for (size_t i = l.start; i < l.start + l.len; ++i) x += advance(e, e.text[i], x);
+  for (size_t n = 0; n < l.length; ++n) x += e.text.advance(e.text.next(c), x);
   return x;
-}
-
-// Length of the line break at i (0 when there is none).
-size_t breakAt(const std::u32string& t, size_t i) {
-  if (i >= t.size()) return 0;
-  if (t[i] == U'\r') return (i + 1 < t.size() && t[i + 1] == U'\n') ? 2 : 1;
-  return t[i] == U'\n' ? 1 : 0;
 }
 
 bool isSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n';
 }
 
-void layout(Edit& e) {
-  e.lines.clear();
-  const std::u32string& t = e.text;
-  if (!multiLine(e)) {
-    e.lines.push_back(Line{0, t.size(), t.size()});
-    return;
-  }
-  RECT f = formatRect(e);
-  int width = f.right - f.left;
-  bool wrap = wraps(e);
-  size_t i = 0;
-  while (true) {
-    size_t start = i;
-    int x = 0;
-    size_t lastSpaceEnd = std::string::npos;
-    while (i < t.size() && !breakAt(t, i)) {
-      int a = advance(e, t[i], x);
-      if (wrap && x + a > width && i > start) {
-        // Break after the last space of the line, or inside a word that is too long.
-        if (t[i] == U' ') {
-          while (i < t.size() && t[i] == U' ') ++i;  // spaces hang past the edge
-          lastSpaceEnd = i;
-        }
-        break;
-      }
-      x += a;
-      ++i;
-      if (t[i - 1] == U' ' && (i >= t.size() || t[i] != U' ')) lastSpaceEnd = i;
-    }
-    if (i < t.size() && !breakAt(t, i)) {
-      // Wrapped line.
-      size_t end = (lastSpaceEnd != std::string::npos && lastSpaceEnd > start) ? lastSpaceEnd : i;
-      e.lines.push_back(Line{start, end - start, end});
-      i = end;
-      continue;
-    }
-    size_t br = breakAt(t, i);
-    e.lines.push_back(Line{start, i - start, i + br});
-    if (br == 0) break;
-    i += br;
-  }
+size_t maxFirstLine(Edit& e) {
+  const size_t n = lineCount(e);
+  const auto v = static_cast<size_t>(visibleLines(e));
+  return n > v ? n - v : 0;
 }
 
-size_t lineOf(const Edit& e, size_t pos) {
-  // The line holding pos; a position at a wrap point belongs to the next line.
-  size_t lo = 0, hi = e.lines.size();
-  while (hi - lo > 1) {
-    size_t mid = (lo + hi) / 2;
-    if (e.lines[mid].start <= pos)
-      lo = mid;
-    else
-      hi = mid;
+// The first line shown, kept within the last page after the lines changed.
+size_t firstLine(Edit& e) {
+  if (e.clampFirstLine) {
+    e.clampFirstLine = false;
+    e.firstLine = std::min(e.firstLine, maxFirstLine(e));
   }
-  return lo;
+  return e.firstLine;
 }
 
-int alignOffset(Edit& e, const Line& l) {
+int alignOffset(Edit& e, const EditLine& l) {
   DWORD s = style(e);
+  if (!(s & (ES_RIGHT | ES_CENTER))) return 0;
   RECT f = formatRect(e);
   int free = (f.right - f.left) - lineWidth(e, l);
   if (free <= 0) return 0;
   if (s & ES_RIGHT) return free;
-  if (s & ES_CENTER) return free / 2;
-  return 0;
+  return free / 2;
 }
 
 // Client coordinates of the cell of the character at pos (its left edge, its line's top).
 POINT posToPoint(Edit& e, size_t pos) {
   size_t li = lineOf(e, pos);
-  const Line& l = e.lines[li];
+  const EditLine l = lineAt(e, li);
+  EditText::Cursor c{l.start, l.byte};
   int x = 0;
-  for (size_t i = l.start; i < std::min(pos, l.start + l.len); ++i) x += advance(e, e.text[i], x);
+  while (c.pos < std::min(pos, l.start + l.length)) x += e.text.advance(e.text.next(c), x);
   RECT f = formatRect(e);
   return POINT{f.left + alignOffset(e, l) + x - e.xOffset,
-               f.top + (static_cast<int>(li) - static_cast<int>(e.firstLine)) * e.lineHeight};
+               f.top + (static_cast<int>(li) - static_cast<int>(firstLine(e))) * e.lineHeight};
 }
 
 size_t pointToPos(Edit& e, POINT p) {
   RECT f = formatRect(e);
-  long row = static_cast<long>(e.firstLine) + (p.y - f.top) / std::max(1, e.lineHeight);
-  if (p.y < f.top) row = static_cast<long>(e.firstLine) - 1;
-  row = std::clamp<long>(row, 0, static_cast<long>(e.lines.size()) - 1);
-  const Line& l = e.lines[static_cast<size_t>(row)];
+  const auto first = static_cast<long>(firstLine(e));
+  long row = first + (p.y - f.top) / std::max(1, e.lineHeight);
+  if (p.y < f.top) row = first - 1;
+  row = std::clamp<long>(row, 0, static_cast<long>(lineCount(e)) - 1);
+  const EditLine l = lineAt(e, static_cast<size_t>(row));
   int target = p.x - f.left + e.xOffset - alignOffset(e, l);
+  EditText::Cursor c{l.start, l.byte};
   int x = 0;
-  for (size_t i = l.start; i < l.start + l.len; ++i) {
-    int a = advance(e, e.text[i], x);
+  for (size_t i = l.start; i < l.start + l.length; ++i) {
+    int a = e.text.advance(e.text.next(c), x);
     if (target < x + a / 2) return i;
     x += a;
   }
-  return l.start + l.len;
+  return l.start + l.length;
 }
 
 size_t selStart(const Edit& e) {
@@ -298,11 +276,6 @@ size_t selStart(const Edit& e) {
 }
 size_t selEnd(const Edit& e) {
   return std::max(e.anchor, e.caret);
-}
-
-size_t maxFirstLine(const Edit& e) {
-  int v = visibleLines(e);
-  return e.lines.size() > static_cast<size_t>(v) ? e.lines.size() - v : 0;
 }
 
 void invalidate(Edit& e) {
@@ -320,8 +293,9 @@ void scrollCaretIntoView(Edit& e) {
   size_t li = lineOf(e, e.caret);
   int v = visibleLines(e);
   if (multiLine(e)) {
-    if (li < e.firstLine) e.firstLine = li;
-    if (li >= e.firstLine + static_cast<size_t>(v)) e.firstLine = li - v + 1;
+    const size_t first = firstLine(e);
+    if (li < first) e.firstLine = li;
+    if (li >= first + static_cast<size_t>(v)) e.firstLine = li - v + 1;
   }
   if (!wraps(e)) {
     RECT f = formatRect(e);
@@ -338,28 +312,36 @@ void scrollCaretIntoView(Edit& e) {
   invalidate(e);
 }
 
+bool sameFont(const LOGFONTW& a, const LOGFONTW& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
+         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
+         a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+}
+
+// Takes the field's font for measuring. A font made again with the same description
+// (a host that sets its font anew) measures as the old one did, so the text keeps its
+// widths and its line counts.
 void setFontMetrics(Edit& e) {
   if (!e.measureDc) e.measureDc = CreateCompatibleDC(0);
   SelectObject(e.measureDc, fontOf(e));
+  LOGFONTW described;
+  const bool known = GetObject(fontOf(e), sizeof described, &described) != 0;
+  if (known && e.shownFont && sameFont(described, *e.shownFont)) return;
+  e.shownFont = known ? std::optional<LOGFONTW>(described) : std::nullopt;
   TEXTMETRICW tm;
   if (GetTextMetricsW(e.measureDc, &tm)) {
     e.lineHeight = std::max<int>(1, tm.tmHeight);
     e.aveCharWidth = std::max<int>(1, tm.tmAveCharWidth);
   }
-  e.widths.clear();
+  e.text.fontChanged();
 }
 
 void relayout(Edit& e) {
-  layout(e);
-  e.firstLine = std::min(e.firstLine, maxFirstLine(e));
+  e.clampFirstLine = true;
   invalidate(e);
-}
-
-void saveUndo(Edit& e) {
-  e.undoText = e.text;
-  e.undoAnchor = e.anchor;
-  e.undoCaret = e.caret;
-  e.canUndo = true;
 }
 
 void textChanged(Edit& e) {
@@ -370,38 +352,59 @@ void textChanged(Edit& e) {
   NotifyParent(e.hwnd, EN_CHANGE);
 }
 
-// Single-line fields keep the first line of what is inserted.
-std::u32string firstLineOnly(const Edit& e, std::u32string s) {
-  if (multiLine(e)) return s;
-  size_t cut = s.find_first_of(U"\r\n");
-  if (cut != std::u32string::npos) s.resize(cut);
-  return s;
+// Text given to the field as UTF-8: as it is when valid (no copy), else with U+FFFD for
+// every byte that is not, made in `storage`.
+std::string_view validated(std::string_view s, std::string& storage) {
+  if (IsValidUtf8(s)) return s;
+  storage = CodePointsToUtf8(Utf8ToCodePoints(s));
+  return storage;
 }
 
-// Replaces the selection with s, cut to the limit. undo: make the change undoable
-// (typing: extend the typing group). Returns false when nothing changed.
-bool replaceSelection(Edit& e, std::u32string s, bool undoable, bool typing) {
-  s = firstLineOnly(e, std::move(s));
+// Single-line fields keep the first line of what is inserted.
+std::string_view firstLineOnly(const Edit& e, std::string_view s) {
+  if (multiLine(e)) return s;
+  return s.substr(0, std::min(s.size(), s.find_first_of("\r\n")));
+}
+
+// The last change becomes undoable: it replaces the characters [a, b).
+void saveUndo(Edit& e, size_t a, size_t b) {
+  e.undoRemoved = e.text.slice(a, b);
+  e.undoAt = a;
+  e.undoInserted = 0;
+  e.undoAnchor = e.anchor;
+  e.undoCaret = e.caret;
+  e.canUndo = true;
+}
+
+// Replaces the selection with valid UTF-8 s, cut to the limit. undoable: make the
+// change undoable (typing: extend the typing group). Returns false when nothing changed.
+bool replaceSelection(Edit& e, std::string_view s, bool undoable, bool typing) {
+  s = firstLineOnly(e, s);
+  size_t n = EditText::charsOf(s);
   size_t a = selStart(e), b = selEnd(e);
   size_t remaining = e.text.size() - (b - a);
   bool cut = false;
-  if (remaining + s.size() > e.limit) {
+  if (remaining + n > e.limit) {
     size_t room = e.limit > remaining ? e.limit - remaining : 0;
-    if (room < s.size()) {
-      s.resize(room);
+    if (room < n) {
+      s = s.substr(0, Utf8PrefixBytes(s, room, false));
+      n = room;
       cut = true;
     }
   }
   if (cut) NotifyParent(e.hwnd, EN_MAXTEXT);
   if (s.empty() && a == b) return false;
   if (undoable) {
-    if (!(typing && e.typingGroup && e.canUndo)) saveUndo(e);
+    const bool extends =
+        typing && e.typingGroup && e.canUndo && a == b && a == e.undoAt + e.undoInserted;
+    if (!extends) saveUndo(e, a, b);
+    e.undoInserted += n;
   } else {
     e.canUndo = false;
   }
   e.typingGroup = typing;
-  e.text.replace(a, b - a, s);
-  e.anchor = e.caret = a + s.size();
+  e.text.replace(a, b, s);
+  e.anchor = e.caret = a + n;
   textChanged(e);
   scrollCaretIntoView(e);
   restartCaret(e);
@@ -409,7 +412,7 @@ bool replaceSelection(Edit& e, std::u32string s, bool undoable, bool typing) {
 }
 
 std::string selectedText(const Edit& e) {
-  return CodePointsToUtf8(std::u32string_view(e.text).substr(selStart(e), selEnd(e) - selStart(e)));
+  return e.text.slice(selStart(e), selEnd(e));
 }
 
 void setSelection(Edit& e, size_t anchor, size_t caret) {
@@ -434,32 +437,57 @@ bool isWordChar(char32_t c) {
   return !isSpace(c);
 }
 
+// Moves a cursor back over the characters before it while `keep` holds for them.
+template <typename Keep>
+void backWhile(const EditText& t, EditText::Cursor& c, Keep keep) {
+  while (c.pos > 0) {
+    EditText::Cursor before = c;
+    if (!keep(t.prev(before))) return;
+    c = before;
+  }
+}
+
+// Moves a cursor forward over the characters at it while `keep` holds for them.
+template <typename Keep>
+void forwardWhile(const EditText& t, EditText::Cursor& c, Keep keep) {
+  while (c.pos < t.size()) {
+    EditText::Cursor after = c;
+    if (!keep(t.next(after))) return;
+    c = after;
+  }
+}
+
 size_t wordLeft(const Edit& e, size_t pos) {
-  while (pos > 0 && isSpace(e.text[pos - 1])) --pos;
-  while (pos > 0 && isWordChar(e.text[pos - 1])) --pos;
-  return pos;
+  EditText::Cursor c = e.text.cursorAt(pos);
+  backWhile(e.text, c, isSpace);
+  backWhile(e.text, c, isWordChar);
+  return c.pos;
 }
 
 size_t wordRight(const Edit& e, size_t pos) {
-  size_t n = e.text.size();
-  while (pos < n && isWordChar(e.text[pos])) ++pos;
-  while (pos < n && isSpace(e.text[pos])) ++pos;
-  return pos;
+  EditText::Cursor c = e.text.cursorAt(pos);
+  forwardWhile(e.text, c, isWordChar);
+  forwardWhile(e.text, c, isSpace);
+  return c.pos;
 }
 
 // The previous character position, stepping over a "\r\n" pair as one.
 size_t prevPos(const Edit& e, size_t pos) {
   if (pos == 0) return 0;
-  if (pos >= 2 && e.text[pos - 1] == U'\n' && e.text[pos - 2] == U'\r') return pos - 2;
+  if (pos >= 2) {
+    const std::string& s = e.text.utf8();
+    const size_t b = e.text.byteOf(pos);
+    if (s[b - 1] == '\n' && s[b - 2] == '\r') return pos - 2;
+  }
   return pos - 1;
 }
 size_t nextPos(const Edit& e, size_t pos) {
-  size_t br = breakAt(e.text, pos);
+  size_t br = e.text.breakAt(pos);
   return std::min(e.text.size(), pos + std::max<size_t>(1, br));
 }
 
 void scrollLines(Edit& e, long delta) {
-  long first = static_cast<long>(e.firstLine) + delta;
+  long first = static_cast<long>(firstLine(e)) + delta;
   e.firstLine = static_cast<size_t>(std::clamp<long>(first, 0, static_cast<long>(maxFirstLine(e))));
   invalidate(e);
 }
@@ -482,14 +510,14 @@ void vscroll(Edit& e, WORD code, int thumb) {
       scrollLines(e, page);
       break;
     case SB_TOP:
-      scrollLines(e, -static_cast<long>(e.lines.size()));
+      scrollLines(e, -static_cast<long>(lineCount(e)));
       break;
     case SB_BOTTOM:
-      scrollLines(e, static_cast<long>(e.lines.size()));
+      scrollLines(e, static_cast<long>(lineCount(e)));
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-      scrollLines(e, static_cast<long>(thumb) - static_cast<long>(e.firstLine));
+      scrollLines(e, static_cast<long>(thumb) - static_cast<long>(firstLine(e)));
       break;
     default:
       break;
@@ -520,16 +548,19 @@ void paint(Edit& e) {
   bool showSel = e.focused || (style(e) & ES_NOHIDESEL);
   size_t s0 = selStart(e), s1 = selEnd(e);
   int rows = visibleLines(e) + 1;
+  const size_t first = firstLine(e), count = lineCount(e);
   for (int row = 0; row < rows; ++row) {
-    size_t li = e.firstLine + row;
-    if (li >= e.lines.size()) break;
-    const Line& l = e.lines[li];
+    size_t li = first + row;
+    if (li >= count) break;
+    const EditLine l = lineAt(e, li);
     int y = f.top + row * e.lineHeight;
     if (y >= f.bottom) break;
     int x0 = f.left + alignOffset(e, l) - e.xOffset;
     int x = 0;
-    for (size_t i = l.start; i < l.start + l.len; ++i) {
-      int a = advance(e, e.text[i], x);
+    EditText::Cursor c{l.start, l.byte};
+    for (size_t i = l.start; i < l.start + l.length; ++i) {
+      const char32_t ch = e.text.next(c);
+      int a = e.text.advance(ch, x);
       int left = x0 + x;
       x += a;
       if (left + a < f.left || left > f.right) continue;
@@ -539,13 +570,13 @@ void paint(Edit& e) {
                 y + e.lineHeight};
         FillRect(hdc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
       }
-      if (e.text[i] == U'\t') continue;
+      if (ch == U'\t') continue;
       SetTextColor(hdc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
-      char32_t c = e.text[i];
-      TextOutW(hdc, left, y, CodePointsToUtf8(std::u32string_view(&c, 1)), 1);
+      TextOutW(hdc, left, y, CodePointsToUtf8(std::u32string_view(&ch, 1)), 1);
     }
     // A selected line break shows as a little selected space.
-    if (showSel && l.next > l.start + l.len && l.start + l.len >= s0 && l.start + l.len < s1) {
+    if (showSel && l.next > l.start + l.length && l.start + l.length >= s0 &&
+        l.start + l.length < s1) {
       RECT hr{x0 + x, y, x0 + x + e.aveCharWidth / 2, y + e.lineHeight};
       FillRect(hdc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
@@ -558,9 +589,9 @@ void paint(Edit& e) {
     }
   }
   if (hasVScroll(e)) {
-    int n = static_cast<int>(e.lines.size());
+    int n = static_cast<int>(count);
     DrawVerticalScrollBar(hdc, scrollBarRect(e), 0, n - 1, visibleLines(e),
-                          static_cast<int>(e.firstLine));
+                          static_cast<int>(first));
   }
   ReleaseDC(e.hwnd, hdc);
 }
@@ -572,7 +603,6 @@ bool inScrollBar(const Edit& e, POINT p) {
 }
 
 void fillScrollInfo(Edit& e, int bar, SCROLLINFO* si) {
-  int n = static_cast<int>(e.lines.size());
   if (bar != SB_VERT || !multiLine(e)) {
     if (si->fMask & SIF_RANGE) si->nMin = si->nMax = 0;
     if (si->fMask & SIF_PAGE) si->nPage = 0;
@@ -580,14 +610,15 @@ void fillScrollInfo(Edit& e, int bar, SCROLLINFO* si) {
     if (si->fMask & SIF_TRACKPOS) si->nTrackPos = 0;
     return;
   }
+  int n = static_cast<int>(lineCount(e));
   if (si->fMask & SIF_RANGE) {
     si->nMin = 0;
     si->nMax = n - 1;
   }
   if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(visibleLines(e));
-  if (si->fMask & SIF_POS) si->nPos = static_cast<int>(e.firstLine);
+  if (si->fMask & SIF_POS) si->nPos = static_cast<int>(firstLine(e));
   if (si->fMask & SIF_TRACKPOS)
-    si->nTrackPos = e.thumbTracking ? e.trackPos : static_cast<int>(e.firstLine);
+    si->nTrackPos = e.thumbTracking ? e.trackPos : static_cast<int>(firstLine(e));
 }
 
 LRESULT onChar(Edit& e, char32_t c) {
@@ -616,19 +647,19 @@ LRESULT onChar(Edit& e, char32_t c) {
       if (e.caret == 0) return 0;
       e.anchor = prevPos(e, e.caret);
     }
-    replaceSelection(e, U"", true, false);
+    replaceSelection(e, "", true, false);
     return 0;
   }
   if (c == U'\r' || c == U'\n') {
-    if (multiLine(e)) replaceSelection(e, U"\r\n", true, false);
+    if (multiLine(e)) replaceSelection(e, "\r\n", true, false);
     return 0;
   }
   if (c == U'\t') {
-    if (multiLine(e)) replaceSelection(e, U"\t", true, true);
+    if (multiLine(e)) replaceSelection(e, "\t", true, true);
     return 0;
   }
   if (c < 0x20 || c == 0x7F) return 0;
-  replaceSelection(e, std::u32string(1, c), true, true);
+  replaceSelection(e, CodePointsToUtf8(std::u32string_view(&c, 1)), true, true);
   return 0;
 }
 
@@ -636,20 +667,19 @@ LRESULT onKeyDown(Edit& e, int vk) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   size_t li = lineOf(e, e.caret);
-  const Line& l = e.lines[li];
+  const EditLine l = lineAt(e, li);
   auto moveLine = [&](long delta) {
     POINT p = posToPoint(e, e.caret);
     long target =
-        std::clamp<long>(static_cast<long>(li) + delta, 0, static_cast<long>(e.lines.size()) - 1);
+        std::clamp<long>(static_cast<long>(li) + delta, 0, static_cast<long>(lineCount(e)) - 1);
     RECT f = formatRect(e);
-    long row = target - static_cast<long>(e.firstLine);
+    long row = target - static_cast<long>(firstLine(e));
     moveCaret(e, pointToPos(e, POINT{p.x, static_cast<LONG>(f.top + row * e.lineHeight)}), shift);
     // pointToPos clamps to the visible rows; fix the line when it lies outside them.
     if (lineOf(e, e.caret) != static_cast<size_t>(target)) {
-      const Line& t = e.lines[static_cast<size_t>(target)];
-      moveCaret(e,
-                std::min(t.start + t.len, t.start + (e.caret - e.lines[lineOf(e, e.caret)].start)),
-                shift);
+      const EditLine t = lineAt(e, static_cast<size_t>(target));
+      const size_t column = e.caret - lineAt(e, lineOf(e, e.caret)).start;
+      moveCaret(e, std::min(t.start + t.length, t.start + column), shift);
     }
   };
   switch (vk) {
@@ -669,7 +699,7 @@ LRESULT onKeyDown(Edit& e, int vk) {
       moveCaret(e, ctrl ? 0 : l.start, shift);
       return 0;
     case VK_END:
-      moveCaret(e, ctrl ? e.text.size() : l.start + l.len, shift);
+      moveCaret(e, ctrl ? e.text.size() : l.start + l.length, shift);
       return 0;
     case VK_UP:
       if (multiLine(e)) moveLine(-1);
@@ -697,7 +727,7 @@ LRESULT onKeyDown(Edit& e, int vk) {
           if (e.caret >= e.text.size()) return 0;
           e.anchor = nextPos(e, e.caret);
         }
-        replaceSelection(e, U"", true, false);
+        replaceSelection(e, "", true, false);
       }
       return 0;
     case VK_INSERT:
@@ -712,20 +742,27 @@ LRESULT onKeyDown(Edit& e, int vk) {
 }
 
 void selectWordAt(Edit& e, size_t pos) {
-  size_t a = pos, b = pos;
-  if (pos < e.text.size() && isSpace(e.text[pos]) && !breakAt(e.text, pos)) {
-    while (a > 0 && e.text[a - 1] == e.text[pos]) --a;
-    while (b < e.text.size() && e.text[b] == e.text[pos]) ++b;
+  EditText::Cursor a = e.text.cursorAt(pos), b = a;
+  if (pos < e.text.size() && isSpace(e.text.at(pos)) && !e.text.breakAt(pos)) {
+    const char32_t run = e.text.at(pos);
+    const auto same = [run](char32_t c) { return c == run; };
+    backWhile(e.text, a, same);
+    forwardWhile(e.text, b, same);
   } else {
-    while (a > 0 && isWordChar(e.text[a - 1])) --a;
-    while (b < e.text.size() && isWordChar(e.text[b])) ++b;
+    backWhile(e.text, a, isWordChar);
+    forwardWhile(e.text, b, isWordChar);
   }
-  setSelection(e, a, b);
+  setSelection(e, a.pos, b.pos);
 }
 
 void undo(Edit& e) {
   if (!e.canUndo || readOnly(e)) return;
-  std::swap(e.text, e.undoText);
+  const size_t end = e.undoAt + e.undoInserted;
+  std::string undone = e.text.slice(e.undoAt, end);
+  const size_t restored = EditText::charsOf(e.undoRemoved);
+  e.text.replace(e.undoAt, end, e.undoRemoved);
+  e.undoRemoved = std::move(undone);
+  e.undoInserted = restored;
   std::swap(e.anchor, e.undoAnchor);
   std::swap(e.caret, e.undoCaret);
   e.anchor = std::min(e.anchor, e.text.size());
@@ -743,12 +780,12 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != e.hwnd) SetFocus(e.hwnd);
       if (inScrollBar(e, p)) {
         RECT r = scrollBarRect(e);
-        int n = static_cast<int>(e.lines.size());
-        WORD part =
-            VerticalScrollBarPart(r, 0, n - 1, visibleLines(e), static_cast<int>(e.firstLine), p.y);
+        int n = static_cast<int>(lineCount(e));
+        WORD part = VerticalScrollBarPart(r, 0, n - 1, visibleLines(e),
+                                          static_cast<int>(firstLine(e)), p.y);
         if (part == SB_THUMBTRACK) {
           e.thumbTracking = true;
-          e.trackPos = static_cast<int>(e.firstLine);
+          e.trackPos = static_cast<int>(firstLine(e));
           SetCapture(e.hwnd);
         } else {
           SendMessage(e.hwnd, WM_VSCROLL, part, 0);
@@ -769,7 +806,7 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (e.thumbTracking) {
         RECT r = scrollBarRect(e);
         int track = std::max(1, static_cast<int>(r.bottom - r.top) - 2 * kSystemScrollBarWidth);
-        int n = static_cast<int>(e.lines.size());
+        int n = static_cast<int>(lineCount(e));
         int range = std::max(0, n - visibleLines(e));
         int pos = std::clamp(
             (p.y - static_cast<int>(r.top) - kSystemScrollBarWidth) * (range + 1) / track, 0,
@@ -801,15 +838,19 @@ LRESULT onMouse(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// Replaces the whole text, as WM_SETTEXT and the window's creation do.
+void setText(Edit& e, const char* s) {
+  std::string storage;
+  e.text.assign(firstLineOnly(e, validated(s ? s : "", storage)));
+}
+
 LRESULT onCreate(HWND hwnd, const CREATESTRUCT* cs) {
   auto e = std::make_unique<Edit>();
   e->hwnd = hwnd;
   Edit& ref = *e;
   edits()[hwnd] = std::move(e);
   setFontMetrics(ref);
-  ref.text = Utf8ToCodePoints(cs && cs->lpszName ? cs->lpszName : "");
-  if (!multiLine(ref)) ref.text = firstLineOnly(ref, ref.text);
-  layout(ref);
+  setText(ref, cs ? cs->lpszName : nullptr);
   return TRUE;
 }
 
@@ -830,8 +871,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       edits().erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETTEXT: {
-      const char* s = reinterpret_cast<const char*>(lParam);
-      e.text = firstLineOnly(e, Utf8ToCodePoints(s ? s : ""));
+      setText(e, reinterpret_cast<const char*>(lParam));
       e.anchor = e.caret = 0;
       e.firstLine = 0;
       e.xOffset = 0;
@@ -842,12 +882,16 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(Utf8Length(e.text));
+      return static_cast<LRESULT>(e.text.utf8().size());
     case WM_GETTEXT: {
       char* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam == 0) return 0;
-      // Whole characters that fit with the terminating NUL.
-      const size_t n = CodePointsToUtf8(e.text, buffer, static_cast<size_t>(wParam) - 1);
+      // Whole characters that fit with the terminating NUL: the text is valid UTF-8, so
+      // it is cut before the first byte of a character.
+      const std::string& s = e.text.utf8();
+      size_t n = std::min(s.size(), static_cast<size_t>(wParam) - 1);
+      while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+      std::memcpy(buffer, s.data(), n);
       buffer[n] = 0;
       return static_cast<LRESULT>(n);
     }
@@ -941,15 +985,16 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CUT:
       if (readOnly(e) || selStart(e) == selEnd(e)) return 0;
       SetClipboardText(selectedText(e), hwnd);
-      replaceSelection(e, U"", true, false);
+      replaceSelection(e, "", true, false);
       return 0;
     case WM_CLEAR:
-      if (!readOnly(e)) replaceSelection(e, U"", true, false);
+      if (!readOnly(e)) replaceSelection(e, "", true, false);
       return 0;
     case WM_PASTE: {
       if (readOnly(e)) return 0;
       std::optional<std::string> clip = GetClipboardText();
-      if (clip) replaceSelection(e, Utf8ToCodePoints(*clip), true, false);
+      std::string storage;
+      if (clip) replaceSelection(e, validated(*clip, storage), true, false);
       return 0;
     }
     case WM_UNDO:
@@ -986,18 +1031,19 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const char* s = reinterpret_cast<const char*>(lParam);
       // The program's own insertion bypasses the read-only state, as it does in fields
       // the user cannot type into (logs).
-      replaceSelection(e, Utf8ToCodePoints(s ? s : ""), wParam != 0, false);
+      std::string storage;
+      replaceSelection(e, validated(s ? s : "", storage), wParam != 0, false);
       return 0;
     }
     case EM_SCROLLCARET:
       scrollCaretIntoView(e);
       return TRUE;
     case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(e.lines.size());
+      return static_cast<LRESULT>(lineCount(e));
     case EM_GETFIRSTVISIBLELINE:
       if (!multiLine(e))
         return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
-      return static_cast<LRESULT>(e.firstLine);
+      return static_cast<LRESULT>(firstLine(e));
     case EM_LINESCROLL:
       if (!multiLine(e)) return FALSE;
       scrollLines(e, static_cast<long>(static_cast<int32_t>(lParam)));
@@ -1005,13 +1051,13 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINEINDEX: {
       long line = static_cast<long>(static_cast<int32_t>(wParam));
       if (line < 0) line = static_cast<long>(lineOf(e, e.caret));
-      if (static_cast<size_t>(line) >= e.lines.size()) return -1;
-      return static_cast<LRESULT>(e.lines[static_cast<size_t>(line)].start);
+      if (static_cast<size_t>(line) >= lineCount(e)) return -1;
+      return static_cast<LRESULT>(lineAt(e, static_cast<size_t>(line)).start);
     }
     case EM_LINELENGTH: {
       long pos = static_cast<long>(static_cast<int32_t>(wParam));
       size_t p = pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
-      return static_cast<LRESULT>(e.lines[lineOf(e, p)].len);
+      return static_cast<LRESULT>(lineAt(e, lineOf(e, p)).length);
     }
     case EM_LINEFROMCHAR: {
       long pos = static_cast<long>(static_cast<int32_t>(wParam));
@@ -1020,11 +1066,11 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_GETLINE: {
       char* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam >= e.lines.size()) return 0;
+      if (!buffer || wParam >= lineCount(e)) return 0;
       size_t size =
           static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
-      const Line& l = e.lines[wParam];
-      std::string s = CodePointsToUtf8(std::u32string_view(e.text).substr(l.start, l.len));
+      const EditLine l = lineAt(e, wParam);
+      std::string s = e.text.slice(l.start, l.start + l.length);
       size_t n = std::min(s.size(), size);
       while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
       std::copy(s.begin(), s.begin() + static_cast<long>(n), buffer);
@@ -1051,6 +1097,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       size_t n = std::min<size_t>(wParam, kMaxTabStops);
       for (size_t i = 0; list && i < n; ++i)
         e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
+      e.text.tabsChanged();
       relayout(e);
       return TRUE;
     }

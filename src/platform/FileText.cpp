@@ -1,6 +1,7 @@
 #include "platform/FileText.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace win {
 
@@ -75,7 +76,33 @@ size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Runs of ASCII eight bytes at a time.
+    if (i + 8 <= bytes.size()) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if (!(word & kHighBits)) {
+        i += 8;
+        continue;
+      }
+    }
+    char32_t cp;
+    const size_t len = DecodeUtf8At(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+void DecodeAnsiTextInPlace(std::string& bytes) {
+  if (!IsValidUtf8(bytes)) bytes = DecodeAnsiText(bytes);
+}
+
 std::string DecodeAnsiText(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   size_t i = 0;

@@ -14,6 +14,13 @@ namespace win {
 
 // UTF-8 text from bytes that are UTF-8 where valid and Windows-1252 elsewhere.
 std::string DecodeAnsiText(std::string_view bytes);
+// The same in place: bytes that are all valid UTF-8 (the usual case) stay as they are,
+// without a copy.
+void DecodeAnsiTextInPlace(std::string& bytes);
+
+// Whether the bytes are valid UTF-8 throughout (no overlong forms, no surrogates, nothing
+// above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
 
 // UTF-8 from UTF-16LE bytes (no byte-order mark); an unpaired surrogate or an odd last
 // byte becomes U+FFFD.

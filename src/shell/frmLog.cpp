@@ -39,6 +39,11 @@ std::string Flag(bool on) {
   return on ? "1" : "0";
 }
 
+// The main window's log text (none without a main window), not copied.
+std::string_view LogTextOf(const frmMain* main) {
+  return main ? std::string_view(main->LogText()) : std::string_view();
+}
+
 }  // namespace
 
 frmLog::frmLog() : vb::Form("frmLog") {
@@ -266,15 +271,14 @@ bool frmLog::WriteLogToFile(std::string_view Path) {
   if (name.empty()) return false;
   // The old file is replaced in one step: it stays whole when the new one cannot be
   // written.
-  return win::WriteFileAtomically(win::ResolvePath(name),
-                                  mLogFile::EncodeLogText(main ? main->LogText() : ""));
+  return win::WriteFileAtomically(win::ResolvePath(name), mLogFile::EncodeLogText(LogTextOf(main)));
 }
 
 void frmLog::SaveLogFile() {
   frmMain* main = Main();
   const std::string app = vb::App::Path();
   mLogFile::TempWrite temp = mLogFile::WriteTempLogFile(
-      app, mLogFile::EncodeLogText(main ? main->LogText() : ""), mLogFile::RandomDraw);
+      app, mLogFile::EncodeLogText(LogTextOf(main)), mLogFile::RandomDraw);
   if (!temp.ok) return;
   if (main && !main->SetAsideUnreadLogFile()) {
     win::DeleteFile(temp.path);

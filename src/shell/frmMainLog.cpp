@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <utility>
 
 #include "calculator/frmMain.h"
 #include "platform/File.h"
@@ -88,7 +89,7 @@ void frmMain::LoadLogFile() {
     std::string bytes;
     if (win::ReadWholeFile(path, bytes, mLogFile::kMaxLogFileBytes)) {
       if (bytes.empty()) return;
-      SetLogText(mLogFile::DecodeLogBytes(bytes));
+      SetLogText(mLogFile::DecodeLogBytes(std::move(bytes)));
       if (!LogText().empty()) return;
     }
     if (ask("Msg3", kButtonsYesNo) != kMsgResultYes) {
@@ -109,12 +110,12 @@ bool frmMain::SetAsideUnreadLogFile() {
 bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
   const std::string app = vb::App::Path();
-  const std::string text = LogText();
+  const bool emptyLog = LogText().empty();
   mLogFile::TempWrite temp;
   auto failed = [&] {
     // Nothing of an empty log can be lost: the exit goes on (so a log that cannot be
     // written, for example in a read-only program folder, is cleared to leave).
-    if (text.empty()) {
+    if (emptyLog) {
       if (temp.ok) win::DeleteFile(temp.path);
       return true;
     }
@@ -129,7 +130,7 @@ bool frmMain::SaveLogOnExit() {
     return false;
   };
 
-  temp = mLogFile::WriteTempLogFile(app, mLogFile::EncodeLogText(text), logLinks.RandomDraw);
+  temp = mLogFile::WriteTempLogFile(app, mLogFile::EncodeLogText(LogText()), logLinks.RandomDraw);
   if (!temp.ok) return failed();
   if (!SetAsideUnreadLogFile()) return failed();
   // A log.txt deleted while the program ran is simply written anew.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -126,15 +127,18 @@ std::string SaveAsFileName(std::string_view chosen) {
   return name;
 }
 
-std::string EncodeLogText(std::string_view text) {
-  return std::string(text);
+std::string_view EncodeLogText(std::string_view text) {
+  return text;
 }
 
-std::string DecodeLogBytes(std::string_view bytes) {
-  std::string text = win::DecodeAnsiText(bytes);
-  for (char& c : text)
-    if (c == '\0') c = ' ';
-  return text;
+std::string DecodeLogBytes(std::string bytes) {
+  // In place: a log of many megabytes is not copied on its way in.
+  win::DecodeAnsiTextInPlace(bytes);
+  for (char* nul = static_cast<char*>(std::memchr(bytes.data(), '\0', bytes.size())); nul;
+       nul = static_cast<char*>(
+           std::memchr(nul + 1, '\0', bytes.size() - static_cast<size_t>(nul + 1 - bytes.data()))))
+    *nul = ' ';
+  return bytes;
 }
 
 TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,

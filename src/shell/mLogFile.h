@@ -75,9 +75,10 @@ void KeepUnsavedTempLogFiles(std::string_view app);
 // gives the same name.
 std::string SaveAsFileName(std::string_view chosen);
 
-// The bytes of log.txt for a log text, and the log text of log.txt's bytes.
-std::string EncodeLogText(std::string_view text);
-std::string DecodeLogBytes(std::string_view bytes);
+// The bytes of log.txt for a log text (the text itself: "ANSI" is UTF-8 here, so a long
+// log is written without a copy), and the log text of log.txt's bytes.
+std::string_view EncodeLogText(std::string_view text);
+std::string DecodeLogBytes(std::string bytes);
 
 // The outcome of writing a new temporary file beside log.txt.
 struct TempWrite {

@@ -1,10 +1,17 @@
 // The whole program twice on one program folder: the calculations of the first run are
-// in the log window of the second, and both runs' lines are in log.txt at the end.
+// in the log window of the second, and both runs' lines are in log.txt at the end; a log
+// of many megabytes costs its size to start with, not a layout of every line, and comes
+// back whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "AllocationCounter.h"
+
 #include "calculator/frmMain.h"
+#include "platform/Edit.h"
+#include "platform/EditText.h"
 #include "platform/Messages.h"
 #include "platform/Sound.h"
 #include "platform/SystemClasses.h"
@@ -71,6 +78,8 @@ class LogRestart : public ::testing::Test {
     hl::Pump();
   }
 
+  static frmLog* LogWindow() { return dynamic_cast<frmLog*>(vb::Forms::Find("frmLog")); }
+
   static std::string LogWindowText() {
     auto* log = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
     return log ? log->ucTextBoxLog.Text() : "<no log window>";
@@ -109,6 +118,95 @@ TEST_F(LogRestart, TheLogIsKeptFromOneRunToTheNext) {
   EXPECT_EQ(LogWindowText(), "2+3=5\r\nSqrt(9)=3");
   Close(second);
   EXPECT_EQ(app.Read("log.txt"), "2+3=5\r\nSqrt(9)=3");
+}
+
+// A log of years: calculations of every length (some with characters beyond ASCII, some
+// separator lines), about `bytes` long, entries joined by CR LF.
+std::string LongLog(size_t bytes) {
+  std::string log;
+  for (size_t n = 0; log.size() < bytes; ++n) {
+    if (n) log += "\r\n";
+    if (n % 50 == 49) {
+      log += std::string(47, '-');
+      continue;
+    }
+    const std::string a = std::to_string(n * 7919 % 1000003), b = std::to_string(n % 9973);
+    log += n % 7 == 3 ? "Sqrt(" + a + ")=" + b + ",5\xC2\xB2" : a + "*" + b + "=" + a + b;
+  }
+  return log;
+}
+
+// The shortest entry of LongLog, in bytes.
+constexpr size_t kShortestEntry = 5;
+
+TEST_F(LogRestart, ALongLogStartsAtTheCostOfItsSizeShowsItsEndAndIsSavedWhole) {
+  // What the start costs with an empty log, in the same run.
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
+  alloc_test::MarkPeak();
+  size_t held = alloc_test::HeldBytes();
+  Close(Start());
+  const size_t emptyStartPeak = alloc_test::PeakBytes() - held;
+
+  // Big enough to dwarf what the start itself costs, small enough for a slow machine.
+  constexpr size_t kLogBytes = size_t{8} << 20;
+  const std::string log = LongLog(kLogBytes);
+  app.Write("log.txt", log);
+  const win::EditLayoutCounts before = win::GetEditLayoutCounts();
+  alloc_test::MarkPeak();
+  held = alloc_test::HeldBytes();
+  frmMain& main = Start();
+  const size_t startPeak = alloc_test::PeakBytes() - held;
+  const win::EditLayoutCounts started = win::GetEditLayoutCounts();
+
+  // In memory: the log as read (kept by the main window) and the text box's copy of it.
+  EXPECT_LT(startPeak, emptyStartPeak + 5 * kLogBytes / 2)
+      << "empty log " << emptyStartPeak << ", long log " << startPeak;
+  // Each character is measured once for the line count (not again for the stored font);
+  // the lines laid out are those of a few chunks around the end, not the log's.
+  EXPECT_LE(started.charsMeasured - before.charsMeasured, log.size());
+  EXPECT_LT(started.linesLaidOut - before.linesLaidOut, 16 * win::kEditChunkBytes / kShortestEntry);
+
+  frmLog* window = LogWindow();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(LogWindowText() == log);
+  // The caret is at the end and the last line in view; the scroll range is every line.
+  const win::HWND edit = window->ucTextBoxLog.EditHWnd();
+  const auto lines = win::SendMessage(edit, win::EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, static_cast<win::LRESULT>(log.size() / 40));
+  win::SCROLLINFO si;
+  si.fMask = win::SIF_ALL;
+  ASSERT_TRUE(win::GetScrollInfo(edit, win::SB_VERT, &si));
+  EXPECT_EQ(si.nMax, lines - 1);
+  EXPECT_EQ(si.nPos + static_cast<int>(si.nPage), lines);
+  EXPECT_EQ(window->ucTextBoxLog.TextLength(),
+            static_cast<int32_t>(std::count_if(log.begin(), log.end(), [](char c) {
+              return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            })));
+
+  // Appending a calculation measures and lays out the last chunk; once the buffers have
+  // grown for the first one, the next takes no copy of the log.
+  for (const char* key : {"2", "+", "3", "="}) main.CalcBtnProc(key);
+  hl::Advance(100);
+  const win::EditLayoutCounts appended = win::GetEditLayoutCounts();
+  alloc_test::MarkPeak();
+  held = alloc_test::HeldBytes();
+  for (const char* key : {"9", "Sqrt"}) main.CalcBtnProc(key);
+  hl::Advance(100);
+  EXPECT_LT(alloc_test::PeakBytes() - held, kLogBytes / 16);
+  const win::EditLayoutCounts after = win::GetEditLayoutCounts();
+  EXPECT_LE(after.charsMeasured - appended.charsMeasured, 4 * win::kEditChunkBytes);
+  EXPECT_LE(after.linesLaidOut - appended.linesLaidOut, 4 * win::kEditChunkBytes / kShortestEntry);
+  const std::string saved = log + "\r\n2+3=5\r\nSqrt(9)=3";
+  EXPECT_TRUE(LogWindowText() == saved);
+  EXPECT_EQ(win::SendMessage(edit, win::EM_GETLINECOUNT, 0, 0), lines + 2);
+
+  // Saved byte for byte, the characters beyond ASCII as they were read, and written as
+  // they are held, without a copy.
+  alloc_test::MarkPeak();
+  held = alloc_test::HeldBytes();
+  Close(main);
+  EXPECT_LT(alloc_test::PeakBytes() - held, kLogBytes / 4);
+  EXPECT_TRUE(app.Read("log.txt") == saved);
 }
 
 }  // namespace

@@ -349,10 +349,16 @@ void ucTextBoxExW::set_Text(const std::string& sText) {
 
 int32_t ucTextBoxExW::TextLength() const {
   if (!edit_) return 0;
-  // Characters, not bytes: count the code points of the UTF-8 text.
-  const std::string t = Text();
-  return static_cast<int32_t>(std::count_if(
-      t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  // Characters, not bytes (the Edit's text length counts bytes of UTF-8): where the last
+  // line starts and how long it is, as no line break follows it. A long log is not copied
+  // to be counted.
+  const auto send = [this](UINT msg, WPARAM wParam) {
+    return win::SendMessage(edit_, msg, wParam, 0);
+  };
+  const LRESULT lastLine = std::max<LRESULT>(0, send(win::EM_GETLINECOUNT, 0) - 1);
+  const LRESULT lastStart =
+      std::max<LRESULT>(0, send(win::EM_LINEINDEX, static_cast<WPARAM>(lastLine)));
+  return static_cast<int32_t>(lastStart + send(win::EM_LINELENGTH, static_cast<WPARAM>(lastStart)));
 }
 
 void ucTextBoxExW::set_TextAppend(const std::string& sText) {
