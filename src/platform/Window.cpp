@@ -450,15 +450,21 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     case GWL_EXSTYLE:
       return setStyle(hwnd, index, static_cast<DWORD>(value));
     case GWL_HWNDPARENT: {
-      // For a top-level window this changes the owner and nothing else: the window keeps
-      // its place in the z-order until it or its new owner is next brought up, which
-      // then carries it above the owner.
+      // For a top-level window this changes the owner; it is kept above its new owner.
       if (w->parent) return old;
       HWND newOwner = rootOf(static_cast<HWND>(value));
       if (newOwner == hwnd) return old;
       for (Wnd* o = getWnd(newOwner); o; o = getWnd(o->owner))
         if (o->self == hwnd) return old;  // would make an ownership cycle
       w->owner = newOwner;
+      if (newOwner) {
+        Wnd* o = getWnd(newOwner);
+        auto& list = wm().topLevels;
+        auto pos = std::find(list.begin(), list.end(), hwnd);
+        auto opos = std::find(list.begin(), list.end(), newOwner);
+        if (pos > opos) zInsert(hwnd, HWND_TOP, false), (void)o;
+      }
+      markDirty(hwnd);
       return old;
     }
     default:

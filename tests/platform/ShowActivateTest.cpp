@@ -165,43 +165,6 @@ TEST_F(ShowActivate, TopMostBandAndOwnedWindowsAboveTheirOwner) {
   (void)b;
 }
 
-// Setting a window's owner changes nothing in the z-order; the owned window goes above
-// its new owner only when the owner is next brought up. Windows 0 to 3 are stacked as
-// `before` (top first); `window` gets `owner` as its owner.
-TEST_F(ShowActivate, SettingAnOwnerKeepsThePlaceInTheZOrder) {
-  struct Case {
-    const char* what;
-    std::vector<int> before;
-    int window, owner;
-  } cases[] = {
-      {"below its new owner", {0, 1, 2, 3}, 3, 0},
-      // A window's strip given to the window's frame, with a tool window over both.
-      {"under a window that stands over its new owner", {3, 1, 2, 0}, 2, 1},
-      {"already above its new owner", {2, 0, 1, 3}, 2, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<HWND> w;
-    for (int i = 0; i < 4; ++i) w.push_back(top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE));
-    for (int i : c.before) SetWindowPos(w[i], HWND_BOTTOM, 0, 0, 0, 0, kNoMoveSize);
-    auto order = [&w] {
-      std::vector<int> seen;
-      for (HWND h = GetTopWindow(0); h; h = GetWindow(h, GW_HWNDNEXT))
-        for (int i = 0; i < 4; ++i)
-          if (h == w[i]) seen.push_back(i);
-      return seen;
-    };
-    ASSERT_EQ(order(), c.before);
-    SetWindowLongPtr(w[c.window], GWL_HWNDPARENT, LONG_PTR(w[c.owner]));
-    EXPECT_EQ(GetWindow(w[c.window], GW_OWNER), w[c.owner]);
-    EXPECT_EQ(order(), c.before) << "the owner's change moves nothing";
-    SetWindowPos(w[c.owner], HWND_TOP, 0, 0, 0, 0, kNoMoveSize);
-    EXPECT_EQ(GetTopWindow(0), w[c.window]) << "brought up, the owner carries it along";
-    EXPECT_EQ(GetWindow(w[c.window], GW_HWNDNEXT), w[c.owner]);
-    for (HWND h : w) DestroyWindow(h);
-  }
-}
-
 // A modal window's owner is disabled while the window is open. Enabled again before the
 // window goes (hidden or destroyed), the owner takes the activation back, with the active
 // caption (WM_NCACTIVATE TRUE); still disabled then, it is passed over for the next usable

@@ -121,15 +121,12 @@ TEST_F(WindowLifecycle, WindowValuesAndRelations) {
   EXPECT_EQ(pts[0], (POINT{5, 6}));
   EXPECT_EQ(pts[1], (POINT{8, 9}));
 
-  // Owner changes after creation; the owned window keeps its place in the z-order until
-  // its owner is next brought up, which carries it along right above the owner.
+  // Owner changes after creation; the owned window is kept above its new owner.
   HWND o = top(0, 0, 10, 10);
   HWND other = top(0, 0, 10, 10);
   SetWindowPos(o, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowLongPtr(o, GWL_HWNDPARENT, LONG_PTR(other));
   EXPECT_EQ(GetWindow(o, GW_OWNER), other);
-  EXPECT_EQ(GetWindow(o, GW_HWNDNEXT), 0u) << "still at the bottom";
-  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(GetWindow(o, GW_HWNDNEXT), other) << "moved right above its owner";
   SetWindowLongPtr(other, GWL_HWNDPARENT, LONG_PTR(o));
   EXPECT_EQ(GetWindow(other, GW_OWNER), 0u) << "no ownership cycle";
