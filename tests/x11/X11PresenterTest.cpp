@@ -761,6 +761,14 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   HWND owner = makeWindow(RECT{100, 100, 300, 300});
   ShowWindow(owner, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(owner); }));
+  // The owner has the focus before another program takes it.
+  const Window ownerX = xwindow(owner);
+  ASSERT_TRUE(runUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == ownerX;
+  }));
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
