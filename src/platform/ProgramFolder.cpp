@@ -62,8 +62,9 @@ Manifest ReadManifest(const std::string& folder) {
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     if (line.size() < 10 || line[8] != ' ') continue;
+    const std::string digits = line.substr(0, 8);  // outlives the parse's end pointer
     char* stop = nullptr;
-    unsigned long crc = std::strtoul(line.substr(0, 8).c_str(), &stop, 16);
+    unsigned long crc = std::strtoul(digits.c_str(), &stop, 16);
     if (!stop || *stop != '\0') continue;
     manifest[line.substr(9)] = static_cast<uint32_t>(crc);
   }
