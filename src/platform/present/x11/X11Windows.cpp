@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace win::x11 {
@@ -202,6 +201,10 @@ void WindowMirror::destroyAll() {
   lastOrder_.clear();
   lastSeen_.clear();
   lastRequested_ = false;
+  releaseGrabs();
+}
+
+void WindowMirror::releaseGrabs() {
   if (grabbed_ && c_.dpy) XUngrabPointer(c_.dpy, CurrentTime);
   if (keyboardGrabbed_ && c_.dpy) XUngrabKeyboard(c_.dpy, CurrentTime);
   grabbed_ = 0;
@@ -360,12 +363,7 @@ void WindowMirror::destroy(Mirror& m) {
   if (m.gc) XFreeGC(c_.dpy, m.gc);
   if (m.content) XFreePixmap(c_.dpy, m.content);
   if (m.xid) {
-    if (grabbed_ == m.xid) {
-      XUngrabPointer(c_.dpy, CurrentTime);
-      if (keyboardGrabbed_) XUngrabKeyboard(c_.dpy, CurrentTime);
-      grabbed_ = 0;
-      keyboardGrabbed_ = false;
-    }
+    if (grabbed_ == m.xid) releaseGrabs();
     XDestroyWindow(c_.dpy, m.xid);
     byXid_.erase(m.xid);
   }
@@ -942,11 +940,11 @@ void WindowMirror::syncCapture() {
   captureWaiting_ = false;
   if (want == grabbed_) return;
   if (grabbed_) {
-    XUngrabPointer(c_.dpy, CurrentTime);
-    if (keyboardGrabbed_) XUngrabKeyboard(c_.dpy, CurrentTime);
+    const bool keyboardWasGrabbed = keyboardGrabbed_;
+    releaseGrabs();
     // Free for other programs by the time the release returns.
     XSync(c_.dpy, False);
-    if (keyboardGrabbed_) {
+    if (keyboardWasGrabbed) {
       // The grab's end reaches only the windows that took part in it: where the focus
       // went back to is asked here.
       Window focus = 0;
@@ -955,9 +953,7 @@ void WindowMirror::syncCapture() {
       if (!windowOfFocus(focus) && focus != c_.leader && !IsOtherProgramForeground())
         SetOtherProgramForeground(true);
     }
-    keyboardGrabbed_ = false;
   }
-  grabbed_ = 0;
   if (!want) {
     captureWaiting_ = capture != 0;
     return;

@@ -97,6 +97,8 @@ class WindowMirror {
   void restack();
   void requestFocus();
   void syncCapture();
+  // Lets go of the pointer and, where an open menu held it, the keyboard.
+  void releaseGrabs();
   void setState(Mirror& m, Atom state, bool on);
   Window topOf(Mirror& m);
   void configured(Mirror& m, const XConfigureEvent& e);
