@@ -128,7 +128,7 @@ uint64_t SkinGraphicsGeneration();
 inline constexpr int64_t kMaxSkinPictureSide = 4096;
 // The most pixels all pictures of a skin may make together, every surface counted at
 // the full size the build works on for it (a file's whole picture also where only a half
-// is kept): 32 Mi pixels, 128 MiB at 32 bits, room for about 60 times the built-in skin
+// is kept): 32 Mi pixels, 128 MiB at 32 bits, some 230 times what the built-in skin makes,
 // while the store and the largest picture being made stay well below 300 MB.
 inline constexpr int64_t kMaxSkinPicturePixels = int64_t{32} * 1024 * 1024;
 

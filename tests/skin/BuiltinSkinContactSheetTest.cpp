@@ -54,6 +54,15 @@ int PictureColumn(const SkinPicture& p) {
   return p.Column[0].DC ? 0 : 1;
 }
 
+TEST_F(BuiltinSkinStore, FitsWhatASkinMayCostWithRoomToSpare) {
+  // The skin that serves when every other is refused is never refused itself, and the
+  // limits leave room for skins far richer than it.
+  const SkinGraphicsCost cost = MeasureSkinGraphics();
+  EXPECT_TRUE(cost.Fits());
+  EXPECT_LE(cost.Pixels * 32, kMaxSkinPicturePixels);
+  EXPECT_LE(cost.LargestSide * 4, kMaxSkinPictureSide);
+}
+
 TEST_F(BuiltinSkinStore, EveryNamedPictureIsMade) {
   int named = 0;
   for (int i = 0; i < g_SkinPictures.Count(); ++i) {
