@@ -44,9 +44,9 @@ win::HDC Create24BitDC(int Width, int Height);
 // The size of the bitmap selected into the device context; {0, 0} for 0 and for a
 // device context without a bitmap of its own.
 BitmapSize GetDCBitmapSize(win::HDC DC);
-// The pixels of every surface Create32BitDC and Create24BitDC have made in this process
-// (all threads): what a check of a drawing's cost compares before and after it, since
-// every working surface of the operations below is made by them.
+// The pixels of every surface Create32BitDC and Create24BitDC and the operations below
+// have made in this process (all threads): what a check of a drawing's cost compares
+// before and after it.
 int64_t SurfacePixelsMade();
 // A new opaque 32-bit surface in one colour (a system colour is translated first), its
 // colour channels stored by the native rule.
