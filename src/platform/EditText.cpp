@@ -382,6 +382,9 @@ void EditText::count(size_t k) {
     return c.ascii ? to - from : charsIn(text, from, to);
   };
   const size_t end = c.byte + c.bytes;
+  // Kept apart from the members so that the loop over the bytes holds them in registers.
+  const int* plainWidth = plain_;
+  const int width = width_;
   size_t i = c.byte, p = c.pos, lines = 0;
   uint64_t measured = 0;
   for (;;) {
@@ -390,7 +393,7 @@ void EditText::count(size_t k) {
     int x = 0;
     bool fits = true;
     while (i < end) {
-      const int plain = plain_[s[i]];
+      const int plain = plainWidth[s[i]];
       if (plain >= 0) {
         x += plain;
         ++i;
@@ -402,7 +405,7 @@ void EditText::count(size_t k) {
       } else {
         x += charWidth(decodeAt(text_, i));
       }
-      if (x > width_) {
+      if (x > width) {
         fits = false;
         break;
       }
