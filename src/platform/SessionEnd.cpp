@@ -39,17 +39,15 @@ int g_wakeRead = -1;
 bool g_ending = false;
 bool g_wakeUpGiven = false;
 
-// Notes the request and wakes the waiter; false when a request stood already.
-bool noteRequest(int why) {
+// Notes the request and wakes the waiter, unless a request stands already.
+void noteRequest(int why) {
   int none = 0;
-  if (!g_request.compare_exchange_strong(none, why)) return false;
+  if (!g_request.compare_exchange_strong(none, why)) return;
   const int fd = g_wakeWrite.load();
-  if (fd >= 0) {
-    const char byte = 1;
-    // A full pipe already wakes the waiter; nothing else can go wrong worth a word here.
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-  }
-  return true;
+  if (fd < 0) return;
+  const char byte = 1;
+  // A full pipe already wakes the waiter; nothing else can go wrong worth a word here.
+  [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
 }
 
 void onSessionSignal(int signal) {
