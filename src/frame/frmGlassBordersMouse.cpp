@@ -457,6 +457,11 @@ void frmGlassBorders::TimerSetTransparentBorders_Timer() {
   const double bottom = (Top() + Height()) / ty - bottomEdge;
   const bool inside = p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
   const vb::HWND hwnd = hWnd();
+  // The window system is told which edges let the mouse through, so a pointer that
+  // arrives on the caption is the frame's at once, before this check next runs.
+  const win::RECT margins{t.Long(resizer::EdgeLeft), t.Long(resizer::EdgeTop),
+                          t.Long(resizer::EdgeRight), static_cast<win::LONG>(bottomEdge)};
+  win::SetWindowMouseThroughMargins(hwnd, &margins);
   const win::LONG ex = win::GetWindowLong(hwnd, win::GWL_EXSTYLE);
   if (inside && isClickThrough_) {
     win::SetWindowLong(hwnd, win::GWL_EXSTYLE, ex & ~static_cast<win::LONG>(win::WS_EX_TRANSPARENT));

@@ -715,6 +715,31 @@ HWND WindowFromPoint(POINT screenPt) {
   return hitTestDeep(screenPt, true);
 }
 
+BOOL SetWindowMouseThroughMargins(HWND hwnd, const RECT* margins) {
+  Wnd* w = getWnd(hwnd);
+  if (!w) return FALSE;
+  RECT m = margins ? *margins : RECT{};
+  if (m.left < 0 || m.top < 0 || m.right < 0 || m.bottom < 0) return FALSE;
+  bool has = margins != nullptr;
+  if (has == w->hasMouseThroughMargins && m == w->mouseThroughMargins) return TRUE;
+  w->hasMouseThroughMargins = has;
+  w->mouseThroughMargins = m;
+  // A presenter's mouse area follows (the window is looked at again).
+  markDirty(hwnd);
+  noteChange();
+  return TRUE;
+}
+
+RECT GetWindowMouseRectWhileTransparent(HWND hwnd) {
+  Wnd* w = getWnd(hwnd);
+  if (!w || !w->hasMouseThroughMargins) return RECT{};
+  const RECT& m = w->mouseThroughMargins;
+  RECT r{m.left, m.top, (w->rect.right - w->rect.left) - m.right,
+         (w->rect.bottom - w->rect.top) - m.bottom};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{};
+  return r;
+}
+
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   return ChildWindowFromPointEx(parent, pt, CWP_ALL);
 }

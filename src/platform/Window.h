@@ -152,6 +152,16 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // windows that let the mouse through (layered transparency, WS_EX_TRANSPARENT) and disabled
 // children (their parent answers) are skipped. 0 outside every window of the program.
 HWND WindowFromPoint(POINT screenPt);
+// A window that lets the mouse through (WS_EX_TRANSPARENT) only in the margins given
+// (left, top, right and bottom widths) and keeps taking it inside them; nullptr makes the
+// whole window let it through again. A window that switches WS_EX_TRANSPARENT by the
+// pointer's place (a frame whose shadow must not catch clicks) tells the window system
+// which part stays its own, so the pointer's arrival there reaches it at once, however
+// the pointer got there, before the window has looked at where the pointer is.
+BOOL SetWindowMouseThroughMargins(HWND hwnd, const RECT* margins);
+// The part of a window that takes the mouse while WS_EX_TRANSPARENT is set, in window
+// coordinates; empty when the whole window lets it through.
+RECT GetWindowMouseRectWhileTransparent(HWND hwnd);
 // The child of parent that contains the point given in parent's client coordinates, parent
 // itself when no child does, 0 when the point is outside parent.
 HWND ChildWindowFromPoint(HWND parent, POINT pt);

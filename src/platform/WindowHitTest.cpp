@@ -52,7 +52,11 @@ HWND hitTest(POINT pt, bool skipDisabled, const std::vector<HWND>* excluded) {
 }  // namespace
 
 bool windowTakesMouseAt(const Wnd& w, POINT pt) {
-  if (w.exStyle & WS_EX_TRANSPARENT) return false;
+  if (w.exStyle & WS_EX_TRANSPARENT) {
+    // Only the margins let the mouse through where the window named them.
+    RECT inner = GetWindowMouseRectWhileTransparent(w.self);
+    if (!contains(inner, POINT{pt.x - w.rect.left, pt.y - w.rect.top})) return false;
+  }
   if (!(w.exStyle & WS_EX_LAYERED)) return true;
   if ((w.layeredFlags & LWA_ALPHA) && w.layeredAlpha == 0) return false;
   // A layered window shows nothing until it is given a picture or a fade: nothing to hit.

@@ -65,6 +65,10 @@ struct Wnd {
   bool created = false;           // WM_NCCREATE/WM_CREATE done
   bool hiddenByOwner = false;     // hidden because its owner was minimised
   bool restoreMaximized = false;  // minimised from the maximised state
+  // SetWindowMouseThroughMargins: while WS_EX_TRANSPARENT is set, only these margins of
+  // the window let the mouse through (the rest takes it as if the style were clear).
+  bool hasMouseThroughMargins = false;
+  RECT mouseThroughMargins{};
 
   // Layered state: constant alpha from SetLayeredWindowAttributes or UpdateLayeredWindow,
   // and the picture given to UpdateLayeredWindow.

@@ -367,9 +367,18 @@ TEST_F(FrameMouse, ClickThroughMarginsFollowThePointer) {
   Arrive(win::POINT{r.left + 100, r.top + edge - 3});
   EXPECT_TRUE(f.IsClickThrough());
   EXPECT_NE(win::WindowFromPoint(win::POINT{r.left + 100, r.top + edge - 3}), f.hWnd());
-  Arrive(win::POINT{r.left + 100, r.top + edge + 3});
+  // A pointer that comes straight onto the solid part is the frame's before the frame
+  // has looked at the pointer again: only the margins let it through meanwhile.
+  const win::POINT solid{r.left + 100, r.top + edge + 3};
+  EXPECT_EQ(win::WindowFromPoint(solid), f.hWnd());
+  hl::MouseMove(solid.x, solid.y);
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::Pump();
+  EXPECT_EQ(win::GetCapture(), f.hWnd()) << "the press on the caption reached the frame";
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Advance(10);
   EXPECT_FALSE(f.IsClickThrough());
-  EXPECT_EQ(win::WindowFromPoint(win::POINT{r.left + 100, r.top + edge + 3}), f.hWnd());
+  EXPECT_EQ(win::WindowFromPoint(solid), f.hWnd());
 }
 
 // While a fade runs, the frame shows the frozen picture of the form where the form is,

@@ -60,6 +60,52 @@ TEST_F(HitTest, WhatLetsTheMouseThroughToTheWindowBelow) {
        [&](HWND w) { give(w, pic, 255); },
        {90, 50},
        false},
+      {"WS_EX_TRANSPARENT, in the margins that let the mouse through",
+       WS_EX_LAYERED | WS_EX_TRANSPARENT,
+       [&](HWND w) {
+         give(w, pic, 255);
+         const RECT m{10, 10, 10, 10};
+         SetWindowMouseThroughMargins(w, &m);
+       },
+       {95, 50},
+       false},
+      {"WS_EX_TRANSPARENT, inside its margins",
+       WS_EX_LAYERED | WS_EX_TRANSPARENT,
+       [&](HWND w) {
+         give(w, pic, 255);
+         const RECT m{10, 10, 10, 10};
+         SetWindowMouseThroughMargins(w, &m);
+       },
+       {80, 50},
+       true},
+      {"WS_EX_TRANSPARENT, inside its margins on a transparent pixel",
+       WS_EX_LAYERED | WS_EX_TRANSPARENT,
+       [&](HWND w) {
+         give(w, pic, 255);
+         const RECT m{10, 10, 10, 10};
+         SetWindowMouseThroughMargins(w, &m);
+       },
+       {20, 50},
+       false},
+      {"WS_EX_TRANSPARENT, margins taken back",
+       WS_EX_LAYERED | WS_EX_TRANSPARENT,
+       [&](HWND w) {
+         give(w, pic, 255);
+         const RECT m{10, 10, 10, 10};
+         SetWindowMouseThroughMargins(w, &m);
+         SetWindowMouseThroughMargins(w, nullptr);
+       },
+       {80, 50},
+       false},
+      {"margins on a window that takes the mouse",
+       WS_EX_LAYERED,
+       [&](HWND w) {
+         give(w, pic, 255);
+         const RECT m{10, 10, 10, 10};
+         SetWindowMouseThroughMargins(w, &m);
+       },
+       {95, 50},
+       true},
       {"ordinary window", 0, [](HWND) {}, {10, 50}, true},
       {"hidden", 0, [](HWND w) { ShowWindow(w, SW_HIDE); }, {10, 50}, false},
       {"minimised", 0, [](HWND w) { ShowWindow(w, SW_SHOWMINNOACTIVE); }, {10, 50}, false},

@@ -830,6 +830,67 @@ TEST_F(X11PresenterTest, ThePointerIsFollowedWhereNoWindowOfTheProgramTakesIt) {
   XSync(d, False);
 }
 
+// A skinned frame lets the mouse through its shadowed edges only; the caption and the
+// buttons over it take the pointer as soon as it arrives, whichever way it came: a warp
+// or an absolute device's move gives no raw motion, so the program may not have looked
+// at the pointer's place before the press.
+TEST_F(X11PresenterTest, AFrameLettingTheMouseThroughItsEdgesTakesAPointerArrivingOnItsCaption) {
+  Display* d = observer_.dpy();
+  Window other = observer_.otherProgramWindow(60, 60, 300, 300);
+  XSelectInput(d, other, ButtonPressMask);
+  const RECT r{100, 100, 300, 300};
+  constexpr int kEdge = 20;
+  HWND frame = makeLayered(r, 0xC02040A0, 0, WS_EX_TRANSPARENT);
+  const RECT margins{kEdge, kEdge, kEdge, kEdge};
+  ASSERT_TRUE(SetWindowMouseThroughMargins(frame, &margins));
+  ShowWindow(frame, SW_SHOWNOACTIVATE);
+  // The close button: a window of its own over the frame's caption.
+  HWND button = makeLayered(RECT{260, 125, 275, 140}, 0xFFE04040, 0, 0, frame);
+  ShowWindow(button, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(frame) && viewable(button); }));
+  XLowerWindow(d, other);
+  XSync(d, False);
+  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  runUntil([&] { return std::chrono::steady_clock::now() >= settle; });
+
+  struct Case {
+    const char* how;
+    POINT at;
+    HWND takes;  // 0: the other program's window below
+  };
+  const Case cases[] = {{"caption", {180, 130}, frame},
+                        {"close button", {267, 132}, button},
+                        {"shadowed edge", {110, 200}, 0}};
+  for (bool warp : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (warp ? " by a warp" : " by an absolute move"));
+      // From the other program's window, then straight on and pressed at once.
+      XTestFakeMotionEvent(d, -1, 70, 70, CurrentTime);
+      XSync(d, False);
+      runUntil([] { return true; });
+      g_seen.clear();
+      if (warp)
+        XWarpPointer(d, None, observer_.root(), 0, 0, 0, 0, c.at.x, c.at.y);
+      else
+        XTestFakeMotionEvent(d, -1, c.at.x, c.at.y, CurrentTime);
+      XTestFakeButtonEvent(d, Button1, True, CurrentTime);
+      XTestFakeButtonEvent(d, Button1, False, CurrentTime);
+      XSync(d, False);
+      XEvent e;
+      if (c.takes) {
+        EXPECT_TRUE(runUntil([&] { return seen(c.takes, WM_LBUTTONDOWN); }));
+      } else {
+        EXPECT_TRUE(runUntil([&] { return XCheckWindowEvent(d, other, ButtonPressMask, &e); }));
+        EXPECT_FALSE(seen(frame, WM_LBUTTONDOWN));
+      }
+      while (XCheckWindowEvent(d, other, ButtonPressMask, &e)) {
+      }
+    }
+  }
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
 // icon that asks to dock.
 class TestTray {

@@ -112,6 +112,19 @@ std::vector<XRectangle> maskRects(const Surface& s, bool opaque, BYTE ca, int th
   return out;
 }
 
+// Cuts rectangles down to their parts inside r, dropping those wholly outside.
+void clipRects(std::vector<XRectangle>& rects, const RECT& r) {
+  size_t kept = 0;
+  for (const XRectangle& x : rects) {
+    int l = std::max<int>(x.x, r.left), t = std::max<int>(x.y, r.top);
+    int rt = std::min<int>(x.x + x.width, r.right), b = std::min<int>(x.y + x.height, r.bottom);
+    if (rt <= l || b <= t) continue;
+    rects[kept++] =
+        XRectangle{short(l), short(t), (unsigned short)(rt - l), (unsigned short)(b - t)};
+  }
+  rects.resize(kept);
+}
+
 bool sameRects(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -171,8 +184,10 @@ struct WindowMirror::Mirror {
   bool haveShown = false;
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
-  // Whether the shapes were made for a window that lets the mouse through.
+  // Whether the shapes were made for a window that lets the mouse through, and the part
+  // that still takes it then.
   bool shapedTransparent = false;
+  RECT shapedMouseRect{};
   // The shapes are to be given again: a window manager took the window into a frame of
   // its own and follows the shapes it is told of from then on.
   bool reshape = false;
@@ -670,7 +685,9 @@ bool WindowMirror::upload(Mirror& m) {
   if (isEmpty(dirty)) {
     // The same pixels, but the window may have come to let the mouse through or stopped.
     Wnd* w = getWnd(m.hwnd);
-    if (w && ((w->exStyle & WS_EX_TRANSPARENT) != 0) != m.shapedTransparent) updateShapes(m);
+    if (w && (((w->exStyle & WS_EX_TRANSPARENT) != 0) != m.shapedTransparent ||
+              !(GetWindowMouseRectWhileTransparent(m.hwnd) == m.shapedMouseRect)))
+      updateShapes(m);
     return true;
   }
   waitForUploads();
@@ -740,7 +757,12 @@ void WindowMirror::updateShapes(Mirror& m) {
   if (!w) return;
   const Surface& s = m.shown;
   bool transparent = (w->exStyle & WS_EX_TRANSPARENT) != 0;
+  // The part of a window letting the mouse through that still takes it: the X server
+  // routes the pointer there by itself, so its arrival reaches the program however the
+  // pointer moved (also by a warp or an absolute device, which give no raw motion).
+  RECT keep = GetWindowMouseRectWhileTransparent(m.hwnd);
   m.shapedTransparent = transparent;
+  m.shapedMouseRect = keep;
   bool fullInput = m.shownOpaque && m.shownAlpha != 0 && !transparent;
   // What shows: everything with a compositing manager; the thresholded alpha without.
   if (!m.argb) {
@@ -766,7 +788,10 @@ void WindowMirror::updateShapes(Mirror& m) {
     return;
   }
   std::vector<XRectangle> rects;
-  if (!transparent && m.shownAlpha != 0) rects = maskRects(s, m.shownOpaque, m.shownAlpha, 1);
+  if (m.shownAlpha != 0 && (!transparent || !isEmpty(keep))) {
+    rects = maskRects(s, m.shownOpaque, m.shownAlpha, 1);
+    if (transparent) clipRects(rects, keep);
+  }
   if (m.inputSet && sameRects(rects, m.input)) return;
   XShapeCombineRectangles(c_.dpy, m.xid, ShapeInput, 0, 0, rects.data(), int(rects.size()),
                           ShapeSet, Unsorted);
