@@ -65,7 +65,16 @@ vb::LRESULT frmPopupMenu::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wPa
     const auto& pos = *reinterpret_cast<const win::WINDOWPOS*>(lParam);
     if (pos.flags & (win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW)) {
       const bool shown = (pos.flags & win::SWP_SHOWWINDOW) != 0;
-      if (shown) ForgetWatchedPresses();
+      if (shown) {
+        ForgetWatchedPresses();
+        // Only the shadowed edges let the mouse through: a row takes a click that comes
+        // straight from the bar before the edge check has looked at the pointer.
+        using mSkinModule::g_MenuParams;
+        const win::RECT margins{g_MenuParams.Long(kEdgeLeftRow), g_MenuParams.Long(kEdgeTopRow),
+                                g_MenuParams.Long(kEdgeRightRow),
+                                g_MenuParams.Long(kEdgeBottomRow)};
+        win::SetWindowMouseThroughMargins(hwnd, &margins);
+      }
       TimerCheckCapture.set_Enabled(shown);
       TimerSetTransparentBorders.set_Enabled(shown);
     }
@@ -93,8 +102,13 @@ void frmPopupMenu::ActivateRow(int16_t row) {
 
 void frmPopupMenu::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
   SendMenuEvent("MouseMove", Button, X, Y, -1);
-  // On the click-through edges the row test is skipped and the active row stays.
-  if (clickThrough_) return;
+  // On the click-through edges the row test is skipped and the active row stays. The
+  // edge is judged by where this move is, not by the last look of the edge check: a
+  // pointer that jumps from the bar onto a row and clicks at once (a quick click, a tap)
+  // must find the row active before the release chooses it.
+  win::POINT at{static_cast<win::LONG>(X), static_cast<win::LONG>(Y)};
+  win::ClientToScreen(hWnd(), &at);
+  if (OnClickThroughEdge(at)) return;
   const MenuRowGeometry::Metrics m = MenuRowGeometry::FromSkin();
   const int n = static_cast<int>(items_.size());
   if (Y < m.MarginTop) {
@@ -182,19 +196,23 @@ void frmPopupMenu::StepActiveRow(bool forward) {
   SendMenuEvent("ActiveItemIndex", cur, 0, 0, -1);
 }
 
-void frmPopupMenu::TimerSetTransparentBorders_Timer() {
-  if (!IsShown()) return;
+bool frmPopupMenu::OnClickThroughEdge(win::POINT screen) const {
   win::RECT r{};
   win::GetWindowRect(hWnd(), &r);
-  win::POINT p{};
-  win::GetCursorPos(&p);
   using mSkinModule::g_MenuParams;
   const win::RECT inner{
       r.left + g_MenuParams.Long(kEdgeLeftRow), r.top + g_MenuParams.Long(kEdgeTopRow),
       r.right - g_MenuParams.Long(kEdgeRightRow), r.bottom - g_MenuParams.Long(kEdgeBottomRow)};
   // The inner rectangle's own borders count as inside.
-  const bool inside =
-      p.x >= inner.left && p.x <= inner.right && p.y >= inner.top && p.y <= inner.bottom;
+  return !(screen.x >= inner.left && screen.x <= inner.right && screen.y >= inner.top &&
+           screen.y <= inner.bottom);
+}
+
+void frmPopupMenu::TimerSetTransparentBorders_Timer() {
+  if (!IsShown()) return;
+  win::POINT p{};
+  win::GetCursorPos(&p);
+  const bool inside = !OnClickThroughEdge(p);
   if (inside == !clickThrough_) return;
   clickThrough_ = !inside;
   const win::LONG ex = win::GetWindowLong(hWnd(), win::GWL_EXSTYLE);

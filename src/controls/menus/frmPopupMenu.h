@@ -71,6 +71,8 @@ class frmPopupMenu : public vb::Form {
   void TimerCheckCapture_Timer();
   void TimerKeyBoardEvents_Timer();
   void TimerSetTransparentBorders_Timer();
+  // Whether a screen point lies on the menu's shadowed edges, which let the mouse through.
+  bool OnClickThroughEdge(win::POINT screen) const;
   // One step of the active row back (Up) or forward (Down) to the next selectable row.
   void StepActiveRow(bool forward);
   void ActivateRow(int16_t row);
