@@ -891,6 +891,31 @@ TEST_F(X11PresenterTest, AFrameLettingTheMouseThroughItsEdgesTakesAPointerArrivi
   XSync(d, False);
 }
 
+// A pointer that jumps by a warp makes no raw motion; when a window of the program is
+// shown or hidden (a restore from the panel, a minimise) the program still finds the
+// pointer where it is, so hover states and hints let go of it.
+TEST_F(X11PresenterTest, AWindowShownAgainFindsAPointerThatJumpedMeanwhile) {
+  Display* d = observer_.dpy();
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  auto cursorAt = [](POINT p) {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == p.x && at.y == p.y;
+  };
+  XWarpPointer(d, None, observer_.root(), 0, 0, 0, 0, 150, 150);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] { return cursorAt(POINT{150, 150}); }));
+  ShowWindow(h, SW_HIDE);
+  ASSERT_TRUE(runUntil([&] { return !viewable(h); }));
+  XWarpPointer(d, None, observer_.root(), 0, 0, 0, 0, 600, 500);
+  XSync(d, False);
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  EXPECT_TRUE(runUntil([&] { return cursorAt(POINT{600, 500}); }));
+}
+
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
 // icon that asks to dock.
 class TestTray {

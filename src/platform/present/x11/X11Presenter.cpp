@@ -537,6 +537,13 @@ void Presenter::dispatch(XEvent& e) {
   if (e.type == LeaveNotify && e.xcrossing.window == pointerIn_ &&
       e.xcrossing.detail != NotifyInferior)
     pointerIn_ = 0;
+  // A window of the program shown or hidden under a pointer that may not have moved, or
+  // the focus changing hands: a pointer that jumped without raw motion (a warp) to another
+  // program's window or the panel is found there now, so hover states and hints let go.
+  if ((e.type == MapNotify || e.type == UnmapNotify || e.type == FocusIn ||
+       e.type == FocusOut) &&
+      mirror_.hwndOf(e.xany.window))
+    pointerMoved_ = true;
   if (clipboard_.handleEvent(e)) return;
   if (tray_.handleEvent(e)) return;
   if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
