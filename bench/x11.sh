@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # The x11 presenter on a virtual X display with a window manager and a compositing
 # manager: time from start to the first window on the screen, processor time over idle
-# seconds, and the delivery of a 400 x 300 window's fade-in.
+# seconds with the program's windows alone and with each dialog open in turn, and the
+# delivery of a 400 x 300 window's fade-in.
 # Usage: bench/x11.sh [BUILD] (default build-bench, made by bench/run.sh; build/ works).
 # BENCH_X11_RUNS=N starts the program N times and reports each start (default 1); the
-# idle time is taken on the last start, over BENCH_X11_IDLE_SECONDS (default 10).
+# idle time of the windows alone is taken on the last start, over BENCH_X11_IDLE_SECONDS
+# (default 10), with the pointer on the desktop and again resting on a key. Each dialog
+# is then opened on a start of its own, as a person opens it (keys and clicks given
+# through xdotool), and measured over the same seconds with the pointer where the person
+# left it: on what they clicked last, or, for a dialog opened by a key, in its middle;
+# BENCH_X11_DIALOGS="msgbox about" measures only the dialogs named (msgbox, about,
+# options, converter, expr, solver, mean, roman, grapher; "none" for none).
+# BENCH_X11_DISPLAYS="FIRST LAST" is the range of display numbers to use (default 90 129).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 program=$build/src/orvelcalc
 idle_seconds=${BENCH_X11_IDLE_SECONDS:-10}
 runs=${BENCH_X11_RUNS:-1}
+dialogs=${BENCH_X11_DIALOGS:-msgbox about options converter expr solver mean roman grapher}
+read -r first_display last_display <<<"${BENCH_X11_DISPLAYS:-90 129}"
+# The goals, in per cent of one core: the program's windows alone wake it almost never;
+# an open dialog may keep what blinks (a caret) but polls nothing while nothing changes.
+goal_alone=0.2
+goal_dialog=0.5
 work=$(mktemp -d)
 pids=()
 prog=
@@ -24,25 +38,133 @@ trap cleanup EXIT
 skip() { echo "cannot measure: $*"; exit 1; }
 . tests/smoke/xvfb.sh
 . bench/program_start.sh
-start_xvfb 90 129 1280x1024x24
+for tool in Xvfb openbox xcompmgr xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+start_xvfb "$first_display" "$last_display" 1280x1024x24
 HOME=$work openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 xcompmgr >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
-for run in $(seq "$runs"); do
+
+# Starts the program on a fresh program folder, waits for its first frame (printing that
+# line) and for its main window; sets prog and the main window's corner mx, my.
+start_program() {
   rm -rf "$work/home"
   mkdir -p "$work/home"
   ORVELCALC_HOME=$work/home ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" \
     2>"$work/err" &
   prog=$!
   wait_first_frame "$work/err"
-  if [ "$run" = "$runs" ]; then report_idle_cpu "$prog" "$idle_seconds"; fi
+  local main=
+  for _ in $(seq 50); do
+    main=$(xdotool search --name "^Orvel Calculator v" 2>/dev/null | head -1) && [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || skip "no main window"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  mx=$X
+  my=$Y
+  sleep 0.5  # the window's fade-in
+}
+
+stop_program() {
   kill "$prog"
   wait "$prog" 2>/dev/null || true
   prog=
+}
+
+# A click at X, Y from the main window's corner. The pointer rests there first: open
+# menus follow the pointer by looking at it now and then, and take a click only on the
+# item they have under it.
+click_at() {
+  xdotool mousemove "$((mx + $1))" "$((my + $2))"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+
+# Places on the built-in skin's main window, from its corner: the menu bar's captions,
+# the first item below a caption after the separator (the Edit menu's "Convert to..." and
+# the Help menu's "About..."), and the keypad's Copy, CLR and 7 keys.
+edit_menu=(17 9)
+help_menu=(139 9)
+convert_item=(70 79)
+about_item=(176 79)
+copy_key=(70 99)
+seven_key=(77 131)
+clr_key=(110 99)
+
+# Opens dialog NAME as a person does; prints its description, the title of its window and
+# "clicked" when the last step was a click (the pointer stays on what was clicked).
+open_dialog() {
+  case $1 in
+    msgbox)
+      # CLR asks before it clears a clipboard that holds text; Copy puts the display there.
+      click_at "${copy_key[@]}"
+      click_at "${clr_key[@]}"
+      echo "message box \"clear clipboard?\"|^Orvel Calculator$|clicked" ;;
+    about)
+      click_at "${help_menu[@]}"
+      click_at "${about_item[@]}"
+      echo "About|^About Orvel Calculator$|clicked" ;;
+    options) xdotool key ctrl+o; echo "options window|^Options$" ;;
+    converter)
+      click_at "${edit_menu[@]}"
+      click_at "${convert_item[@]}"
+      echo "unit converter|^Unit Converter$|clicked" ;;
+    expr) xdotool key ctrl+w; echo "expression calculator|^Expression Calculator$" ;;
+    solver) xdotool key ctrl+q; echo "equation solver|^Equation Solver$" ;;
+    mean) xdotool key shift+a; echo "arithmetic mean|^Arithmetic Mean$" ;;
+    roman) xdotool key shift+r; echo "Roman numerals|^Roman Numerals Converter$" ;;
+    grapher) xdotool key ctrl+g; echo "function grapher|^Grapher" ;;
+    *) echo "$1|" ;;
+  esac
+}
+
+# Prints one report line: what was measured, its share of a core and its goal.
+report_line() {
+  awk -v what="$1" -v p="$2" -v goal="$3" 'BEGIN {
+    printf "idle CPU, %-36s %6.3f%% of a core (goal at most %.1f%%)%s\n", what ":", p, goal,
+      (p > goal ? " OVER THE GOAL" : "") }'
+}
+
+for run in $(seq "$runs"); do
+  start_program
+  if [ "$run" = "$runs" ]; then
+    report_line "main window alone" "$(idle_cpu_percent "$prog" "$idle_seconds")" "$goal_alone"
+    xdotool mousemove "$((mx + seven_key[0]))" "$((my + seven_key[1]))"
+    report_line "main window, pointer on a key" "$(idle_cpu_percent "$prog" "$idle_seconds")" \
+      "$goal_alone"
+  fi
+  stop_program
 done
+echo "idle seconds measured: $idle_seconds each"
+
+for dialog in $dialogs; do
+  [ "$dialog" = none ] && continue
+  start_program >/dev/null
+  IFS='|' read -r what title clicked < <(open_dialog "$dialog")
+  [ -n "$title" ] || skip "no dialog named $dialog"
+  box=
+  for _ in $(seq 50); do
+    box=$(xdotool search --name "$title" 2>/dev/null | head -1) && [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    echo "idle CPU, $what: not measured, the dialog did not open"
+  else
+    if [ -z "$clicked" ]; then
+      eval "$(xdotool getwindowgeometry --shell "$box")"
+      xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))"
+    fi
+    report_line "$what open" "$(idle_cpu_percent "$prog" "$idle_seconds")" "$goal_dialog"
+  fi
+  stop_program
+done
+
 if [ -x "$build/bench/bench_x11_fade" ]; then
   "$build/bench/bench_x11_fade"
 fi

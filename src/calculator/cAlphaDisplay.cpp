@@ -10,6 +10,7 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Input.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "shell/mLanguage.h"
@@ -94,6 +95,8 @@ cAlphaDisplay::cAlphaDisplay(vb::Form& form, std::string name)
   Move(0, 0, 0, 0);
   TimerUpdateToolTip.OnTimer = [this] { TimerUpdateToolTip_Timer(); };
   TimerGetCursorPos.OnTimer = [this] { TimerGetCursorPos_Timer(); };
+  // Where the pointer is changes only with input: the hover poll rests while idle.
+  TimerGetCursorPos.set_RestsWhileIdle(true);
   TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };
   RegisterMembers();
 }
@@ -463,6 +466,8 @@ void cAlphaDisplay::TimerShowHint_Timer() {
 // ---- Hover --------------------------------------------------------------------------------
 
 void cAlphaDisplay::set_MouseOver(bool value) {
+  // Other controls' timers may rest: the change wakes them.
+  if (value != mouseOver_) win::WakeRestingTimers();
   mouseOver_ = value;
   HideShownHint(false);
   TimerShowHint.Enabled = false;

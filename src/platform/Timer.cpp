@@ -109,10 +109,12 @@ bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
     --s.timersReady;
     // A poll timer's tick has seen all that happened so far; an ordinary timer's tick may
     // change what polls look at.
-    if (best->rests)
+    if (best->rests) {
       best->activitySeen = s.activity;
-    else
+    } else {
+      ++s.ordinaryTicks;
       noteActivity();
+    }
   }
   return true;
 }
@@ -173,6 +175,11 @@ BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests) {
     wm().timersEarliest = 0;
   }
   return TRUE;
+}
+
+void WakeRestingTimers() {
+  ensureInit();
+  noteActivity();
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {

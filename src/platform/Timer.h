@@ -30,4 +30,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // is idle. SetTimer on the timer makes it an ordinary one again. FALSE for no such timer.
 BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests);
 
+// Wakes every resting poll timer: for a change that poll timers may look at and that
+// came neither with input nor with a message (a control's hover flag, set by its own
+// resting poll or by another control's).
+void WakeRestingTimers();
+
 }  // namespace win

@@ -194,6 +194,9 @@ struct WmState {
   // Counts what can change what a poll timer looks at: input, messages sent or posted and
   // the ticks of timers that do not rest.
   uint64_t activity = 0;
+  // Ticks taken so far of timers that do not rest. Each wakes every resting poll, so an
+  // idle program should have none but a caret's blink; counted for the tests.
+  uint64_t ordinaryTicks = 0;
   // How many windows have a non-empty update area (likewise put right by a look at all),
   // and whether a look found none of them to paint (hidden or minimised) while the windows
   // stood as changeSerial says; an invalidation or any change of the windows looks again.

@@ -132,6 +132,7 @@ frmAbout::frmAbout() : vb::Form("frmAbout") {
   cAlphaLabelTip1.Click = [this](int16_t Button) { cAlphaLabelTip1_Click(Button); };
   cAlphaLabelTip2.Click = [this](int16_t Button) { cAlphaLabelTip2_Click(Button); };
   TimerCursorPos.OnTimer = [this] { TimerCursorPos_Timer(); };
+  TimerCursorPos.set_RestsWhileIdle(true);  // the links' underline follows the pointer only
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
   ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
 

@@ -249,6 +249,8 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
   Picture1.Resize = [this] { Picture1_Resize(); };
   Picture1.Paint = [this] { area_.Present(Picture1.hDC()); };
   TimerGetCursorPos.OnTimer = [this] { TimerGetCursorPos_Timer(); };
+  // Where the pointer is changes only with input: the watch rests while idle.
+  TimerGetCursorPos.set_RestsWhileIdle(true);
   area_.Changed = [this] {
     if (Picture1.hWnd()) win::InvalidateRect(Picture1.hWnd(), nullptr, win::FALSE);
   };

@@ -39,6 +39,8 @@ struct ButtonLayers {
   bool OverSettled = false;
   bool PressedSettled = false;
 
+  bool operator==(const ButtonLayers&) const = default;
+
   uint8_t Normal() const { return LayerAlpha[0]; }
   uint8_t Over() const { return LayerAlpha[1]; }
   uint8_t PressedAlpha() const { return LayerAlpha[2]; }

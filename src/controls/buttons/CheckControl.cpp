@@ -284,6 +284,7 @@ void CheckControl::onStatesTick() {
       buttons::AnimationParams::FromText(params_.Value(kAnimationTypeRow), "1");
   // A press ends once the left button is up and no key holds the control.
   const bool idle = !isKeyHeld_ && win::GetAsyncKeyState(win::VK_LBUTTON) == 0;
+  const buttons::ButtonLayers before = layers_;
   const buttons::ButtonLayers::TickResult r = layers_.Tick(p, idle);
   // The mouse-over layer settles at either end here, also without fading: a hovered box
   // with the layer at 255 needs no further repaints.
@@ -295,7 +296,13 @@ void CheckControl::onStatesTick() {
   const bool resting = !layers_.MouseOver && !layers_.Pressed && !isKeyHeld_ &&
                        layers_.NormalSettled && layers_.OverSettled && layers_.PressedSettled &&
                        layers_.Over() == 0 && layers_.PressedAlpha() == 0;
-  if (resting) TimerUserControlStates.set_Enabled(false);
+  if (resting) {
+    TimerUserControlStates.set_Enabled(false);
+  } else {
+    // Hovered with every layer still, a tick would paint the same face again: the timer
+    // rests until the pointer, a button or key, or a new skin moves something.
+    TimerUserControlStates.set_RestsWhileIdle(layers_ == before);
+  }
 }
 
 void CheckControl::wakeStates() {

@@ -10,6 +10,7 @@
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 
@@ -48,6 +49,8 @@ cAlphaButtonSB::cAlphaButtonSB(vb::Form& form, std::string name)
                                      kTransparencyAfterSizingInterval, false) {
   TimerUserControlStates.OnTimer = [this] { onStatesTick(); };
   TimerGetCursorPos.OnTimer = [this] { onCursorPosTick(); };
+  // Where the pointer is changes only with input: the hover poll rests while idle.
+  TimerGetCursorPos.set_RestsWhileIdle(true);
   TimerShowHint.OnTimer = [this] { onShowHintTick(); };
   TimerForceNormalControlState.OnTimer = [this] { onForceNormalTick(); };
   TimerUpdateTransparencyEffect.OnTimer = [this] { onTransparencyTick(); };
@@ -121,10 +124,13 @@ void cAlphaButtonSB::set_HintDelay(int32_t ms) {
 }
 
 void cAlphaButtonSB::set_MouseOver(bool value) {
+  // The states timer, and other controls' timers, may rest: the change wakes them.
+  if (value != layers_.MouseOver) win::WakeRestingTimers();
   layers_.MouseOver = value;
   if (value) UpdateTransparencyEffect();
   // The effect refresh does something only on a hovered key: it runs while hovered.
   TimerUpdateTransparencyEffect.set_Enabled(value && running_ && Ambient().UserMode);
+  restTransparencyRefresh();
   hideHint(false);
   TimerShowHint.set_Enabled(false);
   if (!value) {
@@ -241,6 +247,7 @@ void cAlphaButtonSB::onCursorPosTick() {
 void cAlphaButtonSB::onStatesTick() {
   if (!Ambient().UserMode) return;
   const int16_t left = win::GetAsyncKeyState(win::VK_LBUTTON);
+  const buttons::ButtonLayers before = layers_;
   // A press held by a key is not ended by the idle mouse button.
   const buttons::ButtonLayers::TickResult r =
       layers_.Tick(buttons::CurrentAnimation(), left == 0 && !holdsPress());
@@ -248,9 +255,10 @@ void cAlphaButtonSB::onStatesTick() {
   if (r.Stop && statesTimerStops()) {
     TimerUserControlStates.set_Enabled(false);
   } else {
-    // A button whose timer runs for its whole life rests while its layers stand settled:
-    // only the pointer, a button or key, or a new skin moves them again.
-    TimerUserControlStates.set_RestsWhileIdle(r.Stop);
+    // The timer rests while its layers stand still, settled or held at the hovered face:
+    // only the pointer, a button or key, or a new skin moves them again, and a tick
+    // before that would paint the same face once more.
+    TimerUserControlStates.set_RestsWhileIdle(r.Stop || layers_ == before);
   }
 }
 
@@ -337,6 +345,14 @@ void cAlphaButtonSB::ParentFormIsSizing() {
 void cAlphaButtonSB::onTransparencyTick() {
   if (Ambient().UserMode && layers_.MouseOver && effectsMode_ == 1) UpdateTransparencyEffect();
   if (!layers_.MouseOver) TimerUpdateTransparencyEffect.set_Enabled(false);
+  restTransparencyRefresh();
+}
+
+void cAlphaButtonSB::restTransparencyRefresh() {
+  // Only the live effect (the screen behind the key) changes without the program
+  // knowing; otherwise the refresh looks at the hover and the skin, which change only
+  // with input or a message, and rests while idle.
+  TimerUpdateTransparencyEffect.set_RestsWhileIdle(effectsMode_ != 1);
 }
 
 void cAlphaButtonSB::onTransparencyTick2() {

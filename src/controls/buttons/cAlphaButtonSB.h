@@ -144,6 +144,7 @@ class cAlphaButtonSB : public vb::UserControl {
   // active form, and a picture drawn over the layers (the focus rectangle).
   virtual bool holdsPress() const { return false; }
   virtual bool statesTimerStops() const { return true; }
+  void restTransparencyRefresh();
   virtual bool mayShowHint() const { return true; }
   virtual void paintOverLayers(vb::HDC /*dc*/) {}
   void hideHint(bool NoFadeOut);

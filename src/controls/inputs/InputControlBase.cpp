@@ -44,6 +44,8 @@ void InputControlBase::wakeGlow() {
 
 void InputControlBase::StartHoverPoll(bool withHint) {
   StartTimer(kTimerGetCursorPos, kFastTimerMs);
+  // Where the pointer is changes only with input: the hover poll rests while idle.
+  SetTimerRests(kTimerGetCursorPos, true);
   if (withHint) StartTimer(kTimerShowHint, static_cast<UINT>(hintDelay_));
 }
 
@@ -67,6 +69,9 @@ void InputControlBase::ParentFormIsSizing() {
 }
 
 void InputControlBase::set_MouseOver(bool value) {
+  // The control's states timers, and other controls' timers, may rest: the change wakes
+  // them.
+  if (value != mouseOver_) win::WakeRestingTimers();
   mouseOver_ = value;
   wakeGlow();
   HideFormHint(false);
@@ -148,6 +153,7 @@ void InputControlBase::cursorPoll() {
   win::GetCursorPos(&pt);
   const HWND under = win::WindowFromPoint(pt);
   const bool over = under != 0 && IsOwnWindow(under);
+  if (over != mouseOver_) win::WakeRestingTimers();  // for the timers that look at the hover
   if (over && !mouseOver_) {
     OnMouseEnter();
     mouseOver_ = true;

@@ -165,6 +165,8 @@ void ucAlphaScrollbar::UserControl_MouseMove(int Button, int Shift, float X, flo
   if (MouseMove) MouseMove(Button, Shift, X, Y);
   if (HWND h = hWnd()) {
     win::SetTimer(h, kTimerCursor, kFastTimerMs, nullptr);
+    // Where the pointer is changes only with input: the hover poll rests while idle.
+    win::SetTimerRests(h, kTimerCursor, true);
     win::SetTimer(h, kTimerHint, static_cast<UINT>(hintDelay_), nullptr);
   }
 }
@@ -410,6 +412,7 @@ void ucAlphaScrollbar::cursorPoll() {
   win::POINT pt{};
   win::GetCursorPos(&pt);
   const bool over = win::WindowFromPoint(pt) == hWnd();
+  if (over != mouseOver_) win::WakeRestingTimers();  // for the timers that look at the hover
   if (over && !mouseOver_) {
     mouseOver_ = true;
     if (&Container() == &Parent()) ClearOtherMouseOver(Parent(), *this);

@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/NumberText.h"
@@ -287,6 +288,7 @@ void ucSpinEdit::OnCursorPoll(const win::POINT& cursor, bool over) {
   for (int which = 0; which < 2; ++which) {
     SpinButton& b = buttons_[which];
     if (now[which] == b.hover) continue;
+    win::WakeRestingTimers();  // the states timer looks at the buttons' hover
     b.hover = now[which];
     if (instant) {
       b.normal = b.hover ? 0 : 255;

@@ -5,6 +5,7 @@
 #include "graphics/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
@@ -27,6 +28,8 @@ HintClient::HintClient(vb::Control& owner)
       TimerGetCursorPos(owner.Parent(), owner.Name() + ".TimerGetCursorPos", kPollInterval, false) {
   TimerShowHint.OnTimer = [this] { delayTick(); };
   TimerGetCursorPos.OnTimer = [this] { pollTick(); };
+  // Where the pointer is changes only with input: the hover poll rests while idle.
+  TimerGetCursorPos.set_RestsWhileIdle(true);
 }
 
 HintClient::~HintClient() = default;
@@ -89,6 +92,8 @@ bool HintClient::IsMouseOverTheControl() const {
 }
 
 void HintClient::set_MouseOver(bool is_over) {
+  // The owner's states timer, and other controls' timers, may rest: the change wakes them.
+  if (is_over != mouseOver_) win::WakeRestingTimers();
   mouseOver_ = is_over;
   HideFormHint(false);
   TimerShowHint.Enabled = false;

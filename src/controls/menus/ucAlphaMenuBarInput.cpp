@@ -76,8 +76,10 @@ void ucAlphaMenuBar::StartTimer(int id) {
   if (!hWnd()) return;
   win::SetTimer(hWnd(), static_cast<win::UINT_PTR>(id),
                 static_cast<win::UINT>(kTimerIntervals[id]), nullptr);
-  // Where the pointer is changes only with input: the capture poll rests while idle.
-  if (id == TimerSetCapture) win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(id), true);
+  // Where the pointer is changes only with input: the capture and hover polls rest while
+  // idle.
+  if (id == TimerSetCapture || id == TimerGetCursorPos)
+    win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(id), true);
 }
 
 void ucAlphaMenuBar::StopTimer(int id) {
@@ -383,6 +385,7 @@ void ucAlphaMenuBar::TimerMenuBarItemsStates_Timer() {
 
 void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
   if (WindowUnderPointer() == hWnd()) return;
+  if (hot_ != -1) win::WakeRestingTimers();  // the states timer looks at the hot item
   hot_ = -1;
   UserControl_Paint();
   StopTimer(TimerGetCursorPos);
