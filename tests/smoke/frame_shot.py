@@ -3,9 +3,12 @@
 # (as it shows far from every window) and its caption does not; "crop X0 Y0 X1 Y1" prints
 # a digest of that part of the screen; "still X0 Y0 X1 Y1" reads the shot as the program
 # keeps writing it and prints the digest once two looks STILL_GAP seconds apart agree
-# (within STILL_LIMIT seconds; the exit status is 1 when the part keeps changing).
-# Usage: frame_shot.py SHOT.png corner|crop|still ...
+# (within STILL_LIMIT seconds; the exit status is 1 when the part keeps changing);
+# "pixel X Y [X Y ...]" prints the shot's width and height, then the red, green and blue
+# of each pixel named, a line each.
+# Usage: frame_shot.py SHOT.png corner|crop|still|pixel ...
 import hashlib, struct, sys, time, zlib
+from itertools import accumulate
 
 STILL_GAP = 0.2
 STILL_LIMIT = 10
@@ -31,8 +34,8 @@ def decode(data, last=None, right=None):
     for y in range(last):
         f, line = raw[y * stride], bytearray(raw[y * stride + 1:y * stride + 1 + right * 4])
         if f == 1:
-            for i in range(4, len(line)):
-                line[i] = (line[i] + line[i - 4]) & 255
+            for c in range(4):
+                line[c::4] = bytes(accumulate(line[c::4], lambda a, b: (a + b) & 255))
         elif f == 2:
             line = bytearray((v + b) & 255 for v, b in zip(line, prev))
         elif f == 3:
@@ -78,6 +81,13 @@ if mode == 'corner':
     desktop = px(width - 2, height - 2)
     assert px(fx, fy) == desktop, (px(fx, fy), desktop)
     assert px(cx, cy) != desktop, (px(cx, cy), desktop)
+elif mode == 'pixel':
+    points = list(map(int, sys.argv[3:]))
+    xs, ys = points[0::2], points[1::2]
+    rows, width, height = decode(open(path, 'rb').read(), max(ys) + 1, max(xs) + 1)
+    print(width, height)
+    for x, y in zip(xs, ys):
+        print(*rows[y][x * 4:x * 4 + 3])
 elif mode == 'crop':
     print(digest(open(path, 'rb').read(), *map(int, sys.argv[3:7])))
 else:

@@ -30,12 +30,7 @@ screen_w=1024
 screen_h=768
 panel_h=32
 start_xvfb 300 340 "${screen_w}x${screen_h}x24"
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || skip "openbox did not start"
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
+start_desktop cm
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)
 

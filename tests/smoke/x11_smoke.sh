@@ -22,13 +22,7 @@ cleanup() {
 trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb 181 220 1024x768x24
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || skip "openbox did not start"
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop cm
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; cat "$work/program.err" 2>/dev/null; exit 1; }
 
