@@ -96,14 +96,15 @@ choose() { xdotool mousemove "$1" "$2" sleep 0.3 mousemove_relative 0 1 sleep 0.
 
 # A digest of part of the program's presented frames once it holds still.
 still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
-# Waits until the window has faded in: its part of the frames holds still (a window
-# takes no clicks while it fades in).
+# Waits until the window stands shown as a person sees it: its part of the presented
+# frames holds still once its fade-in has ended.
 settled() {
   local x y w h
   read -r x y w h < <(geometry "$1")
   still_crop "$x" "$y" $((x + w)) $((y + h)) >/dev/null
 }
 
+# The program's windows (the unmanaged ones too) that ask to stay above the others.
 above_windows() {
   local w
   for w in $(program_windows); do
@@ -116,6 +117,7 @@ fail() {
   echo "FAIL ($step): $*"
   echo "--- managed windows"; for w in $(clients); do describe "$w"; done
   echo "--- focus"; describe "$(xdotool getwindowfocus)"
+  echo "--- window manager"; tail -n 5 "$work/openbox.log"
   echo "--- panel"; cat "$work/panel.out"
   echo "--- input"; tail -n 20 "$work/input.log" 2>/dev/null
   echo "--- program"; cat "$work/program.err" 2>/dev/null
@@ -130,6 +132,7 @@ poll() {
     sleep 0.1
   done
 }
+# Reports the step passed, with the seconds since the start.
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
 hex() { printf '0x%x' "$1"; }
 
