@@ -198,6 +198,26 @@ TEST_F(PopupMenu, LostCaptureRepeatsUnlessTheFlagIsOnAndNothingWhileHidden) {
   EXPECT_EQ(owner_.Take(), Events{});
 }
 
+// The pointer resting on the menu bar that opened the menu: the bar holds the mouse for
+// the menu, and a key pressed then acts on the menu at once.
+TEST_F(PopupMenu, KeysActWhileTheOwnerHoldsTheMouseForIt) {
+  popup_->DoNotLostCapture(true);
+  win::ReleaseCapture();
+  hl::KeyDown(win::VK_DOWN);
+  hl::KeyUp(win::VK_DOWN);
+  hl::Advance(10);
+  hl::KeyDown(win::VK_ESCAPE);
+  hl::KeyUp(win::VK_ESCAPE);
+  hl::Advance(10);
+  EXPECT_EQ(owner_.Take(), (Events{"ActiveItemIndex 0 0,0 -1", "KeyDown 27 0,0 -1"}));
+  // With the capture lost for good the keys are not read.
+  popup_->DoNotLostCapture(false);
+  hl::KeyDown(win::VK_ESCAPE);
+  hl::KeyUp(win::VK_ESCAPE);
+  hl::Advance(10);
+  EXPECT_EQ(owner_.Take(), (Events{"LostCapture 0 0,0 -1"}));
+}
+
 TEST_F(PopupMenu, ItsPollsRunOnlyWhileItIsShownBySetWindowPosAsByShowWindow) {
   auto* fresh = &vb::NewForm<frmPopupMenu>();
   ASSERT_TRUE(fresh->Load());

@@ -60,58 +60,18 @@ mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '
 command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
 # The window fades in, so a few frames may go by before it shows: look again for a while.
 check_frame() {
-python3 - "$1" <<'PY'
-
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n'
-pos, idat, width, height = 8, b'', 0, 0
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height = struct.unpack('>II', body[:8])
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-assert (width, height) == (800, 600), (width, height)
-raw = zlib.decompress(idat)
-stride = width * 4 + 1
-top = 100
-# Rows are decoded only down to the last one looked at (each row depends on the one above).
-rows, prev = [], bytearray(width * 4)
-from itertools import accumulate
-for y in range(top + 6):
-    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-    if f == 1:
-        for c in range(4):
-            line[c::4] = bytes(accumulate(line[c::4], lambda a, b: (a + b) & 255))
-    elif f == 2:
-        line = bytearray((a + b) & 255 for a, b in zip(line, prev))
-    elif f in (3, 4):
-        for i in range(len(line)):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            else:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-desktop = (0x3A, 0x4A, 0x5C)
-assert px(700, top) == desktop, px(700, top)
-assert px(150, top) != desktop, px(150, top)
-PY
+  local pixels desktop="58 74 92"
+  pixels=$(python3 "$(dirname "$0")/frame_shot.py" "$1" pixel 700 100 150 100) || return 1
+  [ "$(sed -n 1p <<<"$pixels")" = "800 600" ] && [ "$(sed -n 2p <<<"$pixels")" = "$desktop" ] &&
+    [ "$(sed -n 3p <<<"$pixels")" != "$desktop" ]
 }
 shown=
 for _ in $(seq 50); do
   cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null && { shown=1; break; }
   sleep 0.1
 done
-[ -n "$shown" ] || { check_frame "$shot"; fail "the presented frame is not the expected screen"; }
+[ -n "$shown" ] || fail "the presented frame is not the expected screen (its size, the pixels at 700,100 and" \
+  "150,100: $(python3 "$(dirname "$0")/frame_shot.py" "$shot" pixel 700 100 150 100 | tr '\n' ' '))"
 
 # A click on the main window and a key; presses are logged at screen pixels.
 mark pngchecked

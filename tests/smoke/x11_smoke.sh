@@ -22,13 +22,7 @@ cleanup() {
 trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb 181 220 1024x768x24
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || skip "openbox did not start"
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop cm
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; cat "$work/program.err" 2>/dev/null; exit 1; }
 
@@ -71,50 +65,8 @@ read -r fx fy fw fh < <(geometry "$frame")
 [ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
   fail "the frame ($fx $fy $fw $fh) is not around the main window ($mx $my $mw $mh)"
 
-# Reads the frame shot: "corner FX FY CX CY" checks that the frame's outermost corner
-# shows the desktop (as it shows far from every window) and its caption does not; "crop
-# X0 Y0 X1 Y1" prints a digest of that part of the screen.
-cat >"$work/shot.py" <<'PY'
-import hashlib, struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-pos, idat, width, height = 8, b'', 0, 0
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height = struct.unpack('>II', body[:8])
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-raw = zlib.decompress(idat)
-stride = width * 4 + 1
-rows, prev = [], bytearray(width * 4)
-for y in range(height):
-    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-    for i in range(len(line)):
-        a = line[i - 4] if i >= 4 else 0
-        b = prev[i]
-        c = prev[i - 4] if i >= 4 else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-if sys.argv[2] == 'corner':
-    fx, fy, cx, cy = map(int, sys.argv[3:7])
-    desktop = px(width - 2, height - 2)
-    assert px(fx, fy) == desktop, (px(fx, fy), desktop)
-    assert px(cx, cy) != desktop, (px(cx, cy), desktop)
-else:
-    x0, y0, x1, y1 = map(int, sys.argv[3:7])
-    print(hashlib.sha1(b''.join(bytes(rows[y][x0 * 4:x1 * 4]) for y in range(y0, y1))).hexdigest())
-PY
-shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$work/shot.py" "$work/shot-copy.png" "$@"; }
+# Reads the frame shot (see frame_shot.py): the frame's corner, or a digest of a crop.
+shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$(dirname "$0")/frame_shot.py" "$work/shot-copy.png" "$@"; }
 ok=
 for _ in $(seq 30); do
   shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err" && { ok=1; break; }

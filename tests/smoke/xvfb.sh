@@ -1,6 +1,6 @@
 # Sourced by the display tests. start_xvfb starts a virtual X server on a display number
-# nobody uses and exports DISPLAY; it needs the caller's `work` folder, `pids` list (which
-# start_work, below, can make) and `skip`.
+# nobody uses and exports DISPLAY, start_desktop the managers of a desktop on it; they need
+# the caller's `work` folder, `pids` list (which start_work, below, can make) and `skip`.
 # Usage: start_xvfb FIRST LAST WxHxD  (the range of display numbers to try, the screen)
 start_xvfb() {
   local first=$1 last=$2 screen=$3 n
@@ -25,4 +25,25 @@ start_work() {
   work=$(mktemp -d)
   pids=()
   trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# Starts the window manager (openbox, with a home of its own in `work`) on the display and
+# waits until it runs; with "cm", the compositing manager (xcompmgr) too. Skips where one
+# of them does not start.
+start_desktop() {
+  local _
+  HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+    skip "openbox did not start: $(cat "$work/openbox.log")"
+  [ "${1:-}" = cm ] || return 0
+  xcompmgr >"$work/xcompmgr.log" 2>&1 &
+  pids+=($!)
+  # xcompmgr owns _NET_WM_CM_S0 once it runs; give it a moment.
+  sleep 0.5
+  kill -0 "${pids[-1]}" 2>/dev/null || skip "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
 }

@@ -141,10 +141,14 @@ void frmPopupMenu::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) {
     SendMenuEvent("MouseUp", Button, X, Y, CurrentActiveMenuItem);
 }
 
+bool frmPopupMenu::ReadsKeys() const {
+  return win::GetCapture() == hWnd() || doNotLostCapture_;
+}
+
 void frmPopupMenu::TimerCheckCapture_Timer() {
   if (!IsShown()) return;
-  if (win::GetCapture() != hWnd()) {
-    if (!doNotLostCapture_) SendMenuEvent("LostCapture", 0, 0, 0, -1);
+  if (!ReadsKeys()) {
+    SendMenuEvent("LostCapture", 0, 0, 0, -1);
     return;
   }
   const bool up = KeyIsDown(win::VK_UP), down = KeyIsDown(win::VK_DOWN);
@@ -171,7 +175,7 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
 void frmPopupMenu::TimerKeyBoardEvents_Timer() {
   // Every step sets the interval anew, so a held key steps at once and then regularly.
   TimerKeyBoardEvents.set_Interval(kKeyRepeatMs);
-  if (win::GetCapture() != hWnd()) {
+  if (!ReadsKeys()) {
     TimerKeyBoardEvents.set_Enabled(false);
     return;
   }

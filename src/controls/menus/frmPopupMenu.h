@@ -77,6 +77,11 @@ class frmPopupMenu : public vb::Form {
   void StepActiveRow(bool forward);
   void ActivateRow(int16_t row);
   bool IsShown() const;
+  // The menu reads its keys while it holds the mouse, and also while its owner holds the
+  // mouse for it (the pointer on the menu bar that opened it, no-lost-capture on), so a
+  // key pressed there acts at once: a press left unread would be remembered and act only
+  // when the pointer comes into the menu.
+  bool ReadsKeys() const;
 
   std::vector<int16_t> items_;
   vb::Object* owner_ = nullptr;
