@@ -916,6 +916,112 @@ TEST_F(X11PresenterTest, AWindowShownAgainFindsAPointerThatJumpedMeanwhile) {
   EXPECT_TRUE(runUntil([&] { return cursorAt(POINT{600, 500}); }));
 }
 
+// The desktop moves the focus between the program's windows (Alt+Tab, the taskbar): the
+// program's active window follows it, and the keys with it; a window that cannot be
+// active (disabled under a modal window) hands the focus back.
+TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItActive) {
+  Display* d = observer_.dpy();
+  HWND a = makeWindow(RECT{100, 100, 300, 300}, WS_POPUP, 0, 0, "Window A");
+  HWND b = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Window B");
+  ShowWindow(a, SW_SHOW);
+  ShowWindow(b, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(a) && viewable(b); }));
+  const Window xa = xwindow(a), xb = xwindow(b);
+  auto focusIs = [&](Window want) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == want;
+  };
+  ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && focusIs(xb); }));
+  XSetInputFocus(d, xa, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == a; }));
+  // A key now reaches A.
+  g_seen.clear();
+  unsigned seven = observer_.keycode(XK_7);
+  observer_.key(seven, true);
+  observer_.key(seven, false);
+  EXPECT_TRUE(runUntil([&] { return seen(a, WM_KEYDOWN); }));
+  EXPECT_FALSE(seen(b, WM_KEYDOWN));
+  // A disabled window given the focus hands it back to the active window.
+  ASSERT_TRUE(runUntil([&] { return focusIs(xa); }));
+  EnableWindow(b, FALSE);
+  XSetInputFocus(d, xb, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([&] { return focusIs(xa); }));
+  EXPECT_EQ(GetActiveWindow(), a);
+}
+
+// The window manager's key grab (Alt+F4 and the like) takes the release of a modifier
+// the program saw go down; when the keyboard comes back, the program lets go of it too,
+// or every later key would come with Alt.
+TEST_F(X11PresenterTest, AKeyReleasedWhileAnotherClientHeldTheKeyboardIsLetGo) {
+  Display* d = observer_.dpy();
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  const Window xh = xwindow(h);
+  ASSERT_TRUE(runUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == xh && GetActiveWindow() == h;
+  }));
+  const unsigned alt = observer_.keycode(XK_Alt_L);
+  observer_.key(alt, true);
+  ASSERT_TRUE(runUntil([] { return (GetKeyState(VK_MENU) & 0x8000) != 0; }));
+  ASSERT_EQ(XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(d, False);
+  observer_.key(alt, false);
+  XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([] { return (GetAsyncKeyState(VK_MENU) & 0x8000) == 0; }));
+  // A key typed now comes without Alt.
+  g_seen.clear();
+  unsigned seven = observer_.keycode(XK_7);
+  observer_.key(seven, true);
+  observer_.key(seven, false);
+  EXPECT_TRUE(runUntil([&] { return seen(h, WM_KEYDOWN); }));
+  EXPECT_FALSE(seen(h, WM_SYSKEYDOWN));
+}
+
+// A window shown without being activated asks the window manager not to focus it as it
+// maps; the active window keeps the keyboard.
+TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowManager) {
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  Display* d = observer_.dpy();
+  HWND main = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(main, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(main); }));
+  const Window xmain = xwindow(main);
+  auto focusIs = [&](Window want) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == want;
+  };
+  ASSERT_TRUE(runUntil([&] { return focusIs(xmain); }));
+  HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
+  ShowWindow(other, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(other); }));
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, xwindow(other), observer_.atom("_NET_WM_USER_TIME"), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(*reinterpret_cast<long*>(data), 0);
+  XFree(data);
+  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  runUntil([&] { return std::chrono::steady_clock::now() >= settle; });
+  EXPECT_TRUE(focusIs(xmain));
+  EXPECT_EQ(GetActiveWindow(), main);
+}
+
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
 // icon that asks to dock.
 class TestTray {

@@ -9,6 +9,7 @@
 // presenter lets go of the window system, which goes on by itself on the real clock, and
 // asks for the end of the session, so the program saves as on a close and ends.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,10 @@ class Presenter : public EventSource {
   void key(const XKeyEvent& e, bool grabbed);
   void afterEvents();
   void followPointerElsewhere();
+  // Hands a key's press or release to the program, keeping count of the keys it holds.
+  void pushKey(int vk, bool down, DWORD scan, bool extended);
+  void releaseKeysUpAtTheServer();
+  void followDesktopActivation(HWND hwnd);
   void sync();
   void syncCursor();
   void readScreenSize();
@@ -135,6 +140,8 @@ class Presenter : public EventSource {
   bool focusEvents_ = false;
   // Modifiers pressed on behalf of a grabbed hot key, released with it.
   std::vector<int> synthesizedModifiers_;
+  // The keys the program was told are down and not yet told are up.
+  std::array<bool, 256> keysHeld_{};
   // Cursors made for the program's cursors, by handle and first frame.
   struct CursorKey {
     HCURSOR handle;
@@ -446,6 +453,10 @@ void Presenter::afterEvents() {
     } else if (!ours && !IsOtherProgramForeground()) {
       SetOtherProgramForeground(true);
     }
+    if (ours) {
+      releaseKeysUpAtTheServer();
+      if (hwnd && !mirror_.focusRequestPending(focus)) followDesktopActivation(hwnd);
+    }
   }
 }
 
@@ -634,18 +645,64 @@ void Presenter::input(const XEvent& e, HWND) {
   }
 }
 
+void Presenter::pushKey(int vk, bool down, DWORD scan, bool extended) {
+  keysHeld_[size_t(vk & 0xFF)] = down;
+  RawInput in;
+  in.kind = RawInput::Key;
+  in.vk = vk;
+  in.down = down;
+  in.scan = scan;
+  in.extended = extended;
+  detail::pushRawInput(in);
+}
+
+// The focus came (back) to the program: a key it holds down may have been released while
+// another client had the keyboard (the window manager's grab of Alt+F4 takes the Alt
+// release with it), and every later key would then come with Alt. Keys the server has up
+// are let go.
+void Presenter::releaseKeysUpAtTheServer() {
+  char keymap[32] = {};
+  XQueryKeymap(c_.dpy, keymap);
+  constexpr unsigned kFirstKeycode = 8;  // X keycodes below 8 are never keys
+  std::array<bool, 256> downAtServer{};
+  for (unsigned kc = kFirstKeycode; kc < 256; ++kc) {
+    if (!(keymap[kc / 8] & (1 << (kc % 8)))) continue;
+    for (bool numLock : {false, true})
+      if (KeyCode k = MapKey(kc, numLock); k.vk) downAtServer[size_t(k.vk & 0xFF)] = true;
+  }
+  for (unsigned kc = kFirstKeycode; kc < 256; ++kc)
+    for (bool numLock : {false, true}) {
+      KeyCode k = MapKey(kc, numLock);
+      size_t vk = size_t(k.vk & 0xFF);
+      if (!k.vk || downAtServer[vk] || !keysHeld_[vk]) continue;
+      pushKey(k.vk, false, k.scan, k.extended);
+    }
+}
+
+// The desktop gave the focus to one of the program's windows other than its active one
+// (Alt+Tab, the taskbar, a click the window manager took): the program's active window
+// follows, as a click on the window would make it. A window that cannot be active (one
+// disabled under a modal window, one showing nothing) hands the focus back to the active
+// window, as a click on a disabled owner brings its modal window forward.
+void Presenter::followDesktopActivation(HWND hwnd) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (!top || top == GetActiveWindow()) return;
+  // A layered window at alpha 0, or never given a picture or a fade, shows nothing yet.
+  const detail::Wnd* w = detail::getWnd(top);
+  const bool showsNothing = w && (w->exStyle & WS_EX_LAYERED) &&
+                            (w->layeredAlpha == 0 || (!w->layeredPicture && w->layeredFlags == 0));
+  if (IsWindowVisible(top) && IsWindowEnabled(top) && !showsNothing &&
+      !(GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && SetForegroundWindow(top))
+    return;
+  mirror_.focusAgain();
+}
+
 void Presenter::key(const XKeyEvent& e, bool grabbed) {
   bool down = e.type == KeyPress;
   if (down) c_.lastUserTime = e.time;
   KeyCode k = MapKey(e.keycode, (e.state & Mod2Mask) != 0);
-  auto push = [](int vk, bool isDown, DWORD scan, bool extended) {
-    RawInput in;
-    in.kind = RawInput::Key;
-    in.vk = vk;
-    in.down = isDown;
-    in.scan = scan;
-    in.extended = extended;
-    detail::pushRawInput(in);
+  auto push = [this](int vk, bool isDown, DWORD scan, bool extended) {
+    pushKey(vk, isDown, scan, extended);
   };
   if (grabbed) {
     // A hot key pressed while another program has the keyboard: the program has not seen

@@ -240,6 +240,15 @@ HWND WindowMirror::windowOfFocus(Window focus) const {
   return hwndOf(focus);
 }
 
+bool WindowMirror::focusRequestPending(Window focus) {
+  if (!focusAsked_) return false;
+  if (focus == focusAsked_ || GetTickCount64() >= focusAskedUntil_) {
+    focusAsked_ = 0;
+    return false;
+  }
+  return true;
+}
+
 uint64_t WindowMirror::framesDeliveredFor(HWND hwnd) const {
   auto it = deliveredPerWindow_.find(hwnd);
   return it == deliveredPerWindow_.end() ? 0 : it->second;
@@ -538,6 +547,23 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
       setState(m, c_.atoms.stateAbove, m.above);
       setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
       setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
+    }
+    if (managed) {
+      // A window the program shows without activating it (a log, a keypad, a window at
+      // alpha 0 before its fade) must not be given the focus by the window manager as it
+      // maps: a user time of 0 says so. The active window gets the time of the last
+      // input, or none before any.
+      if (wm().active != m.hwnd) {
+        long zero = 0;
+        XChangeProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&zero), 1);
+      } else if (c_.lastUserTime) {
+        long time = long(c_.lastUserTime);
+        XChangeProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&time), 1);
+      } else {
+        XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime);
+      }
     }
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
@@ -939,6 +965,10 @@ void WindowMirror::requestFocus() {
       int revert = 0;
       XGetInputFocus(c_.dpy, &focus, &revert);
       if (focus != m.xid) {
+        // A window manager may take its time; focus events until then are not the user's.
+        constexpr uint64_t kFocusRequestWaitMs = 1000;
+        focusAsked_ = m.xid;
+        focusAskedUntil_ = GetTickCount64() + kFocusRequestWaitMs;
         if (windowManager_)
           c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
                                long(c_.lastUserTime), long(focus));

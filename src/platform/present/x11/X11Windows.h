@@ -67,6 +67,13 @@ class WindowMirror {
   Window xidOf(HWND hwnd) const;
   // Whether the focus window is one of the X windows (and which window it mirrors).
   HWND windowOfFocus(Window focus) const;
+  // Whether the program asked for the focus to go to another window than `focus` and the
+  // window manager has not done so yet (a focus event of the meantime is no user's
+  // choice). Seeing the window asked for ends the wait.
+  bool focusRequestPending(Window focus);
+  // The program's active window is to have the focus again: the desktop gave it to a
+  // window that cannot be active.
+  void focusAgain() { lastActive_ = 0; }
   // The cursor every X window shows.
   void setCursor(::Cursor cursor);
   // Which pixels of the root the windows cover (not fully transparent there): a mask of
@@ -120,6 +127,9 @@ class WindowMirror {
   bool lastRequested_ = false;
   HWND lastActive_ = 0;
   bool lastOtherProgram_ = false;
+  // The window last asked the focus for, until the focus is seen there or time is up.
+  Window focusAsked_ = 0;
+  uint64_t focusAskedUntil_ = 0;
   Window grabbed_ = 0;
   // An open menu holding the capture also holds the keyboard, as menus on the desktop do,
   // so that its keys reach it while another program has the focus (a tray menu).
