@@ -934,6 +934,9 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
     return focus == want;
   };
   ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && focusIs(xb); }));
+  // A moment later than a window manager's own focusing of a window as it maps.
+  auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  runUntil([&] { return std::chrono::steady_clock::now() >= later; });
   XSetInputFocus(d, xa, RevertToParent, CurrentTime);
   XSync(d, False);
   EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == a; }));
@@ -987,10 +990,10 @@ TEST_F(X11PresenterTest, AKeyReleasedWhileAnotherClientHeldTheKeyboardIsLetGo) {
   EXPECT_FALSE(seen(h, WM_SYSKEYDOWN));
 }
 
-// A window shown without being activated asks the window manager not to focus it as it
-// maps; the active window keeps the keyboard.
+// A window shown without being activated keeps no focus the window manager gives it as
+// it maps (a window manager that focuses new windows): the active window keeps the
+// keyboard.
 TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowManager) {
-  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
   Display* d = observer_.dpy();
   HWND main = makeWindow(RECT{100, 100, 300, 300});
   ShowWindow(main, SW_SHOW);
@@ -1006,19 +1009,10 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
   ShowWindow(other, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(other); }));
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(d, xwindow(other), observer_.atom("_NET_WM_USER_TIME"), 0, 1, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data),
-            Success);
-  ASSERT_EQ(count, 1u);
-  EXPECT_EQ(*reinterpret_cast<long*>(data), 0);
-  XFree(data);
-  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  runUntil([&] { return std::chrono::steady_clock::now() >= settle; });
-  EXPECT_TRUE(focusIs(xmain));
+  // The window manager gives the new window the focus as it maps.
+  XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(runUntil([&] { return focusIs(xmain); }));
   EXPECT_EQ(GetActiveWindow(), main);
 }
 

@@ -148,7 +148,6 @@ bool Connection::open(const char* displayName, std::string& error) {
   a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
   a.netActiveWindow = intern(dpy, "_NET_ACTIVE_WINDOW");
   a.netWorkarea = intern(dpy, "_NET_WORKAREA");
-  a.netWmUserTime = intern(dpy, "_NET_WM_USER_TIME");
   a.netSupportingWmCheck = intern(dpy, "_NET_SUPPORTING_WM_CHECK");
   a.netClientList = intern(dpy, "_NET_CLIENT_LIST");
   a.netWmCm = intern(dpy, ("_NET_WM_CM_S" + sn).c_str());

@@ -637,8 +637,10 @@ void Presenter::input(const XEvent& e, HWND) {
       // An open menu's keyboard grab moves no focus (the focus is looked at again when
       // the grab ends).
       if (e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior &&
-          e.xfocus.mode != NotifyGrab)
+          e.xfocus.mode != NotifyGrab) {
         focusEvents_ = true;
+        if (e.type == FocusIn) mirror_.focusSeen(e.xfocus.window);
+      }
       break;
     default:
       break;
@@ -687,6 +689,10 @@ void Presenter::releaseKeysUpAtTheServer() {
 void Presenter::followDesktopActivation(HWND hwnd) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
   if (!top || top == GetActiveWindow()) return;
+  if (mirror_.mappedQuietly(top)) {
+    mirror_.focusAgain();
+    return;
+  }
   // A layered window at alpha 0, or never given a picture or a fade, shows nothing yet.
   const detail::Wnd* w = detail::getWnd(top);
   const bool showsNothing = w && (w->exStyle & WS_EX_LAYERED) &&

@@ -42,6 +42,9 @@ constexpr uint64_t kRestackIntervalMs = 50;
 // After asking the window manager for the focus, other focus changes are not taken as
 // the user's for this long, or until the asked-for window has it.
 constexpr uint64_t kFocusRequestMs = 500;
+// A focus the window manager gives a window mapped without activation, this soon after
+// the map, is the window manager's own doing (focus-new-windows rules), not the user's.
+constexpr uint64_t kQuietMapMs = 500;
 // _NET_WM_STATE actions.
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
@@ -184,6 +187,9 @@ struct WindowMirror::Mirror {
   bool haveShown = false;
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
+  // Until when a focus the window manager gives the window is its own doing: the window
+  // was mapped without being the program's active window.
+  uint64_t quietMapUntil = 0;
   // Whether the shapes were made for a window that lets the mouse through, and the part
   // that still takes it then.
   bool shapedTransparent = false;
@@ -238,6 +244,11 @@ Window WindowMirror::xidOf(HWND hwnd) const {
 
 HWND WindowMirror::windowOfFocus(Window focus) const {
   return hwndOf(focus);
+}
+
+bool WindowMirror::mappedQuietly(HWND hwnd) const {
+  auto it = mirrors_.find(hwnd);
+  return it != mirrors_.end() && GetTickCount64() < it->second->quietMapUntil;
 }
 
 bool WindowMirror::focusRequestPending(Window focus) {
@@ -548,23 +559,10 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
       setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
       setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
     }
-    if (managed) {
-      // A window the program shows without activating it (a log, a keypad, a window at
-      // alpha 0 before its fade) must not be given the focus by the window manager as it
-      // maps: a user time of 0 says so. The active window gets the time of the last
-      // input, or none before any.
-      if (wm().active != m.hwnd) {
-        long zero = 0;
-        XChangeProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&zero), 1);
-      } else if (c_.lastUserTime) {
-        long time = long(c_.lastUserTime);
-        XChangeProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&time), 1);
-      } else {
-        XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime);
-      }
-    }
+    // A window the program shows without activating it (a log, a keypad, a window at
+    // alpha 0 before its fade) may be given the focus by the window manager as it maps;
+    // that focus is no user's choice and goes back to the active window.
+    m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
       hints->flags |= StateHint;
@@ -951,6 +949,7 @@ void WindowMirror::restack() {
 }
 
 void WindowMirror::requestFocus() {
+  refocus_ = false;
   HWND active = wm().otherProgramForeground ? 0 : wm().active;
   bool other = wm().otherProgramForeground;
   if (active == lastActive_ && other == lastOtherProgram_) return;
@@ -965,10 +964,8 @@ void WindowMirror::requestFocus() {
       int revert = 0;
       XGetInputFocus(c_.dpy, &focus, &revert);
       if (focus != m.xid) {
-        // A window manager may take its time; focus events until then are not the user's.
-        constexpr uint64_t kFocusRequestWaitMs = 1000;
         focusAsked_ = m.xid;
-        focusAskedUntil_ = GetTickCount64() + kFocusRequestWaitMs;
+        focusAskedUntil_ = GetTickCount64() + kFocusRequestMs;
         if (windowManager_)
           c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
                                long(c_.lastUserTime), long(focus));

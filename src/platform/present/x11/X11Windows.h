@@ -71,9 +71,20 @@ class WindowMirror {
   // window manager has not done so yet (a focus event of the meantime is no user's
   // choice). Seeing the window asked for ends the wait.
   bool focusRequestPending(Window focus);
+  // A window of the program got the focus (an event of the batch; the focus may have moved
+  // on since): a request for it is done.
+  void focusSeen(Window xid) {
+    if (xid == focusAsked_) focusAsked_ = 0;
+  }
   // The program's active window is to have the focus again: the desktop gave it to a
   // window that cannot be active.
-  void focusAgain() { lastActive_ = 0; }
+  void focusAgain() {
+    lastActive_ = 0;
+    refocus_ = true;
+  }
+  // Whether the window was mapped a moment ago without being the program's active window
+  // (a focus the window manager gives it then is the window manager's, not the user's).
+  bool mappedQuietly(HWND hwnd) const;
   // The cursor every X window shows.
   void setCursor(::Cursor cursor);
   // Which pixels of the root the windows cover (not fully transparent there): a mask of
@@ -82,7 +93,9 @@ class WindowMirror {
 
   // Whether the windows want another look though the window system did not change (a
   // restack held back, a focus request waiting for a window to show).
-  bool needsSync() const { return stackingDirty_ || captureWaiting_ || withdrawWaiting_; }
+  bool needsSync() const {
+    return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || refocus_;
+  }
   // Whether a window holding the capture grabs the pointer.
   bool grabbing() const { return grabbed_ != 0; }
 
@@ -129,6 +142,7 @@ class WindowMirror {
   bool lastOtherProgram_ = false;
   // The window last asked the focus for, until the focus is seen there or time is up.
   Window focusAsked_ = 0;
+  bool refocus_ = false;  // the focus is to be asked for again at the next look
   uint64_t focusAskedUntil_ = 0;
   Window grabbed_ = 0;
   // An open menu holding the capture also holds the keyboard, as menus on the desktop do,
