@@ -36,6 +36,12 @@ TEST_F(HitTest, WhatLetsTheMouseThroughToTheWindowBelow) {
     bool overTakes;  // true: the upper window takes the point; false: the one below
   };
   const Surface pic = halfPicture();
+  // The picture and 10-pixel margins that let the mouse through.
+  const auto withMargins = [&](HWND w) {
+    give(w, pic, 255);
+    const RECT m{10, 10, 10, 10};
+    SetWindowMouseThroughMargins(w, &m);
+  };
   const Case cases[] = {
       {"transparent pixel of a layered picture",
        WS_EX_LAYERED,
@@ -61,51 +67,20 @@ TEST_F(HitTest, WhatLetsTheMouseThroughToTheWindowBelow) {
        {90, 50},
        false},
       {"WS_EX_TRANSPARENT, in the margins that let the mouse through",
-       WS_EX_LAYERED | WS_EX_TRANSPARENT,
-       [&](HWND w) {
-         give(w, pic, 255);
-         const RECT m{10, 10, 10, 10};
-         SetWindowMouseThroughMargins(w, &m);
-       },
-       {95, 50},
-       false},
-      {"WS_EX_TRANSPARENT, inside its margins",
-       WS_EX_LAYERED | WS_EX_TRANSPARENT,
-       [&](HWND w) {
-         give(w, pic, 255);
-         const RECT m{10, 10, 10, 10};
-         SetWindowMouseThroughMargins(w, &m);
-       },
-       {80, 50},
-       true},
+       WS_EX_LAYERED | WS_EX_TRANSPARENT, withMargins, {95, 50}, false},
+      {"WS_EX_TRANSPARENT, inside its margins", WS_EX_LAYERED | WS_EX_TRANSPARENT, withMargins,
+       {80, 50}, true},
       {"WS_EX_TRANSPARENT, inside its margins on a transparent pixel",
-       WS_EX_LAYERED | WS_EX_TRANSPARENT,
-       [&](HWND w) {
-         give(w, pic, 255);
-         const RECT m{10, 10, 10, 10};
-         SetWindowMouseThroughMargins(w, &m);
-       },
-       {20, 50},
-       false},
+       WS_EX_LAYERED | WS_EX_TRANSPARENT, withMargins, {20, 50}, false},
       {"WS_EX_TRANSPARENT, margins taken back",
        WS_EX_LAYERED | WS_EX_TRANSPARENT,
        [&](HWND w) {
-         give(w, pic, 255);
-         const RECT m{10, 10, 10, 10};
-         SetWindowMouseThroughMargins(w, &m);
+         withMargins(w);
          SetWindowMouseThroughMargins(w, nullptr);
        },
        {80, 50},
        false},
-      {"margins on a window that takes the mouse",
-       WS_EX_LAYERED,
-       [&](HWND w) {
-         give(w, pic, 255);
-         const RECT m{10, 10, 10, 10};
-         SetWindowMouseThroughMargins(w, &m);
-       },
-       {95, 50},
-       true},
+      {"margins on a window that takes the mouse", WS_EX_LAYERED, withMargins, {95, 50}, true},
       {"ordinary window", 0, [](HWND) {}, {10, 50}, true},
       {"hidden", 0, [](HWND w) { ShowWindow(w, SW_HIDE); }, {10, 50}, false},
       {"minimised", 0, [](HWND w) { ShowWindow(w, SW_SHOWMINNOACTIVE); }, {10, 50}, false},

@@ -250,6 +250,13 @@ class X11PresenterTest : public ::testing::Test {
     runUntil([&] { return (w = x11::XWindowOf(h)) != 0; });
     return w;
   }
+  // Whether the X focus is on w.
+  bool hasFocus(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(observer_.dpy(), &focus, &revert);
+    return focus == w;
+  }
   bool viewable(HWND h) {
     RECT r;
     bool v = false;
@@ -763,12 +770,7 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   ASSERT_TRUE(runUntil([&] { return viewable(owner); }));
   // The owner has the focus before another program takes it.
   const Window ownerX = xwindow(owner);
-  ASSERT_TRUE(runUntil([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return focus == ownerX;
-  }));
+  ASSERT_TRUE(runUntil([&] { return hasFocus(ownerX); }));
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -927,13 +929,7 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   ShowWindow(b, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(a) && viewable(b); }));
   const Window xa = xwindow(a), xb = xwindow(b);
-  auto focusIs = [&](Window want) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return focus == want;
-  };
-  ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && focusIs(xb); }));
+  ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && hasFocus(xb); }));
   // A moment later than a window manager's own focusing of a window as it maps.
   auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
   runUntil([&] { return std::chrono::steady_clock::now() >= later; });
@@ -948,11 +944,11 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   EXPECT_TRUE(runUntil([&] { return seen(a, WM_KEYDOWN); }));
   EXPECT_FALSE(seen(b, WM_KEYDOWN));
   // A disabled window given the focus hands it back to the active window.
-  ASSERT_TRUE(runUntil([&] { return focusIs(xa); }));
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xa); }));
   EnableWindow(b, FALSE);
   XSetInputFocus(d, xb, RevertToParent, CurrentTime);
   XSync(d, False);
-  EXPECT_TRUE(runUntil([&] { return focusIs(xa); }));
+  EXPECT_TRUE(runUntil([&] { return hasFocus(xa); }));
   EXPECT_EQ(GetActiveWindow(), a);
 }
 
@@ -965,12 +961,7 @@ TEST_F(X11PresenterTest, AKeyReleasedWhileAnotherClientHeldTheKeyboardIsLetGo) {
   ShowWindow(h, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   const Window xh = xwindow(h);
-  ASSERT_TRUE(runUntil([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return focus == xh && GetActiveWindow() == h;
-  }));
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xh) && GetActiveWindow() == h; }));
   const unsigned alt = observer_.keycode(XK_Alt_L);
   observer_.key(alt, true);
   ASSERT_TRUE(runUntil([] { return (GetKeyState(VK_MENU) & 0x8000) != 0; }));
@@ -999,20 +990,14 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   ShowWindow(main, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(main); }));
   const Window xmain = xwindow(main);
-  auto focusIs = [&](Window want) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    return focus == want;
-  };
-  ASSERT_TRUE(runUntil([&] { return focusIs(xmain); }));
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xmain); }));
   HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
   ShowWindow(other, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(other); }));
   // The window manager gives the new window the focus as it maps.
   XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
   XSync(d, False);
-  EXPECT_TRUE(runUntil([&] { return focusIs(xmain); }));
+  EXPECT_TRUE(runUntil([&] { return hasFocus(xmain); }));
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
