@@ -167,6 +167,21 @@ icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
 # ---- The main window alone in the task switcher -------------------------------------------
 mark; step="task switcher"
 poll has_focus "$main" || fail "the main window did not take the focus at the start"
+# The start is over when the splash window is gone and the menu bar, which the main
+# window's keys go through, stands over the main window (a slow machine takes a while).
+splash_gone() {
+  local w
+  for w in $(clients); do
+    [ "$w" = "$(hex "$main")" ] && continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
+  done
+  return 0
+}
+poll splash_gone || fail "the splash window did not go"
+poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+  fail "the menu bar did not show"
+settled "$main" || fail "the main window did not settle"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the main window is off the taskbar"
 expect_main_task "at the start"
 # The log window (Ctrl+H) stands beside the main window; the key goes to the main window.
