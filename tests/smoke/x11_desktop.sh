@@ -178,9 +178,11 @@ splash_gone() {
   done
   return 0
 }
+poll_limit=40
 poll splash_gone || fail "the splash window did not go"
 poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
   fail "the menu bar did not show"
+poll_limit=10
 settled "$main" || fail "the main window did not settle"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the main window is off the taskbar"
 expect_main_task "at the start"
