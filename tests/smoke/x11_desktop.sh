@@ -123,8 +123,9 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-# Runs the command until it succeeds, for at most poll_limit seconds.
-poll_limit=10
+# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
+# machine running the sanitizer build takes several seconds for a window to open).
+poll_limit=20
 poll() {
   local until=$((SECONDS + poll_limit))
   until "$@"; do
@@ -182,7 +183,7 @@ poll_limit=40
 poll splash_gone || fail "the splash window did not go"
 poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
   fail "the menu bar did not show"
-poll_limit=10
+poll_limit=20
 settled "$main" || fail "the main window did not settle"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the main window is off the taskbar"
 expect_main_task "at the start"
