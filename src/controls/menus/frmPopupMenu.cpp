@@ -39,6 +39,8 @@ frmPopupMenu::frmPopupMenu() : vb::Form("frmPopupMenu") {
   TimerCheckCapture.OnTimer = [this] { TimerCheckCapture_Timer(); };
   TimerKeyBoardEvents.OnTimer = [this] { TimerKeyBoardEvents_Timer(); };
   TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
+  // Where the pointer is changes only with input.
+  TimerSetTransparentBorders.set_RestsWhileIdle(true);
 }
 
 void frmPopupMenu::Form_Load() {
@@ -145,8 +147,13 @@ bool frmPopupMenu::ReadsKeys() const {
   return win::GetCapture() == hWnd() || doNotLostCapture_;
 }
 
+void frmPopupMenu::UpdateCheckRests() {
+  TimerCheckCapture.set_RestsWhileIdle(IsLoaded() && ReadsKeys());
+}
+
 void frmPopupMenu::TimerCheckCapture_Timer() {
   if (!IsShown()) return;
+  UpdateCheckRests();
   if (!ReadsKeys()) {
     SendMenuEvent("LostCapture", 0, 0, 0, -1);
     return;
