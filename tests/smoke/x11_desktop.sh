@@ -103,6 +103,33 @@ settled() {
   read -r x y w h < <(geometry "$1")
   still_crop "$x" "$y" $((x + w)) $((y + h)) >/dev/null
 }
+# Still twice, a second apart, for a window with nothing that blinks (no caret): a fade
+# on a slow machine can hold one picture longer than the shot reader's gap.
+settled_long() {
+  local x y w h first second until=$((SECONDS + poll_limit))
+  read -r x y w h < <(geometry "$1")
+  while [ "$SECONDS" -lt "$until" ]; do
+    first=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
+    sleep 1
+    second=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
+    [ "$first" = "$second" ] && return 0
+  done
+  return 1
+}
+# Clicks at X Y until CONDITION holds, three times at most, as a person clicks again when
+# a click went nowhere: on a slow machine a window's fade-in can hold one picture longer
+# than the shot reader looks, and a click in the middle of the fade goes to its frame.
+click_until() {
+  local x=$1 y=$2 tries saved=$poll_limit
+  shift 2
+  poll_limit=5
+  for tries in 1 2 3; do
+    xdotool mousemove "$x" "$y" click 1
+    if poll eval "$@"; then poll_limit=$saved; return 0; fi
+  done
+  poll_limit=$saved
+  return 1
+}
 
 # The program's windows (the unmanaged ones too) that ask to stay above the others.
 above_windows() {
@@ -201,8 +228,7 @@ poll eval 'solver=$(named "^Equation Solver$"); [ -n "$solver" ] && managed "$so
 expect_main_task "with the equation solver open"
 settled "$solver" || fail "the equation solver did not settle"
 read -r sx sy _ _ < <(geometry "$solver")
-xdotool mousemove $((sx + 348)) $((sy + 164)) click 1
-poll eval '! managed "$solver"' || fail "the equation solver did not close"
+click_until $((sx + 348)) $((sy + 164)) '! managed "$solver"' || fail "the equation solver did not close"
 mark; step="focus"
 expect_main_focus "the equation solver closed"
 
@@ -219,7 +245,7 @@ expect_main_task "with the options window open"
 mark; step="always on top"
 # The options window's General page: the box "Always on Top" at 40, 80 (20 high), OK at
 # 208, 240 (73 by 25), from the window's corner.
-settled "$options" || fail "the options window did not settle"
+settled_long "$options" || fail "the options window did not settle"
 read -r ox oy _ _ < <(geometry "$options")
 xdotool mousemove $((ox + 50)) $((oy + 90)) click 1 sleep 0.2 mousemove $((ox + 244)) $((oy + 252)) click 1
 poll eval '! managed "$options"' || fail "OK did not close the options window"
@@ -297,8 +323,8 @@ done
 settled "$grapher" || fail "the grapher did not settle"
 read -r fx fy fw _ < <(geometry "$frame")
 read -r _ _ gw0 _ < <(geometry "$grapher")
-xdotool mousemove $((fx + fw - 60 + 9)) $((fy + 19 + 9)) click 1
-poll eval 'read -r _ _ gw _ < <(geometry "$grapher"); [ "$gw" -gt "$gw0" ]' || fail "the maximise button did not maximise the grapher"
+click_until $((fx + fw - 60 + 9)) $((fy + 19 + 9)) 'read -r _ _ gw _ < <(geometry "$grapher"); [ "$gw" -gt "$gw0" ]' ||
+  fail "the maximise button did not maximise the grapher"
 inside() {
   local x y w h
   read -r x y w h < <(geometry "$1")
@@ -312,8 +338,7 @@ read -r _ _ _ gh < <(geometry "$grapher")
 [ "$gh" -ge $((wa_h * 4 / 5)) ] || fail "the maximised grapher is $gh pixels high, the work area $wa_h"
 # Its Close button stays 46, 412 from its corner.
 read -r gx gy _ _ < <(geometry "$grapher")
-xdotool mousemove $((gx + 46)) $((gy + 412)) click 1
-poll eval '! managed "$grapher"' || fail "the grapher's Close button did not close it"
+click_until $((gx + 46)) $((gy + 412)) '! managed "$grapher"' || fail "the grapher's Close button did not close it"
 
 # ---- Hidden in the tray ----------------------------------------------------------------------
 mark; step="hidden in the tray"
