@@ -107,7 +107,6 @@ bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
   if (remove) {
     best->ready = false;
     --s.timersReady;
-    ++s.timerTicks;
     // A poll timer's tick has seen all that happened so far; an ordinary timer's tick may
     // change what polls look at.
     if (best->rests) {

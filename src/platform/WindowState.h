@@ -197,9 +197,6 @@ struct WmState {
   // Ticks taken so far of timers that do not rest. Each wakes every resting poll, so an
   // idle program should have none but a caret's blink; counted for the tests.
   uint64_t ordinaryTicks = 0;
-  // Ticks taken so far of all timers, the resting ones too (what a program at rest should
-  // not take at all).
-  uint64_t timerTicks = 0;
   // How many windows have a non-empty update area (likewise put right by a look at all),
   // and whether a look found none of them to paint (hidden or minimised) while the windows
   // stood as changeSerial says; an invalidation or any change of the windows looks again.

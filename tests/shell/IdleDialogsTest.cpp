@@ -89,33 +89,6 @@ TEST_F(IdleDialogsTest, APointerRestingOnAControlOfAnOpenWindowCostsNoTicks) {
   }
 }
 
-// A menu left open, the pointer resting in it or on the bar item that opened it: nothing
-// ticks, the polls that rest included (a bar painted again at every tick would wake them
-// all the time).
-TEST_F(IdleDialogsTest, AnOpenMenuRestsWhileThePointerStandsStill) {
-  frmMain& main = StartProgram(/*withSkinner=*/true);
-  // The Edit item of the bar, as a person opens it.
-  const win::POINT edit{37, 50};
-  hl::MouseMove(edit.x, edit.y);
-  Settle(20);
-  hl::MouseMove(edit.x, edit.y);
-  Settle(20);
-  hl::MouseDown(win::VK_LBUTTON);
-  Settle(50);
-  hl::MouseUp(win::VK_LBUTTON);
-  Settle();
-  ASSERT_TRUE(main.ucAlphaMenuBar1.IsMenuOpen());
-  for (const win::POINT at : {win::POINT{90, 80}, edit}) {
-    SCOPED_TRACE(at.x);
-    hl::MouseMove(at.x, at.y);
-    Settle(kSettleMs);
-    ASSERT_TRUE(main.ucAlphaMenuBar1.IsMenuOpen());
-    const uint64_t before = win::detail::wm().timerTicks;
-    hl::Advance(kSecondMs);
-    EXPECT_EQ(win::detail::wm().timerTicks - before, 0u);
-  }
-}
-
 // What the question's test does at each second of the box's wait, run from a timer that
 // ticks while the box waits: the pointer rests on CLR, then on the question's text, then
 // No answers.

@@ -39,8 +39,6 @@ frmPopupMenu::frmPopupMenu() : vb::Form("frmPopupMenu") {
   TimerCheckCapture.OnTimer = [this] { TimerCheckCapture_Timer(); };
   TimerKeyBoardEvents.OnTimer = [this] { TimerKeyBoardEvents_Timer(); };
   TimerSetTransparentBorders.OnTimer = [this] { TimerSetTransparentBorders_Timer(); };
-  // Where the pointer is changes only with input.
-  TimerSetTransparentBorders.set_RestsWhileIdle(true);
 }
 
 void frmPopupMenu::Form_Load() {
@@ -147,13 +145,8 @@ bool frmPopupMenu::ReadsKeys() const {
   return win::GetCapture() == hWnd() || doNotLostCapture_;
 }
 
-void frmPopupMenu::UpdateCheckRests() {
-  TimerCheckCapture.set_RestsWhileIdle(IsLoaded() && ReadsKeys());
-}
-
 void frmPopupMenu::TimerCheckCapture_Timer() {
   if (!IsShown()) return;
-  UpdateCheckRests();
   if (!ReadsKeys()) {
     SendMenuEvent("LostCapture", 0, 0, 0, -1);
     return;

@@ -43,10 +43,7 @@ class frmPopupMenu : public vb::Form {
   // The object that receives MenuEvents; null detaches it.
   void SetOwnerWindowHandle(vb::Object* objOwner) override { owner_ = objOwner; }
   // On: losing the mouse capture is not reported.
-  void DoNotLostCapture(bool Value) {
-    doNotLostCapture_ = Value;
-    UpdateCheckRests();
-  }
+  void DoNotLostCapture(bool Value) { doNotLostCapture_ = Value; }
   bool DoNotLostCaptureFlag() const { return doNotLostCapture_; }
   // Whether the window lets the mouse through now (the pointer is on its edges).
   bool IsClickThrough() const { return clickThrough_; }
@@ -85,10 +82,6 @@ class frmPopupMenu : public vb::Form {
   // key pressed there acts at once: a press left unread would be remembered and act only
   // when the pointer comes into the menu.
   bool ReadsKeys() const;
-  // The capture check rests while nothing happens as long as it only reads keys (a key
-  // and a change of the capture are input and messages, which wake it); with the capture
-  // lost it repeats its report at every tick.
-  void UpdateCheckRests();
 
   std::vector<int16_t> items_;
   vb::Object* owner_ = nullptr;

@@ -263,8 +263,5 @@ class ucAlphaMenuBar : public vb::UserControl {
   int32_t pendingItem_ = -1;
   int glowCounter_ = 0;
   bool settled_ = false;
-  // What the states timer last painted with a menu open: the open item and the menu.
-  int32_t paintedHot_ = -1;
-  bool paintedMenuOpen_ = false;
   bool formDisabledByMenu_ = false;
 };

@@ -76,9 +76,9 @@ void ucAlphaMenuBar::StartTimer(int id) {
   if (!hWnd()) return;
   win::SetTimer(hWnd(), static_cast<win::UINT_PTR>(id),
                 static_cast<win::UINT>(kTimerIntervals[id]), nullptr);
-  // Where the pointer is changes only with input, and the active window only with
-  // messages: the capture, hover and owner polls rest while idle.
-  if (id == TimerSetCapture || id == TimerGetCursorPos || id == TimerIsOwnerWindowActive)
+  // Where the pointer is changes only with input: the capture and hover polls rest while
+  // idle.
+  if (id == TimerSetCapture || id == TimerGetCursorPos)
     win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(id), true);
 }
 
@@ -368,15 +368,7 @@ void ucAlphaMenuBar::TimerMenuBarItemsStates_Timer() {
     }
     for (int v : {a.Normal, a.Hover, a.Pressed}) settled = settled && (v == 0 || v == 255);
   }
-  // While a menu is open the bar is painted again when its open item changes; a settled
-  // bar under an open menu needs no painting at every tick (each paint would wake the
-  // program's resting polls again).
-  const bool menuChanged = menuOpen_ != paintedMenuOpen_ || (menuOpen_ && hot_ != paintedHot_);
-  if (!settled_ || menuChanged) {
-    UserControl_Paint();
-    paintedHot_ = hot_;
-    paintedMenuOpen_ = menuOpen_;
-  }
+  if (!(settled_ && !menuOpen_)) UserControl_Paint();
   settled_ = settled;
   // A release that did not reach the bar (it went to the popup or elsewhere).
   if (mouseDownBefore_ && (win::GetAsyncKeyState(win::VK_LBUTTON) & 0x8000) == 0) {
@@ -384,12 +376,11 @@ void ucAlphaMenuBar::TimerMenuBarItemsStates_Timer() {
     if (!(WindowUnderPointer() == hWnd() && withinItems_)) CloseMenu(true);
   }
   mouseDownBefore_ = mouseDown_;
-  // Settled items with no button held change only with input or with a menu opening or
-  // closing, which come with messages and wake the timer; until then it rests, also
-  // while a menu stays open.
+  // Settled items with no menu open and no button held change only with input, which
+  // wakes the timer; until then it rests.
   if (hWnd())
     win::SetTimerRests(hWnd(), static_cast<win::UINT_PTR>(TimerMenuBarItemsStates),
-                       settled && !mouseDown_);
+                       settled && !menuOpen_ && !mouseDown_);
 }
 
 void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
