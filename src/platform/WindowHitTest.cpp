@@ -58,15 +58,19 @@ bool windowTakesMouseAt(const Wnd& w, POINT pt) {
     if (!contains(inner, POINT{pt.x - w.rect.left, pt.y - w.rect.top})) return false;
   }
   if (!(w.exStyle & WS_EX_LAYERED)) return true;
-  if ((w.layeredFlags & LWA_ALPHA) && w.layeredAlpha == 0) return false;
-  // A layered window shows nothing until it is given a picture or a fade: nothing to hit.
-  if (!w.layeredPicture) return w.layeredFlags != 0;
-  if (w.layeredAlpha == 0) return false;
+  if (layeredShowsNothing(w)) return false;
+  if (!w.layeredPicture) return true;  // faded in without a picture
   if (w.layeredOpaque) return true;
   int x = pt.x - w.rect.left, y = pt.y - w.rect.top;
   if (x < 0 || y < 0 || x >= w.layered.width || y >= w.layered.height) return false;
   // Fully transparent pixels of a layered picture let the mouse through.
   return (w.layered.pixel(x, y) >> 24) != 0;
+}
+
+bool layeredShowsNothing(const Wnd& w) {
+  if ((w.layeredFlags & LWA_ALPHA) && w.layeredAlpha == 0) return true;
+  if (!w.layeredPicture) return w.layeredFlags == 0;
+  return w.layeredAlpha == 0;
 }
 
 HWND hitTestDeep(POINT pt, bool skipDisabledChildren) {

@@ -291,6 +291,9 @@ HWND hitTestDeep(POINT screenPt, bool skipDisabledChildren);
 HWND hitTestDeepExcluding(POINT screenPt, const std::vector<HWND>& passed);
 bool callDesktopMouseHandler(UINT message, POINT pt);
 bool windowTakesMouseAt(const Wnd& w, POINT screenPt);
+// A layered window at constant alpha 0, or never given a picture or a fade: nothing of it
+// shows yet.
+bool layeredShowsNothing(const Wnd& w);
 // Marks the screen as needing recomposition (and the window's composed cache).
 void markDirty(HWND hwnd);
 // Something a presenter mirrors changed (see WmState::changeSerial).

@@ -693,10 +693,8 @@ void Presenter::followDesktopActivation(HWND hwnd) {
     mirror_.focusAgain();
     return;
   }
-  // A layered window at alpha 0, or never given a picture or a fade, shows nothing yet.
   const detail::Wnd* w = detail::getWnd(top);
-  const bool showsNothing = w && (w->exStyle & WS_EX_LAYERED) &&
-                            (w->layeredAlpha == 0 || (!w->layeredPicture && w->layeredFlags == 0));
+  const bool showsNothing = w && (w->exStyle & WS_EX_LAYERED) && detail::layeredShowsNothing(*w);
   if (IsWindowVisible(top) && IsWindowEnabled(top) && !showsNothing &&
       !(GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE) && SetForegroundWindow(top))
     return;
@@ -707,9 +705,6 @@ void Presenter::key(const XKeyEvent& e, bool grabbed) {
   bool down = e.type == KeyPress;
   if (down) c_.lastUserTime = e.time;
   KeyCode k = MapKey(e.keycode, (e.state & Mod2Mask) != 0);
-  auto push = [this](int vk, bool isDown, DWORD scan, bool extended) {
-    pushKey(vk, isDown, scan, extended);
-  };
   if (grabbed) {
     // A hot key pressed while another program has the keyboard: the program has not seen
     // the modifiers go down, so they are pressed for it around the key.
@@ -725,20 +720,20 @@ void Presenter::key(const XKeyEvent& e, bool grabbed) {
     if (down) {
       for (const Mod& m : kMods)
         if ((e.state & m.mask) && !(detail::wm().asyncState[m.vk] & 0x80)) {
-          push(m.vk, true, m.scan, m.vk == VK_LWIN);
+          pushKey(m.vk, true, m.scan, m.vk == VK_LWIN);
           synthesizedModifiers_.push_back(m.vk);
         }
     }
-    if (k.vk) push(k.vk, down, k.scan, k.extended);
+    if (k.vk) pushKey(k.vk, down, k.scan, k.extended);
     if (!down) {
       for (int vk : synthesizedModifiers_)
         for (const Mod& m : kMods)
-          if (m.vk == vk) push(vk, false, m.scan, vk == VK_LWIN);
+          if (m.vk == vk) pushKey(vk, false, m.scan, vk == VK_LWIN);
       synthesizedModifiers_.clear();
     }
     return;
   }
-  if (k.vk) push(k.vk, down, k.scan, k.extended);
+  if (k.vk) pushKey(k.vk, down, k.scan, k.extended);
   if (!down) return;
   // The character the key types, unless the window system makes it from the key itself
   // (as it does for the keys it knows the characters of).
