@@ -26,6 +26,13 @@ bool KeyIsDown(int vk) {
   return win::GetAsyncKeyState(vk) != 0;
 }
 
+// The widths of a popup's click-through edges: left, top, right, bottom.
+win::RECT EdgeMargins() {
+  using mSkinModule::g_MenuParams;
+  return win::RECT{g_MenuParams.Long(kEdgeLeftRow), g_MenuParams.Long(kEdgeTopRow),
+                   g_MenuParams.Long(kEdgeRightRow), g_MenuParams.Long(kEdgeBottomRow)};
+}
+
 // Forgets presses made before the menu opened, so an old press does not act on it.
 void ForgetWatchedPresses() {
   for (int vk : kWatchedKeys) win::GetAsyncKeyState(vk);
@@ -69,10 +76,7 @@ vb::LRESULT frmPopupMenu::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wPa
         ForgetWatchedPresses();
         // Only the shadowed edges let the mouse through: a row takes a click that comes
         // straight from the bar before the edge check has looked at the pointer.
-        using mSkinModule::g_MenuParams;
-        const win::RECT margins{g_MenuParams.Long(kEdgeLeftRow), g_MenuParams.Long(kEdgeTopRow),
-                                g_MenuParams.Long(kEdgeRightRow),
-                                g_MenuParams.Long(kEdgeBottomRow)};
+        const win::RECT margins = EdgeMargins();
         win::SetWindowMouseThroughMargins(hwnd, &margins);
       }
       TimerCheckCapture.set_Enabled(shown);
@@ -203,10 +207,8 @@ void frmPopupMenu::StepActiveRow(bool forward) {
 bool frmPopupMenu::OnClickThroughEdge(win::POINT screen) const {
   win::RECT r{};
   win::GetWindowRect(hWnd(), &r);
-  using mSkinModule::g_MenuParams;
-  const win::RECT inner{
-      r.left + g_MenuParams.Long(kEdgeLeftRow), r.top + g_MenuParams.Long(kEdgeTopRow),
-      r.right - g_MenuParams.Long(kEdgeRightRow), r.bottom - g_MenuParams.Long(kEdgeBottomRow)};
+  const win::RECT m = EdgeMargins();
+  const win::RECT inner{r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom};
   // The inner rectangle's own borders count as inside.
   return !(screen.x >= inner.left && screen.x <= inner.right && screen.y >= inner.top &&
            screen.y <= inner.bottom);
