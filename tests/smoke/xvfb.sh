@@ -40,6 +40,13 @@ start_desktop() {
   done
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
     skip "openbox did not start: $(cat "$work/openbox.log")"
+  # openbox names itself before it has finished starting; a window mapped in between may
+  # never be managed. The client list stands once its start is over.
+  for _ in $(seq 100); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" && break
+    sleep 0.05
+  done
+  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" || skip "openbox did not finish its start"
   [ "${1:-}" = cm ] || return 0
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
   pids+=($!)

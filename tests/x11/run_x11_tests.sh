@@ -46,6 +46,9 @@ if [ "$setup" != bare ]; then
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wait_root _NET_SUPPORTING_WM_CHECK "window id" || skip "openbox did not start: $(cat "$work/openbox.log")"
+  # openbox names itself before it has finished starting; a window mapped in between may
+  # never be managed. The client list stands once its start is over.
+  wait_root _NET_CLIENT_LIST "(WINDOW)" || skip "openbox did not finish its start"
 fi
 if [ "$setup" = wm-cm ]; then
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
