@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program's sounds on an X desktop (a virtual one with a window manager, started by
 # the script), heard through SDL's disk audio driver, which writes what the device plays
-# into a file: the program opens no audio device while it only starts and idles (no file),
-# a refused key (Backspace on "0") plays its beep (samples that are not silence), and the
-# program still ends at once on the desktop's close. Usage: x11_sound.sh PROGRAM. Exit 77
+# into a file: the first start installs the shipped sounds into the user's program folder,
+# the program opens no audio device while it only starts and idles (no file), a refused
+# key (Backspace on "0") plays its sound (samples that are not silence), and the program
+# still ends at once on the desktop's close. Usage: x11_sound.sh PROGRAM. Exit 77
 # (skipped) where no X server or window manager can be started.
 set -uo pipefail
 program=$1
@@ -34,8 +35,9 @@ except OSError: data = b""
 print(len(data) - data.count(0))' "$work/audio.raw"
 }
 
-mkdir -p "$work/home"
-export ORVELCALC_HOME="$work/home"
+# A first start: the program folder is made in the user's data folder.
+unset ORVELCALC_HOME
+export XDG_DATA_HOME="$work/data"
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
@@ -51,6 +53,10 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+
+for sound in MsgInformation MsgExclamation Default MenuClick; do
+  [ -s "$work/data/orvelcalc/Sounds/$sound.wav" ] || fail "the first start did not install $sound.wav"
+done
 
 # Started and idle: no sound was asked for, so no device is open and the driver has made
 # no file. (Time for the start-up to finish; the check holds for any wait.)
