@@ -29,8 +29,8 @@ namespace {
 // The device's format: 16-bit stereo at 44.1 kHz, a format every device takes.
 constexpr int kDeviceRate = 44100;
 constexpr Uint8 kDeviceChannels = 2;
-// About 23 ms a buffer: short enough that a key's sound follows the key at once.
-constexpr Uint16 kDeviceSamples = 1024;
+// About 12 ms a buffer: a key's sound follows the key at once.
+constexpr Uint16 kDeviceSamples = 512;
 // Longest wait for a sound played to its end (a runaway device never hangs the program).
 constexpr Uint32 kMaxWaitMs = 30000;
 constexpr Uint32 kWaitStepMs = 5;
