@@ -175,7 +175,8 @@ TEST(ShippedSounds, ShortQuietWaves) {
   struct Shipped {
     const char* name;
     double zeroCrossingsPerSecond = 0;  // a measure of the pitch
-  } shipped[] = {{"MsgInformation.wav"}, {"MsgExclamation.wav"}, {"Default.wav"}, {"MenuClick.wav"}};
+  } shipped[] = {
+      {"MsgInformation.wav"}, {"MsgExclamation.wav"}, {"Default.wav"}, {"MenuClick.wav"}};
   for (Shipped& s : shipped) {
     SCOPED_TRACE(s.name);
     std::string bytes;

@@ -109,21 +109,21 @@ Bytes WaveFile(const std::vector<int16_t>& samples) {
 
 void MakeProgramSounds(std::vector<OutFile>& files) {
   // Information: a soft rising chime, E5 then A5.
-  files.push_back({"MsgInformation.wav",
-                   WaveFile(Quantised(Render({{0.0, 659.25, 0.16, 0.08, 1.0},
-                                              {0.11, 880.0, 0.24, 0.10, 0.9}},
-                                             kBellPartials),
-                                      kPeak))});
+  files.push_back(
+      {"MsgInformation.wav",
+       WaveFile(Quantised(
+           Render({{0.0, 659.25, 0.16, 0.08, 1.0}, {0.11, 880.0, 0.24, 0.10, 0.9}}, kBellPartials),
+           kPeak))});
   // Exclamation: the same kind of chime, lower and falling, A4 then E4.
-  files.push_back({"MsgExclamation.wav",
-                   WaveFile(Quantised(Render({{0.0, 440.0, 0.16, 0.08, 1.0},
-                                              {0.11, 329.63, 0.25, 0.11, 1.0}},
-                                             kBellPartials),
-                                      kPeak))});
+  files.push_back(
+      {"MsgExclamation.wav",
+       WaveFile(Quantised(
+           Render({{0.0, 440.0, 0.16, 0.08, 1.0}, {0.11, 329.63, 0.25, 0.11, 1.0}}, kBellPartials),
+           kPeak))});
   // Default (a refused key): a short high tick.
-  files.push_back({"Default.wav",
-                   WaveFile(Quantised(Render({{0.0, 1318.5, 0.07, 0.018, 1.0}}, kBellPartials),
-                                      kPeak * 0.8))});
+  files.push_back(
+      {"Default.wav",
+       WaveFile(Quantised(Render({{0.0, 1318.5, 0.07, 0.018, 1.0}}, kBellPartials), kPeak * 0.8))});
   // Menu: a very short, quiet click.
   files.push_back({"MenuClick.wav",
                    WaveFile(Quantised(Render({{0.0, 2637.0, 0.018, 0.004, 1.0}}, kPurePartials),
