@@ -13,6 +13,11 @@
 # BENCH_X11_DIALOGS="msgbox about" measures only the dialogs named (msgbox, about,
 # options, converter, expr, solver, mean, roman, grapher; "none" for none).
 # BENCH_X11_DISPLAYS="FIRST LAST" is the range of display numbers to use (default 90 129).
+# Sound (BENCH_X11_SOUND=0 leaves it out): on a start with SDL's disk audio driver, the time
+# from a key press (Backspace on "0", refused with a beep) to the first audio bytes, with
+# the device closed (it opens at the first sound and closes after a few quiet seconds) and
+# with it open, beside the key's own arrival in the program as the reference; then the idle
+# processor time after a sound, while the device is still open and once it has closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -50,11 +55,15 @@ pids+=($!)
 sleep 0.5
 
 # Starts the program on a fresh program folder, waits for its first frame (printing that
-# line) and for its main window; sets prog and the main window's corner mx, my.
+# line) and for its main window; sets prog and the main window's corner mx, my. Sound goes
+# to SDL's audio driver $audio_driver (dummy: nowhere; disk: the file $work/audio.raw),
+# the keys the program receives to $work/input.log.
+audio_driver=dummy
 start_program() {
-  rm -rf "$work/home"
+  rm -rf "$work/home" "$work/audio.raw" "$work/input.log"
   mkdir -p "$work/home"
-  ORVELCALC_HOME=$work/home ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy "$program" \
+  ORVELCALC_HOME=$work/home ORVELCALC_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=$audio_driver \
+    SDL_DISKAUDIOFILE=$work/audio.raw ORVELCALC_INPUT_LOG=$work/input.log "$program" \
     2>"$work/err" &
   prog=$!
   wait_first_frame "$work/err"
@@ -142,6 +151,63 @@ for run in $(seq "$runs"); do
   stop_program
 done
 echo "idle seconds measured: $idle_seconds each"
+
+# Seconds the audio device stays open after the last sound (the output's
+# kQuietBeforeCloseMs), with a margin.
+device_quiet_seconds=4
+sound_presses=5
+if [ "${BENCH_X11_SOUND:-1}" != 0 ]; then
+  audio_driver=disk
+  start_program >/dev/null
+  xdotool mousemove "$((mx + seven_key[0]))" "$((my + seven_key[1]))"
+  [ -e "$work/audio.raw" ] && echo "sound: the started program has opened the audio device"
+  # The display shows "0": Backspace is refused with a beep. Each cold press waits until
+  # the device has closed again and its file is gone; each warm one follows a second
+  # after a sound, while the device is open.
+  cold=()
+  warm=()
+  for _ in $(seq "$sound_presses"); do
+    sleep "$device_quiet_seconds"
+    rm -f "$work/audio.raw"
+    cold+=("$(python3 bench/sound_latency.py "$work/audio.raw" "$work/input.log" BackSpace)")
+    sleep 1
+    warm+=("$(python3 bench/sound_latency.py "$work/audio.raw" "$work/input.log" BackSpace)")
+  done
+  for kind in cold warm; do
+    declare -n list=$kind
+    printf '%s\n' "${list[@]}" | python3 -c '
+import sys
+kind = sys.argv[1]
+rows = [line.split() for line in sys.stdin if line.strip()]
+what = "device closed" if kind == "cold" else "device open"
+missing = sum(1 for r in rows if "-" in r)
+if missing:
+    print("sound, key press -> first audio bytes (%s): %d of %d presses not heard" % (what, missing, len(rows)))
+    sys.exit()
+key = sorted(float(r[0]) for r in rows)
+audio = sorted(float(r[1]) for r in rows)
+m = (len(rows) - 1) // 2
+print("sound, key press -> first audio bytes (%s): median %.1f ms, worst %.1f ms (goal under 50 ms)%s; key press -> key received: median %.1f ms"
+      % (what, audio[m], audio[-1], " OVER THE GOAL" if audio[m] >= 50 else "", key[m]))' "$kind"
+  done
+  # Idle after a sound: while the device is still open (from half a second after the
+  # beep, for 2 s, before it closes), and once it has closed again. (Each measurement lies
+  # within one of these: the processor time of the device's thread leaves the count with
+  # the thread.)
+  xdotool key BackSpace
+  sleep 0.5
+  before=$(cpu_time_ns "$prog")
+  sleep 2
+  after=$(cpu_time_ns "$prog")
+  awk -v d=$((after - before)) 'BEGIN {
+    printf "idle CPU, %-36s %6.3f%% of a core (for the seconds before the device closes)\n",
+      "after a sound, device open:", d / 1e7 / 2 }'
+  sleep "$device_quiet_seconds"
+  report_line "after a sound, device closed" "$(idle_cpu_percent "$prog" "$idle_seconds")" \
+    "$goal_alone"
+  stop_program
+  audio_driver=dummy
+fi
 
 for dialog in $dialogs; do
   [ "$dialog" = none ] && continue

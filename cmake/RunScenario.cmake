@@ -4,11 +4,15 @@
 # A file NAME.skins beside the script names sample skins (one per line, from the folder
 # SAMPLE_SKINS, or else from the skins the program ships, SHIPPED_SKINS) that are put into
 # the program folder's Skins folder.
+# A file NAME.sounds beside the script names interface sounds the program ships (one file
+# name per line, from the folder SHIPPED_SOUNDS) that are put into the program folder's
+# Sounds folder.
 get_filename_component(script_dir ${SCRIPT} DIRECTORY)
 get_filename_component(stem ${SCRIPT} NAME_WE)
 set(home_dir ${script_dir}/${stem}.home)
 set(skins_list ${script_dir}/${stem}.skins)
-if(HOME AND (IS_DIRECTORY ${home_dir} OR EXISTS ${skins_list}))
+set(sounds_list ${script_dir}/${stem}.sounds)
+if(HOME AND (IS_DIRECTORY ${home_dir} OR EXISTS ${skins_list} OR EXISTS ${sounds_list}))
   file(REMOVE_RECURSE ${HOME})
   file(MAKE_DIRECTORY ${HOME})
   if(IS_DIRECTORY ${home_dir})
@@ -26,6 +30,16 @@ if(HOME AND (IS_DIRECTORY ${home_dir} OR EXISTS ${skins_list}))
         message(FATAL_ERROR "no skin ${skin} in ${SAMPLE_SKINS} or ${SHIPPED_SKINS}")
       endif()
       file(COPY ${from} DESTINATION ${HOME}/Skins)
+    endforeach()
+  endif()
+  if(EXISTS ${sounds_list})
+    file(STRINGS ${sounds_list} sounds)
+    file(MAKE_DIRECTORY ${HOME}/Sounds)
+    foreach(sound IN LISTS sounds)
+      if(NOT EXISTS ${SHIPPED_SOUNDS}/${sound})
+        message(FATAL_ERROR "no sound ${sound} in ${SHIPPED_SOUNDS}")
+      endif()
+      file(COPY ${SHIPPED_SOUNDS}/${sound} DESTINATION ${HOME}/Sounds)
     endforeach()
   endif()
   set(ENV{ORVELCALC_HOME} ${HOME})

@@ -3,8 +3,9 @@
 // Every request is recorded as a line ("PlaySound <app>/Sounds/Default.wav",
 // "MessageBeep MB_ICONEXCLAMATION", ...) that tests and the driver read; the program
 // folder in a path is written "<app>" so that the lines do not depend on where the
-// program runs. The sound itself goes to the audio output hook, which the sdl presenter
-// sets; without one (headless) nothing is heard.
+// program runs. The sound itself goes to the audio output hook, which the presenters on
+// a real display (x11, sdl) set to their shared audio output; without one (headless)
+// nothing is heard.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 # Installs the build into a fresh PREFIX and checks what landed there: the program, its
 # shipped files, the desktop entry (valid by desktop-file-validate when that is
-# installed), the shipped skins and the icon at every theme size.
+# installed), the shipped skins and sounds and the icon at every theme size.
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder> -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -55,6 +55,11 @@ if(skin_count LESS 2)
   fail("the build has fewer than two shipped skins")
 endif()
 check_shipped("${skins}" "${BUILD}/src")
+
+# The interface sounds the build makes, as the build made them.
+set(sounds Sounds/MsgInformation.wav Sounds/MsgExclamation.wav Sounds/Default.wav
+           Sounds/MenuClick.wav)
+check_shipped("${sounds}" "${BUILD}/src")
 
 set(entry "${PREFIX}/share/applications/orvelcalc.desktop")
 if(NOT EXISTS "${entry}")

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "TempFolder.h"
+#include "platform/File.h"
 #include "platform/Wave.h"
 
 namespace win {
@@ -164,6 +166,47 @@ TEST_F(SoundTest, BeepKinds) {
     peak = std::max(peak, std::abs(static_cast<int16_t>(heard_.sounds[0]->samples[i] |
                                                         (heard_.sounds[0]->samples[i + 1] << 8))));
   EXPECT_GT(peak, 5000) << "a tone, not silence";
+}
+
+// The interface sounds the build makes and ships: WAV files the program's own reader takes,
+// 16-bit mono PCM at 44.1 or 22.05 kHz, short and quiet, starting and ending at rest, and
+// the exclamation chime lower than the information chime.
+TEST(ShippedSounds, ShortQuietWaves) {
+  struct Shipped {
+    const char* name;
+    double zeroCrossingsPerSecond = 0;  // a measure of the pitch
+  } shipped[] = {
+      {"MsgInformation.wav"}, {"MsgExclamation.wav"}, {"Default.wav"}, {"MenuClick.wav"}};
+  for (Shipped& s : shipped) {
+    SCOPED_TRACE(s.name);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(std::string(ORVEL_SHIPPED_SOUNDS) + "/" + s.name, bytes, 1 << 20));
+    WaveSound w;
+    ASSERT_EQ(ParseWave(bytes, w), WaveError::None);
+    EXPECT_EQ(w.formatTag, kWaveFormatPcm);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.bitsPerSample, 16);
+    EXPECT_TRUE(w.samplesPerSecond == 44100 || w.samplesPerSecond == 22050) << w.samplesPerSecond;
+    ASSERT_EQ(w.blockAlign, 2);
+    const size_t frames = w.samples.size() / 2;
+    ASSERT_GT(frames, 0u);
+    EXPECT_LT(double(frames) / w.samplesPerSecond, 0.4);
+    std::vector<int> v(frames);
+    for (size_t i = 0; i < frames; ++i)
+      v[i] = static_cast<int16_t>(w.samples[2 * i] | (w.samples[2 * i + 1] << 8));
+    int peak = 0;
+    size_t crossings = 0;
+    for (size_t i = 0; i < frames; ++i) {
+      peak = std::max(peak, std::abs(v[i]));
+      if (i > 0 && (v[i - 1] < 0) != (v[i] < 0)) ++crossings;
+    }
+    EXPECT_GT(peak, 1000) << "a sound, not silence";
+    EXPECT_LE(peak, 32767 / 3) << "quiet";
+    EXPECT_LE(std::abs(v.front()), 200) << "starts without a click";
+    EXPECT_LE(std::abs(v.back()), 200) << "ends without a click";
+    s.zeroCrossingsPerSecond = double(crossings) * w.samplesPerSecond / double(frames);
+  }
+  EXPECT_LT(shipped[1].zeroCrossingsPerSecond, shipped[0].zeroCrossingsPerSecond * 0.8);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The pictures of the built-in skin and of the program, drawn in code.
+// The pictures of the built-in skin and of the program, drawn in code, and the program's
+// sounds, synthesised.
 #pragma once
 
 #include <string>
@@ -28,6 +29,10 @@ inline constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // The program's icon (the emblem of the title and tray icons) as "SIZE.png" for each
 // theme size, drawn at that size. False when the encoder fails.
 bool DrawProgramIcons(std::vector<OutFile>& files);
+
+// The program's interface sounds, as the WAV files of its Sounds folder:
+// MsgInformation.wav, MsgExclamation.wav, Default.wav and MenuClick.wav.
+void MakeProgramSounds(std::vector<OutFile>& files);
 
 // Skin.ini of the built-in skin.
 std::string SkinIniText();

@@ -6,6 +6,9 @@
 // orvel-skingen --icons ICON_FOLDER
 // Draws the program's icon for the desktop's icon theme into ICON_FOLDER, one SIZE.png
 // per theme size.
+// orvel-skingen --sounds SOUND_FOLDER
+// Writes the program's interface sounds (MsgInformation.wav, MsgExclamation.wav,
+// Default.wav, MenuClick.wav) into SOUND_FOLDER.
 // orvel-skingen --palette Amber|Graphite SKIN_FOLDER
 // Draws the built-in skin's pictures and Skin.ini again with another palette into
 // SKIN_FOLDER (the start of a shipped skin; orvel-skinsample --shipped finishes it).
@@ -55,6 +58,11 @@ int main(int argc, char** argv) {
     }
     return WriteAll(argv[2], icons) ? 0 : 1;
   }
+  if (argc == 3 && std::string(argv[1]) == "--sounds") {
+    std::vector<skingen::OutFile> sounds;
+    skingen::MakeProgramSounds(sounds);
+    return WriteAll(argv[2], sounds) ? 0 : 1;
+  }
   if (argc == 4 && std::string(argv[1]) == "--palette") {
     const std::string name = argv[2];
     if (name != "Amber" && name != "Graphite") {
@@ -71,8 +79,8 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: %s SKIN_FOLDER PROGRAM_FOLDER | --icons ICON_FOLDER | --palette "
-                 "Amber|Graphite SKIN_FOLDER\n",
+                 "usage: %s SKIN_FOLDER PROGRAM_FOLDER | --icons ICON_FOLDER | --sounds "
+                 "SOUND_FOLDER | --palette Amber|Graphite SKIN_FOLDER\n",
                  argv[0]);
     return 2;
   }

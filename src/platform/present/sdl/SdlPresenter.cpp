@@ -40,8 +40,8 @@
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSystem.h"
+#include "platform/present/audio/AudioOutput.h"
 #include "platform/present/headless/HeadlessPresenter.h"
-#include "platform/present/sdl/SdlAudio.h"
 #include "platform/present/sdl/SdlDisplayConnection.h"
 #include "platform/present/sdl/SdlKeyMap.h"
 
@@ -207,12 +207,12 @@ bool Presenter::open(const Options& options, std::string& error) {
   resize(w, h);
   SetClipboardObserver(clipboardObserver, nullptr);
   takeDesktopClipboard();
-  InstallAudio();
+  audio::InstallAudioOutput();
   return true;
 }
 
 void Presenter::close() {
-  ShutDownAudio();
+  audio::ShutDownAudioOutput();
   SetClipboardObserver(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
   // SDL waits for the display to confirm that its window went: on a lost display the

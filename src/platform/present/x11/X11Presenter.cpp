@@ -29,6 +29,7 @@
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 #include "platform/WindowSystem.h"
+#include "platform/present/audio/AudioOutput.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 
 // X headers last (see X11Windows.cpp).
@@ -214,6 +215,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   clipboard_.start();
   tray_.trayChanged();
   XFlush(c_.dpy);
+  audio::InstallAudioOutput();
   return true;
 }
 
@@ -231,6 +233,7 @@ void Presenter::connectionLost(void* context) {
 }
 
 void Presenter::close() {
+  audio::ShutDownAudioOutput();
   detach();
   SetDesktopWorkArea(nullptr);
   // On a lost connection these only free what the program holds.

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The program's sounds on an X desktop (a virtual one with a window manager, started by
+# the script), heard through SDL's disk audio driver, which writes what the device plays
+# into a file: the first start installs the shipped sounds into the user's program folder,
+# the program opens no audio device while it only starts and idles (no file), a refused
+# key (Backspace on "0") plays its sound (samples that are not silence), and the program
+# still ends at once on the desktop's close. Usage: x11_sound.sh PROGRAM. Exit 77
+# (skipped) where no X server or window manager can be started.
+set -uo pipefail
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xdotool xprop python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 221 260 1024x768x24
+start_desktop
+
+fail() { echo "FAIL: $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
+
+# The number of non-zero bytes in the audio file (0 when there is none).
+loud_bytes() {
+  python3 -c 'import sys
+try: data = open(sys.argv[1], "rb").read()
+except OSError: data = b""
+print(len(data) - data.count(0))' "$work/audio.raw"
+}
+
+# A first start: the program folder is made in the user's data folder.
+unset ORVELCALC_HOME
+export XDG_DATA_HOME="$work/data"
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+  "$program" 2>"$work/program.err" &
+prog=$!
+pids+=($prog)
+
+main=
+for _ in $(seq 300); do
+  main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
+  [ -n "$main" ] && break
+  kill -0 "$prog" 2>/dev/null || fail "the program ended"
+  sleep 0.1
+done
+[ -n "$main" ] || fail "no X window titled Orvel Calculator"
+
+for sound in MsgInformation MsgExclamation Default MenuClick; do
+  [ -s "$work/data/orvelcalc/Sounds/$sound.wav" ] || fail "the first start did not install $sound.wav"
+done
+
+# Started and idle: no sound was asked for, so no device is open and the driver has made
+# no file. (Time for the start-up to finish; the check holds for any wait.)
+sleep 2
+[ -e "$work/audio.raw" ] && fail "the idle program opened the audio device"
+
+# Backspace on the display's "0" is refused with the beep.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+arrived=
+for _ in $(seq 50); do
+  xdotool key BackSpace
+  for _ in $(seq 20); do
+    grep -q "^WM_KEYDOWN 8 " "$work/input.log" 2>/dev/null && { arrived=1; break; }
+    sleep 0.05
+  done
+  [ -n "$arrived" ] && break
+done
+[ -n "$arrived" ] || fail "Backspace did not reach the program"
+loud=0
+for _ in $(seq 200); do
+  loud=$(loud_bytes)
+  [ "$loud" -gt 1000 ] && break
+  sleep 0.1
+done
+[ "$loud" -gt 1000 ] || fail "Backspace on 0 wrote $loud audible bytes"
+
+# The desktop's close ends the program at once, sound device and all.
+xdotool key --window "$main" alt+F4
+for _ in $(seq 100); do
+  kill -0 "$prog" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog" 2>/dev/null && fail "the program did not end on the desktop's close"
+wait "$prog"
+rc=$?
+[ "$rc" = 0 ] || fail "the program ended with $rc"
+# The disk driver announces itself; nothing else is said about sound.
+grep -v "disk i/o audio driver\|Writing to file" "$work/program.err" | grep -qi "audio\|alsa\|pulse" &&
+  fail "the program wrote about its sound"
+echo "PASS: x11 sound (Backspace on 0 wrote $loud audible bytes)"
