@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Module.h"
 #include "runtime/App.h"
 
 namespace RegistryMod {
@@ -50,7 +51,11 @@ void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string
 }
 
 std::string AutostartCommand() {
-  return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" -tray";
+  // The file that runs: the program folder is the user's data folder (or the one
+  // ORVELCALC_HOME names), where no executable lies.
+  std::string program = win::ExecutableFile();
+  if (program.empty()) program = vb::App::Path() + "\\" + vb::App::EXEName();
+  return "\"" + program + "\" -tray";
 }
 
 bool IsAutostartOn() {

@@ -25,8 +25,9 @@ void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kAutostartValueName = "Orvel Calculator";
 
-// The command the autostart value holds: the program's full path in double quotes (a
-// path with blanks would otherwise read as a shorter program and arguments), then
+// The command the autostart value holds: the full path of the executable that runs (the
+// program folder's path and the program's name when it cannot be read) in double quotes
+// (a path with blanks would otherwise read as a shorter program and arguments), then
 // " -tray".
 std::string AutostartCommand();
 // Whether the value holds exactly that command.
