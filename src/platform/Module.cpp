@@ -96,4 +96,12 @@ std::string ModuleFolder() {
   return ParentFolder(ModuleFileName());
 }
 
+ProgramFolderSetup PrepareHomeFolder(bool shippedFiles) {
+  const char* home = getenv("ORVELCALC_HOME");
+  if (!home || !*home) return {};
+  const std::string& exe = ExecutablePath();
+  const std::string shipped = shippedFiles && !exe.empty() ? ShippedFilesFolder(ParentFolder(exe)) : "";
+  return PrepareProgramFolder(ModuleFolder(), shipped, "");
+}
+
 }  // namespace win
