@@ -469,7 +469,8 @@ class frmMain : public vb::Form {
   void ucAlphaSkinner1_FormQueryUnload(int& Cancel);
   // The splash window's unload: the main window and the satellites fade in.
   void SplashUnloaded();
-  // Empties and removes <app>/Temp; failures are ignored.
+  // Empties and removes the Temp folder (<app>/Temp, or the private folder that stands in
+  // for it); failures are ignored.
   void ClearTempFolder();
   // What saves of an earlier run that was ended during them left in the program folder:
   // the new files of the settings and of the expression log are removed, a temporary
