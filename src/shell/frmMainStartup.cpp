@@ -292,26 +292,28 @@ void frmMain::SetSplashProgress(std::string_view text) {
 }
 
 bool frmMain::LoadBuiltinSkin() {
-  for (bool retry = true; retry;) {
-    retry = false;
-    switch (mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
-                                  startupLinks.LocalTime(), false)) {
-      case mBuiltinSkin::Outcome::Unpacked:
-        return true;
-      case mBuiltinSkin::Outcome::ChecksumDiffers:
-        // A damaged program: no message, only the warning sound.
-        mSkinModule::PlayInterfaceSound("Exclamation");
-        win::WaitFor(kCrcFailurePauseMs, false);
-        EndProgram(kStartupFailedExitCode, true);
-        return false;
-      case mBuiltinSkin::Outcome::UnpackFailed:
-        // The archive is whole (its checksum matched): the Temp folder took a write
-        // check but not the skin (a disk that filled meanwhile). Once more elsewhere.
-        retry = !m_PrivateTempFolder && UsePrivateTempFolder(kTempTookNoSkin);
-        break;
-      case mBuiltinSkin::Outcome::Missing:
-        break;
-    }
+  auto install = [this] {
+    return mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
+                                 startupLinks.LocalTime(), false);
+  };
+  mBuiltinSkin::Outcome outcome = install();
+  // Only the unpack of a whole archive (its checksum matched) failed: the Temp folder took
+  // a write check but not the skin (a disk that filled meanwhile). Once more elsewhere.
+  if (outcome == mBuiltinSkin::Outcome::UnpackFailed && !m_PrivateTempFolder &&
+      UsePrivateTempFolder(kTempTookNoSkin))
+    outcome = install();
+  switch (outcome) {
+    case mBuiltinSkin::Outcome::Unpacked:
+      return true;
+    case mBuiltinSkin::Outcome::ChecksumDiffers:
+      // A damaged program: no message, only the warning sound.
+      mSkinModule::PlayInterfaceSound("Exclamation");
+      win::WaitFor(kCrcFailurePauseMs, false);
+      EndProgram(kStartupFailedExitCode, true);
+      return false;
+    case mBuiltinSkin::Outcome::Missing:
+    case mBuiltinSkin::Outcome::UnpackFailed:
+      break;
   }
   startupLinks.SystemMessageBox(kStartupErrorText, vb::App::Title(),
                                 win::MB_OK | win::MB_ICONEXCLAMATION);
