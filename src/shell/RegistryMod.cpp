@@ -58,9 +58,27 @@ std::string AutostartCommand() {
   return "\"" + program + "\" -tray";
 }
 
-bool IsAutostartOn() {
+namespace {
+
+std::string ProgramFolderAutostartCommand() {
+  return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" -tray";
+}
+
+std::string StoredAutostartCommand() {
   win::HKEY root = win::HKEY_LOCAL_MACHINE;
-  return ReadRegistryValue(root, kRunKey, kAutostartValueName) == AutostartCommand();
+  return ReadRegistryValue(root, kRunKey, kAutostartValueName);
+}
+
+}  // namespace
+
+bool IsAutostartOn() {
+  const std::string stored = StoredAutostartCommand();
+  return stored == AutostartCommand() || stored == ProgramFolderAutostartCommand();
+}
+
+void RenewAutostart() {
+  const std::string stored = StoredAutostartCommand();
+  if (stored != AutostartCommand() && stored == ProgramFolderAutostartCommand()) SetAutostart(true);
 }
 
 void SetAutostart(bool on) {
