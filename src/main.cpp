@@ -11,8 +11,9 @@
 // meanwhile ends it at once.
 //
 // The program folder (settings, log, skins, languages, sounds) is ORVELCALC_HOME when that
-// names a folder, else $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc), which the
-// first start makes and fills with the shipped files (platform/ProgramFolder.h). Environment for tests and measurements:
+// is set, else $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc); either one is made
+// when missing and given the shipped files (platform/ProgramFolder.h).
+// Environment for tests and measurements:
 //   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
 //   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
 //   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG
@@ -27,6 +28,7 @@
 
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
+#include "platform/Module.h"
 #include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "shell/ProgramStart.h"
@@ -165,6 +167,10 @@ int main(int argc, char** argv) {
     g_inputLog = std::fopen(log, "w");
     if (g_inputLog) logWindow = CreateInputLogWindow();
   }
+
+  // A folder ORVELCALC_HOME names gets what the user's program folder gets on its first
+  // start; one that cannot be written is told of by the start-up.
+  win::PrepareHomeFolder(true);
 
   int code = 0;
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -469,7 +469,8 @@ class frmMain : public vb::Form {
   void ucAlphaSkinner1_FormQueryUnload(int& Cancel);
   // The splash window's unload: the main window and the satellites fade in.
   void SplashUnloaded();
-  // Empties and removes <app>/Temp; failures are ignored.
+  // Empties and removes the Temp folder (<app>/Temp, or the private folder that stands in
+  // for it); failures are ignored.
   void ClearTempFolder();
   // What saves of an earlier run that was ended during them left in the program folder:
   // the new files of the settings and of the expression log are removed, a temporary
@@ -512,6 +513,14 @@ class frmMain : public vb::Form {
   void SetSplashProgress(std::string_view text);
   // Writes, checks and unpacks the built-in skin; false when the program ended.
   bool LoadBuiltinSkin();
+  // The folder the skin is unpacked into: <app>/Temp when it can be made and written,
+  // else a private folder of this run (UsePrivateTempFolder).
+  void ChooseTempFolder();
+  // Unpacks the skin into a new private folder in the user's runtime folder (or the
+  // system's temporary folder), removed again at exit, and says once on standard error
+  // that the program folder cannot be written, with `why`. False when no such folder can
+  // be made, or the Temp folder is private already.
+  bool UsePrivateTempFolder(const std::string& why);
   // Reads the unpacked skin's sub-style (or Skin.ini) into the parameter store, warning
   // with "Exclamation" when the read was cut short.
   void ReadSkinValues(const std::string& subStyleName);
@@ -528,6 +537,7 @@ class frmMain : public vb::Form {
   bool ExitSave(bool sessionEnds);
 
   bool m_StartupRan = false;    // Form_Load has started once
+  bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder
   bool m_ShutdownDone = false;  // the last shut-down steps have run
   bool m_SessionEnds = false;   // the exit save runs at the end of the session: nothing asks
 

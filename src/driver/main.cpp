@@ -9,7 +9,8 @@
 //
 // `start ARGS` runs the program's real start-up with that command line on the program
 // folder ORVELCALC_HOME (a fresh temporary folder when it is not set) and returns when the
-// main window and its satellites are shown; `answer messagebox` answers the program's and
+// main window and its satellites are shown; the folder has no shipped files unless
+// `shipped` installed them first; `answer messagebox` answers the program's and
 // the system's message boxes, `answer save|font|colour` the system dialogs. The program's
 // own (skinned) message box is answered as a person would: once it has faded in, the
 // driver clicks the button that gives the queued result (0: Esc, where the box may be
@@ -42,6 +43,7 @@
 #include "platform/Compositor.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
+#include "platform/Module.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -298,6 +300,7 @@ class Driver {
     if (command == "answer") return answer(args);
     if (command == "locale") return locale(args);
     if (command == "quit") return quit(args);
+    if (command == "shipped") return shipped(args);
     throw ScriptError{"unknown command \"" + command + "\""};
   }
 
@@ -360,11 +363,16 @@ class Driver {
     return alpha;
   }
 
-  // The program folder: ORVELCALC_HOME when it is set, else a fresh folder for this run,
-  // so that a script never reads or writes the settings of another.
+  // The program folder: ORVELCALC_HOME when it is set (made when missing, as the program
+  // makes it), else a fresh folder for this run, so that a script never reads or writes
+  // the settings of another. Either one holds only what the script's test put there:
+  // `shipped` installs the files the program ships.
   static void UseProgramFolder() {
     const char* home = std::getenv("ORVELCALC_HOME");
-    if (home && *home) return;
+    if (home && *home) {
+      win::PrepareHomeFolder(false);
+      return;
+    }
     std::string pattern =
         (std::filesystem::temp_directory_path() / "orvelcalc-driver-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw ScriptError{"cannot make a program folder"};
@@ -472,6 +480,15 @@ class Driver {
     std::cerr << "the message box \"" << prompt << "\" has no button that answers " << result
               << "\n";
     std::exit(kScriptError);
+  }
+
+  // The shipped files installed into the program folder as the program installs them
+  // (before `start`).
+  void shipped(const std::vector<std::string>& args) {
+    expectArgs(args, 0, 0, "shipped");
+    UseProgramFolder();
+    const win::ProgramFolderSetup setup = win::PrepareHomeFolder(true);
+    if (!setup.usable) throw ScriptError{"cannot prepare the program folder: " + setup.error};
   }
 
   void quit(const std::vector<std::string>& args) {

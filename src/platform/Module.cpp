@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +53,17 @@ std::string DefaultProgramFolder(const std::string& exeFolder) {
     chosen = folder;
   } else {
     chosen = exeFolder;
-    std::fprintf(stderr,
-                 "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
-                 "settings and the log are kept in %s.\n",
-                 folder.empty() ? "(no home folder)" : folder.c_str(), setup.error.c_str(),
-                 exeFolder.c_str());
+    const char* shown = folder.empty() ? "(no home folder)" : folder.c_str();
+    if (access(exeFolder.c_str(), W_OK | X_OK) == 0)
+      std::fprintf(stderr,
+                   "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
+                   "settings and the log are kept in %s.\n",
+                   shown, setup.error.c_str(), exeFolder.c_str());
+    else  // the start-up tells what follows: nothing can be saved
+      std::fprintf(stderr,
+                   "Orvel Calculator: the program folder %s cannot be made or written (%s), nor "
+                   "the program's own folder %s (%s).\n",
+                   shown, setup.error.c_str(), exeFolder.c_str(), std::strerror(errno));
   }
   return chosen;
 }
@@ -94,6 +101,14 @@ DWORD GetModuleFileName(HINSTANCE, char* buffer, DWORD size) {
 
 std::string ModuleFolder() {
   return ParentFolder(ModuleFileName());
+}
+
+ProgramFolderSetup PrepareHomeFolder(bool shippedFiles) {
+  const char* home = getenv("ORVELCALC_HOME");
+  if (!home || !*home) return {};
+  const std::string& exe = ExecutablePath();
+  const std::string shipped = shippedFiles && !exe.empty() ? ShippedFilesFolder(ParentFolder(exe)) : "";
+  return PrepareProgramFolder(ModuleFolder(), shipped, "");
 }
 
 }  // namespace win

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ProgramFolder.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -24,5 +25,11 @@ DWORD GetModuleFileName(HINSTANCE module, char* buffer, DWORD size);
 
 // The folder of ModuleFileName (no trailing '/').
 std::string ModuleFolder();
+
+// The folder ORVELCALC_HOME names, prepared as the user's program folder is: made (with
+// its parents) when missing and, with shippedFiles, given the files the program ships
+// (PrepareProgramFolder, without an old folder to copy from). Does nothing and returns a
+// setup that is not usable when ORVELCALC_HOME is not set.
+ProgramFolderSetup PrepareHomeFolder(bool shippedFiles);
 
 }  // namespace win

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Module.h"
 #include "runtime/App.h"
 
 namespace RegistryMod {
@@ -50,12 +51,34 @@ void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string
 }
 
 std::string AutostartCommand() {
+  // The file that runs: the program folder is the user's data folder (or the one
+  // ORVELCALC_HOME names), where no executable lies.
+  std::string program = win::ExecutableFile();
+  if (program.empty()) program = vb::App::Path() + "\\" + vb::App::EXEName();
+  return "\"" + program + "\" -tray";
+}
+
+namespace {
+
+std::string ProgramFolderAutostartCommand() {
   return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" -tray";
 }
 
-bool IsAutostartOn() {
+std::string StoredAutostartCommand() {
   win::HKEY root = win::HKEY_LOCAL_MACHINE;
-  return ReadRegistryValue(root, kRunKey, kAutostartValueName) == AutostartCommand();
+  return ReadRegistryValue(root, kRunKey, kAutostartValueName);
+}
+
+}  // namespace
+
+bool IsAutostartOn() {
+  const std::string stored = StoredAutostartCommand();
+  return stored == AutostartCommand() || stored == ProgramFolderAutostartCommand();
+}
+
+void RenewAutostart() {
+  const std::string stored = StoredAutostartCommand();
+  if (stored != AutostartCommand() && stored == ProgramFolderAutostartCommand()) SetAutostart(true);
 }
 
 void SetAutostart(bool on) {

@@ -25,13 +25,18 @@ void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kAutostartValueName = "Orvel Calculator";
 
-// The command the autostart value holds: the program's full path in double quotes (a
-// path with blanks would otherwise read as a shorter program and arguments), then
+// The command the autostart value holds: the full path of the executable that runs (the
+// program folder's path and the program's name when it cannot be read) in double quotes
+// (a path with blanks would otherwise read as a shorter program and arguments), then
 // " -tray".
 std::string AutostartCommand();
-// Whether the value holds exactly that command.
+// Whether the value holds the program's command: exactly that one, or the same with the
+// program's name in the program folder (a path where no executable lies when the program
+// folder is the user's data folder, but one that names this program all the same).
 bool IsAutostartOn();
 // Writes the value, or deletes it.
 void SetAutostart(bool on);
+// Writes AutostartCommand when the value holds the program folder's form of it.
+void RenewAutostart();
 
 }  // namespace RegistryMod

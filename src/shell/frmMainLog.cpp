@@ -8,8 +8,11 @@
 // keeps the new text, the user is told and the program keeps running with its log.
 // A log.txt that the start could not read is never written over nor emptied: whatever
 // writes log.txt first keeps that file as "log unread <date>.txt" beside it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 
@@ -38,6 +41,28 @@ std::string Joined(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
   return path + std::string(name);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The file a path leads to through its links: the path itself when it is no link or its
+// link leads nowhere.
+std::string LinkedFile(const std::string& path) {
+  if (!IsLink(path)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string file(real);
+  std::free(real);
+  return file;
+}
+
+// Whether the file at a native path holds exactly these bytes.
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  std::string current;
+  return win::ReadWholeFile(path, current, bytes.size()) && current == bytes;
 }
 
 bool IsFolder(const std::string& path) {
@@ -101,7 +126,8 @@ void frmMain::LoadLogFile() {
 
 bool frmMain::SetAsideUnreadLogFile() {
   if (!m_LogLoadAbandoned) return true;
-  const std::string log = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  // A log.txt that is a link keeps the file it leads to aside; the link stays.
+  const std::string log = LinkedFile(win::ResolvePath(mLogFile::LogFilePath(vb::App::Path())));
   if (!mLogFile::KeepFileAside(log, mLogFile::kUnreadLogPrefix, logLinks.LocalTime())) return false;
   m_LogLoadAbandoned = false;
   return true;
@@ -111,11 +137,15 @@ bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
   const std::string app = vb::App::Path();
   const bool emptyLog = LogText().empty();
+  const std::string_view bytes = mLogFile::EncodeLogText(LogText());
+  const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(app));
   mLogFile::TempWrite temp;
   auto failed = [&] {
-    // Nothing of an empty log can be lost: the exit goes on (so a log that cannot be
-    // written, for example in a read-only program folder, is cleared to leave).
-    if (emptyLog) {
+    // Nothing of an empty log can be lost, nor of a log that log.txt holds already (one
+    // loaded and not changed since): the exit goes on. So a program folder that cannot
+    // be written (a read-only one) is left with its log as it was, and a log changed
+    // there is cleared to leave.
+    if (emptyLog || (!m_LogLoadAbandoned && FileHolds(logPath, bytes))) {
       if (temp.ok) win::DeleteFile(temp.path);
       return true;
     }
@@ -130,12 +160,18 @@ bool frmMain::SaveLogOnExit() {
     return false;
   };
 
-  temp = mLogFile::WriteTempLogFile(app, mLogFile::EncodeLogText(LogText()), logLinks.RandomDraw);
+  temp = mLogFile::WriteTempLogFile(app, bytes, logLinks.RandomDraw);
   if (!temp.ok) return failed();
   if (!SetAsideUnreadLogFile()) return failed();
-  // A log.txt deleted while the program ran is simply written anew.
-  if (!mLogFile::ReplaceWithFile(temp.path, win::ResolvePath(mLogFile::LogFilePath(app))))
+  if (IsLink(logPath)) {
+    // A log.txt that is a link stays one: the file it leads to is replaced (in its own
+    // folder, atomically); the temporary file, whole until then, goes afterwards.
+    if (!win::WriteFileAtomically(logPath, bytes)) return failed();
+    win::DeleteFile(temp.path);
+  } else if (!mLogFile::ReplaceWithFile(temp.path, logPath)) {
+    // A log.txt deleted while the program ran is simply written anew.
     return failed();
+  }
   if (m_SaveLogBackup) BackupLog();
   m_LogSaved = true;
   return true;

@@ -6,12 +6,17 @@
 // The three broadcast values (skin key, cursor, language name) are each set only after
 // the state behind them is complete, because every window's skinner restyles or
 // re-labels itself the moment it sees a new value.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
@@ -64,6 +69,15 @@ constexpr std::string_view kProgressStartApplication = "Start application...";
 
 constexpr std::string_view kStartupErrorText =
     "An error has occured when loading skin!\r\nApplication will be terminated.";
+
+// The file written into a new Temp folder to learn whether it takes files (a folder can
+// often still be made on a full disk); removed at once.
+constexpr const char* kTempWriteProbe = ".write-check";
+// The private Temp folder of a program folder that cannot be written, in the user's
+// runtime folder or the system's temporary folder (mkdtemp fills in the X's).
+constexpr const char* kPrivateTempTemplate = "orvelcalc-skin-XXXXXX";
+// Why the private folder is used when the built-in skin did not unpack into Temp.
+constexpr const char* kTempTookNoSkin = "the skin could not be unpacked into its Temp folder";
 
 // Cursor types of the settings.
 constexpr int32_t kCursorSystem = 1;
@@ -195,6 +209,7 @@ void frmMain::Form_Load() {
   fs::create_directory(SkinsFolder(), ec);
   ClearTempFolder();
   ClearUnfinishedSaves();
+  ChooseTempFolder();
 
   // 7.-8. The chosen skin is always tried first; "<Default>" or a failed unpack takes the
   // built-in one.
@@ -277,8 +292,17 @@ void frmMain::SetSplashProgress(std::string_view text) {
 }
 
 bool frmMain::LoadBuiltinSkin() {
-  switch (mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
-                                startupLinks.LocalTime(), false)) {
+  auto install = [this] {
+    return mBuiltinSkin::Install(startupLinks.BuiltinSkin(), startupLinks.BuiltinSkinCrc(),
+                                 startupLinks.LocalTime(), false);
+  };
+  mBuiltinSkin::Outcome outcome = install();
+  // Only the unpack of a whole archive (its checksum matched) failed: the Temp folder took
+  // a write check but not the skin (a disk that filled meanwhile). Once more elsewhere.
+  if (outcome == mBuiltinSkin::Outcome::UnpackFailed && !m_PrivateTempFolder &&
+      UsePrivateTempFolder(kTempTookNoSkin))
+    outcome = install();
+  switch (outcome) {
     case mBuiltinSkin::Outcome::Unpacked:
       return true;
     case mBuiltinSkin::Outcome::ChecksumDiffers:
@@ -361,6 +385,62 @@ void frmMain::ClearTempFolder() {
   // What the clearing leaves (empty subfolders) goes with the folder; links are removed
   // as links, never followed.
   fs::remove_all(temp, ec);
+}
+
+void frmMain::ChooseTempFolder() {
+  const std::string temp = mSkinUnpacker::TempFolder();
+  std::error_code ec;
+  int failure = 0;
+  fs::create_directory(temp, ec);
+  if (ec) {
+    failure = ec.value();
+  } else {
+    const std::string probe = temp + "/" + kTempWriteProbe;
+    if (win::WriteNewFile(probe, std::string_view("0", 1), &failure)) unlink(probe.c_str());
+    // A probe of an earlier run (ended at this step) shows the folder takes files.
+    else if (failure == EEXIST) failure = 0;
+  }
+  if (failure != 0) UsePrivateTempFolder(std::strerror(failure));
+}
+
+bool frmMain::UsePrivateTempFolder(const std::string& why) {
+  if (m_PrivateTempFolder) return false;
+  const std::string app = vb::App::Path();
+  std::error_code ec;
+  std::string base;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && fs::is_directory(runtime, ec))
+    base = runtime;
+  else
+    base = fs::temp_directory_path(ec).string();
+  if (base.empty()) base = "/tmp";
+  std::string folder = (fs::path(base) / kPrivateTempTemplate).string();
+  if (!mkdtemp(folder.data())) {
+    std::fprintf(stderr,
+                 "Orvel Calculator: the program folder %s cannot be written (%s), nor a "
+                 "folder for the skin be made in %s (%s).\n",
+                 app.c_str(), why.c_str(), base.c_str(), std::strerror(errno));
+    return false;
+  }
+  // What a failed unpack left in the program folder's Temp goes, with the folder.
+  ClearTempFolder();
+  mSkinUnpacker::SetTempFolder(folder);
+  m_PrivateTempFolder = true;
+  // The exit removes it with the Temp folder; a process that ends without unloading the
+  // main window (a test's) removes it on its way out.
+  static auto* made = new std::vector<std::string>;  // never destroyed: read at exit
+  if (made->empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::string& path : *made) fs::remove_all(path, ignored);
+    });
+  made->push_back(folder);
+  std::fprintf(stderr,
+               "Orvel Calculator: the program folder %s cannot be written (%s): the settings "
+               "and the calculation log cannot be saved in this run. The skin is unpacked "
+               "into %s, which is removed at exit.\n",
+               app.c_str(), why.c_str(), folder.c_str());
+  return true;
 }
 
 void frmMain::ClearUnfinishedSaves() {

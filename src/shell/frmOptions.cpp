@@ -485,11 +485,14 @@ void frmOptions::ReadOpeningSettings() {
   }
   ucListBoxCursor_SelChange();
 
-  // Autostart: an entry that holds another command than the program's is removed.
-  if (RegistryMod::IsAutostartOn())
+  // Autostart: an entry that holds another command than the program's is removed; one
+  // that names the program in its program folder names the executable from now on.
+  if (RegistryMod::IsAutostartOn()) {
     cAlphaCheckBoxStartup.set_Value(true);
-  else
+    RegistryMod::RenewAutostart();
+  } else {
     RegistryMod::SetAutostart(false);
+  }
 }
 
 // ---- Small handlers -------------------------------------------------------------------------

@@ -28,6 +28,12 @@ std::string& ProgramFolderStore() {
   return folder;
 }
 
+// The Temp folder when it is not the program folder's own (empty when it is).
+std::string& TempFolderStore() {
+  static std::string folder;
+  return folder;
+}
+
 std::string WithSeparator(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
@@ -96,12 +102,17 @@ std::string ProgramFolder() {
 }
 void SetProgramFolder(const std::string& folder) {
   ProgramFolderStore() = folder;
+  TempFolderStore().clear();
+}
+void SetTempFolder(const std::string& folder) {
+  TempFolderStore() = folder;
 }
 
 std::string SkinArchivePath(const std::string& skinName) {
   return WithSeparator(ProgramFolder()) + "Skins/" + skinName + kArchiveExtension;
 }
 std::string TempFolder() {
+  if (!TempFolderStore().empty()) return TempFolderStore();
   return WithSeparator(ProgramFolder()) + "Temp";
 }
 std::string PreviewFolder() {

@@ -47,6 +47,11 @@ std::string SkinArchivePath(const std::string& skinName);
 std::string TempFolder();
 std::string PreviewFolder();
 
+// Puts the unpacked skin into `folder` instead of <program folder>/Temp (its preview
+// folder becomes <folder>/Temp): for a program folder that cannot be written. Empty, or
+// a new program folder, restores <program folder>/Temp.
+void SetTempFolder(const std::string& folder);
+
 // Unpacks Skins/<skinName>.ovskin: every entry into Temp, or with IniOnly only the entries
 // whose name ends in ".ini" (letters in any case) into Temp/Temp. Both folders are created
 // and the target folder's files are deleted first, whatever the archive holds. True when

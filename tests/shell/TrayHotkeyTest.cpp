@@ -14,6 +14,7 @@
 #include "platform/HotKey.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/SystemClasses.h"
 #include "platform/Tray.h"
@@ -323,12 +324,14 @@ TEST_F(Autostart, OnWritesTheQuotedPathAndOffRemovesIt) {
   EXPECT_FALSE(RegistryMod::IsAutostartOn());
   RegistryMod::SetAutostart(true);
   const std::string command = Stored();
-  EXPECT_EQ(command, "\"" + program_ + "\\" + vb::App::EXEName() + "\" -tray");
+  // The executable that runs, not a file of that name in the program folder.
+  const std::string exe = win::ExecutableFile();
+  ASSERT_FALSE(exe.empty());
+  EXPECT_EQ(command, "\"" + exe + "\" -tray");
   EXPECT_TRUE(RegistryMod::IsAutostartOn());
-  // The path with its blank stays one word for whoever starts the program.
   const std::vector<std::string> argv = win::SplitAutostartCommand(command);
   ASSERT_EQ(argv.size(), 2u);
-  EXPECT_EQ(argv[0], program_ + "/" + vb::App::EXEName());
+  EXPECT_EQ(argv[0], exe);
   EXPECT_EQ(argv[1], "-tray");
   EXPECT_TRUE(std::filesystem::exists(win::AutostartEntryPath(RegistryMod::kAutostartValueName)));
 
