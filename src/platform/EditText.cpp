@@ -249,6 +249,20 @@ void EditText::assign(std::string_view utf8) {
   prefixValid_ = false;
 }
 
+void EditText::assign(std::string&& utf8) {
+  text_ = std::move(utf8);
+  chars_ = charsIn(text_.data(), 0, text_.size());
+  chunks_ = index(0, 0, text_.size());
+  laid_.clear();
+  prefixValid_ = false;
+}
+
+std::string EditText::release() {
+  std::string out = std::move(text_);
+  assign(std::string());
+  return out;
+}
+
 // ---- Measures -----------------------------------------------------------------------
 
 int EditText::charWidth(char32_t c) {

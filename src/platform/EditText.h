@@ -72,6 +72,11 @@ class EditText {
   void replace(size_t from, size_t to, std::string_view utf8);
   // Replaces the whole text; the memory of a longer old text is given back.
   void assign(std::string_view utf8);
+  // Replaces the whole text with valid UTF-8 text, taking its memory as it is: a text
+  // given with room beyond its size takes later insertions at its end without a copy.
+  void assign(std::string&& utf8);
+  // Gives the whole text away, leaving the field's text empty.
+  std::string release();
   // The UTF-8 offset of a character position (at most size()).
   size_t byteOf(size_t pos) const;
 
