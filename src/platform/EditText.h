@@ -50,6 +50,7 @@ struct EditLine {
 struct EditLayoutCounts {
   uint64_t charsMeasured = 0;  // characters whose advance a line count or a layout added up
   uint64_t linesLaidOut = 0;   // lines whose start, length and break were laid out
+  uint64_t chunksCounted = 0;  // chunks whose lines and first line a line count went over
 };
 EditLayoutCounts GetEditLayoutCounts();
 
@@ -168,7 +169,9 @@ class EditText {
   bool wrap_ = false;
   int width_ = 0;
   uint64_t stamp_ = 1;        // the current layout; a chunk counted at another is counted again
-  bool prefixValid_ = false;  // every chunk counted and its first line known
+  // The chunks from the first counted at the current layout, each with its first line
+  // known; every chunk from there on is counted again when lines are asked for.
+  size_t countedChunks_ = 0;
   size_t lineTotal_ = 1;
   std::vector<LaidChunk> laid_;  // least recently used first
 };
