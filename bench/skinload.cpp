@@ -25,11 +25,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <utility>
@@ -37,8 +37,8 @@
 
 #include "platform/Surface.h"
 #include "shell/BuiltinResources.h"
-#include "skin/SkinIniKeys.h"
 #include "skin/Crc32.h"
+#include "skin/SkinIniKeys.h"
 #include "skin/SkinPacker.h"
 #include "skin/SkinValue.h"
 #include "skin/mSkinLoad.h"
@@ -364,13 +364,13 @@ void ResetPeakResident() {
 // The built-in skin's entries as a packer writes them, and more entries after them.
 std::vector<uint8_t> BuiltinWith(const std::vector<SkinPacker::RawEntry>& more) {
   std::vector<SkinPacker::RawEntry> entries;
-  if (!mSkinUnpacker::ReadArchive(
-          resources::FindResource("SKIN", "DEFAULT"), false,
-          [&](const std::string& name, const std::vector<uint8_t>& data) {
-            entries.push_back({name, SkinPacker::DeflateRaw(data), uint32_t(data.size()),
-                               skincrc::Crc32(data)});
-            return true;
-          }))
+  if (!mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
+                                  [&](const std::string& name, const std::vector<uint8_t>& data) {
+                                    entries.push_back({name, SkinPacker::DeflateRaw(data),
+                                                       uint32_t(data.size()),
+                                                       skincrc::Crc32(data)});
+                                    return true;
+                                  }))
     std::abort();
   entries.insert(entries.end(), more.begin(), more.end());
   return SkinPacker::BuildArchive(entries);
@@ -413,10 +413,10 @@ void ArchiveAgainstBuiltin(benchmark::State& state, const std::string& skin, boo
     const uint64_t held = ResidentBytes();
     ResetPeakResident();
     if (apply) {
-      loaded = mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits) ==
-                   mSkinUnpacker::WholeUnpack::Unpacked &&
-               mSkinModule::InstallUnpackedSkin(skin, "Skin") ==
-                   mSkinModule::SkinLoadResult::Loaded;
+      loaded =
+          mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits) ==
+              mSkinUnpacker::WholeUnpack::Unpacked &&
+          mSkinModule::InstallUnpackedSkin(skin, "Skin") == mSkinModule::SkinLoadResult::Loaded;
     } else {
       loaded = mSkinModule::LoadSkin(skin, "Skin") == mSkinModule::SkinLoadResult::Loaded;
     }

@@ -168,7 +168,7 @@ class EditText {
   bool multiLine_ = false;
   bool wrap_ = false;
   int width_ = 0;
-  uint64_t stamp_ = 1;        // the current layout; a chunk counted at another is counted again
+  uint64_t stamp_ = 1;  // the current layout; a chunk counted at another is counted again
   // The chunks from the first counted at the current layout, each with its first line
   // known; every chunk from there on is counted again when lines are asked for.
   size_t countedChunks_ = 0;

@@ -62,7 +62,8 @@ bool IsCursorFile(const std::string& name) {
 
 // One entry of an archive in memory, its layout checked.
 struct EntryRef {
-  std::string name;  // UTF-8
+  std::string name;    // UTF-8
+  std::string stored;  // the name's bytes as stored (ANSI code page)
   std::span<const uint8_t> stream;
   uint32_t crc = 0;
 };
@@ -88,7 +89,8 @@ std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> arc
     if (size - pos - kEntryFixedSize < nameLength + size_t{compressed}) return std::nullopt;
     const auto name = archive.subspan(pos + kEntryFixedSize, nameLength);
     if (!IsBareFileName(name)) return std::nullopt;
-    entries.push_back({ansi::ToUtf8({reinterpret_cast<const char*>(name.data()), name.size()}),
+    const std::string stored(reinterpret_cast<const char*>(name.data()), name.size());
+    entries.push_back({ansi::ToUtf8(stored), stored,
                        archive.subspan(pos + kEntryFixedSize + nameLength, compressed),
                        BigEndian32(fixed + 8)});
     pos += kEntryFixedSize + nameLength + compressed;
@@ -148,12 +150,46 @@ void NamesInIni(std::string_view ini, const Found& found) {
   }
 }
 
+// The text of an INI file as the INI reader sees it, for finding names in it: a file that
+// begins with the UTF-16 little-endian byte-order mark as UTF-8; any other as it is (a
+// name in the ANSI code page is matched by its stored bytes, one in UTF-8 by its text).
+std::string IniText(std::span<const uint8_t> plain) {
+  std::string text;
+  if (plain.size() < 2 || plain[0] != 0xFF || plain[1] != 0xFE)
+    return {reinterpret_cast<const char*>(plain.data()), plain.size()};
+  for (size_t i = 2; i + 1 < plain.size(); i += 2) {
+    char32_t c = plain[i] | (char32_t{plain[i + 1]} << 8);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < plain.size()) {
+      const char32_t low = plain[i + 2] | (char32_t{plain[i + 3]} << 8);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
 // The most plain bytes each entry may be unpacked to: 0 for an entry that is not unpacked
 // (with iniOnly, every entry but the INI files; otherwise an entry that is no INI or
 // cursor file and that no INI file names). The INI files are decoded here to read the
 // names; nullopt when one of them is faulty or too large.
-std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entries,
-                                              bool iniOnly) {
+std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entries, bool iniOnly) {
   std::vector<size_t> limits(entries.size(), 0);
   std::unordered_map<std::string, std::vector<size_t>> byName;  // other entries, lower case
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -161,8 +197,10 @@ std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entri
       limits[i] = kMaxIniEntrySize;
     else if (!iniOnly && IsCursorFile(entries[i].name))
       limits[i] = kMaxCursorEntrySize;
-    else if (!iniOnly)
+    else if (!iniOnly) {
       byName[LowerAscii(entries[i].name)].push_back(i);
+      if (entries[i].stored != entries[i].name) byName[LowerAscii(entries[i].stored)].push_back(i);
+    }
   }
   if (iniOnly || byName.empty()) return limits;
   std::vector<uint8_t> plain;
@@ -172,13 +210,12 @@ std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entri
     if (!DecodeEntry(entry, std::min(kMaxIniEntrySize, kMaxIniTotal - iniBytes), plain))
       return std::nullopt;
     iniBytes += plain.size();
-    NamesInIni({reinterpret_cast<const char*>(plain.data()), plain.size()},
-               [&](const std::string& name) {
-                 const auto it = byName.find(name);
-                 if (it == byName.end()) return;
-                 for (size_t i : it->second) limits[i] = kMaxEntrySize;
-                 byName.erase(it);
-               });
+    NamesInIni(IniText(plain), [&](const std::string& name) {
+      const auto it = byName.find(name);
+      if (it == byName.end()) return;
+      for (size_t i : it->second) limits[i] = kMaxEntrySize;
+      byName.erase(it);
+    });
   }
   return limits;
 }

@@ -484,8 +484,8 @@ TEST_F(OptionsTest, ArchivesFullOfZerosCostWhatTheirSkinCosts) {
     const std::vector<uint8_t> sample{std::istreambuf_iterator<char>(in), {}};
     ASSERT_TRUE(mSkinUnpacker::ReadArchive(
         sample, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
-          skin.push_back({name, SkinPacker::DeflateRaw(data), uint32_t(data.size()),
-                          skincrc::Crc32(data)});
+          skin.push_back(
+              {name, SkinPacker::DeflateRaw(data), uint32_t(data.size()), skincrc::Crc32(data)});
           return true;
         }));
   }

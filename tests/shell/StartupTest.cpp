@@ -428,13 +428,13 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
 // serves. Either way Temp holds the files of one skin, not the archive's entries.
 TEST_F(Startup, ASkinArchiveOfManyTinyEntriesFillsTempWithItsSkinOnly) {
   std::vector<SkinPacker::RawEntry> skin;
-  ASSERT_TRUE(mSkinUnpacker::ReadArchive(
-      resources::FindResource("SKIN", "DEFAULT"), false,
-      [&](const std::string& name, const std::vector<uint8_t>& data) {
-        skin.push_back(
-            {name, SkinPacker::DeflateRaw(data), uint32_t(data.size()), skincrc::Crc32(data)});
-        return true;
-      }));
+  ASSERT_TRUE(
+      mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
+                                 [&](const std::string& name, const std::vector<uint8_t>& data) {
+                                   skin.push_back({name, SkinPacker::DeflateRaw(data),
+                                                   uint32_t(data.size()), skincrc::Crc32(data)});
+                                   return true;
+                                 }));
   const auto filled = [&](size_t tinyEntries) {
     std::vector<SkinPacker::RawEntry> entries = skin;
     const std::vector<uint8_t> one = {'0'};

@@ -72,10 +72,10 @@ class SkinUnpackerTest : public ::testing::Test {
 TEST_F(SkinUnpackerTest, UnpacksTheFilesTheSkinUsesAndReplacesTheOldSkin) {
   const auto picture = Picture(60000);
   const std::string ini = "[GlobalInfo]\r\nName=Aqua\r\nMasterBitmap=file:bitmap.BMP\r\n";
-  WriteSkin("Aqua", SkinPacker::BuildArchive(
-                        {Entry("Bitmap.bmp", picture), Entry("Unused.bmp", picture),
-                         Entry("Skin.ini", ini), Entry("Sub.INI", "[Display]\r\n"),
-                         Entry("Caf\xE9.cur", "cursor")}));
+  WriteSkin("Aqua",
+            SkinPacker::BuildArchive({Entry("Bitmap.bmp", picture), Entry("Unused.bmp", picture),
+                                      Entry("Skin.ini", ini), Entry("Sub.INI", "[Display]\r\n"),
+                                      Entry("Caf\xE9.cur", "cursor")}));
   app_.Write("Temp/old.bmp", "previous skin");
   app_.Write("Temp/Temp/keep.ini", "preview");
 
@@ -120,6 +120,18 @@ TEST_F(SkinUnpackerTest, EveryWayAnIniNamesAFileUnpacksIt) {
   for (const auto& c : cases) EXPECT_TRUE(fs::exists(Temp() / c.file)) << c.line;
   EXPECT_FALSE(fs::exists(Temp() / "a.bmp.bak"));
   EXPECT_FALSE(fs::exists(Temp() / "Section"));
+
+  // INI files in the forms the INI reader reads: UTF-16 with its byte-order mark, and the
+  // ANSI code page (byte E9 is e acute, as in the stored entry name).
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[A]\r\nImage=file:wide.bmp;1\r\n")) utf16 += {c, '\0'};
+  WriteSkin("Encoded",
+            SkinPacker::BuildArchive({Entry("Wide.ini", utf16), Entry("wide.bmp", "x"),
+                                      Entry("Skin.ini", "Image=file:Caf\xE9.bmp;1"),
+                                      Entry("Caf\xE9.bmp", "x"), Entry("other.bmp", "x")}));
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Encoded", false));
+  EXPECT_EQ(FileNames(Temp()),
+            (std::vector<std::string>{"Caf\xC3\xA9.bmp", "Skin.ini", "Wide.ini", "wide.bmp"}));
 }
 
 // A skin and entries no INI file names: an archive of a few megabytes holding many
@@ -150,8 +162,8 @@ TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded)
     bool unpacks;
   } cases[] = {
       // The count byte holds the number of entries modulo 256: 4095 entries, not 4096.
-      {"thousands of tiny entries",
-       withFiller(mSkinUnpacker::kMaxArchiveEntries - skin.size() - 1), true},
+      {"thousands of tiny entries", withFiller(mSkinUnpacker::kMaxArchiveEntries - skin.size() - 1),
+       true},
       {"four entries of 60 MB of zeros", SkinPacker::BuildArchive(zeroEntries), true},
       {"one entry too many", withFiller(mSkinUnpacker::kMaxArchiveEntries - skin.size() + 1),
        false},
@@ -160,9 +172,8 @@ TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded)
     app_.Write("Temp/old.bmp", "old");
     WriteSkin("Filled", c.archive);
     EXPECT_EQ(mSkinUnpacker::UnpackSkin("Filled", false), c.unpacks) << c.what;
-    EXPECT_EQ(FileNames(Temp()),
-              c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
-                        : std::vector<std::string>{})
+    EXPECT_EQ(FileNames(Temp()), c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
+                                           : std::vector<std::string>{})
         << c.what;
     app_.Write("Temp/old.bmp", "old");
     EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Filled"),
@@ -180,8 +191,9 @@ TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded)
 // unpack leaves the skin in use.
 TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
   const auto zeros = [](size_t bytes) { return std::vector<uint8_t>(bytes, 0); };
-  const std::string names = "[A]\r\nImage=file:z0.bmp;1\r\nImage=file:z1.bmp;1\r\n"
-                            "Image=file:z2.bmp;1\r\n";
+  const std::string names =
+      "[A]\r\nImage=file:z0.bmp;1\r\nImage=file:z1.bmp;1\r\n"
+      "Image=file:z2.bmp;1\r\n";
   const struct {
     const char* what;
     std::vector<RawEntry> entries;
@@ -190,22 +202,27 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
   } cases[] = {
       {"an INI file of the largest size",
        {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize))},
-       true, true},
+       true,
+       true},
       {"an INI file one byte larger",
        {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize + 1))},
-       false, false},
+       false,
+       false},
       {"a cursor file one byte larger than any cursor",
        {Entry("Skin.ini", "[A]"), Entry("c.cur", zeros(mSkinUnpacker::kMaxCursorEntrySize + 1))},
-       false, true},
+       false,
+       true},
       {"named pictures within the limit",
        {Entry("Skin.ini", names), Entry("z0.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
         Entry("z1.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3))},
-       true, true},
+       true,
+       true},
       {"named pictures beyond it",
        {Entry("Skin.ini", names), Entry("z0.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
         Entry("z1.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
         Entry("z2.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3))},
-       false, true},
+       false,
+       true},
   };
   for (const auto& c : cases) {
     app_.Write("Temp/InUse.bmp", "in use");
@@ -357,8 +374,8 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
 TEST_F(SkinUnpackerTest, ADamagedArchiveStillEmptiesTheTargetAndKeepsEarlierEntries) {
   RawEntry bad = Entry("bad.bmp", "data");
   bad.crc = 0;
-  WriteSkin("Half", SkinPacker::BuildArchive(
-                        {Entry("first.ini", "Image=file:bad.bmp;1"), bad, Entry("never.ini", "two")}));
+  WriteSkin("Half", SkinPacker::BuildArchive({Entry("first.ini", "Image=file:bad.bmp;1"), bad,
+                                              Entry("never.ini", "two")}));
   app_.Write("Temp/old.bmp", "old");
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Half", false));
   EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"first.ini"}));
