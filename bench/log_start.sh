@@ -3,7 +3,10 @@
 # the driver's `start` on a program folder whose log.txt is empty, 10 MB and 100 MB long
 # (calculations joined by CR LF), each the best wall time of several runs and the peak
 # memory, and what the long logs add against the empty one, all in one run. With QUIT
-# set, the exit (which saves the log) is measured too.
+# set, the exit (which saves the log) is measured too. Then, in the same run, what one
+# calculation costs beside each log with the log window shown: the start followed by
+# CALCS calculations (default 40) against the start alone, each the best of the runs,
+# the difference divided by CALCS, and the peak memory with the calculations.
 # Usage: bench/log_start.sh [DRIVER] (default build/src/orvelcalc-driver).
 set -euo pipefail
 driver=${1:-build/src/orvelcalc-driver}
@@ -32,20 +35,35 @@ make_log() {
   }' >"$folder/log.txt"
 }
 
+calcs=${CALCS:-40}
+# The start and CALCS calculations ("7+3=" each), the log window shown.
+{
+  printf 'start\n'
+  for _ in $(seq "$calcs"); do
+    printf 'call frmMain.CalcBtnProc %s\n' 7 + 3 =
+  done
+} >"$work/calcs"
+printf 'start\n' >"$work/start"
+printf '[Log]\r\nEnabled=1\r\nVisible=1\r\n' >"$work/OrvelCalc.ini"
+
 # Prints "SECONDS MEGABYTES": the best wall time of the runs and the largest peak memory.
+# An optional second argument names another driver script.
 measure() {
-  local home=$1 best= peak=0
+  local home=$1 script=${2:-$work/script} best= peak=0
   for _ in $(seq "$runs"); do
     [ -f "$home/log.saved" ] && cp "$home/log.saved" "$home/log.txt"
-    ORVELCALC_HOME=$home /usr/bin/time -f "%e %M" -o "$work/time" "$driver" "$work/script" \
+    local t0=$EPOCHREALTIME
+    ORVELCALC_HOME=$home /usr/bin/time -f "%M" -o "$work/time" "$driver" "$script" \
       >/dev/null 2>&1
-    read -r seconds kilobytes <"$work/time"
+    local t1=$EPOCHREALTIME
+    read -r kilobytes <"$work/time"
+    seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
     if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
       best=$seconds
     fi
     [ "$kilobytes" -gt "$peak" ] && peak=$kilobytes
   done
-  awk -v s="$best" -v k="$peak" 'BEGIN { printf "%.2f %.1f\n", s, k / 1024 }'
+  awk -v s="$best" -v k="$peak" 'BEGIN { printf "%.4f %.1f\n", s, k / 1024 }'
 }
 
 for size in 0 10 100; do
@@ -59,5 +77,18 @@ for size in 10 100; do
   awk -v n="$size" -v s="$s" -v mb="$mb" -v es="$empty_s" -v emb="$empty_mb" 'BEGIN {
     printf "%3d MB log: %s s, %s MB peak; adds %.2f s (%.1fx the empty start) and %.1f MB\n",
            n, s, mb, s - es, s / es, mb - emb
+  }'
+done
+
+# One calculation beside each log, the log window shown.
+for size in 0 10 100; do
+  cp "$work/OrvelCalc.ini" "$work/log$size/OrvelCalc.ini"
+done
+echo "one calculation with the log window shown (start and $calcs calculations against the start alone):"
+for size in 0 10 100; do
+  read -r start_s _ < <(measure "$work/log$size" "$work/start")
+  read -r calcs_s calcs_mb < <(measure "$work/log$size" "$work/calcs")
+  awk -v n="$size" -v a="$start_s" -v b="$calcs_s" -v c="$calcs" -v mb="$calcs_mb" 'BEGIN {
+    printf "%3d MB log: %.2f ms a calculation, %s MB peak\n", n, (b - a) * 1000 / c, mb
   }'
 done

@@ -11,6 +11,14 @@
 // built-in skin with twelve of its pictures made 8192 x 8192 1-bit bitmaps (an archive of
 // some 140 KB; refused), and with one made 4096 x 4096 (drawn). Each reports its time as
 // a multiple of the built-in skin's ("x_builtin") and the most pixel memory it held.
+//
+// Archives that hold the built-in skin and much that it never uses, loaded at start-up
+// and applied as the options window applies a skin (every file checked, then Temp
+// written), against the built-in skin alone: four entries of 63 MB of zeros as pictures
+// no value names or as sub-style INI files (refused), and 3,000 or 100,000 tiny entries
+// (the second refused, beyond the entries an archive may hold). Each also reports the
+// most memory the process held during its load above what it held before ("peak_MiB",
+// the resident peak) and how many files it left in Temp.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -21,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <utility>
@@ -28,6 +37,7 @@
 
 #include "platform/Surface.h"
 #include "shell/BuiltinResources.h"
+#include "skin/Crc32.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinPacker.h"
 #include "skin/SkinValue.h"
@@ -330,6 +340,126 @@ void BM_OneLargePictureAgainstBuiltin(benchmark::State& state) {
   LoadAgainstBuiltin(state, "Large");
 }
 BENCHMARK(BM_OneLargePictureAgainstBuiltin)->Unit(benchmark::kMillisecond);
+
+// ---- Archives full of what the skin never uses, against the built-in skin ----
+
+// The resident memory of the process: its peak since the last reset, and the reset
+// (Linux keeps the peak in VmHWM and resets it on "5" written to clear_refs).
+uint64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) << 10;
+  return 0;
+}
+uint64_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) << 10;
+  return 0;
+}
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The built-in skin's entries as a packer writes them, and more entries after them.
+std::vector<uint8_t> BuiltinWith(const std::vector<SkinPacker::RawEntry>& more) {
+  std::vector<SkinPacker::RawEntry> entries;
+  if (!mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
+                                  [&](const std::string& name, const std::vector<uint8_t>& data) {
+                                    entries.push_back({name, SkinPacker::DeflateRaw(data),
+                                                       uint32_t(data.size()),
+                                                       skincrc::Crc32(data)});
+                                    return true;
+                                  }))
+    std::abort();
+  entries.insert(entries.end(), more.begin(), more.end());
+  return SkinPacker::BuildArchive(entries);
+}
+
+std::vector<uint8_t> BuiltinWithZeros(const char* extension) {
+  static const SkinPacker::RawEntry zeros = [] {
+    const std::vector<uint8_t> plain(size_t{63} << 20, 0);
+    return SkinPacker::RawEntry{"", SkinPacker::DeflateRaw(plain), uint32_t(plain.size()),
+                                skincrc::Crc32(plain)};
+  }();
+  std::vector<SkinPacker::RawEntry> more(4, zeros);
+  for (size_t i = 0; i < more.size(); ++i) more[i].name = "Zero" + std::to_string(i) + extension;
+  return BuiltinWith(more);
+}
+
+std::vector<uint8_t> BuiltinWithTinyEntries(size_t count) {
+  const std::vector<uint8_t> one = {'0'};
+  SkinPacker::RawEntry tiny{"", SkinPacker::DeflateRaw(one), 1, skincrc::Crc32(one)};
+  std::vector<SkinPacker::RawEntry> more(count, tiny);
+  for (size_t i = 0; i < count; ++i) more[i].name = "tiny" + std::to_string(i) + ".bmp";
+  return BuiltinWith(more);
+}
+
+// Times the built-in skin's load and the named skin's (at start-up, or as Apply in the
+// options window does it), each iteration both, as LoadAgainstBuiltin does; reports the
+// resident peak above what was held before the named skin's load, and Temp's files.
+void ArchiveAgainstBuiltin(benchmark::State& state, const std::string& skin, bool apply) {
+  using Clock = std::chrono::steady_clock;
+  Skin();
+  WriteSkin("Builtin", resources::FindResource("SKIN", "DEFAULT"));
+  Clock::duration builtin{}, other{};
+  uint64_t peak = 0;
+  bool loaded = false;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    if (mSkinModule::LoadSkin("Builtin", "Skin") != mSkinModule::SkinLoadResult::Loaded)
+      state.SkipWithError("the built-in skin does not load");
+    const Clock::time_point t1 = Clock::now();
+    const uint64_t held = ResidentBytes();
+    ResetPeakResident();
+    if (apply) {
+      loaded =
+          mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits) ==
+              mSkinUnpacker::WholeUnpack::Unpacked &&
+          mSkinModule::InstallUnpackedSkin(skin, "Skin") == mSkinModule::SkinLoadResult::Loaded;
+    } else {
+      loaded = mSkinModule::LoadSkin(skin, "Skin") == mSkinModule::SkinLoadResult::Loaded;
+    }
+    const Clock::time_point t2 = Clock::now();
+    const uint64_t top = PeakResidentBytes();
+    peak = std::max(peak, top > held ? top - held : 0);
+    builtin += t1 - t0;
+    other += t2 - t1;
+  }
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(mSkinUnpacker::TempFolder()))
+    files += e.is_regular_file();
+  state.counters["x_builtin"] =
+      std::chrono::duration<double>(other) / std::chrono::duration<double>(builtin);
+  state.counters["peak_MiB"] = double(peak) / (1 << 20);
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.counters["temp_files"] = double(files);
+  mSkinModule::FreeSkinGraphics();
+}
+
+void BM_ZeroPicturesAgainstBuiltin(benchmark::State& state, bool apply) {
+  static const bool written = (WriteSkin("ZeroPictures", BuiltinWithZeros(".bmp")), true);
+  benchmark::DoNotOptimize(written);
+  ArchiveAgainstBuiltin(state, "ZeroPictures", apply);
+}
+BENCHMARK_CAPTURE(BM_ZeroPicturesAgainstBuiltin, start, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZeroPicturesAgainstBuiltin, apply, true)->Unit(benchmark::kMillisecond);
+
+void BM_ZeroStylesAgainstBuiltin(benchmark::State& state, bool apply) {
+  static const bool written = (WriteSkin("ZeroStyles", BuiltinWithZeros(".ini")), true);
+  benchmark::DoNotOptimize(written);
+  ArchiveAgainstBuiltin(state, "ZeroStyles", apply);
+}
+BENCHMARK_CAPTURE(BM_ZeroStylesAgainstBuiltin, start, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZeroStylesAgainstBuiltin, apply, true)->Unit(benchmark::kMillisecond);
+
+void BM_TinyEntriesAgainstBuiltin(benchmark::State& state) {
+  const size_t count = size_t(state.range(0));
+  const std::string skin = "Tiny" + std::to_string(count);
+  WriteSkin(skin, BuiltinWithTinyEntries(count));
+  ArchiveAgainstBuiltin(state, skin, false);
+}
+BENCHMARK(BM_TinyEntriesAgainstBuiltin)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

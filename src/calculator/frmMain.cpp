@@ -169,7 +169,7 @@ void frmMain::RegisterMembers() {
   members_.field("bSatellitesReady", bSatellitesReady);
   members_.field("m_AllowLogging", m_AllowLogging);
   members_.field("m_ViewerKeyCount", m_ViewerKeyCount);
-  members_.field("logText", logText);
+  members_.add("logText", [this] { return std::string(LogText()); });
   members_.add("m_Operand1", [this] { return m_Operand1.text(); });
   members_.add("m_Operand2", [this] { return m_Operand2.text(); });
   members_.property(this, "pDisplayText", &frmMain::pDisplayText, &frmMain::set_pDisplayText);

@@ -158,7 +158,9 @@ class frmMain : public vb::Form {
     bool sciRadioHex = false, sciRadioDec = true, sciRadioOct = false, sciRadioBin = false;
     bool sciRadioDeg = true, sciRadioRad = false, sciRadioGrad = false;
   } view;
-  std::string logText;  // the log window's text: entries joined by CR LF
+  // The log text (entries joined by CR LF) while the log window's text box does not hold
+  // it: before the log window loads, after it unloads, in a program without one.
+  std::string logText;
 
   // The display control; every change of `view`'s display fields reaches it.
   cAlphaDisplay cAlphaDisplay1{*this, "cAlphaDisplay1"};
@@ -546,8 +548,9 @@ class frmMain : public vb::Form {
   // docking, the messages passed on to the satellites, their menu checks and the
   // keypad's state.)
  public:
-  // The log text (the log window shows it): its entries joined by CR LF.
-  const std::string& LogText() const { return logText; }
+  // The log text (the log window shows it): its entries joined by CR LF. Held once, by
+  // the log window's text box or by logText; not copied, valid until the log changes.
+  std::string_view LogText() const;
   // Replaces the whole log text, also in the log window.
   void SetLogText(std::string text);
   // Writes the log text to a dated file in <documents>/Orvel Calculator Logs; a failure

@@ -844,6 +844,18 @@ void setText(Edit& e, const char* s) {
   e.text.assign(firstLineOnly(e, validated(s ? s : "", storage)));
 }
 
+// After the whole text was replaced: the caret at the start, the first line in view,
+// nothing to undo, and the change told.
+void textReplaced(Edit& e) {
+  e.anchor = e.caret = 0;
+  e.firstLine = 0;
+  e.xOffset = 0;
+  e.canUndo = false;
+  e.typingGroup = false;
+  textChanged(e);
+  e.modified = false;
+}
+
 LRESULT onCreate(HWND hwnd, const CREATESTRUCT* cs) {
   auto e = std::make_unique<Edit>();
   e->hwnd = hwnd;
@@ -872,13 +884,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETTEXT: {
       setText(e, reinterpret_cast<const char*>(lParam));
-      e.anchor = e.caret = 0;
-      e.firstLine = 0;
-      e.xOffset = 0;
-      e.canUndo = false;
-      e.typingGroup = false;
-      textChanged(e);
-      e.modified = false;
+      textReplaced(e);
       return TRUE;
     }
     case WM_GETTEXTLENGTH:
@@ -1129,6 +1135,30 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
+}
+
+bool SetEditTextOwned(HWND edit, std::string&& utf8) {
+  Edit* e = find(edit);
+  if (!e) return false;
+  if (multiLine(*e) && IsValidUtf8(utf8))
+    e->text.assign(std::move(utf8));
+  else
+    setText(*e, utf8.c_str());
+  textReplaced(*e);
+  return true;
+}
+
+std::string_view EditTextView(HWND edit) {
+  const Edit* e = find(edit);
+  return e ? std::string_view(e->text.utf8()) : std::string_view();
+}
+
+std::string TakeEditText(HWND edit) {
+  Edit* e = find(edit);
+  if (!e) return {};
+  std::string text = e->text.release();
+  textReplaced(*e);
+  return text;
 }
 
 }  // namespace win

@@ -19,6 +19,9 @@
 // answer is the background brush, and the text colour set on the DC is used.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/Window.h"
 
 namespace win {
@@ -86,6 +89,17 @@ constexpr int kEditDefaultLimit = 0x7FFFFFFE;
 constexpr UINT kCaretBlinkMs = 530;
 
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The program's own ways to a field's whole text without a copy, for texts of many
+// megabytes (the calculation log), which no message carries: setting it as WM_SETTEXT
+// does, but taking the string's memory (room beyond its size stays for insertions at the
+// end), reading it in place (valid until the field changes or ends), and taking it out,
+// which leaves the field empty. A text that is not valid UTF-8, or several lines given to
+// a single-line field, is made fit as WM_SETTEXT makes it. False, an empty view or an
+// empty string for a window that is no field.
+bool SetEditTextOwned(HWND edit, std::string&& utf8);
+std::string_view EditTextView(HWND edit);
+std::string TakeEditText(HWND edit);
 
 // The field's context menu: Undo, Cut, Copy, Paste, Delete and Select All, each enabled
 // as the field's state allows, shown at a screen point; runs until an item is chosen or

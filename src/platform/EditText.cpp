@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<uint64_t> g_charsMeasured{0};
 std::atomic<uint64_t> g_linesLaidOut{0};
+std::atomic<uint64_t> g_chunksCounted{0};
 
 bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
@@ -75,7 +76,8 @@ size_t charsIn(const char* s, size_t from, size_t to) {
 
 EditLayoutCounts GetEditLayoutCounts() {
   return {g_charsMeasured.load(std::memory_order_relaxed),
-          g_linesLaidOut.load(std::memory_order_relaxed)};
+          g_linesLaidOut.load(std::memory_order_relaxed),
+          g_chunksCounted.load(std::memory_order_relaxed)};
 }
 
 EditText::EditText(CharWidth charWidth, TabAdvance tabAdvance)
@@ -238,7 +240,8 @@ void EditText::replace(size_t from, size_t to, std::string_view utf8) {
   std::erase_if(laid_, [&](const LaidChunk& lc) { return lc.chunk >= first && lc.chunk <= last; });
   for (LaidChunk& lc : laid_)
     if (lc.chunk > last) lc.chunk = lc.chunk - removed + added;
-  prefixValid_ = false;
+  // The chunks before the change keep their counts and first lines.
+  countedChunks_ = std::min(countedChunks_, first);
 }
 
 void EditText::assign(std::string_view utf8) {
@@ -246,7 +249,21 @@ void EditText::assign(std::string_view utf8) {
   chars_ = charsIn(text_.data(), 0, text_.size());
   chunks_ = index(0, 0, text_.size());
   laid_.clear();
-  prefixValid_ = false;
+  countedChunks_ = 0;
+}
+
+void EditText::assign(std::string&& utf8) {
+  text_ = std::move(utf8);
+  chars_ = charsIn(text_.data(), 0, text_.size());
+  chunks_ = index(0, 0, text_.size());
+  laid_.clear();
+  countedChunks_ = 0;
+}
+
+std::string EditText::release() {
+  std::string out = std::move(text_);
+  assign(std::string());
+  return out;
 }
 
 // ---- Measures -----------------------------------------------------------------------
@@ -272,7 +289,7 @@ int EditText::advance(char32_t c, int x) {
 
 void EditText::invalidateLayout() {
   ++stamp_;
-  prefixValid_ = false;
+  countedChunks_ = 0;
   laid_.clear();
 }
 
@@ -436,15 +453,19 @@ void EditText::count(size_t k) {
 }
 
 void EditText::ensureCounted() {
-  if (prefixValid_) return;
-  size_t line = 0;
-  for (size_t k = 0; k < chunks_.size(); ++k) {
+  if (countedChunks_ >= chunks_.size()) return;
+  // From the first chunk after those still counted: an append to a long text counts its
+  // last chunk, not every chunk before it.
+  const size_t from = countedChunks_;
+  size_t line = from > 0 ? chunks_[from - 1].line + chunks_[from - 1].lines : 0;
+  for (size_t k = from; k < chunks_.size(); ++k) {
     if (chunks_[k].stamp != stamp_) count(k);
     chunks_[k].line = line;
     line += chunks_[k].lines;
   }
   lineTotal_ = line;
-  prefixValid_ = true;
+  g_chunksCounted.fetch_add(chunks_.size() - from, std::memory_order_relaxed);
+  countedChunks_ = chunks_.size();
 }
 
 const std::vector<EditText::Laid>& EditText::laidOut(size_t k) {

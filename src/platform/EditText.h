@@ -50,6 +50,7 @@ struct EditLine {
 struct EditLayoutCounts {
   uint64_t charsMeasured = 0;  // characters whose advance a line count or a layout added up
   uint64_t linesLaidOut = 0;   // lines whose start, length and break were laid out
+  uint64_t chunksCounted = 0;  // chunks whose lines and first line a line count went over
 };
 EditLayoutCounts GetEditLayoutCounts();
 
@@ -72,6 +73,11 @@ class EditText {
   void replace(size_t from, size_t to, std::string_view utf8);
   // Replaces the whole text; the memory of a longer old text is given back.
   void assign(std::string_view utf8);
+  // Replaces the whole text with valid UTF-8 text, taking its memory as it is: a text
+  // given with room beyond its size takes later insertions at its end without a copy.
+  void assign(std::string&& utf8);
+  // Gives the whole text away, leaving the field's text empty.
+  std::string release();
   // The UTF-8 offset of a character position (at most size()).
   size_t byteOf(size_t pos) const;
 
@@ -162,8 +168,10 @@ class EditText {
   bool multiLine_ = false;
   bool wrap_ = false;
   int width_ = 0;
-  uint64_t stamp_ = 1;        // the current layout; a chunk counted at another is counted again
-  bool prefixValid_ = false;  // every chunk counted and its first line known
+  uint64_t stamp_ = 1;  // the current layout; a chunk counted at another is counted again
+  // The chunks from the first counted at the current layout, each with its first line
+  // known; every chunk from there on is counted again when lines are asked for.
+  size_t countedChunks_ = 0;
   size_t lineTotal_ = 1;
   std::vector<LaidChunk> laid_;  // least recently used first
 };

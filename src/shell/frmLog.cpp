@@ -1,6 +1,7 @@
 #include "shell/frmLog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/File.h"
@@ -152,7 +153,17 @@ void frmLog::Form_Load() {
   ucAlphaSkinner1.SetWindowResizers(false, false, false, false, true, true, true, false);
   ucAlphaSkinner1_UpdatingLanguage();
   Dialogs().InitDir = mSkinModule::GetDocumentsFolder();
-  if (frmMain* main = Main()) ShowLogText(main->logText);
+  // The log text moves into the text box, which holds it from now on.
+  frmMain* main = Main();
+  if (main && ucTextBoxLog.EditHWnd()) ShowLogText(std::exchange(main->logText, std::string()));
+}
+
+void frmLog::Form_Unload(int& /*Cancel*/) {
+  // The text goes back to the main window before the text box ends.
+  if (!holdsLogText_) return;
+  std::string text = ucTextBoxLog.TakeText();
+  holdsLogText_ = false;
+  if (frmMain* main = Main()) main->logText = std::move(text);
 }
 
 void frmLog::Form_Resize() {
@@ -219,9 +230,16 @@ void frmLog::ucAlphaSkinner1_TitleBarDblClickLMB() {
 
 // ---- The text ---------------------------------------------------------------------------
 
-void frmLog::ShowLogText(const std::string& text) {
-  ucTextBoxLog.set_Text("");
-  if (!text.empty()) ucTextBoxLog.set_TextAppend(text);
+void frmLog::ShowLogText(std::string text) {
+  ucTextBoxLog.set_TextOwned(std::move(text));
+  holdsLogText_ = ucTextBoxLog.EditHWnd() != 0;
+  // The caret at the end, the last line in view.
+  ucTextBoxLog.SelectText(ucTextBoxLog.TextLength(), 0);
+}
+
+std::optional<std::string_view> frmLog::HeldLogText() const {
+  if (!holdsLogText_ || !ucTextBoxLog.EditHWnd()) return std::nullopt;
+  return ucTextBoxLog.TextView();
 }
 
 void frmLog::AppendLogText(const std::string& piece) {

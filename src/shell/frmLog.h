@@ -2,15 +2,18 @@
 // window, normally docked at its right edge, holding one read-only Unicode text box that
 // shows, while logging is on, one line for every calculation and number-system change.
 //
-// The text itself is kept by the main window (frmMain::logText, appended through
-// frmMain::LogTextAppend, loaded from and saved to log.txt by frmMain::LoadLogFile and
-// frmMain::SaveLogOnExit); this window shows it and offers the commands of the log's
-// context menu: "Save log as...", "Change font...", "Clear log" and "Open in Notepad".
+// The text (appended through frmMain::LogTextAppend, loaded from and saved to log.txt by
+// frmMain::LoadLogFile and frmMain::SaveLogOnExit) is held once: by this window's text
+// box while the window is loaded, which takes it over from the main window when it loads
+// and gives it back when it unloads, and by the main window (frmMain::logText) otherwise.
+// This window shows it and offers the commands of the log's context menu: "Save log
+// as...", "Change font...", "Clear log" and "Open in Notepad".
 // The window is shown and hidden by fades and never closed before shut-down.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,10 +75,14 @@ class frmLog : public vb::Form {
   // Saves the log text to log.txt through a temporary file; failures are silent.
   void SaveLogFile();
 
-  // The text box shows the main window's log text anew (after it was replaced).
-  void ShowLogText(const std::string& text);
+  // The text box takes the whole log text over, in place of what it held, and shows its
+  // end.
+  void ShowLogText(std::string text);
   // Appends a piece of the log text (the main window's LogTextAppend).
   void AppendLogText(const std::string& piece);
+  // The log text the text box holds, not copied; nullopt while it holds none (before the
+  // window has loaded and taken it over, and after it has given it back).
+  std::optional<std::string_view> HeldLogText() const;
 
   // The skinner's fade in (True) or out (False), and whether the window is hidden: the
   // View menu's "Log window" command calls them.
@@ -97,6 +104,7 @@ class frmLog : public vb::Form {
  protected:
   void Form_Load() override;
   void Form_Resize() override;
+  void Form_Unload(int& Cancel) override;
 
  private:
   void Wire();
@@ -108,4 +116,5 @@ class frmLog : public vb::Form {
   frmMain* main_ = nullptr;
   std::unique_ptr<CdlgEx> dialogs_;
   bool resizing_ = false;
+  bool holdsLogText_ = false;  // the text box holds the log text
 };

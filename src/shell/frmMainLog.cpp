@@ -65,6 +65,14 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
   return win::ReadWholeFile(path, current, bytes.size()) && current == bytes;
 }
 
+// Room a loaded log is given beyond its size for the calculations to come: appended
+// lines then go to the end of the text where it lies, not with a copy of the whole text
+// to a larger place. Room never written costs address space, not memory.
+size_t AppendRoom(int64_t fileBytes) {
+  constexpr size_t kLeastRoom = size_t{1} << 20;
+  return std::max(kLeastRoom, static_cast<size_t>(std::max<int64_t>(fileBytes, 0)) / 8);
+}
+
 bool IsFolder(const std::string& path) {
   const win::DWORD attributes = win::GetFileAttributes(path);
   return attributes != win::INVALID_FILE_ATTRIBUTES &&
@@ -75,20 +83,33 @@ bool IsFolder(const std::string& path) {
 
 // ---- The log text -------------------------------------------------------------------------
 
+std::string_view frmMain::LogText() const {
+  if (const frmLog* log = LogWindow())
+    if (const std::optional<std::string_view> held = log->HeldLogText()) return *held;
+  return logText;
+}
+
 void frmMain::LogTextAppend(std::string_view sText) {
   if (!m_AllowLogging) return;
-  std::string piece = logText.empty() ? std::string(sText) : "\r\n" + std::string(sText);
-  logText += piece;
+  std::string piece = LogText().empty() ? std::string(sText) : "\r\n" + std::string(sText);
   ShowLogAppend(piece);
 }
 
 void frmMain::SetLogText(std::string text) {
+  frmLog* log = LogWindow();
+  if (log && log->HeldLogText()) {
+    log->ShowLogText(std::move(text));
+    return;
+  }
   logText = std::move(text);
-  if (frmLog* log = LogWindow()) log->ShowLogText(logText);
 }
 
 void frmMain::ShowLogAppend(const std::string& piece) {
-  if (frmLog* log = LogWindow()) log->AppendLogText(piece);
+  frmLog* log = LogWindow();
+  if (log && log->HeldLogText())
+    log->AppendLogText(piece);
+  else
+    logText += piece;
 }
 
 // ---- log.txt ------------------------------------------------------------------------------
@@ -112,6 +133,9 @@ void frmMain::LoadLogFile() {
       return;
     }
     std::string bytes;
+    const int64_t size = win::GetFileSizeOf(path);
+    if (size > 0 && static_cast<uint64_t>(size) <= mLogFile::kMaxLogFileBytes)
+      bytes.reserve(static_cast<size_t>(size) + AppendRoom(size));
     if (win::ReadWholeFile(path, bytes, mLogFile::kMaxLogFileBytes)) {
       if (bytes.empty()) return;
       SetLogText(mLogFile::DecodeLogBytes(std::move(bytes)));

@@ -153,8 +153,7 @@ SkinGraphicsCost MeasureSkinGraphics();
 
 // Whether a file of a skin archive is no picture the loader reads, or a picture no larger
 // than kMaxSkinPictureSide on a side as it decodes: the unpacker refuses a skin with one
-// that is larger before its files reach Temp, whether or not Skin.ini names it, since no
-// value could use it.
+// that is larger before its files reach Temp, since no value could use it.
 bool SkinFileFits(std::span<const uint8_t> data);
 
 // The size LoadSkinPicture works on for the value, from the file's headers or the

@@ -202,6 +202,9 @@ win::HDC LoadSkinPicture(std::string_view kind, std::string_view value) {
   }
 }
 
+// An unpack may write all the picture files a skin's pixel budget allows, as 32-bit files.
+static_assert(mSkinUnpacker::kMaxUnpackedTotal >= size_t{kMaxSkinPicturePixels} * 4);
+
 bool SkinFileFits(std::span<const uint8_t> data) {
   win::PictureFileInfo info;
   if (!win::ReadPictureInfo(data.data(), data.size(), info)) return true;

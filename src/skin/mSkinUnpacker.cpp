@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "skin/AnsiCodePage.h"
 #include "skin/Crc32.h"
@@ -43,11 +46,184 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  return out;
+}
+
+bool EndsWith(const std::string& name, std::string_view lowerExtension) {
+  if (name.size() < lowerExtension.size()) return false;
+  return LowerAscii(std::string_view(name).substr(name.size() - lowerExtension.size())) ==
+         lowerExtension;
+}
+
 bool EndsWithIni(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-  return tail == ".ini";
+  return EndsWith(name, ".ini");
+}
+
+bool IsCursorFile(const std::string& name) {
+  return EndsWith(name, ".cur") || EndsWith(name, ".ani");
+}
+
+// One entry of an archive in memory, its layout checked.
+struct EntryRef {
+  std::string name;    // UTF-8
+  std::string stored;  // the name's bytes as stored (ANSI code page)
+  std::span<const uint8_t> stream;
+  uint32_t crc = 0;
+};
+
+// Every entry of an archive whose header check matches, in order; nullopt when the layout
+// is damaged anywhere (an entry's fixed bytes, name or data running past the end, a
+// compressed size or name length of 0, a name that is not a bare file name, bytes left
+// over), when no entry follows the header, or when there are more than kMaxArchiveEntries.
+std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> archive) {
+  if (!HeaderMatches(archive)) return std::nullopt;
+  if (archive[kHeaderCheckStart] == 0) return std::nullopt;  // entry count
+  const size_t size = archive.size();
+  std::vector<EntryRef> entries;
+  size_t pos = kHeaderSize;
+  // The header alone, without any entry, is not an archive.
+  while (pos < size || pos == kHeaderSize) {
+    if (entries.size() == kMaxArchiveEntries) return std::nullopt;
+    if (size - pos < kEntryFixedSize) return std::nullopt;
+    const uint8_t* fixed = archive.data() + pos;
+    const uint32_t compressed = BigEndian32(fixed);
+    const size_t nameLength = fixed[19];
+    if (nameLength == 0 || compressed == 0) return std::nullopt;
+    if (size - pos - kEntryFixedSize < nameLength + size_t{compressed}) return std::nullopt;
+    const auto name = archive.subspan(pos + kEntryFixedSize, nameLength);
+    if (!IsBareFileName(name)) return std::nullopt;
+    const std::string stored(reinterpret_cast<const char*>(name.data()), name.size());
+    entries.push_back({ansi::ToUtf8(stored), stored,
+                       archive.subspan(pos + kEntryFixedSize + nameLength, compressed),
+                       BigEndian32(fixed + 8)});
+    pos += kEntryFixedSize + nameLength + compressed;
+  }
+  return entries;
+}
+
+// Decodes an entry into `plain` and checks its CRC-32; false when it does not decode to
+// at most `limit` bytes or its CRC-32 differs.
+bool DecodeEntry(const EntryRef& entry, size_t limit, std::vector<uint8_t>& plain) {
+  if (mUncompress::InflateInto(entry.stream, plain, kEntryInitialSize + 1, false, limit) ==
+      mUncompress::kInflateFailed)
+    return false;
+  return skincrc::Crc32(plain) == entry.crc;
+}
+
+// The texts in an INI file that may name a file of the skin, each handed to `found` in
+// lower case: of every "key=value" line the value, and its fields between ";" and the
+// parts of those between "|" (a picture value's file field, a text style's pattern),
+// each trimmed of blanks and quotes and without a leading "file:". Rather more than the
+// skin's readers take for a file name, never less.
+template <typename Found>
+void NamesInIni(std::string_view ini, const Found& found) {
+  const auto trimmed = [](std::string_view t) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    return t;
+  };
+  const auto candidate = [&](std::string_view t) {
+    t = trimmed(t);
+    if (t.size() >= 5 && LowerAscii(t.substr(0, 5)) == "file:") t = trimmed(t.substr(5));
+    if (!t.empty()) found(LowerAscii(t));
+  };
+  const auto split = [](std::string_view t, char separator, const auto& each) {
+    for (size_t start = 0;;) {
+      const size_t end = t.find(separator, start);
+      each(t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (end == std::string_view::npos) return;
+      start = end + 1;
+    }
+  };
+  size_t start = 0;
+  while (start < ini.size()) {
+    size_t end = ini.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = ini.size();
+    const std::string_view line = ini.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view value = line.substr(equals + 1);
+    candidate(value);
+    split(value, ';', [&](std::string_view field) {
+      candidate(field);
+      if (field.find('|') != std::string_view::npos) split(field, '|', candidate);
+    });
+  }
+}
+
+// The text of an INI file as the INI reader sees it, for finding names in it: a file that
+// begins with the UTF-16 little-endian byte-order mark as UTF-8; any other as it is (a
+// name in the ANSI code page is matched by its stored bytes, one in UTF-8 by its text).
+std::string IniText(std::span<const uint8_t> plain) {
+  std::string text;
+  if (plain.size() < 2 || plain[0] != 0xFF || plain[1] != 0xFE)
+    return {reinterpret_cast<const char*>(plain.data()), plain.size()};
+  for (size_t i = 2; i + 1 < plain.size(); i += 2) {
+    char32_t c = plain[i] | (char32_t{plain[i + 1]} << 8);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < plain.size()) {
+      const char32_t low = plain[i + 2] | (char32_t{plain[i + 3]} << 8);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+// The most plain bytes each entry may be unpacked to: 0 for an entry that is not unpacked
+// (with iniOnly, every entry but the INI files; otherwise an entry that is no INI or
+// cursor file and that no INI file names). The INI files are decoded here to read the
+// names; nullopt when one of them is faulty or too large.
+std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entries, bool iniOnly) {
+  std::vector<size_t> limits(entries.size(), 0);
+  std::unordered_map<std::string, std::vector<size_t>> byName;  // other entries, lower case
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (EndsWithIni(entries[i].name))
+      limits[i] = kMaxIniEntrySize;
+    else if (!iniOnly && IsCursorFile(entries[i].name))
+      limits[i] = kMaxCursorEntrySize;
+    else if (!iniOnly) {
+      byName[LowerAscii(entries[i].name)].push_back(i);
+      if (entries[i].stored != entries[i].name) byName[LowerAscii(entries[i].stored)].push_back(i);
+    }
+  }
+  if (iniOnly || byName.empty()) return limits;
+  std::vector<uint8_t> plain;
+  size_t iniBytes = 0;
+  for (const EntryRef& entry : entries) {
+    if (!EndsWithIni(entry.name)) continue;
+    if (!DecodeEntry(entry, std::min(kMaxIniEntrySize, kMaxIniTotal - iniBytes), plain))
+      return std::nullopt;
+    iniBytes += plain.size();
+    NamesInIni(IniText(plain), [&](const std::string& name) {
+      const auto it = byName.find(name);
+      if (it == byName.end()) return;
+      for (size_t i : it->second) limits[i] = kMaxEntrySize;
+      byName.erase(it);
+    });
+  }
+  return limits;
 }
 
 // A skin name from the settings names a file in Skins; it may not lead out of it.
@@ -136,39 +312,19 @@ bool HeaderMatches(std::span<const uint8_t> archive) {
 }
 
 bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write) {
-  if (!HeaderMatches(archive)) return false;
-  if (archive[kHeaderCheckStart] == 0) return false;  // entry count
-
-  const size_t size = archive.size();
-  size_t pos = kHeaderSize;
+  const std::optional<std::vector<EntryRef>> entries = ArchiveEntries(archive);
+  if (!entries) return false;
+  const std::optional<std::vector<size_t>> limits = UnpackPlan(*entries, iniOnly);
+  if (!limits) return false;
   size_t written = 0;  // plain bytes handed out so far
   std::vector<uint8_t> plain;
-  // The header alone, without any entry, is not an archive.
-  while (pos < size || pos == kHeaderSize) {
-    if (size - pos < kEntryFixedSize) return false;
-    const uint8_t* fixed = archive.data() + pos;
-    const uint32_t compressed = BigEndian32(fixed);
-    const uint32_t storedCrc = BigEndian32(fixed + 8);
-    const size_t nameLength = fixed[19];
-    if (nameLength == 0 || compressed == 0) return false;
-    if (size - pos - kEntryFixedSize < nameLength + size_t{compressed}) return false;
-
-    const auto name = archive.subspan(pos + kEntryFixedSize, nameLength);
-    const auto stream = archive.subspan(pos + kEntryFixedSize + nameLength, compressed);
-    if (!IsBareFileName(name)) return false;
-    const std::string fileName =
-        ansi::ToUtf8({reinterpret_cast<const char*>(name.data()), name.size()});
-
-    if (!iniOnly || EndsWithIni(fileName)) {
-      const size_t budget = std::min(kMaxEntrySize, kMaxUnpackedTotal - written);
-      if (mUncompress::InflateInto(stream, plain, kEntryInitialSize + 1, false, budget) ==
-          mUncompress::kInflateFailed)
-        return false;
-      if (skincrc::Crc32(plain) != storedCrc) return false;
-      written += plain.size();
-      if (!write(fileName, plain)) return false;
-    }
-    pos += kEntryFixedSize + nameLength + compressed;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if ((*limits)[i] == 0) continue;
+    const EntryRef& entry = (*entries)[i];
+    if (!DecodeEntry(entry, std::min((*limits)[i], kMaxUnpackedTotal - written), plain))
+      return false;
+    written += plain.size();
+    if (!write(entry.name, plain)) return false;
   }
   return true;
 }
@@ -202,11 +358,11 @@ WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check
   if (!ArchiveExists(archivePath)) return kFaulty;
   std::vector<uint8_t> archive;
   if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return kFaulty;
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  // Read through once to check every file, holding one at a time; the files are decoded
+  // again for writing (a skin's files decode in a few milliseconds).
   bool accepted = true;
-  if (!ReadArchive(archive, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
+  if (!ReadArchive(archive, false, [&](const std::string&, const std::vector<uint8_t>& data) {
         accepted = !check || check(data);
-        if (accepted) files.emplace_back(name, data);
         return accepted;
       }))
     return accepted ? kFaulty : WholeUnpack::EntryRefused;
@@ -214,8 +370,10 @@ WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check
   if (!MakeFolder(temp) || !MakeFolder(PreviewFolder())) return WholeUnpack::WriteFailed;
   ClearFolder(temp, false);
   const fs::path folder(temp);
-  for (const auto& [name, data] : files)
-    if (!WriteWholeFile(folder / name, data)) return WholeUnpack::WriteFailed;
+  if (!ReadArchive(archive, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
+        return WriteWholeFile(folder / name, data);
+      }))
+    return WholeUnpack::WriteFailed;
   return WholeUnpack::Unpacked;
 }
 

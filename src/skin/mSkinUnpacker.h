@@ -33,9 +33,25 @@ constexpr const char* kArchiveExtension = ".ovskin";
 constexpr size_t kMaxArchiveSize = size_t{64} << 20;
 // Largest plain size of one entry: the decoder's own limit.
 constexpr size_t kMaxEntrySize = mUncompress::kMaxInflatedSize;
-// Largest plain size of all entries of one archive together. The plain sizes the archive
-// declares are not trusted; this caps what a crafted archive can write to disk.
-constexpr size_t kMaxUnpackedTotal = size_t{256} << 20;
+// Largest plain size of all entries unpacked from one archive together: what the pictures
+// of a skin may make at most (mSkinModule::kMaxSkinPicturePixels, 32 Mi pixels, as 32-bit
+// picture files of 4 bytes a pixel: 128 MiB) and room for the INI and cursor files. The
+// plain sizes the archive declares are not trusted; this caps what a crafted archive can
+// write to disk or hold in memory.
+constexpr size_t kMaxUnpackedTotal = (size_t{128} + 16) << 20;
+// Most entries one archive may hold. The format's count byte stores at most 255 and real
+// skins hold a few dozen to a few hundred files; an archive of thousands of tiny entries
+// would only cost time to unpack and to clear away.
+constexpr size_t kMaxArchiveEntries = 4096;
+// Largest INI file (Skin.ini or a sub-style). The built-in Skin.ini is under 20 KB, and a
+// skin's INI names each of its 21 sections' keys once, every value read through a
+// 1,024-character buffer: a larger file holds nothing a skin could use.
+constexpr size_t kMaxIniEntrySize = size_t{1} << 20;
+// Largest plain size of all INI files of one archive together: some dozens of sub-styles.
+constexpr size_t kMaxIniTotal = size_t{16} << 20;
+// Largest cursor file (.cur, .ani). A cursor of 256 x 256 pixels at 32 bits is 256 KB; an
+// animated one holds a few dozen such frames at most.
+constexpr size_t kMaxCursorEntrySize = size_t{8} << 20;
 
 // The program's folder, in which Skins and Temp lie. By default the folder of the running
 // executable; start-up and tests may set another.
@@ -52,18 +68,19 @@ std::string PreviewFolder();
 // a new program folder, restores <program folder>/Temp.
 void SetTempFolder(const std::string& folder);
 
-// Unpacks Skins/<skinName>.ovskin: every entry into Temp, or with IniOnly only the entries
-// whose name ends in ".ini" (letters in any case) into Temp/Temp. Both folders are created
-// and the target folder's files are deleted first, whatever the archive holds. True when
-// the whole archive was read and every entry to be written was written; false for a
-// missing, empty or damaged archive, an entry name that is not a bare file name, an entry
-// that does not decode or whose CRC-32 differs, output beyond the limits above, an entry
-// that `check` refuses, or a file that cannot be written. Entries written before a
-// failure stay.
-//
-// `check`, when given, sees every decoded entry to be written (its plain bytes) and may
-// refuse it: the program refuses a skin holding a picture larger than a skin may
-// (mSkinModule::SkinFileFits) before the rest of its files are unpacked.
+// Unpacks Skins/<skinName>.ovskin into Temp: the files a skin can use, that is its INI
+// files (Skin.ini and the sub-styles), its cursor files (the Cursor page of the options
+// lists them all) and every other entry whose name one of its INI files gives (a picture
+// "file:NAME", the default cursor); an entry no INI file names is neither decoded nor
+// written. With IniOnly only the entries whose name ends in ".ini" (letters in any case)
+// go, into Temp/Temp. Both folders are created and the target folder's files are deleted
+// first, whatever the archive holds. True when the whole archive was read and every entry
+// to be written was written; false for a missing, empty or damaged archive (a fault in the
+// layout of any entry is found before anything is written), an entry name that is not a
+// bare file name, more than kMaxArchiveEntries entries, an entry to be written that does
+// not decode or whose CRC-32 differs, output beyond the limits above, an entry that
+// `check` refuses, or a file that cannot be written. Entries written before a failure
+// stay.
 using EntryCheck = std::function<bool(std::span<const uint8_t> plain)>;
 bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check = {});
 
@@ -71,9 +88,10 @@ bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& che
 // header check matches. Neither reads the entries nor touches a folder.
 bool CheckSkinFile(const std::string& skinName);
 
-// Unpacks every entry of Skins/<skinName>.ovskin into Temp, but only an archive that reads
-// completely: every entry is decoded and checked in memory first, and Temp (the files of
-// the skin in use) is emptied and written only after that.
+// Unpacks Skins/<skinName>.ovskin into Temp as UnpackSkin does, but only an archive that
+// reads completely: every entry to be written is decoded and checked first (one at a
+// time, so no more than one file is held in memory), and Temp (the files of the skin in
+// use) is emptied and written only after that.
 enum class WholeUnpack {
   Unpacked,       // every file is in Temp
   ArchiveFaulty,  // a fault UnpackSkin reports while reading: Temp is untouched
@@ -87,10 +105,11 @@ WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check
 // all. Symbolic links are deleted as links, never followed. Ignores every failure.
 void ClearFolder(const std::string& folderPath, bool SubFolders);
 
-// The archive walk behind UnpackSkin, on an archive in memory: checks the header and every
-// entry in order and hands each entry to be written (all, or the .ini entries with
-// iniOnly) to `write` with its name (UTF-8) and its decoded, CRC-checked bytes. Returns
-// false at the first fault or when `write` returns false.
+// The archive walk behind UnpackSkin, on an archive in memory: checks the header and the
+// layout of every entry, then hands each entry to be written (those UnpackSkin unpacks,
+// or the .ini entries with iniOnly), in the archive's order, to `write` with its name
+// (UTF-8) and its decoded, CRC-checked bytes. Returns false at the first fault or when
+// `write` returns false.
 using EntryWriter = std::function<bool(const std::string& name, const std::vector<uint8_t>& data)>;
 bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write);
 

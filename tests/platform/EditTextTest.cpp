@@ -211,11 +211,12 @@ std::string LogOfLines(size_t lines) {
 }
 
 struct Costs {
-  uint64_t measured, laidOut;
+  uint64_t measured, laidOut, chunks;
 };
 Costs Since(const EditLayoutCounts& before) {
   const EditLayoutCounts now = GetEditLayoutCounts();
-  return {now.charsMeasured - before.charsMeasured, now.linesLaidOut - before.linesLaidOut};
+  return {now.charsMeasured - before.charsMeasured, now.linesLaidOut - before.linesLaidOut,
+          now.chunksCounted - before.chunksCounted};
 }
 
 TEST(EditText, ALongTextIsMeasuredOnceAndLaidOutOnlyWhereItIsLookedAt) {
@@ -242,7 +243,8 @@ TEST(EditText, ALongTextIsMeasuredOnceAndLaidOutOnlyWhereItIsLookedAt) {
   EXPECT_LE(c.laidOut, kEditChunkBytes / 10);
   EXPECT_LE(c.measured, kEditChunkBytes);
 
-  // Appending a line costs the last chunk, however long the text is.
+  // Appending a line costs the last chunk, however long the text is: it is measured, laid
+  // out and counted, and the chunks before it keep their counts and first lines.
   for (int n = 0; n < 50; ++n) {
     before = GetEditLayoutCounts();
     const std::string line = "\r\n" + std::to_string(n) + " * 3 = " + std::to_string(3 * n);
@@ -252,6 +254,7 @@ TEST(EditText, ALongTextIsMeasuredOnceAndLaidOutOnlyWhereItIsLookedAt) {
     c = Since(before);
     EXPECT_LE(c.measured, 2 * kEditChunkBytes) << n;
     EXPECT_LE(c.laidOut, 2 * kEditChunkBytes / 10) << n;
+    EXPECT_LE(c.chunks, 2u) << n;
   }
 
   // A wider field keeps every count; a narrower one than the widest line, or another

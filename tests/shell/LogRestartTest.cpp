@@ -158,8 +158,9 @@ TEST_F(LogRestart, ALongLogStartsAtTheCostOfItsSizeShowsItsEndAndIsSavedWhole) {
   const size_t startPeak = alloc_test::PeakBytes() - held;
   const win::EditLayoutCounts started = win::GetEditLayoutCounts();
 
-  // In memory: the log as read (kept by the main window) and the text box's copy of it.
-  EXPECT_LT(startPeak, emptyStartPeak + 5 * kLogBytes / 2)
+  // In memory: the log once, as read (the text box takes it over, with room for the
+  // calculations to come), never a second copy of it on the way.
+  EXPECT_LT(startPeak, emptyStartPeak + 5 * kLogBytes / 4)
       << "empty log " << emptyStartPeak << ", long log " << startPeak;
   // Each character is measured once for the line count (not again for the stored font);
   // the lines laid out are those of a few chunks around the end, not the log's.
@@ -183,19 +184,20 @@ TEST_F(LogRestart, ALongLogStartsAtTheCostOfItsSizeShowsItsEndAndIsSavedWhole) {
               return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             })));
 
-  // Appending a calculation measures and lays out the last chunk; once the buffers have
-  // grown for the first one, the next takes no copy of the log.
-  for (const char* key : {"2", "+", "3", "="}) main.CalcBtnProc(key);
-  hl::Advance(100);
+  // Appending a calculation measures and lays out the last chunk and takes no copy of the
+  // log, from the first calculation on; the log is still held once.
   const win::EditLayoutCounts appended = win::GetEditLayoutCounts();
   alloc_test::MarkPeak();
   held = alloc_test::HeldBytes();
+  for (const char* key : {"2", "+", "3", "="}) main.CalcBtnProc(key);
+  hl::Advance(100);
   for (const char* key : {"9", "Sqrt"}) main.CalcBtnProc(key);
   hl::Advance(100);
   EXPECT_LT(alloc_test::PeakBytes() - held, kLogBytes / 16);
   const win::EditLayoutCounts after = win::GetEditLayoutCounts();
-  EXPECT_LE(after.charsMeasured - appended.charsMeasured, 4 * win::kEditChunkBytes);
-  EXPECT_LE(after.linesLaidOut - appended.linesLaidOut, 4 * win::kEditChunkBytes / kShortestEntry);
+  EXPECT_LE(after.charsMeasured - appended.charsMeasured, 8 * win::kEditChunkBytes);
+  EXPECT_LE(after.linesLaidOut - appended.linesLaidOut, 8 * win::kEditChunkBytes / kShortestEntry);
+  EXPECT_EQ(main.LogText().data(), window->ucTextBoxLog.TextView().data());
   const std::string saved = log + "\r\n2+3=5\r\nSqrt(9)=3";
   EXPECT_TRUE(LogWindowText() == saved);
   EXPECT_EQ(win::SendMessage(edit, win::EM_GETLINECOUNT, 0, 0), lines + 2);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 
+#include "AllocationCounter.h"
 #include "ProgramWindowsFixture.h"
 #include "frame/frmGlassBorders.h"
 #include "platform/Autostart.h"
@@ -23,6 +24,8 @@
 #include "shell/RegistryMod.h"
 #include "shell/frmOptions.h"
 #include "shell/mINISettingsManage.h"
+#include "skin/Crc32.h"
+#include "skin/SkinPacker.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
@@ -467,6 +470,76 @@ TEST_F(OptionsTest, ASkinWhosePicturesCostTooMuchIsRefusedAndTheSkinInUseStays) 
     EXPECT_EQ(mSkinModule::g_SkinValues("StandardButton", "Image"), buttonValue);
     EXPECT_EQ(mSkinModule::g_SkinPictures("StandardButton", "Image").Column[0].DC, buttonPicture);
     EXPECT_EQ(Setting("SkinName"), "");
+  }
+}
+
+// A skin archive of a few hundred kilobytes that holds a real skin and four entries of
+// 63 MB of zeros, as pictures no value names or as sub-style INI files: previewing and
+// applying it costs what the skin costs, not what its zeros would; the one with the INI
+// files (larger than any skin's) is refused with the skin in use kept.
+TEST_F(OptionsTest, ArchivesFullOfZerosCostWhatTheirSkinCosts) {
+  std::vector<SkinPacker::RawEntry> skin;
+  {
+    std::ifstream in(std::string(ORVEL_SAMPLE_SKINS) + "/Sample.ovskin", std::ios::binary);
+    const std::vector<uint8_t> sample{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_TRUE(mSkinUnpacker::ReadArchive(
+        sample, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
+          skin.push_back(
+              {name, SkinPacker::DeflateRaw(data), uint32_t(data.size()), skincrc::Crc32(data)});
+          return true;
+        }));
+  }
+  constexpr size_t kZeroBytes = size_t{63} << 20;
+  SkinPacker::RawEntry zeros;
+  {
+    const std::vector<uint8_t> plain(kZeroBytes, 0);
+    zeros = {"", SkinPacker::DeflateRaw(plain), uint32_t(plain.size()), skincrc::Crc32(plain)};
+  }
+  const struct {
+    const char* skin;
+    const char* extension;
+    bool installed;
+  } cases[] = {{"ZeroPictures", ".bmp", true}, {"ZeroStyles", ".ini", false}};
+  for (const auto& c : cases) {
+    std::vector<SkinPacker::RawEntry> entries = skin;
+    for (int i = 0; i < 4; ++i) {
+      zeros.name = "Zero" + std::to_string(i) + c.extension;
+      entries.push_back(zeros);
+    }
+    const std::vector<uint8_t> archive = SkinPacker::BuildArchive(entries);
+    ASSERT_LT(archive.size(), size_t{1} << 20);
+    app.Write("Skins/" + std::string(c.skin) + ".ovskin",
+              std::string(archive.begin(), archive.end()));
+  }
+
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  ShowTab(options, 1);
+  const auto bytesIn = [&](const fs::path& folder) {
+    uintmax_t bytes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) bytes += e.file_size();
+    return bytes;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.skin);
+    const std::string style = mSkinModule::g_CurrentSkinStyle;
+    const std::string skinIni = app.Read("Temp/Skin.ini");
+    alloc_test::MarkPeak();
+    const size_t held = alloc_test::HeldBytes();
+    PickRow(options.ucListBoxSkin, options.ucListBoxSkin.FindIndexByStr(c.skin));
+    ClickOn(options.cmd_ButtonApply);
+    // Far less than one entry of zeros: none of them was held in memory.
+    EXPECT_LT(alloc_test::PeakBytes() - held, kZeroBytes / 4);
+    EXPECT_LT(bytesIn(fs::path(app.path()) / "Temp"), uintmax_t{16} << 20);
+    if (c.installed) {
+      EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, std::string(c.skin) + ":Skin");
+      EXPECT_FALSE(app.Exists("Temp/Zero0.bmp"));
+    } else {
+      EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinRefusedText));
+      EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, style);
+      EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
+    }
   }
 }
 

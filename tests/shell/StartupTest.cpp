@@ -34,9 +34,12 @@
 #include "shell/SettingsProgramFolder.h"
 #include "shell/mLanguage.h"
 #include "shell/mSkinModuleStartup.h"
+#include "skin/Crc32.h"
+#include "skin/SkinPacker.h"
 #include "skin/clsCRC.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
+#include "skin/mSkinUnpacker.h"
 
 namespace {
 
@@ -416,6 +419,51 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
     EXPECT_TRUE(app.Exists("Skins/Broken.ovskin"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(SkinsFiles().size(), 5u);
+  }
+}
+
+// A skin archive of a few megabytes holding a whole skin and thousands of tiny entries
+// that no INI file names: the skin starts with only its own files in Temp; with more
+// entries than any skin holds the archive is refused as a whole and the built-in skin
+// serves. Either way Temp holds the files of one skin, not the archive's entries.
+TEST_F(Startup, ASkinArchiveOfManyTinyEntriesFillsTempWithItsSkinOnly) {
+  std::vector<SkinPacker::RawEntry> skin;
+  ASSERT_TRUE(
+      mSkinUnpacker::ReadArchive(resources::FindResource("SKIN", "DEFAULT"), false,
+                                 [&](const std::string& name, const std::vector<uint8_t>& data) {
+                                   skin.push_back({name, SkinPacker::DeflateRaw(data),
+                                                   uint32_t(data.size()), skincrc::Crc32(data)});
+                                   return true;
+                                 }));
+  const auto filled = [&](size_t tinyEntries) {
+    std::vector<SkinPacker::RawEntry> entries = skin;
+    const std::vector<uint8_t> one = {'0'};
+    SkinPacker::RawEntry tiny{"", SkinPacker::DeflateRaw(one), 1, skincrc::Crc32(one)};
+    for (size_t i = 0; i < tinyEntries; ++i) {
+      tiny.name = "tiny" + std::to_string(i) + ".bmp";
+      entries.push_back(tiny);
+    }
+    const std::vector<uint8_t> archive = SkinPacker::BuildArchive(entries);
+    return std::string(archive.begin(), archive.end());
+  };
+  const struct {
+    size_t tinyEntries;
+    const char* key;
+  } cases[] = {{3000, "Filled:Skin"}, {100000, "Aqua (internal):Skin"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tinyEntries);
+    vb::Forms::ResetForTests();
+    app.Write("OrvelCalc.ini", "[General]\r\nSkinName=Filled\r\nSubStyleName=Skin\r\n");
+    app.Write("Skins/Filled.ovskin", filled(c.tinyEntries));
+    mSkinModule::g_CurrentSkinStyle.clear();
+    frmMain& main = NewMain();
+    main.Show();
+    EXPECT_TRUE(main.IsLoaded());
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, c.key);
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(app / "Temp")) files += e.is_regular_file();
+    EXPECT_EQ(files, skin.size());
+    EXPECT_FALSE(app.Exists("Temp/tiny0.bmp"));
   }
 }
 

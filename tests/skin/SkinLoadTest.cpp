@@ -348,8 +348,6 @@ TEST_F(SkinLoadTest, SkinsWhosePicturesCostTooMuchAreRefusedBeforeAnyIsMade) {
     std::map<std::string, std::vector<uint8_t>> files;
     SkinLoadResult result;
   } cases[] = {
-      {"a picture file wider than any window, named by no value",
-       sampleWith("Wide.bmp", SkinPacker::StripedBitmap(kOver, 1)), SkinLoadResult::UnpackFailed},
       {"a picture file higher than any window, named by a value",
        {{"Skin.ini", Text("[Display]\nImage=file:High.bmp;0\n")},
         {"High.bmp", SkinPacker::StripedBitmap(1, kOver)}},
@@ -376,6 +374,10 @@ TEST_F(SkinLoadTest, SkinsWhosePicturesCostTooMuchAreRefusedBeforeAnyIsMade) {
     EXPECT_EQ(g_CurrentSkinStyle, "Sample:Skin");
     EXPECT_EQ(g_SkinPictures("Display", "Image").Column[0].DC, before);
   }
+  // Such a picture named by no value is not unpacked at all: it costs nothing.
+  WriteSkin("Unused", sampleWith("Wide.bmp", SkinPacker::StripedBitmap(kOver, 1)));
+  EXPECT_EQ(LoadSkin("Unused", "Skin"), SkinLoadResult::Loaded);
+  EXPECT_FALSE(std::filesystem::exists(TempPath("Wide.bmp")));
   // As many pictures as the budget holds: measured to fit, without being made.
   WriteSkin("Full", {{"Skin.ini", Text(ImageKeys(kBudgetPictures, "file:Big.bmp;0"))},
                      {"Big.bmp", SkinPacker::StripedBitmap(1024, 1024)}});

@@ -69,23 +69,171 @@ class SkinUnpackerTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SkinUnpackerTest, UnpacksEveryEntryAndReplacesTheOldSkin) {
+TEST_F(SkinUnpackerTest, UnpacksTheFilesTheSkinUsesAndReplacesTheOldSkin) {
   const auto picture = Picture(60000);
+  const std::string ini = "[GlobalInfo]\r\nName=Aqua\r\nMasterBitmap=file:bitmap.BMP\r\n";
   WriteSkin("Aqua",
-            SkinPacker::BuildArchive(
-                {Entry("Bitmap.bmp", picture), Entry("Skin.ini", "[GlobalInfo]\r\nName=Aqua\r\n"),
-                 Entry("Sub.INI", "[Display]\r\n"), Entry("Caf\xE9.cur", "cursor")}));
+            SkinPacker::BuildArchive({Entry("Bitmap.bmp", picture), Entry("Unused.bmp", picture),
+                                      Entry("Skin.ini", ini), Entry("Sub.INI", "[Display]\r\n"),
+                                      Entry("Caf\xE9.cur", "cursor")}));
   app_.Write("Temp/old.bmp", "previous skin");
   app_.Write("Temp/Temp/keep.ini", "preview");
 
   EXPECT_TRUE(mSkinUnpacker::CheckSkinFile("Aqua"));
   ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Aqua", false));
-  // Names are stored in the ANSI code page: byte E9 is e acute.
+  // Names are stored in the ANSI code page: byte E9 is e acute. The picture no INI file
+  // names is not unpacked; the INI files and the cursors always are.
   EXPECT_EQ(FileNames(Temp()),
             (std::vector<std::string>{"Bitmap.bmp", "Caf\xC3\xA9.cur", "Skin.ini", "Sub.INI"}));
   EXPECT_EQ(ReadFile(Temp() / "Bitmap.bmp"), std::string(picture.begin(), picture.end()));
-  EXPECT_EQ(ReadFile(Temp() / "Skin.ini"), "[GlobalInfo]\r\nName=Aqua\r\n");
+  EXPECT_EQ(ReadFile(Temp() / "Skin.ini"), ini);
   EXPECT_EQ(FileNames(Preview()), (std::vector<std::string>{"keep.ini"}));
+}
+
+// The texts of an INI file that name a file: every form in which a skin value names one
+// (a picture's file field, a bar-rectangle value, a text style's pattern, the master
+// bitmap as it is, the default cursor), in any letter case, with blanks and quotes.
+TEST_F(SkinUnpackerTest, EveryWayAnIniNamesAFileUnpacksIt) {
+  const struct {
+    const char* line;
+    const char* file;
+  } cases[] = {
+      {"Image=file:a.bmp;1", "a.bmp"},
+      {"Glyph= file:B.Bmp ;0;0;0;0;0;6", "b.bmp"},
+      {"Texture=file:c.gif;1;file:mask.bmp", "mask.bmp"},
+      {"MasterBitmap=file:d e.bmp", "d e.bmp"},
+      {"Style=Arial;9;0;0;0;0;0;0;0;0;100;0;0;0;0;0;0;file:pattern.bmp|x;0", "pattern.bmp"},
+      {"DefaultCursor=\"hand.ANI\"", "hand.ANI"},
+      {"Background=file:semi;colon.bmp", "semi;colon.bmp"},
+  };
+  std::vector<RawEntry> entries;
+  std::string ini = "[Section]\r\n";
+  for (const auto& c : cases) {
+    ini += std::string(c.line) + "\r\n";
+    entries.push_back(Entry(c.file, "x"));
+  }
+  entries.push_back(Entry("Skin.ini", ini));
+  entries.push_back(Entry("a.bmp.bak", "never named"));
+  entries.push_back(Entry("Section", "a section is no value"));
+  WriteSkin("Names", SkinPacker::BuildArchive(entries));
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Names", false));
+  for (const auto& c : cases) EXPECT_TRUE(fs::exists(Temp() / c.file)) << c.line;
+  EXPECT_FALSE(fs::exists(Temp() / "a.bmp.bak"));
+  EXPECT_FALSE(fs::exists(Temp() / "Section"));
+
+  // INI files in the forms the INI reader reads: UTF-16 with its byte-order mark, and the
+  // ANSI code page (byte E9 is e acute, as in the stored entry name).
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[A]\r\nImage=file:wide.bmp;1\r\n")) utf16 += {c, '\0'};
+  WriteSkin("Encoded",
+            SkinPacker::BuildArchive({Entry("Wide.ini", utf16), Entry("wide.bmp", "x"),
+                                      Entry("Skin.ini", "Image=file:Caf\xE9.bmp;1"),
+                                      Entry("Caf\xE9.bmp", "x"), Entry("other.bmp", "x")}));
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Encoded", false));
+  EXPECT_EQ(FileNames(Temp()),
+            (std::vector<std::string>{"Caf\xC3\xA9.bmp", "Skin.ini", "Wide.ini", "wide.bmp"}));
+}
+
+// A skin and entries no INI file names: an archive of a few megabytes holding many
+// thousands of tiny entries, and one whose unnamed entries are many megabytes of zeros.
+// Neither fills Temp with what no value can use; beyond kMaxArchiveEntries entries the
+// archive is refused before anything is written.
+TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded) {
+  const std::vector<RawEntry> skin = {Entry("Skin.ini", "[A]\r\nImage=file:used.bmp;1\r\n"),
+                                      Entry("used.bmp", Picture(500))};
+  auto withFiller = [&](size_t count) {
+    std::vector<RawEntry> entries = skin;
+    RawEntry tiny = Entry("f", "0");
+    for (size_t i = 0; i < count; ++i) {
+      tiny.name = "f" + std::to_string(i) + ".bmp";
+      entries.push_back(tiny);
+    }
+    return SkinPacker::BuildArchive(entries);
+  };
+  RawEntry zeros = Entry("zeros.bmp", std::vector<uint8_t>(size_t{60} << 20, 0));
+  std::vector<RawEntry> zeroEntries = skin;
+  for (int i = 0; i < 4; ++i) {
+    zeros.name = "zero" + std::to_string(i) + ".bmp";
+    zeroEntries.push_back(zeros);
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> archive;
+    bool unpacks;
+  } cases[] = {
+      // The count byte holds the number of entries modulo 256: 4095 entries, not 4096.
+      {"thousands of tiny entries", withFiller(mSkinUnpacker::kMaxArchiveEntries - skin.size() - 1),
+       true},
+      {"four entries of 60 MB of zeros", SkinPacker::BuildArchive(zeroEntries), true},
+      {"one entry too many", withFiller(mSkinUnpacker::kMaxArchiveEntries - skin.size() + 1),
+       false},
+  };
+  for (const auto& c : cases) {
+    app_.Write("Temp/old.bmp", "old");
+    WriteSkin("Filled", c.archive);
+    EXPECT_EQ(mSkinUnpacker::UnpackSkin("Filled", false), c.unpacks) << c.what;
+    EXPECT_EQ(FileNames(Temp()), c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
+                                           : std::vector<std::string>{})
+        << c.what;
+    app_.Write("Temp/old.bmp", "old");
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Filled"),
+              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
+                        : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+        << c.what;
+    EXPECT_EQ(FileNames(Temp()), c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
+                                           : std::vector<std::string>{"old.bmp"})
+        << c.what;
+  }
+}
+
+// An INI file larger than any skin's, a cursor larger than any cursor, and named
+// pictures that together exceed what a skin's pictures may make, are refused; a whole
+// unpack leaves the skin in use.
+TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
+  const auto zeros = [](size_t bytes) { return std::vector<uint8_t>(bytes, 0); };
+  const std::string names =
+      "[A]\r\nImage=file:z0.bmp;1\r\nImage=file:z1.bmp;1\r\n"
+      "Image=file:z2.bmp;1\r\n";
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+    bool unpacks;
+    bool previewUnpacks;  // the INI files alone, into Temp/Temp
+  } cases[] = {
+      {"an INI file of the largest size",
+       {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize))},
+       true,
+       true},
+      {"an INI file one byte larger",
+       {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize + 1))},
+       false,
+       false},
+      {"a cursor file one byte larger than any cursor",
+       {Entry("Skin.ini", "[A]"), Entry("c.cur", zeros(mSkinUnpacker::kMaxCursorEntrySize + 1))},
+       false,
+       true},
+      {"named pictures within the limit",
+       {Entry("Skin.ini", names), Entry("z0.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
+        Entry("z1.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3))},
+       true,
+       true},
+      {"named pictures beyond it",
+       {Entry("Skin.ini", names), Entry("z0.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
+        Entry("z1.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3)),
+        Entry("z2.bmp", zeros(mSkinUnpacker::kMaxUnpackedTotal / 3))},
+       false,
+       true},
+  };
+  for (const auto& c : cases) {
+    app_.Write("Temp/InUse.bmp", "in use");
+    WriteSkin("Large", SkinPacker::BuildArchive(c.entries));
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Large"),
+              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
+                        : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+        << c.what;
+    EXPECT_EQ(fs::exists(Temp() / "InUse.bmp"), !c.unpacks) << c.what;
+    EXPECT_EQ(mSkinUnpacker::UnpackSkin("Large", true), c.previewUnpacks) << c.what;
+  }
 }
 
 TEST_F(SkinUnpackerTest, IniOnlyDecodesOnlyTheIniEntries) {
@@ -226,8 +374,8 @@ TEST_F(SkinUnpackerTest, DamagedArchivesAreRefused) {
 TEST_F(SkinUnpackerTest, ADamagedArchiveStillEmptiesTheTargetAndKeepsEarlierEntries) {
   RawEntry bad = Entry("bad.bmp", "data");
   bad.crc = 0;
-  WriteSkin("Half",
-            SkinPacker::BuildArchive({Entry("first.ini", "one"), bad, Entry("never.ini", "two")}));
+  WriteSkin("Half", SkinPacker::BuildArchive({Entry("first.ini", "Image=file:bad.bmp;1"), bad,
+                                              Entry("never.ini", "two")}));
   app_.Write("Temp/old.bmp", "old");
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Half", false));
   EXPECT_EQ(FileNames(Temp()), (std::vector<std::string>{"first.ini"}));
@@ -240,7 +388,8 @@ TEST_F(SkinUnpackerTest, AWholeUnpackTouchesTempOnlyForAnArchiveThatReadsComplet
   std::vector<uint8_t> faulty = SkinPacker::BuildArchive({Entry("first.ini", "one"), bad});
   SkinPacker::UpdateHeaderCheck(faulty);
   WriteSkin("Faulty", faulty);
-  WriteSkin("Good", SkinPacker::BuildArchive({Entry("Skin.ini", "main"), Entry("a.bmp", "pic")}));
+  WriteSkin("Good", SkinPacker::BuildArchive(
+                        {Entry("Skin.ini", "MasterBitmap=file:a.bmp"), Entry("a.bmp", "pic")}));
   struct Case {
     const char* skin;
     mSkinUnpacker::WholeUnpack expected;
@@ -272,7 +421,7 @@ TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
   bomb.name = "bomb.bmp";
   bomb.stream = deflate_test::ZeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1);
   bomb.plainSize = 100;  // declared sizes are not trusted
-  WriteSkin("Bomb", SkinPacker::BuildArchive({Entry("Skin.ini", "x"), bomb}));
+  WriteSkin("Bomb", SkinPacker::BuildArchive({Entry("Skin.ini", "Image=file:bomb.bmp;1"), bomb}));
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Bomb", false));
   EXPECT_FALSE(fs::exists(Temp() / "bomb.bmp"));
 
@@ -282,12 +431,15 @@ TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
   part.stream = deflate_test::ZeroBomb(matches);
   part.crc = skincrc::Crc32(std::vector<uint8_t>(1 + 258 * matches, 0));
   std::vector<RawEntry> parts;
-  for (int i = 0; i < 6; ++i) {  // 6 * 48 MiB > kMaxUnpackedTotal
+  std::string ini;
+  for (int i = 0; i < 4; ++i) {  // 4 * 48 MiB > kMaxUnpackedTotal >= 3 * 48 MiB
     part.name = "part" + std::to_string(i) + ".bmp";
+    ini += "Image=file:" + part.name + ";1\r\n";
     parts.push_back(part);
   }
-  static_assert(6 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
-  static_assert(5 * (size_t{48} << 20) < mSkinUnpacker::kMaxUnpackedTotal);
+  parts.push_back(Entry("Skin.ini", ini));
+  static_assert(4 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
+  static_assert(3 * (size_t{48} << 20) <= mSkinUnpacker::kMaxUnpackedTotal);
   int written = 0;
   EXPECT_FALSE(
       mSkinUnpacker::ReadArchive(SkinPacker::BuildArchive(parts), false,
@@ -296,7 +448,7 @@ TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
                                    ++written;
                                    return true;
                                  }));
-  EXPECT_EQ(written, 5);
+  EXPECT_EQ(written, 3);
 }
 
 TEST_F(SkinUnpackerTest, ClearFolderDeletesFilesFoldersAndLinksButNoTargets) {
@@ -331,9 +483,12 @@ TEST_F(SkinUnpackerTest, ClearFolderDeletesFilesFoldersAndLinksButNoTargets) {
 
 TEST_F(SkinUnpackerTest, PackedFoldersUnpackToTheSameFiles) {
   TempFolder source;
-  source.Write("Skin.ini", "[GlobalInfo]\r\n");
-  for (int i = 0; i < 48; ++i)
+  std::string ini = "[GlobalInfo]\r\n";
+  for (int i = 0; i < 48; ++i) {
     source.Write("pic" + std::to_string(i) + ".bmp", Picture(500 + 300 * i));
+    ini += "Image" + std::to_string(i) + "=file:pic" + std::to_string(i) + ".bmp;1\r\n";
+  }
+  source.Write("Skin.ini", ini);
   source.Write("subfolder/ignored.bmp", "not packed");
   std::vector<uint8_t> archive;
   std::string error;

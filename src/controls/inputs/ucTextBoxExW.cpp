@@ -136,13 +136,8 @@ void ucTextBoxExW::createEditWindow() {
   takeSkinColours();
   std::string saved;
   if (edit_) {
-    saved = win::GetWindowText(edit_);
-    // A text that cannot be read back whole keeps the old Edit as it is.
-    if (static_cast<int>(saved.size()) != win::GetWindowTextLength(edit_)) {
-      win::MessageBeep(0);
-      return;
-    }
-    win::SetWindowText(edit_, "");
+    // The text moves to the new Edit as it is, without a copy.
+    saved = win::TakeEditText(edit_);
     binding_.Unbind();
     modDisableLowLevelKeys::RemoveSystemKeyWindow(edit_);
     win::DestroyWindow(edit_);
@@ -166,7 +161,7 @@ void ucTextBoxExW::createEditWindow() {
   win::SendMessage(edit_, win::EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
   if (locked_) win::SendMessage(edit_, win::EM_SETREADONLY, 1, 0);
   win::SendMessage(edit_, win::EM_SETTABSTOPS, 0, 0);
-  win::SetWindowText(edit_, saved);
+  win::SetEditTextOwned(edit_, std::move(saved));
   UserControl_Resize();
   win::ShowWindow(edit_, win::SW_SHOW);
   if (!Enabled()) win::EnableWindow(edit_, win::FALSE);
@@ -359,6 +354,23 @@ int32_t ucTextBoxExW::TextLength() const {
   const LRESULT lastStart =
       std::max<LRESULT>(0, send(win::EM_LINEINDEX, static_cast<WPARAM>(lastLine)));
   return static_cast<int32_t>(lastStart + send(win::EM_LINELENGTH, static_cast<WPARAM>(lastStart)));
+}
+
+void ucTextBoxExW::set_TextOwned(std::string&& sText) {
+  if (!edit_) return;
+  win::SetEditTextOwned(edit_, std::move(sText));
+  startSync();
+}
+
+std::string_view ucTextBoxExW::TextView() const {
+  return edit_ ? win::EditTextView(edit_) : std::string_view();
+}
+
+std::string ucTextBoxExW::TakeText() {
+  if (!edit_) return {};
+  std::string text = win::TakeEditText(edit_);
+  startSync();
+  return text;
 }
 
 void ucTextBoxExW::set_TextAppend(const std::string& sText) {

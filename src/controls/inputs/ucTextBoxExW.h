@@ -63,6 +63,12 @@ class ucTextBoxExW : public InputControlBase {
   void set_Text(const std::string& sText);
   int32_t TextLength() const;
   void set_TextAppend(const std::string& sText);
+  // The whole text without a copy, for texts of many megabytes: set taking the string's
+  // memory (room beyond its size takes appends without a copy), read in place (valid
+  // until the text changes), and taken out, leaving the box empty.
+  void set_TextOwned(std::string&& sText);
+  std::string_view TextView() const;
+  std::string TakeText();
   int32_t SelStart() const;
   void set_SelStart(int32_t lSelStart);
   int32_t SelLength() const;
