@@ -23,7 +23,7 @@
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "frame/frmGlassBorders.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "frame/ucAlphaSkinner.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/SkinValue.h"
 
 namespace {

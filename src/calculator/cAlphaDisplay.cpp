@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Input.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "platform/Gdi.h"
 #include "runtime/Timer.h"

@@ -12,7 +12,7 @@
 #include "runtime/CheckedMath.h"
 #include "runtime/NumberText.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

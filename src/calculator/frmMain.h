@@ -13,6 +13,25 @@
 // through replaceable function members, so the calculation runs and can be checked
 // without showing the window. The public members are registered by name (the driver's
 // get, set and call).
+//
+// The class is the whole main window: its calculator half lives in src/calculator, its
+// shell half (start-up, settings, menus, tray, log, satellites) in src/shell. This header
+// declares all of it, its sections mostly following these files:
+//   calculator/frmMain.cpp        construction, the by-name member table, the calculation
+//                                 state and keys, operations, number systems and angle,
+//                                 memory and clipboard keys, display messages
+//   calculator/frmMainKeypad.cpp  the keypad laid out from the skin, its key buttons and
+//                                 the keyboard (Form_KeyDown, Form_KeyPress, Form_KeyUp)
+//   shell/frmMainStartup.cpp      Form_Load's start-up order, the built-in skin fallback,
+//                                 the satellites' first showing, the close and shut-down
+//   shell/frmMainSettings.cpp     the settings read at start-up and written at exit
+//   shell/frmMainMenus.cpp        the menu bar and the log and tray popups, the one command
+//                                 dispatcher, the re-labelling on a language change
+//   shell/frmMainTray.cpp         the tray icon, moves to and from the tray, the hot key
+//   shell/frmMainLog.cpp          the calculation log text, log.txt and its dated backup
+//   shell/frmMainSatellites.cpp   the log window and the scientific keypad: docking, the
+//                                 messages passed on to them, their menu checks, the
+//                                 keypad's mirror of the calculator state
 #pragma once
 
 #include <array>

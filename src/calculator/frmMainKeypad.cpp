@@ -15,7 +15,7 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"
 

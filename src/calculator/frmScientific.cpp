@@ -11,7 +11,7 @@
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"
 

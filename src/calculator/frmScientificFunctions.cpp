@@ -8,7 +8,7 @@
 
 #include "calculator/frmMain.h"
 #include "runtime/NumberText.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "shell/BuiltinResources.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

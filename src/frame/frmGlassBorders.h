@@ -29,7 +29,7 @@
 
 #include "frame/FrameTextureSheets.h"
 #include "frame/ucSubclasser.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"

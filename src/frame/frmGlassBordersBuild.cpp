@@ -12,7 +12,7 @@
 #include "frame/frmGlassBorders.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"

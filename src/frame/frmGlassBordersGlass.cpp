@@ -22,7 +22,7 @@
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"

@@ -36,7 +36,7 @@
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

@@ -13,7 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frame/frmGlassBorders.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
@@ -23,7 +23,7 @@
 #include "platform/Window.h"
 #include "runtime/Screen.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "controls/menus/SkinFields.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "frame/frmGlassBorders.h"
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 #include "graphics/FormBackground.h"
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
@@ -17,8 +17,8 @@
 #include "runtime/Screen.h"
 #include "shell/BuiltinResources.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "frame/frmGlassBorders.h"
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -12,7 +12,7 @@
 #include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinStore.h"
 
 namespace {

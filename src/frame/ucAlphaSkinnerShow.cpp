@@ -10,7 +10,7 @@
 #include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/DrawPieces.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"

@@ -33,7 +33,7 @@
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace mBuildCopy24to32 {
 

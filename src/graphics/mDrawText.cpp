@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/DrawPieces.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "graphics/PixelMath.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"

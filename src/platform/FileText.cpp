@@ -179,7 +179,12 @@ size_t Utf8PrefixBytes(std::string_view text, size_t maxUnits, bool utf16) {
   while (i < text.size()) {
     char32_t cp;
     size_t len = DecodeUtf8At(text, i, cp);
-    if (len == 0) len = 1;
+    if (len == 0) {
+      // A byte that starts no valid sequence is one Windows-1252 character, as
+      // Utf8ToUtf16Le reads it; DecodeUtf8At leaves cp unset or half-built then.
+      cp = Cp1252ToCodePoint(static_cast<unsigned char>(text[i]));
+      len = 1;
+    }
     size_t w = (utf16 && cp >= 0x10000) ? 2 : 1;
     if (units + w > maxUnits) break;
     units += w;

@@ -30,9 +30,10 @@ std::string Utf16LeToUtf8(std::string_view bytes);
 // Windows-1252, as DecodeAnsiText does.
 std::string Utf8ToUtf16Le(std::string_view text);
 
-// Number of bytes of UTF-8 text (valid UTF-8 expected) that hold at most maxUnits
-// characters, counted as code points (utf16 = false) or UTF-16 code units (utf16 =
-// true), never splitting a character.
+// Number of bytes of UTF-8 text that hold at most maxUnits characters, counted as code
+// points (utf16 = false) or UTF-16 code units (utf16 = true), never splitting a
+// character. A byte that is not valid UTF-8 counts as one character, the Windows-1252
+// character Utf8ToUtf16Le makes of it.
 size_t Utf8PrefixBytes(std::string_view text, size_t maxUnits, bool utf16);
 
 // Longest prefix of UTF-8 text that fits in maxBytes bytes without splitting a

@@ -51,7 +51,7 @@ struct PixelAllocator {
     pixelmemory::Freed(n * sizeof(T));
     std::allocator<T>().deallocate(p, n);
   }
-  // Default-initialises: resize() leaves the new bytes unwritten.
+  // Default-initialises: resize() and the sized constructor leave the new bytes unwritten.
   template <typename U>
   void construct(U* p) {
     ::new (static_cast<void*>(p)) U;
@@ -107,7 +107,9 @@ struct Surface {
     height = h;
     bitsPerPixel = bpp;
     topDown = topDownRows;
-    bits.resize(stride() * size_t(h));
+    // A new vector rather than resize: bits is empty here, so resize would move no old
+    // element, yet GCC 12 follows that path and warns of writes past the new block.
+    bits = PixelBytes(stride() * size_t(h));
     const size_t used = size_t(w) * size_t(bpp / 8), padding = stride() - used;
     if (padding != 0)
       for (uint8_t* row = bits.data() + used; row < bits.data() + bits.size(); row += stride())

@@ -12,8 +12,8 @@
 #include "runtime/Screen.h"
 #include "shell/BuiltinResources.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinStore.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "shell/frmLog.h"
 #include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runtime/FormClasses.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

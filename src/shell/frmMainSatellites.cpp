@@ -16,8 +16,8 @@
 #include "runtime/Screen.h"
 #include "shell/frmLog.h"
 #include "shell/mLogFile.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinStore.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "runtime/Screen.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinStore.h"
 

@@ -17,7 +17,7 @@
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
 #include "skin/clsFolderScan.h"
 #include "skin/mSkinPictures.h"

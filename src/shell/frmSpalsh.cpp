@@ -9,7 +9,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "shell/BuiltinResources.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Path.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace mHotkey {
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 #include "graphics/mAsmGraphicFilters.h"
 #include "platform/Hooks.h"
 #include "platform/Messages.h"
 #include "platform/SystemClasses.h"
 #include "platform/SystemMenu.h"
 #include "platform/Window.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace mSkinModule {
 

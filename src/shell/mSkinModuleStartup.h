@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/WinTypes.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "shell/mSkinModuleTray.h"
 
 namespace mSkinModule {

@@ -1,6 +1,6 @@
 #include "skin/SkinParamTable.h"
 
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace mSkinModule {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace mSkinModule {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "skin/SkinIniKeys.h"

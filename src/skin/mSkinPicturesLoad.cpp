@@ -32,7 +32,7 @@
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/Picture.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/SkinValue.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinUnpacker.h"

@@ -7,7 +7,7 @@
 
 #include "platform/File.h"
 #include "platform/Profile.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinValue.h"
 

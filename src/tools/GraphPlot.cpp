@@ -10,7 +10,7 @@
 #include "platform/Gdi.h"
 #include "platform/Locale.h"
 #include "runtime/NumberText.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace graph {
 

@@ -14,8 +14,8 @@
 #include "runtime/Screen.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 
 namespace ToolWindow {
 

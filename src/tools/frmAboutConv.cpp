@@ -3,7 +3,7 @@
 #include "graphics/mDrawText.h"
 #include "platform/Messages.h"
 #include "runtime/Screen.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
 #include "tools/ToolWindow.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "tools/ToolMath.h"
 #include "tools/ToolWindow.h"
 

@@ -5,7 +5,7 @@
 #include "calculator/frmMain.h"
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutConv.h"
 #include "tools/mUnitConverter.h"

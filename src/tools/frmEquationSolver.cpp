@@ -4,7 +4,7 @@
 
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "tools/EquationSolver.h"
 #include "tools/ToolWindow.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/NumberText.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLogFile.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutExpr.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/Messages.h"
 #include "runtime/MemberTable.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "tools/RomanNumerals.h"
 #include "tools/ToolWindow.h"
 

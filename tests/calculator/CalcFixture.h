@@ -15,7 +15,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Locale.h"
 #include "platform/Sound.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace calc_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/menus/frmHints.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
 #include "platform/Gdi.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/Gdi.h"
 #include "platform/Module.h"
@@ -21,7 +21,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Timer.h"
 #include "shell/BuiltinResources.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"

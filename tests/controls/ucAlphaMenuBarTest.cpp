@@ -16,7 +16,7 @@
 #include "platform/Surface.h"
 #include "platform/Window.h"
 #include "runtime/FormClasses.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

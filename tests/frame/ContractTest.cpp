@@ -5,7 +5,7 @@
 
 #include "FrameFixture.h"
 #include "controls/menus/frmHints.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 
 namespace frame_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/frmGlassBorders.h"
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 #include "frame/ucAlphaSkinner.h"
 #include "graphics/SurfaceAccess.h"
 #include "platform/Messages.h"

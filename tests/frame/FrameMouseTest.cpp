@@ -10,7 +10,7 @@
 #include "FrameFixture.h"
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmPopupMenu.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "platform/Compositor.h"
 #include "platform/Input.h"
 #include "platform/Metrics.h"

@@ -1,7 +1,7 @@
 // The glow window: its window kind, placement in twips, the picture it shows through the
 // compositor with per-pixel and constant alpha, clicks falling through, and the forwarding
 // of its activation to the owner object.
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "FrameFixture.h"
 #include "platform/WindowQueue.h"
 #include "platform/Cursor.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace frame_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Input.h"
 #include "skin/mSkinStore.h"

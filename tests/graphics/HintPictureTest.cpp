@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SurfaceFixture.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ProgramWindowsFixture.h"
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/Timer.h"
 #include "platform/WindowState.h"

@@ -26,7 +26,7 @@
 #include "shell/SettingsProgramFolder.h"
 #include "shell/mHotkey.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "shell/mSkinModuleStartup.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"

@@ -13,7 +13,7 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/App.h"
 #include "shell/OneCopyLoad.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
 
 namespace {

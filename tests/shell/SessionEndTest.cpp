@@ -13,7 +13,7 @@
 
 #include "ProgramWindowsFixture.h"
 #include "calculator/frmMain.h"
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/SessionEnd.h"

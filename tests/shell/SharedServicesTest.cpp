@@ -16,7 +16,7 @@
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

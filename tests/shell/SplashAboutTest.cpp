@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "ProgramWindowsFixture.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "platform/Clock.h"
 #include "platform/Compositor.h"
 #include "platform/Shell.h"

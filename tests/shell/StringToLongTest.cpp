@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace mSkinModule {
 namespace {

@@ -1,7 +1,7 @@
 // The built-in skin through the real picture store: every record that a value names is
-// made, and one contact sheet (BuiltinSkinContactSheet.png in the working folder) shows
-// every picture record at 1:1 over a checkerboard and every text style with a sample
-// text, so the look can be reviewed at a glance.
+// made, and one contact sheet (BuiltinSkinContactSheet.png in the tests' output folder of
+// the build, ORVEL_TEST_OUTPUT) shows every picture record at 1:1 over a checkerboard and
+// every text style with a sample text, so the look can be reviewed at a glance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,7 +195,7 @@ TEST_F(BuiltinSkinStore, ContactSheetShowsEveryPictureAndTextStyle) {
     win::DeleteDC(placed[n].label);
     if (items[n].owned) win::DeleteDC(items[n].dc);
   }
-  EXPECT_TRUE(win::headless::WritePng(sheet, "BuiltinSkinContactSheet.png"));
+  EXPECT_TRUE(win::headless::WritePng(sheet, ORVEL_TEST_OUTPUT "/BuiltinSkinContactSheet.png"));
 }
 
 }  // namespace

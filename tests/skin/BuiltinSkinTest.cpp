@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"
 #include "platform/File.h"

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/File.h"
 #include "platform/Locale.h"

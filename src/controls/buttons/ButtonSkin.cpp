@@ -1,7 +1,7 @@
 #include "controls/buttons/ButtonSkin.h"
 
 #include "graphics/PixelMath.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "controls/menus/SkinFields.h"
 
 namespace buttons {

@@ -5,8 +5,8 @@
 
 #include "controls/buttons/ButtonKeyNames.h"
 #include "controls/buttons/ButtonSkin.h"
-#include "frame/frmGlowing.h"
-#include "graphics/HintPicture.h"
+#include "controls/buttons/frmGlowing.h"
+#include "skin/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "controls/buttons/ButtonLayers.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "runtime/Timer.h"
 #include "runtime/UserControl.h"
 #include "skin/mSkinStore.h"

@@ -4,7 +4,7 @@
 // brings the glow window up to date: its alpha always equals the mouse-over layer's.
 #include "controls/buttons/ButtonSkin.h"
 #include "controls/buttons/cAlphaButtonSB.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/inputs/InputControlFrame.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "runtime/UserControl.h"
 
 namespace inputs {

@@ -9,7 +9,7 @@
 #include "platform/Surface.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

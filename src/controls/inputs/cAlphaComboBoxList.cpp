@@ -21,7 +21,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/WindowBinding.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinStore.h"
 
 namespace inputs {

@@ -1,7 +1,7 @@
 #include "controls/inputs/ucAlphaScrollbar.h"
 
 #include "controls/inputs/InputControlFrame.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "controls/inputs/ScrollBarModel.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "runtime/UserControl.h"
 
 namespace inputs {

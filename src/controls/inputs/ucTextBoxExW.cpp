@@ -12,7 +12,7 @@
 #include "platform/SystemClasses.h"
 #include "platform/WindowQueue.h"
 #include "runtime/App.h"
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 #include "runtime/Form.h"
 #include "skin/mSkinStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Timer.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "platform/WinTypes.h"
 #include "runtime/Timer.h"
 

@@ -1,6 +1,6 @@
 #include "controls/menus/SkinFields.h"
 
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 std::vector<std::string> SplitSkinFields(std::string_view value) {
   std::vector<std::string> fields;

@@ -11,7 +11,7 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Gdi.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

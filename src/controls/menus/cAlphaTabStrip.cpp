@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/DrawPieces.h"
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
@@ -16,7 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

@@ -14,7 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "platform/Window.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

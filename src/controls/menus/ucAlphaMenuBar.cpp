@@ -11,7 +11,7 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/PictureBox.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 namespace {
 // The transparent picture shown when the popup window is blanked.

@@ -25,7 +25,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

@@ -29,7 +29,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 #include "skin/mSkinStore.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "ButtonFixture.h"
 #include "controls/buttons/ButtonSkin.h"
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"

@@ -1,4 +1,4 @@
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 #include <cctype>
 #include <fstream>

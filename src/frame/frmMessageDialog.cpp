@@ -1,4 +1,4 @@
-#include "controls/menus/frmMessageDialog.h"
+#include "frame/frmMessageDialog.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "shell/mLanguage.h"
-#include "shell/mSkinModuleServices.h"
+#include "services/mSkinModuleServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/frmGlowing.h"
+#include "controls/buttons/frmGlowing.h"
 
 #include "platform/Compositor.h"
 #include "platform/Messages.h"

@@ -1,4 +1,4 @@
-#include "frame/modDisableLowLevelKeys.h"
+#include "services/modDisableLowLevelKeys.h"
 
 #include <algorithm>
 

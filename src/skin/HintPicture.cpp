@@ -1,11 +1,11 @@
-#include "graphics/HintPicture.h"
+#include "skin/HintPicture.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "graphics/DrawPieces.h"
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"

@@ -1,4 +1,4 @@
-#include "shell/mSkinModule.h"
+#include "services/mSkinModule.h"
 
 #include "runtime/NumberText.h"
 

@@ -1,0 +1,2 @@
+// A shell header, above the controls.
+#pragma once
