@@ -18,6 +18,11 @@
 # the device closed (it opens at the first sound and closes after a few quiet seconds) and
 # with it open, beside the key's own arrival in the program as the reference; then the idle
 # processor time after a sound, while the device is still open and once it has closed.
+# After the dialogs the program is started once more and its minimise-to-tray button is
+# clicked as a quick hand does (the pointer arrives, presses at once and leaves for the
+# desktop): idle while in the tray and, where the panel stand-in of the tests was built
+# (BUILD/tests/desktop_panel, giving the desktop a system tray), again after a click on
+# the tray icon brought the window back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -53,6 +58,12 @@ sleep 0.5
 xcompmgr >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
+panel=$build/tests/desktop_panel
+if [ -x "$panel" ]; then
+  "$panel" 32 >"$work/panel.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do grep -q '^ready$' "$work/panel.out" && break; sleep 0.1; done
+fi
 
 # Starts the program on a fresh program folder, waits for its first frame (printing that
 # line) and for its main window; sets prog and the main window's corner mx, my. Sound goes
@@ -230,6 +241,29 @@ for dialog in $dialogs; do
   fi
   stop_program
 done
+
+# The minimise-to-tray button: 18 pixels square, 60 pixels left of the frame's right edge
+# and 19 below its top; the frame reaches 20 pixels left of the main window and 41 above
+# it (the built-in skin).
+start_program >/dev/null
+main=$(xdotool search --name "^Orvel Calculator v" 2>/dev/null | head -1)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove 900 600
+sleep 1
+xdotool mousemove "$((X - 20 + WIDTH + 40 - 60 + 9))" "$((Y - 41 + 19 + 8))" click 1
+sleep 0.2
+xdotool mousemove 900 150
+sleep 2  # the button hint's delay
+report_line "in the tray (its button)" "$(idle_cpu_percent "$prog" "$idle_seconds")" "$goal_alone"
+icon=$(awk '/^docked /{i = $2} END {print i}' "$work/panel.out" 2>/dev/null)
+if [ -n "$icon" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1
+  sleep 0.5
+  xdotool mousemove 900 150
+  report_line "back from the tray" "$(idle_cpu_percent "$prog" "$idle_seconds")" "$goal_alone"
+fi
+stop_program
 
 if [ -x "$build/bench/bench_x11_fade" ]; then
   "$build/bench/bench_x11_fade"

@@ -615,7 +615,12 @@ void frmGlassBorders::TimerShowHint_Timer() {
         (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp].Get() : 0;
   else
     any = false;
-  if (!any) return;
+  // With no button under the pointer any longer, or with the window gone (hidden in the
+  // tray by the very button), there is no hint to show: the delay ends here.
+  if (!any || !ownerForm_ || !ownerForm_->IsLoaded() || !win::IsWindowVisible(ownerForm_->hWnd())) {
+    TimerShowHint.set_Enabled(false);
+    return;
+  }
   currentHintDC_ = chosen;
   // GetAsyncKeyState's low bit says "pressed since the last query", so every button is
   // queried.

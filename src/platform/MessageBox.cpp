@@ -98,6 +98,13 @@ void drawIcon(HDC hdc, UINT icon, POINT at) {
   DeleteObject(font);
 }
 
+// Whether a shown top-level window stands in the topmost band.
+bool anyTopmostWindowShown() {
+  for (HWND w = GetTopWindow(0); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (IsWindowVisible(w) && (GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return true;
+  return false;
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
@@ -140,9 +147,11 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     x += kButtonWidth + kButtonGap;
   }
   frame.defaultId = set[def].id;
-  if (type & (MB_TOPMOST | MB_SYSTEMMODAL))
-    SetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE,
-                     GetWindowLongPtr(frame.hwnd(), GWL_EXSTYLE) | WS_EX_TOPMOST);
+  // The box stands above the program's other windows, its topmost ones too (a splash
+  // window, a window kept on top): below one of them it would wait out of sight. The
+  // extended style's topmost bit is set by SetWindowPos alone.
+  if ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) || anyTopmostWindowShown())
+    SetWindowPos(frame.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   int cancel = cancelAnswer(set);
   frame.onCommand = [&](int id, WORD, HWND) {
     if (id == IDCANCEL) {

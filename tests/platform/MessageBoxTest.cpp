@@ -160,5 +160,43 @@ TEST_F(MessageBoxTest, TheEndOfTheSessionDismissesAnOpenBox) {
   pendingAct() = nullptr;
 }
 
+// A box stands above every window of the program, also above a top-most one (a splash
+// window at the start, a window kept on top); with or without an owner, and also when
+// asked for explicitly (MB_TOPMOST).
+TEST_F(MessageBoxTest, TheBoxStandsAboveTheProgramsTopMostWindows) {
+  struct Case {
+    const char* what;
+    bool owned;
+    UINT extra;
+  };
+  const Case cases[] = {
+      {"no owner", false, 0},
+      {"owned", true, 0},
+      {"asked for", false, MB_TOPMOST},
+  };
+  for (const Case& c : cases) {
+    HWND owner = c.owned ? host() : 0;
+    HWND splash = top(200, 200, 300, 100, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND box = 0;
+    bool topmost = false, aboveSplash = false;
+    actOnce([&] {
+      box = GetActiveWindow();
+      topmost = (GetWindowLongPtr(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+      // The window list runs from the top: the box comes before the splash window.
+      for (HWND w = GetTopWindow(0); w && w != splash; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == box) aboveSplash = true;
+      PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(MessageBox(owner, "The program cannot start.", "Title", MB_OK | c.extra), IDOK)
+        << c.what;
+    EXPECT_NE(box, splash) << c.what;
+    EXPECT_TRUE(topmost) << c.what;
+    EXPECT_TRUE(aboveSplash) << c.what;
+    DestroyWindow(splash);
+    if (owner) DestroyWindow(owner);
+  }
+}
+
 }  // namespace
 }  // namespace win::test

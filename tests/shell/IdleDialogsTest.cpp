@@ -7,7 +7,11 @@
 #include <string>
 
 #include "ProgramWindowsFixture.h"
+#include "controls/menus/frmHints.h"
+#include "frame/frmGlassBorders.h"
 #include "frame/frmMessageDialog.h"
+#include "frame/ucAlphaSkinner.h"
+#include "skin/mSkinPictures.h"
 #include "platform/Clipboard.h"
 #include "platform/Timer.h"
 #include "platform/WindowState.h"
@@ -146,6 +150,50 @@ TEST_F(IdleDialogsTest, TheClearClipboardQuestionWaitsWithoutTicks) {
   EXPECT_TRUE(win::IsClipboardFormatAvailable(win::CF_TEXT)) << "No keeps the clipboard";
   EXPECT_LE(watch.onKey, kBlinksPerSecond);
   EXPECT_LE(watch.onPrompt, kBlinksPerSecond);
+}
+
+// The minimise-to-tray button clicked the moment the pointer reaches it, before the
+// frame's button timer has looked at the pointer (a quick hand, or xdotool): the window
+// goes to the tray and takes the button's hint along, the hover ends with it, and then
+// nothing ticks, neither in the tray nor after the window came back.
+TEST_F(IdleDialogsTest, AQuickClickOnTheMinimiseToTrayButtonLeavesNoHintAndNoTicks) {
+  frmMain& main = StartProgram(/*withSkinner=*/true);
+  ASSERT_NE(main.ucAlphaSkinner1, nullptr);
+  frmGlassBorders* frame = main.ucAlphaSkinner1->FrameWindow();
+  auto* hints = dynamic_cast<frmHints*>(main.ucAlphaSkinner1->GetHintFormObj());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(hints, nullptr);
+  win::RECT fr{};
+  win::GetWindowRect(frame->hWnd(), &fr);
+  const auto& tray = mSkinModule::g_StandardWindowMinimizeToTrayButtonParams;
+  const win::POINT button{fr.right - tray.Long(0) + 4, fr.top + tray.Long(1) + 4};
+  // The pointer comes from the desktop, where the frame's timer has seen it and rests.
+  hl::MouseMove(900, 150);
+  Settle(kSettleMs);
+  ASSERT_FALSE(frame->SystemButtonsTimerRuns());
+  // The press follows the move at once.
+  hl::MouseMove(button.x, button.y);
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::Pump();
+  ASSERT_FALSE(main.IsOnTaskbar()) << "the button sent the window to the tray";
+  hl::MouseMove(900, 150);
+  // Past the hint's delay (1.5 s) and any fade.
+  Settle(kSettleMs);
+  EXPECT_FALSE(hints->IsHintShowed().value_or(true));
+  EXPECT_EQ(hints->Alpha(), 0);
+  EXPECT_FALSE(frame->SystemButtonsTimerRuns());
+  // Two seconds: longer than the hint's delay, which must not tick on either.
+  uint64_t before = Ticks();
+  hl::Advance(2 * kSecondMs);
+  EXPECT_EQ(Ticks() - before, 0u) << "in the tray";
+
+  main.ShowFromTray();
+  Settle(kSettleMs);
+  EXPECT_FALSE(hints->IsHintShowed().value_or(true));
+  before = Ticks();
+  hl::Advance(2 * kSecondMs);
+  EXPECT_EQ(Ticks() - before, 0u) << "back from the tray";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/HotKey.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/MessageBox.h"
 #include "platform/Metrics.h"
 #include "platform/Timer.h"
 #include "platform/Tray.h"
@@ -431,6 +432,49 @@ TEST_F(X11PresenterTest, TopMostWindowKeepsAbove) {
     EXPECT_TRUE(runUntil(
         [&] { return !observer_.hasAtom(xTop, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
   }
+}
+
+// A message box opened while a top-most window of the program stands (the splash window
+// of a start that fails) stands above it on the desktop, where the user can read it.
+struct BoxWatch {
+  std::function<void(HWND)> look;
+};
+BoxWatch* g_boxWatch = nullptr;
+
+TEST_F(X11PresenterTest, AMessageBoxStandsAboveTheProgramsTopMostWindow) {
+  // The splash window: a layered picture, shown without activation, kept on top.
+  HWND splash = makeLayered(RECT{400, 300, 700, 420}, 0xFF808080, 0);
+  ShowWindow(splash, SW_SHOWNOACTIVATE);
+  SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const Window xSplash = xwindow(splash);
+  // (A loaded machine may take a while to map it.)
+  ASSERT_TRUE(runUntil([&] { return viewable(splash); }) || runUntil([&] { return viewable(splash); }));
+  bool above = false, looked = false;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  BoxWatch watch;
+  // Looked at from a timer while the box waits: once it shows, until it stands above the
+  // splash window or the patience is spent; then OK answers it.
+  watch.look = [&](HWND box) {
+    x11::Pump();
+    XSync(observer_.dpy(), False);
+    const Window xBox = x11::XWindowOf(box);
+    if (xBox && viewable(box)) {
+      looked = true;
+      above = observer_.stackIndex(xBox) > observer_.stackIndex(xSplash);
+    }
+    if (above || std::chrono::steady_clock::now() > deadline)
+      PostMessage(box, WM_COMMAND, IDOK, 0);
+  };
+  g_boxWatch = &watch;
+  const UINT_PTR timer = SetTimer(0, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND box = GetActiveWindow(); g_boxWatch && box) g_boxWatch->look(box);
+  });
+  EXPECT_EQ(MessageBox(0, "The program cannot start.", "Start-up error", MB_OK | MB_ICONEXCLAMATION),
+            IDOK);
+  KillTimer(0, timer);
+  g_boxWatch = nullptr;
+  EXPECT_TRUE(looked) << "the box showed";
+  EXPECT_TRUE(above) << "the box stood above the top-most window";
 }
 
 TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStackingRests) {

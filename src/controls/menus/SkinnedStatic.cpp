@@ -59,6 +59,15 @@ void SkinnedStatic::UserControl_Paint() {
     win::InvalidateRect(above->hWnd(), nullptr, win::TRUE);
 }
 
+vb::LRESULT SkinnedStatic::WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                                      vb::LPARAM lParam) {
+  // The window system moves a child window's pixels along with it, but this control's
+  // pixels hold a copy of what stood beneath it at its old place (a label that showed
+  // over the grapher's maximised plot area would keep showing the plot's black).
+  if (msg == win::WM_MOVE) win::InvalidateRect(hwnd, nullptr, win::FALSE);
+  return vb::UserControl::WindowProc(hwnd, msg, wParam, lParam);
+}
+
 void SkinnedStatic::CopyBackground(vb::HDC dc) const {
   win::Surface* out = surfaceaccess::Surface32(dc);
   if (!out) return;

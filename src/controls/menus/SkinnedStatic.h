@@ -69,6 +69,9 @@ class SkinnedStatic : public vb::UserControl {
   virtual bool PassesMouseWhenDisabled() const { return true; }
 
   void UserControl_Paint() override;
+  // A control moved within its container paints again: what lies beneath it changed.
+  vb::LRESULT WindowProc(vb::HWND hwnd, vb::UINT msg, vb::WPARAM wParam,
+                         vb::LPARAM lParam) override;
   void UserControl_Resize() override;
   void UserControl_Click() override;
   void UserControl_DblClick() override;
