@@ -1320,6 +1320,15 @@ TEST_F(X11PresenterTest, TheProgramsClipboardIsTheDesktopsAsItIsAtEachRead) {
       }
     }
   }
+  // CLR's clearing empties the desktop's clipboard too, whoever held it.
+  owner = std::make_unique<ClipboardOwner>(
+      std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "99"}});
+  ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) == owner->window(); }));
+  EXPECT_EQ(ViewOfProgram(), (ProgramView{"99", true, true, false}));
+  ASSERT_TRUE(ClearClipboard(h));
+  EXPECT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) != owner->window(); }));
+  EXPECT_EQ(ViewOfProgram(), (ProgramView{"", false, false, false}));
+  EXPECT_EQ(PastedElsewhere(observer_, run), std::nullopt);
 }
 
 TEST_F(X11PresenterTest, TextCrossesWithTheDesktopsLineEnds) {

@@ -114,13 +114,8 @@ void ClipboardBridge::programChanged() {
   haveText_ = text.has_value();
   text_ = text ? WithDesktopLineEnds(*text) : std::string();
   bmp_ = std::move(bmp);
-  if (!haveText_ && bmp_.empty()) {
-    // The program emptied its clipboard: so does the desktop's, when it was ours.
-    if (owner_ && c_.selectionOwner(c_.atoms.clipboard) == c_.leader)
-      XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, None, CurrentTime);
-    owner_ = false;
-    return;
-  }
+  // Emptied, the clipboard stays the program's, offering nothing: the text another
+  // program held before is gone for every program, as the program asked.
   // The server's own time: an event's time may be older than the last owner's claim,
   // which would make the server ignore this one.
   XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, c_.leader, CurrentTime);
@@ -129,8 +124,9 @@ void ClipboardBridge::programChanged() {
 
 void ClipboardBridge::ownerChanged(Window owner, Time t) {
   unanswering_ = 0;
+  // Whether the program still owns the clipboard follows SelectionClear alone: this
+  // event may be older than the program's own last claim.
   if (owner == c_.leader || owner == 0) return;
-  owner_ = false;
   asking_ = true;
   incoming_ = false;
   askedTarget_ = c_.atoms.utf8String;
@@ -251,7 +247,8 @@ void ClipboardBridge::finishIncoming(Atom type) {
   incoming_ = false;
   std::string text = type == c_.atoms.string ? latin1ToUtf8(incomingData_) : incomingData_;
   incomingData_.clear();
-  if (text.size() > kMaxClipboardText) return;
+  // The program took the clipboard since it asked: its own contents stand.
+  if (owner_ || text.size() > kMaxClipboardText) return;
   // A trailing NUL some programs send is no part of the text.
   while (!text.empty() && text.back() == '\0') text.pop_back();
   PutExternalClipboardText(text);
