@@ -1,8 +1,8 @@
 #include "platform/Clipboard.h"
 
 #include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,8 +49,8 @@ struct ClipboardState {
   void* releaserContext = nullptr;
   DesktopClipboardReader reader = nullptr;
   void* readerContext = nullptr;
-  bool reading = false;   // the reader runs
-  bool observing = false; // the observer runs
+  bool reading = false;    // the reader runs
+  bool observing = false;  // the observer runs
   // Another program offers a picture: CF_DIB and CF_BITMAP are available, without data.
   bool desktopPicture = false;
 };

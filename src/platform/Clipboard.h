@@ -7,10 +7,10 @@
 // CF_DIB holds the bytes of a device-independent bitmap; CF_BITMAP holds a bitmap
 // handle's number as it was given, and CF_DIB is made from it through the converter
 // the drawing layer sets. A bitmap given to the clipboard is the clipboard's from then
-// on: the releaser the drawing layer sets deletes it when the contents go. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
-// through the service message sink (ServiceMessageSink.h). The presenters keep the
-// desktop's clipboard in step through the observer and PutExternalClipboardText, and
-// read it at each read of the program through the desktop reader.
+// on: the releaser the drawing layer sets deletes it when the contents go. Viewers get
+// WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN through the service message sink (ServiceMessageSink.h).
+// The presenters keep the desktop's clipboard in step through the observer and
+// PutExternalClipboardText, and read it at each read of the program through the desktop reader.
 #pragma once
 
 #include <cstddef>

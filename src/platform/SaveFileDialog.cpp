@@ -45,7 +45,8 @@ std::vector<std::string> splitPatterns(const std::string& pats) {
   size_t start = 0;
   while (start <= pats.size()) {
     size_t semi = pats.find(';', start);
-    std::string one = pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    std::string one =
+        pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
     while (!one.empty() && one.front() == ' ') one.erase(one.begin());
     while (!one.empty() && one.back() == ' ') one.pop_back();
     if (!one.empty()) out.push_back(one);

@@ -195,8 +195,8 @@ uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, co
   argv.push_back(nullptr);
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s cannot be started\n",
-                 target.c_str(), argv[0]);
+    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s cannot be started\n", target.c_str(),
+                 argv[0]);
     return SE_ERR_NOASSOC;
   }
   std::optional<int> status = WaitForOpener(pid);
@@ -205,8 +205,8 @@ uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, co
     return kShellExecuteStarted;
   }
   if (*status != 0) {
-    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s ended with status %d\n",
-                 target.c_str(), command[0].c_str(), *status);
+    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s ended with status %d\n", target.c_str(),
+                 command[0].c_str(), *status);
     return SE_ERR_NOASSOC;
   }
   return kShellExecuteStarted;

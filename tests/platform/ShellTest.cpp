@@ -110,11 +110,14 @@ TEST_F(OpenerTest, TheDesktopsOpenerOnThePathAndItsFailures) {
   const std::string target = dir_ / "doc.txt";
   // Stand-ins that record their arguments as opener.sh does, then end with a status.
   auto standIn = [&](const std::string& folder, const std::string& name, int status) {
-    dir_.write(folder + "/" + name, "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                                    "printf '%s\\0' \"$#\" \"$@\" > \"" + dir_.path() +
-                                        "/argv.out.part\" && mv \"" + dir_.path() +
-                                        "/argv.out.part\" \"" + dir_.path() + "/argv.out\"\n"
-                                        "exit " + std::to_string(status) + "\n");
+    dir_.write(folder + "/" + name,
+               "#!/bin/sh\nPATH=/usr/bin:/bin\n"
+               "printf '%s\\0' \"$#\" \"$@\" > \"" +
+                   dir_.path() + "/argv.out.part\" && mv \"" + dir_.path() + "/argv.out.part\" \"" +
+                   dir_.path() +
+                   "/argv.out\"\n"
+                   "exit " +
+                   std::to_string(status) + "\n");
     chmod((dir_ / (folder + "/" + name)).c_str(), 0755);
   };
   struct Case {

@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -1205,7 +1205,8 @@ class ClipboardOwner {
       reply.property = None;
       if (r.target == targets) {
         std::vector<long> list{long(targets)};
-        for (auto& [name, bytes] : offers_) list.push_back(long(XInternAtom(dpy_, name.c_str(), False)));
+        for (auto& [name, bytes] : offers_)
+          list.push_back(long(XInternAtom(dpy_, name.c_str(), False)));
         XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(list.data()), int(list.size()));
         reply.property = r.property;
@@ -1295,9 +1296,11 @@ TEST_F(X11PresenterTest, TheProgramsClipboardIsTheDesktopsAsItIsAtEachRead) {
   const std::vector<Step> steps = {
       {"another program copies 42", {{"UTF8_STRING", "42"}}, {"42", true, true, false}},
       {"its owner goes away", {}, {"", false, false, false}},
-      {"another program copies text again", {{"UTF8_STRING", "17"}, {"STRING", "17"}},
+      {"another program copies text again",
+       {{"UTF8_STRING", "17"}, {"STRING", "17"}},
        {"17", true, true, false}},
-      {"a program offering only a PNG picture", {{"image/png", "\x89PNG\r\n\x1a\n"}},
+      {"a program offering only a PNG picture",
+       {{"image/png", "\x89PNG\r\n\x1a\n"}},
        {"", false, false, true}},
       {"its owner goes away", {}, {"", false, false, false}},
   };
@@ -1342,7 +1345,8 @@ TEST_F(X11PresenterTest, TextCrossesWithTheDesktopsLineEnds) {
   EXPECT_EQ(PastedElsewhere(observer_, run), std::optional<std::string>("3+3=6\n4+4=8\n"));
   // The desktop's LF arrive as CR LF.
   {
-    ClipboardOwner owner(std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "1\n2\r\n3"}});
+    ClipboardOwner owner(
+        std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "1\n2\r\n3"}});
     ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) == owner.window(); }));
     EXPECT_EQ(GetClipboardText(), std::optional<std::string>("1\r\n2\r\n3"));
   }

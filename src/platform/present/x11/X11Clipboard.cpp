@@ -272,7 +272,8 @@ bool ClipboardBridge::waitFor(int type, XEvent& e,
   }
 }
 
-bool ClipboardBridge::fetch(Atom target, Atom& type, std::string& data) {
+bool ClipboardBridge::fetch(Atom target, Atom& type, std::string& data, bool& unanswered) {
+  unanswered = false;
   const Atom property = c_.atoms.selectionProperty;
   XDeleteProperty(c_.dpy, readWindow_, property);
   XConvertSelection(c_.dpy, c_.atoms.clipboard, target, property, readWindow_, CurrentTime);
@@ -280,16 +281,18 @@ bool ClipboardBridge::fetch(Atom target, Atom& type, std::string& data) {
   XEvent e;
   if (!waitFor(SelectionNotify, e, [&](const XEvent& ev) {
         return ev.xselection.selection == c_.atoms.clipboard && ev.xselection.target == target;
-      }))
+      })) {
+    unanswered = true;
     return false;
+  }
   if (e.xselection.property == None) return false;
   auto take = [&](Atom& gotType, int& format, std::string& out) {
     unsigned long count = 0, after = 0;
     unsigned char* bytes = nullptr;
-    bool ok = XGetWindowProperty(c_.dpy, readWindow_, property, 0, long(kMaxClipboardText / 4 + 1),
-                                 True, AnyPropertyType, &gotType, &format, &count, &after,
-                                 &bytes) == Success &&
-              after == 0;
+    bool ok =
+        XGetWindowProperty(c_.dpy, readWindow_, property, 0, long(kMaxClipboardText / 4 + 1), True,
+                           AnyPropertyType, &gotType, &format, &count, &after, &bytes) == Success &&
+        after == 0;
     if (ok && bytes) {
       size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
       out.assign(reinterpret_cast<char*>(bytes), count * unit);
@@ -305,8 +308,10 @@ bool ClipboardBridge::fetch(Atom target, Atom& type, std::string& data) {
   for (;;) {
     if (!waitFor(PropertyNotify, e, [&](const XEvent& ev) {
           return ev.xproperty.atom == property && ev.xproperty.state == PropertyNewValue;
-        }))
+        })) {
+      unanswered = true;
       return false;
+    }
     std::string piece;
     if (!take(type, format, piece)) return false;
     if (piece.empty()) break;
@@ -334,10 +339,14 @@ bool ClipboardBridge::read(DesktopClipboardContents& contents) {
   }
   Atom type = 0;
   std::string list;
-  if (!fetch(c_.atoms.targets, type, list) || type != XA_ATOM) {
+  bool unanswered = false;
+  // An owner that names no targets (an old one) is asked for text all the same.
+  const bool named = fetch(c_.atoms.targets, type, list, unanswered) && type == XA_ATOM;
+  if (unanswered) {
     unanswering_ = owner;
     return false;
   }
+  if (!named) list.clear();
   const Atoms& a = c_.atoms;
   std::vector<Atom> targets;
   for (size_t at = 0; at + sizeof(long) <= list.size(); at += sizeof(long)) {
@@ -345,11 +354,14 @@ bool ClipboardBridge::read(DesktopClipboardContents& contents) {
     std::memcpy(&v, list.data() + at, sizeof v);
     targets.push_back(Atom(v));
   }
-  auto offers = [&](Atom t) { return std::find(targets.begin(), targets.end(), t) != targets.end(); };
+  auto offers = [&](Atom t) {
+    return !named || std::find(targets.begin(), targets.end(), t) != targets.end();
+  };
   // Pictures: any image/ type.
   std::vector<Atom> others;
   for (Atom t : targets)
-    if (t != a.utf8String && t != a.string && t != a.text && t != a.textPlainUtf8) others.push_back(t);
+    if (t != a.utf8String && t != a.string && t != a.text && t != a.textPlainUtf8)
+      others.push_back(t);
   if (!others.empty()) {
     std::vector<char*> names(others.size(), nullptr);
     if (XGetAtomNames(c_.dpy, others.data(), int(others.size()), names.data())) {
@@ -362,7 +374,12 @@ bool ClipboardBridge::read(DesktopClipboardContents& contents) {
   for (Atom target : {a.utf8String, a.textPlainUtf8, a.string}) {
     if (!offers(target)) continue;
     std::string text;
-    if (!fetch(target, type, text)) continue;
+    if (!fetch(target, type, text, unanswered)) {
+      if (!unanswered) continue;
+      // Not asked again until the clipboard has a new owner.
+      unanswering_ = owner;
+      return false;
+    }
     if (type == a.string) text = latin1ToUtf8(text);
     while (!text.empty() && text.back() == '\0') text.pop_back();
     contents.text = std::move(text);

@@ -3,8 +3,8 @@
 // programs, and text another program copies becomes the program's clipboard. Each read
 // of the program's clipboard asks the desktop's owner what it holds at that moment
 // (its TARGETS, then its text), waiting a little for the answer. Text crosses with the
-// desktop's LF line ends. Large transfers go in pieces (the INCR protocol) both ways. Not for use outside
-// src/platform/present/x11.
+// desktop's LF line ends. Large transfers go in pieces (the INCR protocol) both ways. Not for use
+// outside src/platform/present/x11.
 #pragma once
 
 #include <functional>
@@ -49,8 +49,8 @@ class ClipboardBridge {
   void finishIncoming(Atom type);
   size_t maxPiece() const;
   // One conversion of the clipboard by its owner into `target`, waited for; false when
-  // refused or unanswered in time.
-  bool fetch(Atom target, Atom& type, std::string& data);
+  // refused or unanswered in time (then `unanswered` is set).
+  bool fetch(Atom target, Atom& type, std::string& data, bool& unanswered);
   bool waitFor(int type, XEvent& e, const std::function<bool(const XEvent&)>& match);
 
   Connection& c_;
