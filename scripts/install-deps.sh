@@ -12,7 +12,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox xcompmgr
   time
-  desktop-file-utils
+  desktop-file-utils xdg-utils xclip
 )
 missing=()
 for p in "${packages[@]}"; do

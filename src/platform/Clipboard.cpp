@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct ClipboardState {
   void* converterContext = nullptr;
   BitmapReleaser releaser = nullptr;
   void* releaserContext = nullptr;
+  DesktopClipboardReader reader = nullptr;
+  void* readerContext = nullptr;
+  bool reading = false;    // the reader runs
+  bool observing = false;  // the observer runs
+  // Another program offers a picture: CF_DIB and CF_BITMAP are available, without data.
+  bool desktopPicture = false;
 };
 
 ClipboardState& State() {
@@ -77,6 +84,7 @@ void Release(std::vector<Entry>& entries) {
 void ReleaseAll() {
   Release(State().entries);
   Release(State().conversions);
+  State().desktopPicture = false;
 }
 
 HANDLE Find(const std::vector<Entry>& entries, UINT format) {
@@ -139,6 +147,18 @@ HANDLE Lookup(UINT format, bool convert) {
   return made;
 }
 
+bool IsPictureFormat(UINT format) {
+  return format == CF_DIB || format == CF_BITMAP;
+}
+
+// The text the clipboard holds as stored (no conversion), nullopt for none.
+std::optional<std::string> StoredText() {
+  const ClipboardState& s = State();
+  if (HANDLE h = Find(s.entries, CF_TEXT)) return TextOf(CF_TEXT, h);
+  if (HANDLE h = Find(s.entries, CF_UNICODETEXT)) return TextOf(CF_UNICODETEXT, h);
+  return std::nullopt;
+}
+
 void TellViewer() {
   DeliverServiceMessage(MessageDelivery::Send, State().viewer, service_message::kDrawClipboard, 0,
                         0);
@@ -181,13 +201,48 @@ size_t GlobalSize(HGLOBAL h) {
   return b ? b->bytes.size() : 0;
 }
 
-BOOL OpenClipboard(HWND owner) {
+namespace {
+
+// Makes the contents the desktop's as they are now, when another program holds them.
+void ReadDesktop() {
+  ClipboardState& s = State();
+  if (!s.reader || s.open || s.reading || s.observing) return;
+  DesktopClipboardContents desktop;
+  s.reading = true;
+  bool read = s.reader(desktop, s.readerContext);
+  s.reading = false;
+  if (!read || desktop.program || s.open) return;
+  std::optional<std::string> text;
+  if (desktop.text) text = WithProgramLineEnds(desktop.text->substr(0, desktop.text->find('\0')));
+  // The same contents taken before stay (and the viewers hear nothing).
+  if (s.owner == 0 && s.desktopPicture == desktop.picture && StoredText() == text &&
+      s.entries.size() == (text ? 1u : 0u))
+    return;
+  ReleaseAll();
+  s.owner = 0;
+  if (text) {
+    HGLOBAL block = NewOwnedBlock(*text + '\0');
+    if (block) s.entries.push_back({CF_TEXT, block});
+  }
+  s.desktopPicture = desktop.picture;
+  TellViewer();
+}
+
+// Opens without reading the desktop first: for calls that only write.
+BOOL OpenToWrite(HWND owner) {
   ClipboardState& s = State();
   if (s.open && s.openedBy != owner) return FALSE;
   if (!s.open) s.changed = false;
   s.open = true;
   s.openedBy = owner;
   return TRUE;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+  if (!State().open) ReadDesktop();
+  return OpenToWrite(owner);
 }
 
 BOOL CloseClipboard() {
@@ -198,7 +253,11 @@ BOOL CloseClipboard() {
   if (!s.changed) return TRUE;
   s.changed = false;
   TellViewer();
-  if (s.observer) s.observer(s.observerContext);
+  if (s.observer) {
+    s.observing = true;
+    s.observer(s.observerContext);
+    s.observing = false;
+  }
   return TRUE;
 }
 
@@ -239,12 +298,16 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  ReadDesktop();
+  if (State().desktopPicture && IsPictureFormat(format)) return TRUE;
   return Lookup(format, false) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
+  ReadDesktop();
   const ClipboardState& s = State();
   int n = static_cast<int>(s.entries.size());
+  if (s.desktopPicture) n += 2;  // CF_DIB and CF_BITMAP
   bool text = Find(s.entries, CF_TEXT), wide = Find(s.entries, CF_UNICODETEXT);
   if (text != wide) ++n;
   if (!Find(s.entries, CF_DIB) && DibFromBitmap(false)) ++n;
@@ -282,7 +345,7 @@ HWND GetClipboardViewer() {
 }
 
 bool SetClipboardText(std::string_view utf8, HWND owner) {
-  if (State().open || !OpenClipboard(owner)) return false;
+  if (State().open || !OpenToWrite(owner)) return false;
   EmptyClipboard();
   std::string bytes(utf8.substr(0, utf8.find('\0')));
   HGLOBAL block = GlobalAlloc(GHND, bytes.size() + 1);
@@ -298,13 +361,14 @@ bool SetClipboardText(std::string_view utf8, HWND owner) {
 }
 
 std::optional<std::string> GetClipboardText() {
+  ReadDesktop();
   HANDLE h = Lookup(CF_TEXT, false);
   if (!h) return std::nullopt;
   return TextOf(Find(State().entries, CF_TEXT) ? CF_TEXT : CF_UNICODETEXT, h);
 }
 
 bool ClearClipboard(HWND owner) {
-  if (State().open || !OpenClipboard(owner)) return false;
+  if (State().open || !OpenToWrite(owner)) return false;
   EmptyClipboard();
   CloseClipboard();
   return true;
@@ -330,11 +394,46 @@ bool PutExternalClipboardText(std::string_view utf8) {
   if (s.open) return false;
   ReleaseAll();
   s.owner = 0;
-  std::string bytes(utf8.substr(0, utf8.find('\0')));
+  std::string bytes = WithProgramLineEnds(utf8.substr(0, utf8.find('\0')));
   HGLOBAL block = NewOwnedBlock(bytes + '\0');
   if (block) s.entries.push_back({CF_TEXT, block});
   TellViewer();
   return block != 0;
+}
+
+namespace {
+
+// Text with every line end (CR LF, lone LF, lone CR) replaced by `end`.
+std::string WithLineEnds(std::string_view text, std::string_view end) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += end;
+    } else if (c == '\n') {
+      out += end;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string WithDesktopLineEnds(std::string_view text) {
+  return WithLineEnds(text, "\n");
+}
+
+std::string WithProgramLineEnds(std::string_view text) {
+  return WithLineEnds(text, "\r\n");
+}
+
+void SetDesktopClipboardReader(DesktopClipboardReader reader, void* context) {
+  State().reader = reader;
+  State().readerContext = reader ? context : nullptr;
 }
 
 void ResetClipboard() {

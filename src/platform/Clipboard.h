@@ -7,9 +7,10 @@
 // CF_DIB holds the bytes of a device-independent bitmap; CF_BITMAP holds a bitmap
 // handle's number as it was given, and CF_DIB is made from it through the converter
 // the drawing layer sets. A bitmap given to the clipboard is the clipboard's from then
-// on: the releaser the drawing layer sets deletes it when the contents go. Viewers get WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN
-// through the service message sink (ServiceMessageSink.h). The sdl presenter keeps the
-// desktop's clipboard in step through the observer and PutExternalClipboardText.
+// on: the releaser the drawing layer sets deletes it when the contents go. Viewers get
+// WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN through the service message sink (ServiceMessageSink.h).
+// The presenters keep the desktop's clipboard in step through the observer and
+// PutExternalClipboardText, and read it at each read of the program through the desktop reader.
 #pragma once
 
 #include <cstddef>
@@ -89,11 +90,36 @@ void SetClipboardBitmapConverter(BitmapToDibConverter converter, void* context);
 using BitmapReleaser = void (*)(HBITMAP bitmap, void* context);
 void SetClipboardBitmapReleaser(BitmapReleaser releaser, void* context);
 
-// Text that arrived from the desktop: replaces the contents (no owner window) and tells
-// the viewers, but not the observer. False while the program has the clipboard open.
+// Text that arrived from the desktop (its line ends, LF, become the program's CR LF):
+// replaces the contents (no owner window) and tells the viewers, but not the observer.
+// False while the program has the clipboard open.
 bool PutExternalClipboardText(std::string_view utf8);
 
-// Forgets everything: contents, owner, viewer, observer (tests and shut-down).
+// Line ends across the border: the desktop's text uses LF, the program's CR LF. Each
+// makes every line end (CR LF, a lone LF or a lone CR) the side's own.
+std::string WithDesktopLineEnds(std::string_view text);
+std::string WithProgramLineEnds(std::string_view text);
+
+// What the desktop's clipboard holds at the moment, as a presenter reads it.
+struct DesktopClipboardContents {
+  // The desktop's clipboard is the program's own: its contents stand.
+  bool program = false;
+  // Otherwise what another program offers (nothing at all when no program owns it):
+  // UTF-8 text with the desktop's line ends, and whether it offers a picture (whose
+  // bytes are not taken: CF_DIB and CF_BITMAP are then available, their data missing).
+  std::optional<std::string> text;
+  bool picture = false;
+};
+// Reads the desktop's clipboard; false when it cannot be read (the contents then stay
+// as they are). Asked before every read of the contents from outside the clipboard's
+// own calls (opening, IsClipboardFormatAvailable, CountClipboardFormats,
+// GetClipboardText), never while the clipboard is open or the observer runs, so that
+// the program always sees the desktop's clipboard as it is at that moment. nullptr
+// removes it.
+using DesktopClipboardReader = bool (*)(DesktopClipboardContents& contents, void* context);
+void SetDesktopClipboardReader(DesktopClipboardReader reader, void* context);
+
+// Forgets everything: contents, owner, viewer, observer, reader (tests and shut-down).
 void ResetClipboard();
 
 }  // namespace win

@@ -235,6 +235,8 @@ void convertMouse(const RawInput& in) {
   HWND target = mouseTarget(pt, hit);
   if (!target) {
     checkLeave(0, false, in);
+    // Over the desktop: the desktop's own pointer.
+    if (!in.elsewhere) SetCursor(LoadCursor(0, IDC_ARROW));
     // A press outside every window of the program goes to another program.
     if (press && !callDesktopMouseHandler(base, pt)) SetOtherProgramForeground(true);
     if (!press) callDesktopMouseHandler(base, pt);
@@ -567,6 +569,21 @@ HCURSOR SetCurrentCursor(HCURSOR cursor) {
 
 HCURSOR GetCurrentCursor() {
   return GetCursor();
+}
+
+void RefreshCursor() {
+  ensureInit();
+  WmState& s = wm();
+  if (s.capture || s.otherProgramForeground) return;
+  LRESULT hit = HTNOWHERE;
+  HWND target = mouseTarget(s.cursor, hit);
+  if (!target) {
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    return;
+  }
+  Wnd* r = getWnd(rootOf(target));
+  if (r && (r->style & WS_DISABLED)) hit = HTERROR;
+  SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(int(hit), int(WM_MOUSEMOVE)));
 }
 
 UINT GetDoubleClickTime() {

@@ -32,6 +32,12 @@ BOOL SetCursorPos(int x, int y);
 // cursor, or by the program). The presenter draws it; the number is a cursor handle.
 HCURSOR SetCurrentCursor(HCURSOR cursor);
 HCURSOR GetCurrentCursor();
+// Sets the cursor again for where the pointer is, as a move of the pointer would but
+// without one: WM_SETCURSOR to the window under it (HTERROR over a disabled one), the
+// desktop's arrow over no window of the program; nothing while a window holds the
+// capture (it keeps the cursor it set). For a shape the program let go of, which would
+// otherwise stay until the mouse moves.
+void RefreshCursor();
 UINT GetDoubleClickTime();
 
 // ---- Capture -------------------------------------------------------------------------------

@@ -39,6 +39,23 @@ struct Filter {
   std::vector<std::string> patterns;
 };
 
+// Patterns separated by ';', blanks around each trimmed.
+std::vector<std::string> splitPatterns(const std::string& pats) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= pats.size()) {
+    size_t semi = pats.find(';', start);
+    std::string one =
+        pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    while (!one.empty() && one.front() == ' ') one.erase(one.begin());
+    while (!one.empty() && one.back() == ' ') one.pop_back();
+    if (!one.empty()) out.push_back(one);
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  return out;
+}
+
 std::vector<Filter> parseFilters(const char* p) {
   std::vector<Filter> out;
   if (!p) return out;
@@ -50,17 +67,7 @@ std::vector<Filter> parseFilters(const char* p) {
     if (p >= end || !*p) break;
     std::string pats = p;
     p += pats.size() + 1;
-    size_t start = 0;
-    while (start <= pats.size()) {
-      size_t semi = pats.find(';', start);
-      std::string one =
-          pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-      while (!one.empty() && one.front() == ' ') one.erase(one.begin());
-      while (!one.empty() && one.back() == ' ') one.pop_back();
-      if (!one.empty()) f.patterns.push_back(one);
-      if (semi == std::string::npos) break;
-      start = semi + 1;
-    }
+    f.patterns = splitPatterns(pats);
     out.push_back(std::move(f));
   }
   return out;
@@ -126,6 +133,9 @@ struct SaveState {
   OPENFILENAME* ofn = nullptr;
   std::vector<Filter> filters;
   int filter = 0;
+  // Patterns typed into the name box ("*.log"): they list the folder instead of the
+  // filter's until another filter is chosen.
+  std::vector<std::string> typedPatterns;
   fs::path folder;
   std::vector<std::pair<bool, std::string>> entries;  // (is a folder, name) per row
   std::string chosen;
@@ -148,10 +158,13 @@ void fillList(SaveState& s) {
       folders.push_back(name);
       continue;
     }
-    bool match = s.filters.empty();
-    if (!s.filters.empty())
-      for (const std::string& p : s.filters[static_cast<size_t>(s.filter)].patterns)
-        match |= globMatch(p, name);
+    const std::vector<std::string>* patterns =
+        !s.typedPatterns.empty() ? &s.typedPatterns
+        : s.filters.empty()      ? nullptr
+                                 : &s.filters[static_cast<size_t>(s.filter)].patterns;
+    bool match = !patterns;
+    if (patterns)
+      for (const std::string& p : *patterns) match |= globMatch(p, name);
     if (match) files.push_back(name);
   }
   auto byName = [](const std::string& a, const std::string& b) {
@@ -194,6 +207,20 @@ void accept(SaveState& s) {
   fs::path target = fs::path(NativePath(name));
   if (target.is_relative()) target = s.folder / target;
   std::error_code ec;
+  // A name with wildcards is no file's name: it lists the files it matches (in its
+  // folder, when it names one) and saves nothing; the name box keeps it.
+  std::string last = target.filename().string();
+  if (last.find_first_of("*?") != std::string::npos) {
+    fs::path folder = target.parent_path();
+    s.typedPatterns = splitPatterns(last);
+    if (folder != s.folder && fs::is_directory(folder, ec))
+      openFolder(s, folder);
+    else
+      fillList(s);
+    SetWindowText(s.frame->item(kIdName), last);
+    SendMessage(s.frame->item(kIdName), EM_SETSEL, 0, -1);
+    return;
+  }
   if (fs::is_directory(target, ec)) {
     openFolder(s, target);
     SetWindowText(s.frame->item(kIdName), "");
@@ -293,6 +320,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
         if (code == LBN_SELCHANGE) {
           LRESULT sel = SendMessage(frame.item(kIdTypes), LB_GETCURSEL, 0, 0);
           if (sel != LB_ERR) s.filter = static_cast<int>(sel);
+          s.typedPatterns.clear();
           fillList(s);
         }
         break;

@@ -1,9 +1,11 @@
 // The save-file dialog: the current folder's sub-folders and the files that match the
 // selected filter, a name field, the filter list, Up, Save and Cancel. A double click on
 // a folder (or a folder's name typed and saved) opens it; a name without an extension
-// gets lpstrDefExt; with OFN_OVERWRITEPROMPT an existing file is replaced only after the
-// user confirms. Paths are native ('/'); a Windows-style initial folder ('\') is mapped.
-// An answer queued for DialogKind::Save is taken instead of showing the dialog.
+// gets lpstrDefExt; a name with '*' or '?' ("*.log", "a*;b?.txt") lists the files it
+// matches instead of the filter's and is never the answer; with OFN_OVERWRITEPROMPT an existing
+// file is replaced only after the user confirms. Paths are native ('/'); a Windows-style initial
+// folder ('\') is mapped. An answer queued for DialogKind::Save is taken instead of showing the
+// dialog.
 #pragma once
 
 #include "platform/CommonDialog.h"

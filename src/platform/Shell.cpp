@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -25,6 +29,11 @@ namespace {
 constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 // What ShellExecute returns when the opener was started (any value above 32).
 constexpr uintptr_t kShellExecuteStarted = 42;
+// How long ShellExecute waits for the opener to end. One that cannot open the target
+// (no program for its type, no desktop to ask) ends at once and says so by its exit
+// status; one still running then has started a program (or is the program) and is left
+// to run.
+constexpr auto kOpenerVerdictWait = std::chrono::milliseconds(1000);
 
 std::optional<std::string> g_opener;
 
@@ -90,6 +99,44 @@ std::string UserDirsDocuments(const std::string& home) {
   return {};
 }
 
+// Whether an executable of that name is on $PATH.
+bool OnPath(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (true) {
+    size_t colon = dirs.find(':');
+    std::string_view dir = dirs.substr(0, colon);
+    std::string file = std::string(dir.empty() ? "." : dir) + "/" + name;
+    if (access(file.c_str(), X_OK) == 0 && !IsFolder(file)) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// The command that opens a target given as its last argument: the opener set, else
+// xdg-open, else GLib's "gio open" where xdg-open is missing; empty when none is there.
+std::vector<std::string> OpenerCommand() {
+  std::string opener = ShellOpener();
+  if (g_opener || opener != "xdg-open") return {opener};
+  if (OnPath("xdg-open")) return {opener};
+  if (OnPath("gio")) return {"gio", "open"};
+  return {};
+}
+
+// The opener's exit status when it ends within the wait (its child reaped), nullopt
+// when it still runs.
+std::optional<int> WaitForOpener(pid_t pid) {
+  auto end = std::chrono::steady_clock::now() + kOpenerVerdictWait;
+  for (;;) {
+    int status = 0;
+    pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (got < 0 && errno != EINTR) return 0;  // reaped elsewhere: nothing known against it
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Reaps the opener when it ends, so that no finished child lingers.
 void ReapLater(pid_t pid) {
   std::thread([pid] {
@@ -136,12 +183,32 @@ uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, co
     struct stat st;
     if (stat(target.c_str(), &st) != 0) return SE_ERR_FNF;
   }
-  std::string opener = ShellOpener();
-  char* argv[] = {opener.data(), target.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0)
+  std::vector<std::string> command = OpenerCommand();
+  if (command.empty()) {
+    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": neither xdg-open nor gio is installed\n",
+                 target.c_str());
     return SE_ERR_NOASSOC;
-  ReapLater(pid);
+  }
+  command.push_back(target);
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s cannot be started\n", target.c_str(),
+                 argv[0]);
+    return SE_ERR_NOASSOC;
+  }
+  std::optional<int> status = WaitForOpener(pid);
+  if (!status) {
+    ReapLater(pid);
+    return kShellExecuteStarted;
+  }
+  if (*status != 0) {
+    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s ended with status %d\n", target.c_str(),
+                 command[0].c_str(), *status);
+    return SE_ERR_NOASSOC;
+  }
   return kShellExecuteStarted;
 }
 

@@ -1,8 +1,9 @@
 // The shell: opening documents and addresses, and the user's documents folder.
 //
 // ShellExecute never runs anything through a command interpreter and never runs the
-// target itself: it starts the desktop's opener (xdg-open) with the target as its one
-// argument, so no character of a file name or address can change what is run.
+// target itself: it starts the desktop's opener (xdg-open, or "gio open" where xdg-open
+// is missing) with the target as its last argument, so no character of a file name or
+// address can change what is run.
 #pragma once
 
 #include <string>
@@ -23,14 +24,17 @@ constexpr uintptr_t SE_ERR_NOASSOC = 31;
 // Opens a target with the verb "open" (any case; a null verb means "open"): an address
 // with a scheme ("https://...", "mailto:...") as it is, or a file (Windows-style or
 // native, relative names taken from `directory`) that must exist, passed as an
-// absolute path. The opener is started and not waited for. Parameters are not passed:
-// the program opens documents, never programs. Returns a value above 32 when the opener
-// was started; SE_ERR_FNF for a missing file, SE_ERR_NOASSOC for another verb or when
-// the opener cannot be started.
+// absolute path. The opener is started and waited for a moment only (an opener that
+// cannot open the target ends at once with a failing status). Parameters are not
+// passed: the program opens documents, never programs. Returns a value above 32 when
+// the opener was started and did not fail; SE_ERR_FNF for a missing file,
+// SE_ERR_NOASSOC for another verb, when no opener is installed, it cannot be started or
+// it ends with a failing status (each failure also said on standard error).
 uintptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
                        const char* directory, int showCommand);
 
-// The opener program: the override when set, else $ORVELCALC_OPENER, else "xdg-open".
+// The opener program: the override when set, else $ORVELCALC_OPENER, else "xdg-open"
+// (which ShellExecute replaces by "gio open" where it is not on $PATH).
 void SetShellOpener(const char* program);  // nullptr clears the override
 std::string ShellOpener();
 

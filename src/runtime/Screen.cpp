@@ -1,6 +1,7 @@
 #include "runtime/Screen.h"
 
 #include "platform/Cursor.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "runtime/Form.h"
@@ -30,8 +31,13 @@ int MousePointer() {
 }
 
 void set_MousePointer(int pointer) {
+  const int was = g_screenPointer;
   g_screenPointer = pointer;
-  if (pointer != vbDefault) win::SetCursor(MousePointerCursor(pointer));
+  if (pointer != vbDefault)
+    win::SetCursor(MousePointerCursor(pointer));
+  else if (was != vbDefault)
+    // The windows' own pointers come back at once, not at the next move of the mouse.
+    win::RefreshCursor();
 }
 
 }  // namespace Screen

@@ -8,6 +8,7 @@
 
 #include "calculator/frmScientific.h"
 #include "controls/menus/ucAlphaMenuBar.h"
+#include "platform/Compositor.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -207,6 +208,51 @@ TEST_F(ScientificWindow, TextsFollowTheLanguage) {
   EXPECT_EQ(sci.cmd_ButtonLog.HintText(), "Zehnerlogarithmus");
   EXPECT_EQ(sci.cmd_ButtonLn.HintText(), "Natural logarithm (N)");
   EXPECT_EQ(sci.cAlphaGroupBox2.Caption(), "Basis");
+  app.Write("Language/Empty.lng", "");
+  mLanguage::LoadLanguage("Empty");
+  mLanguage::g_CurrentLanguage.clear();
+}
+
+// Group-box captions from a language: the keypad changed to the language shows its
+// group boxes and the radio buttons standing on them as one started with it does.
+TEST_F(ScientificWindow, GroupBoxCaptionsOfALanguageLookTheSameAfterAChangeAsAtAStart) {
+  app.Write("Language/Test.lng",
+            "[ScientificWindow]\r\nGroupbox1=Angle\r\nGroupbox2=Number system\r\n");
+  // What each control of the keypad shows, as the window system holds it.
+  auto pictures = [](frmScientific& keypad) {
+    std::vector<std::pair<std::string, win::Surface>> out;
+    for (vb::Control* c : keypad.Controls()) {
+      if (!c->hWnd() || !c->Visible() || c->Top() < 100) continue;  // the bottom row only
+      win::Surface picture;
+      EXPECT_TRUE(win::PrintWindow(c->hWnd(), picture)) << c->Name();
+      out.emplace_back(c->Name(), std::move(picture));
+    }
+    return out;
+  };
+  // The shown keypad changes its language.
+  ASSERT_TRUE(mLanguage::LoadLanguage("Test"));
+  mLanguage::g_CurrentLanguage = "Test";
+  win::PostMessage(0, win::WM_NULL, 0, 0);
+  hl::Advance(400);
+  ASSERT_EQ(sci.cAlphaGroupBox1.Caption(), "Angle");
+  const auto changed = pictures(sci);
+  // A keypad started with the language.
+  frmScientific started{main};
+  Show(started, started.ucAlphaSkinner1);
+  ASSERT_EQ(started.cAlphaGroupBox2.Caption(), "Number system");
+  const auto fresh = pictures(started);
+  ASSERT_EQ(changed.size(), fresh.size());
+  ASSERT_GE(changed.size(), 4u) << "the group boxes and the radio buttons on them";
+  for (size_t i = 0; i < changed.size(); ++i) {
+    SCOPED_TRACE(changed[i].first);
+    const win::Surface &a = changed[i].second, &b = fresh[i].second;
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
   app.Write("Language/Empty.lng", "");
   mLanguage::LoadLanguage("Empty");
   mLanguage::g_CurrentLanguage.clear();

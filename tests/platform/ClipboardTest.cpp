@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "SinkRecorder.h"
@@ -213,6 +214,105 @@ TEST_F(ClipboardTest, DesktopSync) {
   EXPECT_EQ(GetClipboardText(), "from the desktop");
   EXPECT_EQ(changes, 1);
   SetClipboardObserver(nullptr, nullptr);
+}
+
+TEST(ClipboardLineEnds, EachSideGetsItsOwn) {
+  const struct {
+    const char* text;
+    const char* desktop;
+    const char* program;
+  } cases[] = {
+      {"3+3=6\r\n4+4=8", "3+3=6\n4+4=8", "3+3=6\r\n4+4=8"},
+      {"a\nb\n", "a\nb\n", "a\r\nb\r\n"},
+      {"a\rb\r\n\nc", "a\nb\n\nc", "a\r\nb\r\n\r\nc"},
+      {"", "", ""},
+      {"no line", "no line", "no line"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithDesktopLineEnds(c.text), c.desktop) << c.text;
+    EXPECT_EQ(WithProgramLineEnds(c.text), c.program) << c.text;
+  }
+}
+
+// The desktop reader stands for the desktop's clipboard at every read.
+TEST_F(ClipboardTest, EachReadTakesTheDesktopsClipboardAsItIsThen) {
+  struct Desktop {
+    bool answers = true;
+    DesktopClipboardContents contents;
+    int reads = 0;
+  } desktop;
+  SetDesktopClipboardReader(
+      [](DesktopClipboardContents& out, void* context) {
+        auto* d = static_cast<Desktop*>(context);
+        ++d->reads;
+        out = d->contents;
+        return d->answers;
+      },
+      &desktop);
+  int changes = 0;
+  SetClipboardObserver([](void* count) { ++*static_cast<int*>(count); }, &changes);
+  SinkRecorder sink;
+  SetClipboardViewer(kViewerA);
+  sink.take();
+
+  struct Step {
+    const char* what;
+    bool answers;
+    DesktopClipboardContents contents;
+    std::optional<std::string> text;
+    bool picture;
+    int formats;
+    size_t viewerMessages;
+  };
+  auto text = [](const char* t) {
+    DesktopClipboardContents c;
+    c.text = t;
+    return c;
+  };
+  DesktopClipboardContents picture;
+  picture.picture = true;
+  DesktopClipboardContents program;
+  program.program = true;
+  const Step steps[] = {
+      {"another program's text", true, text("1\n2"), "1\r\n2", false, 2, 1},
+      {"the same text again", true, text("1\n2"), "1\r\n2", false, 2, 0},
+      {"no owner", true, {}, std::nullopt, false, 0, 1},
+      {"a picture only", true, picture, std::nullopt, true, 2, 1},
+      {"an owner that does not answer", false, text("lost"), std::nullopt, true, 2, 0},
+      {"the program's own again", true, program, std::nullopt, true, 2, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    desktop.answers = step.answers;
+    desktop.contents = step.contents;
+    EXPECT_EQ(GetClipboardText(), step.text);
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_UNICODETEXT) != 0, step.text.has_value());
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB) != 0, step.picture);
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_BITMAP) != 0, step.picture);
+    EXPECT_EQ(CountClipboardFormats(), step.formats);
+    EXPECT_EQ(sink.take().size(), step.viewerMessages);
+  }
+  // A picture offered but not taken: its data is missing.
+  desktop.answers = true;
+  desktop.contents = picture;
+  ASSERT_TRUE(OpenClipboard(kMain));
+  EXPECT_EQ(GetClipboardData(CF_DIB), 0u);
+  CloseClipboard();
+  EXPECT_EQ(changes, 0) << "taking the desktop's contents is no change of the program's";
+
+  // Writing asks nothing; the observer's reads while it offers the text ask nothing.
+  const int before = desktop.reads;
+  SetClipboardObserver(
+      [](void* context) {
+        auto* d = static_cast<Desktop*>(context);
+        d->contents = DesktopClipboardContents{};  // a read now would empty the clipboard
+        EXPECT_EQ(GetClipboardText(), "mine");
+      },
+      &desktop);
+  ASSERT_TRUE(SetClipboardText("mine", kMain));
+  EXPECT_EQ(desktop.reads, before);
+  SetClipboardObserver(nullptr, nullptr);
+  SetDesktopClipboardReader(nullptr, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The save-file, font and colour dialogs: answered from the queue, and worked through by
 // simulated keys and clicks while they run modally.
 #include <filesystem>
+#include <functional>
 
 #include "SystemClassTestSupport.h"
 #include "TempFolder.h"
@@ -174,6 +175,57 @@ TEST_F(Dialog, SaveOpensFoldersByDoubleClickAndByName) {
   EXPECT_EQ(inSub, std::vector<std::string>{"[deeper]"});
   // A name with an extension keeps it.
   EXPECT_EQ(std::string(call.file), canonical(tmp / "sub/deeper/name.log"));
+}
+
+TEST_F(Dialog, AWildcardNameListsTheFilesItMatchesAndSavesNothing) {
+  TempFolder tmp;
+  tmp.write("a.txt", "x");
+  tmp.write("c.log", "x");
+  tmp.write("D.LOG", "x");
+  tmp.write("sub/e.log", "x");
+  tmp.write("sub/f.txt", "x");
+  HWND owner = host();
+  SaveCall call(owner, tmp.path(), "", 0);
+  struct Step {
+    const char* typed;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Step> steps = {
+      {"*.log", {"[sub]", "c.log", "D.LOG"}},
+      {"?.txt;c*", {"[sub]", "a.txt", "c.log"}},
+      {"sub/*.log", {"e.log"}},
+  };
+  std::vector<std::vector<std::string>> listed;
+  std::vector<std::string> nameBox;
+  std::function<void(size_t)> type = [&](size_t i) {
+    HWND dlg = GetActiveWindow();
+    if (i > 0) {
+      listed.push_back(rows(childOfClass(dlg, "ListBox", 0)));
+      nameBox.push_back(GetWindowText(childOfClass(dlg, "Edit")));
+    }
+    SetFocus(childOfClass(dlg, "Edit"));
+    SetWindowText(childOfClass(dlg, "Edit"), "");
+    if (i == steps.size()) {
+      headless::TypeText("kept");
+      keys({VK_RETURN});
+      return;
+    }
+    headless::TypeText(steps[i].typed);
+    keys({VK_RETURN});
+    actOnce([&, i] { type(i + 1); });
+  };
+  actOnce([&] { type(0); });
+  ASSERT_TRUE(GetSaveFileName(&call.ofn));
+  ASSERT_EQ(listed.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].typed);
+    EXPECT_EQ(listed[i], steps[i].listed);
+  }
+  EXPECT_EQ(nameBox, (std::vector<std::string>{"*.log", "?.txt;c*", "*.log"}));
+  // Only the name without wildcards was the answer, in the folder last listed.
+  EXPECT_EQ(std::string(call.file), canonical(tmp / "sub/kept.txt"));
+  EXPECT_FALSE(std::filesystem::exists(tmp / "*.log"));
+  EXPECT_FALSE(std::filesystem::exists(tmp / "*.log.txt"));
 }
 
 TEST_F(Dialog, SaveCancelledByEscape) {

@@ -101,6 +101,54 @@ TEST_F(OpenerTest, Failures) {
   EXPECT_FALSE(dir_.exists("argv.out"));
 }
 
+// Without an opener set, the desktop's opener on $PATH: xdg-open, else "gio open"; a
+// missing one or one that fails gives a failure value.
+TEST_F(OpenerTest, TheDesktopsOpenerOnThePathAndItsFailures) {
+  SetShellOpener(nullptr);
+  ScopedEnv opener("ORVELCALC_OPENER", nullptr);
+  dir_.write("doc.txt", "");
+  const std::string target = dir_ / "doc.txt";
+  // Stand-ins that record their arguments as opener.sh does, then end with a status.
+  auto standIn = [&](const std::string& folder, const std::string& name, int status) {
+    dir_.write(folder + "/" + name,
+               "#!/bin/sh\nPATH=/usr/bin:/bin\n"
+               "printf '%s\\0' \"$#\" \"$@\" > \"" +
+                   dir_.path() + "/argv.out.part\" && mv \"" + dir_.path() + "/argv.out.part\" \"" +
+                   dir_.path() +
+                   "/argv.out\"\n"
+                   "exit " +
+                   std::to_string(status) + "\n");
+    chmod((dir_ / (folder + "/" + name)).c_str(), 0755);
+  };
+  struct Case {
+    const char* folder;
+    std::vector<std::pair<std::string, int>> programs;  // name, exit status
+    bool opened;
+    std::vector<std::string> received;  // the arguments of the program that ran
+  } cases[] = {
+      {"both", {{"xdg-open", 0}, {"gio", 0}}, true, {target}},
+      {"gio-only", {{"gio", 0}}, true, {"open", target}},
+      {"failing", {{"xdg-open", 4}}, false, {target}},
+      {"failing-gio", {{"gio", 2}}, false, {"open", target}},
+      {"none", {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directories(dir_ / c.folder);
+    for (auto& [name, status] : c.programs) standIn(c.folder, name, status);
+    ScopedEnv path("PATH", (dir_ / c.folder).c_str());
+    uintptr_t result = ShellExecute(0, "open", target.c_str(), nullptr, nullptr, 1);
+    if (c.opened)
+      EXPECT_GT(result, 32u);
+    else
+      EXPECT_LE(result, 32u);
+    if (c.received.empty())
+      EXPECT_FALSE(dir_.exists("argv.out"));
+    else
+      EXPECT_EQ(Received(), c.received);
+  }
+}
+
 TEST(Shell, DocumentsFolder) {
   TempFolder dir;
   std::string home = dir / "home";

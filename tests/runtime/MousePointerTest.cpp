@@ -87,6 +87,36 @@ TEST_F(MousePointerTest, PointerValuesShowTheirCursorsAndCustomShowsTheIcon) {
   win::DestroyCursor(other);
 }
 
+// The screen's busy pointer let go: the pointer where the mouse rests is the one of what
+// lies under it at once, without a move of the mouse.
+TEST_F(MousePointerTest, TheScreensPointerLetGoIsReplacedWithoutAMove) {
+  PointerForm f;
+  f.form.Show();
+  hl::Pump();
+  const win::HCURSOR cross = win::LoadCursor(0, win::IDC_CROSS);
+  f.box.set_MousePointer(vb::vbCrosshair);
+  struct Case {
+    const char* where;
+    int x, y;
+    win::HCURSOR expected;
+  };
+  const Case cases[] = {
+      {"the form", 20, 20, win::LoadCursor(0, win::IDC_ARROW)},
+      {"the picture box", 120, 40, cross},
+      {"the desktop", 400, 300, win::LoadCursor(0, win::IDC_ARROW)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_EQ(f.over(c.x, c.y), c.expected) << "before the busy pointer";
+    vb::Screen::set_MousePointer(vb::vbArrowHourglass);
+    hl::Pump();
+    EXPECT_EQ(win::GetCursor(), win::LoadCursor(0, win::IDC_APPSTARTING));
+    vb::Screen::set_MousePointer(vb::vbDefault);
+    hl::Pump();
+    EXPECT_EQ(win::GetCursor(), c.expected);
+  }
+}
+
 TEST_F(MousePointerTest, FormIconGoesToItsWindowAndTaskbarButton) {
   win::Surface picture;
   picture.create(16, 16, 32);

@@ -5,9 +5,10 @@
 // user would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@
 #include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
 #include "platform/present/x11/X11Presenter.h"
+
+#include "calculator/CalcClipboard.h"
 
 // X headers last: their macros must not meet the platform's names.
 #include <X11/Xatom.h>
@@ -1200,6 +1203,197 @@ TEST_F(X11PresenterTest, ClipboardTextGoesBothWays) {
     return now && *now == text;
   }));
   XDestroyWindow(d, w);
+}
+
+// Another program holding the desktop's clipboard: it answers from a thread and a
+// connection of its own while the program waits for its answers, offering each target
+// named with its bytes (and TARGETS). It lets go when it ends: its window goes, the
+// clipboard has no owner.
+class ClipboardOwner {
+ public:
+  explicit ClipboardOwner(std::vector<std::pair<std::string, std::string>> offers)
+      : offers_(std::move(offers)) {
+    dpy_ = XOpenDisplay(nullptr);
+    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+    XSetSelectionOwner(dpy_, clipboard_, window_, CurrentTime);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ClipboardOwner() {
+    stop_ = true;
+    thread_.join();
+    XDestroyWindow(dpy_, window_);
+    XCloseDisplay(dpy_);
+  }
+  Window window() const { return window_; }
+
+ private:
+  void serve() {
+    Atom targets = XInternAtom(dpy_, "TARGETS", False);
+    while (!stop_) {
+      if (!XPending(dpy_)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type != SelectionRequest) continue;
+      XSelectionRequestEvent& r = e.xselectionrequest;
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.requestor = r.requestor;
+      reply.selection = r.selection;
+      reply.target = r.target;
+      reply.time = r.time;
+      reply.property = None;
+      if (r.target == targets) {
+        std::vector<long> list{long(targets)};
+        for (auto& [name, bytes] : offers_)
+          list.push_back(long(XInternAtom(dpy_, name.c_str(), False)));
+        XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(list.data()), int(list.size()));
+        reply.property = r.property;
+      }
+      for (auto& [name, bytes] : offers_)
+        if (r.target == XInternAtom(dpy_, name.c_str(), False)) {
+          XChangeProperty(dpy_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+          reply.property = r.property;
+        }
+      ++answered;
+      XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+      XFlush(dpy_);
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> offers_;
+  Display* dpy_ = nullptr;
+  Window window_ = 0;
+  Atom clipboard_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+
+ public:
+  std::atomic<int> answered{0};
+};
+
+// The text the desktop's clipboard holds as another program pastes it (UTF8_STRING).
+std::optional<std::string> PastedElsewhere(
+    Observer& o, const std::function<bool(const std::function<bool()>&)>& runUntil) {
+  Display* d = o.dpy();
+  Window w = XCreateSimpleWindow(d, o.root(), 0, 0, 1, 1, 0, 0, 0);
+  Atom property = o.atom("TEST_PASTE");
+  XConvertSelection(d, o.atom("CLIPBOARD"), o.atom("UTF8_STRING"), property, w, CurrentTime);
+  XFlush(d);
+  std::optional<std::string> pasted;
+  bool answered = runUntil([&] {
+    XEvent e;
+    if (!XCheckTypedWindowEvent(d, w, SelectionNotify, &e)) return false;
+    if (e.xselection.property == None) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, w, property, 0, 1024, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    pasted = data ? std::string(reinterpret_cast<char*>(data), count) : std::string();
+    if (data) XFree(data);
+    return true;
+  });
+  XDestroyWindow(d, w);
+  EXPECT_TRUE(answered) << "the clipboard's owner did not answer";
+  return pasted;
+}
+
+// What Paste, CLR and the clipboard viewer see of the clipboard.
+struct ProgramView {
+  std::string pasteText;  // Paste's text
+  bool clrHasText;        // CLR asks to clear a clipboard with text
+  bool viewerText;        // the viewer counts symbols
+  bool viewerPicture;     // the viewer says it holds a picture
+  bool operator==(const ProgramView&) const = default;
+};
+ProgramView ViewOfProgram() {
+  ProgramView v;
+  v.pasteText = calc_clipboard::GetText();
+  v.clrHasText = calc_clipboard::HasText();
+  v.viewerText = IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
+  v.viewerPicture = calc_clipboard::HasBitmap();
+  return v;
+}
+void PrintTo(const ProgramView& v, std::ostream* os) {
+  *os << "{paste \"" << v.pasteText << "\", clr " << v.clrHasText << ", viewer text "
+      << v.viewerText << ", viewer picture " << v.viewerPicture << "}";
+}
+
+TEST_F(X11PresenterTest, TheProgramsClipboardIsTheDesktopsAsItIsAtEachRead) {
+  HWND h = makeWindow(RECT{10, 10, 50, 50});
+  Display* d = observer_.dpy();
+  Atom clipboard = observer_.atom("CLIPBOARD");
+  auto run = [this](const std::function<bool()>& pred) { return runUntil(pred); };
+  struct Step {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> offers;  // empty: the owner goes
+    ProgramView expected;
+  };
+  const std::vector<Step> steps = {
+      {"another program copies 42", {{"UTF8_STRING", "42"}}, {"42", true, true, false}},
+      {"its owner goes away", {}, {"", false, false, false}},
+      {"another program copies text again",
+       {{"UTF8_STRING", "17"}, {"STRING", "17"}},
+       {"17", true, true, false}},
+      {"a program offering only a PNG picture",
+       {{"image/png", "\x89PNG\r\n\x1a\n"}},
+       {"", false, false, true}},
+      {"its owner goes away", {}, {"", false, false, false}},
+  };
+  std::unique_ptr<ClipboardOwner> owner;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    owner.reset();
+    if (!step.offers.empty()) owner = std::make_unique<ClipboardOwner>(step.offers);
+    Window expectedOwner = owner ? owner->window() : None;
+    ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) == expectedOwner; }));
+    // Read at once: no event of the desktop has been waited for.
+    EXPECT_EQ(ViewOfProgram(), step.expected);
+    if (step.offers.empty()) {
+      // Copy takes the desktop's clipboard, whatever was there before.
+      for (const char* copied : {"42", "5"}) {
+        ASSERT_TRUE(SetClipboardText(copied, h));
+        EXPECT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) != None; }));
+        EXPECT_EQ(PastedElsewhere(observer_, run), std::optional<std::string>(copied));
+        EXPECT_EQ(ViewOfProgram(), (ProgramView{copied, true, true, false}));
+      }
+    }
+  }
+  // CLR's clearing empties the desktop's clipboard too, whoever held it.
+  owner = std::make_unique<ClipboardOwner>(
+      std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "99"}});
+  ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) == owner->window(); }));
+  EXPECT_EQ(ViewOfProgram(), (ProgramView{"99", true, true, false}));
+  ASSERT_TRUE(ClearClipboard(h));
+  EXPECT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) != owner->window(); }));
+  EXPECT_EQ(ViewOfProgram(), (ProgramView{"", false, false, false}));
+  EXPECT_EQ(PastedElsewhere(observer_, run), std::nullopt);
+}
+
+TEST_F(X11PresenterTest, TextCrossesWithTheDesktopsLineEnds) {
+  HWND h = makeWindow(RECT{10, 10, 50, 50});
+  Display* d = observer_.dpy();
+  Atom clipboard = observer_.atom("CLIPBOARD");
+  auto run = [this](const std::function<bool()>& pred) { return runUntil(pred); };
+  // The program's CR LF leave as LF.
+  ASSERT_TRUE(SetClipboardText("3+3=6\r\n4+4=8\r\n", h));
+  ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) != None; }));
+  EXPECT_EQ(PastedElsewhere(observer_, run), std::optional<std::string>("3+3=6\n4+4=8\n"));
+  // The desktop's LF arrive as CR LF.
+  {
+    ClipboardOwner owner(
+        std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "1\n2\r\n3"}});
+    ASSERT_TRUE(run([&] { return XGetSelectionOwner(d, clipboard) == owner.window(); }));
+    EXPECT_EQ(GetClipboardText(), std::optional<std::string>("1\r\n2\r\n3"));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Gdi.h"
+#include "platform/Window.h"
+#include "runtime/Form.h"
 #include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -144,6 +146,23 @@ void cAlphaGroupBox::Compose() {
                         text.get(), 0, 0, textSize.Width, textSize.Height, 255);
   }
   Refresh();
+  RepaintControlsStandingOnIt();
+}
+
+void cAlphaGroupBox::RepaintControlsStandingOnIt() {
+  // The controls above the box in its container blend the composed frame under
+  // themselves (BlendContainerControlsBeneath): they take the new one.
+  bool above = false;
+  for (vb::Control* c : Parent().Controls()) {
+    if (c == this) {
+      above = true;
+      continue;
+    }
+    if (!above || !c->hWnd() || &c->Container() != &Container()) continue;
+    const bool overlaps = c->Left() < Left() + Width() && Left() < c->Left() + c->Width() &&
+                          c->Top() < Top() + Height() && Top() < c->Top() + c->Height();
+    if (overlaps) win::InvalidateRect(c->hWnd(), nullptr, win::TRUE);
+  }
 }
 
 void cAlphaGroupBox::DrawContent(vb::HDC dc) {

@@ -62,6 +62,7 @@ class cAlphaGroupBox : public SkinnedStatic {
 
  private:
   void Compose();
+  void RepaintControlsStandingOnIt();
 
   std::string caption_;
   ControlFont font_;

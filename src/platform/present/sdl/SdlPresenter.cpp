@@ -91,6 +91,7 @@ class Presenter : public EventSource {
   void poll() override;
   void wait(DWORD ms) override;
   void clipboardChanged();
+  bool readDesktopClipboard(DesktopClipboardContents& contents);
 
  private:
   void handle(const SDL_Event& e);
@@ -98,6 +99,10 @@ class Presenter : public EventSource {
   void text(const char* utf8);
   void mouseButton(const SDL_MouseButtonEvent& e);
   void resize(int w, int h);
+  // A window of the default size, once the window manager has framed it: the frame
+  // (_NET_FRAME_EXTENTS, which SDL reads) goes within the desktop's work area. True
+  // when done (or nothing to do).
+  bool fitFrameInWorkArea();
   void takeDesktopClipboard();
   void closeRequested();
   // The display went away: nothing more goes to it, and the session ends.
@@ -136,8 +141,10 @@ class Presenter : public EventSource {
   bool pointerInside_ = false;
   // Text input that follows a key which makes its own character is that character.
   bool dropNextText_ = false;
+  // The desktop's clipboard text as last offered or taken (the desktop's line ends).
   std::string lastClipboardText_;
-  bool ownClipboardChange_ = false;
+  // The window took the default size and its frame is not yet fitted in the work area.
+  bool fitPending_ = false;
   bool lost_ = false;
   // Set from inside the X library when SDL's connection broke; looked at after each call.
   static inline bool g_displayLost = false;
@@ -148,6 +155,10 @@ bool g_started = false;
 
 void clipboardObserver(void*) {
   g_presenter.clipboardChanged();
+}
+
+bool desktopClipboardReader(DesktopClipboardContents& contents, void*) {
+  return g_presenter.readDesktopClipboard(contents);
 }
 
 bool Presenter::open(const Options& options, std::string& error) {
@@ -192,6 +203,8 @@ bool Presenter::open(const Options& options, std::string& error) {
     close();
     return false;
   }
+  fitPending_ = options.width <= 0 || options.height <= 0;
+  if (fitPending_) fitPending_ = !fitFrameInWorkArea();
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     frameMs_ = std::max<uint64_t>(1, 1000 / uint64_t(mode.refresh_rate));
@@ -206,6 +219,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   SDL_GetWindowSize(window_, &w, &h);
   resize(w, h);
   SetClipboardObserver(clipboardObserver, nullptr);
+  SetDesktopClipboardReader(desktopClipboardReader, nullptr);
   takeDesktopClipboard();
   audio::InstallAudioOutput();
   return true;
@@ -214,6 +228,7 @@ bool Presenter::open(const Options& options, std::string& error) {
 void Presenter::close() {
   audio::ShutDownAudioOutput();
   SetClipboardObserver(nullptr, nullptr);
+  SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
   // SDL waits for the display to confirm that its window went: on a lost display the
   // window and SDL stay as they are until the process ends.
@@ -225,6 +240,32 @@ void Presenter::close() {
   renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
+}
+
+bool Presenter::fitFrameInWorkArea() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return true;
+  // No frame known yet: the window manager has not framed the window (or there is none).
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return false;
+  SDL_Rect usable{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return true;
+  const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
+  if (roomW < 1 || roomH < 1) return true;
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowPosition(window_, &x, &y);
+  const int fitW = std::min(w, roomW), fitH = std::min(h, roomH);
+  const bool inside = x - left >= usable.x && y - top >= usable.y &&
+                      x + fitW + right <= usable.x + usable.w &&
+                      y + fitH + bottom <= usable.y + usable.h;
+  if (fitW == w && fitH == h && inside) return true;
+  if (fitW != w || fitH != h) SDL_SetWindowSize(window_, fitW, fitH);
+  // SDL places the window's inside; the frame goes around it, centred in the work area.
+  SDL_SetWindowPosition(window_, usable.x + left + (roomW - fitW) / 2,
+                        usable.y + top + (roomH - fitH) / 2);
+  talkedToDisplay_ = true;
+  return true;
 }
 
 void Presenter::resize(int w, int h) {
@@ -266,6 +307,7 @@ void Presenter::displayLost() {
   lost_ = true;
   std::fprintf(stderr, "orvelcalc: the connection to the display was lost\n");
   SetClipboardObserver(nullptr, nullptr);
+  SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
   RequestSessionEnd();
 }
@@ -317,6 +359,7 @@ void Presenter::handle(const SDL_Event& e) {
       displayLost();
       break;
     case SDL_WINDOWEVENT:
+      if (fitPending_) fitPending_ = !fitFrameInWorkArea();
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested();
@@ -451,10 +494,33 @@ void Presenter::takeDesktopClipboard() {
   PutExternalClipboardText(text);
 }
 
+bool Presenter::readDesktopClipboard(DesktopClipboardContents& contents) {
+  if (lost_) return false;
+  // SDL asks the clipboard's owner each time (text only: pictures are not seen).
+  talkedToDisplay_ = true;
+  std::string text;
+  if (SDL_HasClipboardText()) {
+    char* raw = SDL_GetClipboardText();
+    if (!raw) return false;
+    text.assign(raw, strnlen(raw, kMaxClipboardText + 1));
+    SDL_free(raw);
+    if (text.size() > kMaxClipboardText) return false;
+  }
+  if (text == lastClipboardText_) {
+    // Unchanged since the program offered or took it: its contents stand (with a
+    // picture SDL cannot offer, or text in more formats).
+    contents.program = true;
+    return true;
+  }
+  lastClipboardText_ = text;
+  if (!text.empty()) contents.text = std::move(text);
+  return true;
+}
+
 void Presenter::clipboardChanged() {
+  // Copy always takes the desktop's clipboard, even with the text it holds.
   std::optional<std::string> text = GetClipboardText();
-  std::string value = text ? *text : std::string();
-  if (value == lastClipboardText_) return;
+  std::string value = text ? WithDesktopLineEnds(*text) : std::string();
   lastClipboardText_ = value;
   talkedToDisplay_ = true;
   SDL_SetClipboardText(value.c_str());

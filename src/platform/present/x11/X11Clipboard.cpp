@@ -1,13 +1,12 @@
-#include <optional>
-
-#include "platform/Clipboard.h"
-
 #include "platform/present/x11/X11Clipboard.h"
 
 #include <X11/Xatom.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace win::x11 {
 
@@ -18,6 +17,8 @@ namespace {
 constexpr size_t kMaxClipboardText = 16u << 20;
 // Largest piece of one property write, well below any server's request limit.
 constexpr size_t kMaxPiece = 256u << 10;
+// How long a read of the desktop's clipboard waits for each answer of its owner.
+constexpr auto kReadPatience = std::chrono::milliseconds(1000);
 // Transfers in pieces that a requestor abandons are forgotten past this many.
 constexpr size_t kMaxOutgoing = 8;
 // BMP file header: "BM", file size, two reserved words, offset of the pixels.
@@ -111,17 +112,10 @@ void ClipboardBridge::programChanged() {
     CloseClipboard();
   }
   haveText_ = text.has_value();
-  text_ = text ? *text : std::string();
+  text_ = text ? WithDesktopLineEnds(*text) : std::string();
   bmp_ = std::move(bmp);
-  if (haveText_ && text_ == lastDesktopText_ && bmp_.empty()) return;  // came from there
-  lastDesktopText_.clear();
-  if (!haveText_ && bmp_.empty()) {
-    // The program emptied its clipboard: so does the desktop's, when it was ours.
-    if (owner_ && c_.selectionOwner(c_.atoms.clipboard) == c_.leader)
-      XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, None, CurrentTime);
-    owner_ = false;
-    return;
-  }
+  // Emptied, the clipboard stays the program's, offering nothing: the text another
+  // program held before is gone for every program, as the program asked.
   // The server's own time: an event's time may be older than the last owner's claim,
   // which would make the server ignore this one.
   XSetSelectionOwner(c_.dpy, c_.atoms.clipboard, c_.leader, CurrentTime);
@@ -129,8 +123,10 @@ void ClipboardBridge::programChanged() {
 }
 
 void ClipboardBridge::ownerChanged(Window owner, Time t) {
+  unanswering_ = 0;
+  // Whether the program still owns the clipboard follows SelectionClear alone: this
+  // event may be older than the program's own last claim.
   if (owner == c_.leader || owner == 0) return;
-  owner_ = false;
   asking_ = true;
   incoming_ = false;
   askedTarget_ = c_.atoms.utf8String;
@@ -251,11 +247,145 @@ void ClipboardBridge::finishIncoming(Atom type) {
   incoming_ = false;
   std::string text = type == c_.atoms.string ? latin1ToUtf8(incomingData_) : incomingData_;
   incomingData_.clear();
-  if (text.size() > kMaxClipboardText) return;
+  // The program took the clipboard since it asked: its own contents stand.
+  if (owner_ || text.size() > kMaxClipboardText) return;
   // A trailing NUL some programs send is no part of the text.
   while (!text.empty() && text.back() == '\0') text.pop_back();
-  lastDesktopText_ = text;
   PutExternalClipboardText(text);
+}
+
+bool ClipboardBridge::waitFor(int type, XEvent& e,
+                              const std::function<bool(const XEvent&)>& match) {
+  auto end = std::chrono::steady_clock::now() + kReadPatience;
+  for (;;) {
+    // Other events stay queued for the presenter, in their order.
+    if (XCheckTypedWindowEvent(c_.dpy, readWindow_, type, &e)) {
+      if (match(e)) return true;
+      continue;
+    }
+    if (c_.lost) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(c_.dpy), POLLIN, 0};
+    ::poll(&fd, 1, int(std::min<long long>(left.count(), 20)));
+  }
+}
+
+bool ClipboardBridge::fetch(Atom target, Atom& type, std::string& data, bool& unanswered) {
+  unanswered = false;
+  const Atom property = c_.atoms.selectionProperty;
+  XDeleteProperty(c_.dpy, readWindow_, property);
+  XConvertSelection(c_.dpy, c_.atoms.clipboard, target, property, readWindow_, CurrentTime);
+  XFlush(c_.dpy);
+  XEvent e;
+  if (!waitFor(SelectionNotify, e, [&](const XEvent& ev) {
+        return ev.xselection.selection == c_.atoms.clipboard && ev.xselection.target == target;
+      })) {
+    unanswered = true;
+    return false;
+  }
+  if (e.xselection.property == None) return false;
+  auto take = [&](Atom& gotType, int& format, std::string& out) {
+    unsigned long count = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    bool ok =
+        XGetWindowProperty(c_.dpy, readWindow_, property, 0, long(kMaxClipboardText / 4 + 1), True,
+                           AnyPropertyType, &gotType, &format, &count, &after, &bytes) == Success &&
+        after == 0;
+    if (ok && bytes) {
+      size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+      out.assign(reinterpret_cast<char*>(bytes), count * unit);
+    }
+    if (bytes) XFree(bytes);
+    return ok;
+  };
+  int format = 0;
+  if (!take(type, format, data)) return false;
+  if (type != c_.atoms.incr) return true;
+  // In pieces: each new value of the property is the next one, an empty one the end.
+  std::string all;
+  for (;;) {
+    if (!waitFor(PropertyNotify, e, [&](const XEvent& ev) {
+          return ev.xproperty.atom == property && ev.xproperty.state == PropertyNewValue;
+        })) {
+      unanswered = true;
+      return false;
+    }
+    std::string piece;
+    if (!take(type, format, piece)) return false;
+    if (piece.empty()) break;
+    if (all.size() + piece.size() > kMaxClipboardText) return false;
+    all += piece;
+  }
+  data = std::move(all);
+  return true;
+}
+
+bool ClipboardBridge::read(DesktopClipboardContents& contents) {
+  if (c_.lost || !c_.dpy) return false;
+  Window owner = XGetSelectionOwner(c_.dpy, c_.atoms.clipboard);
+  if (owner == c_.leader) {
+    contents.program = true;
+    return true;
+  }
+  if (owner == None) return true;  // nobody holds anything
+  if (owner == unanswering_) return false;
+  if (!readWindow_) {
+    XSetWindowAttributes a{};
+    a.event_mask = PropertyChangeMask;
+    readWindow_ = XCreateWindow(c_.dpy, c_.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                CWEventMask, &a);
+  }
+  Atom type = 0;
+  std::string list;
+  bool unanswered = false;
+  // An owner that names no targets (an old one) is asked for text all the same.
+  const bool named = fetch(c_.atoms.targets, type, list, unanswered) && type == XA_ATOM;
+  if (unanswered) {
+    unanswering_ = owner;
+    return false;
+  }
+  if (!named) list.clear();
+  const Atoms& a = c_.atoms;
+  std::vector<Atom> targets;
+  for (size_t at = 0; at + sizeof(long) <= list.size(); at += sizeof(long)) {
+    long v = 0;
+    std::memcpy(&v, list.data() + at, sizeof v);
+    targets.push_back(Atom(v));
+  }
+  auto offers = [&](Atom t) {
+    return !named || std::find(targets.begin(), targets.end(), t) != targets.end();
+  };
+  // Pictures: any image/ type.
+  std::vector<Atom> others;
+  for (Atom t : targets)
+    if (t != a.utf8String && t != a.string && t != a.text && t != a.textPlainUtf8)
+      others.push_back(t);
+  if (!others.empty()) {
+    std::vector<char*> names(others.size(), nullptr);
+    if (XGetAtomNames(c_.dpy, others.data(), int(others.size()), names.data())) {
+      for (char* name : names) {
+        if (name && std::strncmp(name, "image/", 6) == 0) contents.picture = true;
+        if (name) XFree(name);
+      }
+    }
+  }
+  for (Atom target : {a.utf8String, a.textPlainUtf8, a.string}) {
+    if (!offers(target)) continue;
+    std::string text;
+    if (!fetch(target, type, text, unanswered)) {
+      if (!unanswered) continue;
+      // Not asked again until the clipboard has a new owner.
+      unanswering_ = owner;
+      return false;
+    }
+    if (type == a.string) text = latin1ToUtf8(text);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    contents.text = std::move(text);
+    break;
+  }
+  return true;
 }
 
 bool ClipboardBridge::handleEvent(const XEvent& e) {

@@ -91,6 +91,7 @@ class Presenter : public EventSource {
   TrayDock& tray() { return tray_; }
   Connection& connection() { return c_; }
   void clipboardChanged() { clipboard_.programChanged(); }
+  bool readClipboard(DesktopClipboardContents& contents) { return clipboard_.read(contents); }
   bool claimHotKey(UINT mods, UINT vk);
   void releaseHotKey(UINT mods, UINT vk);
   void paintDesktop(Surface& screen);
@@ -169,6 +170,10 @@ void clipboardObserver(void*) {
   if (g_presenter) g_presenter->clipboardChanged();
 }
 
+bool desktopClipboardReader(DesktopClipboardContents& contents, void*) {
+  return g_presenter && g_presenter->readClipboard(contents);
+}
+
 bool claimDesktopHotKey(UINT mods, UINT vk, void*) {
   return !g_presenter || g_presenter->claimHotKey(mods, vk);
 }
@@ -223,6 +228,7 @@ void Presenter::detach() {
   SetHotKeyClaimer(HotKeyClaimer{});
   SetDesktopBackdrop(nullptr, nullptr);
   SetClipboardObserver(nullptr, nullptr);
+  SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
 }
 
@@ -258,6 +264,7 @@ void Presenter::resync() {
   SetDesktopBackdrop(desktopBackdrop, nullptr);
   SetHotKeyClaimer(HotKeyClaimer{claimDesktopHotKey, releaseDesktopHotKey, nullptr});
   SetClipboardObserver(clipboardObserver, nullptr);
+  SetDesktopClipboardReader(desktopClipboardReader, nullptr);
 }
 
 void Presenter::readScreenSize() {
