@@ -47,24 +47,12 @@ poll() {
 mark() { echo "ok: $step (${SECONDS} s)"; }
 
 workarea() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}'; }
-# The panel, started again (as a desktop session does) when the window manager, still
-# starting, missed its strip.
-panel_up=
-for _ in 1 2 3; do
-  "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
-  panel_pid=$!
-  pids+=($panel_pid)
-  poll_limit=5
-  if poll grep -q '^ready$' "$work/panel.out" &&
-    poll eval '[ "$(workarea)" = "0 0 $screen_w $((screen_h - panel_h))" ]'; then
-    panel_up=1
-    break
-  fi
-  kill "$panel_pid" 2>/dev/null
-  wait "$panel_pid" 2>/dev/null
-done
-poll_limit=20
-[ -n "$panel_up" ] || fail "the work area is \"$(workarea)\", not the screen above the panel"
+# The panel along the bottom edge; the work area leaves its strip out.
+"$panel" "$panel_h" >"$work/panel.out" 2>&1 &
+pids+=($!)
+poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not start"
+poll eval '[ "$(workarea)" = "0 0 $screen_w $((screen_h - panel_h))" ]' ||
+  fail "the work area is \"$(workarea)\", not the screen above the panel"
 read -r wa_x wa_y wa_w wa_h < <(workarea)
 
 mkdir -p "$work/home"
