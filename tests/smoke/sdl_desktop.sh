@@ -56,8 +56,6 @@ poll eval '[ "$(workarea)" = "0 0 $screen_w $((screen_h - panel_h))" ]' ||
 read -r wa_x wa_y wa_w wa_h < <(workarea)
 
 mkdir -p "$work/home"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shot="$work/frame.png"
 ORVELCALC_PRESENTER=sdl ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" \
   ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &

@@ -36,8 +36,6 @@ mkdir -p "$work/home"
 export ORVELCALC_HOME="$work/home"
 # In a sanitizer build the program now ends on its own, so the leak check runs: the desktop
 # bus library that SDL loads keeps a buffer for the whole process, which is its own.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
 prog=$!

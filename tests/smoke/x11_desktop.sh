@@ -173,8 +173,6 @@ read -r wa_x wa_y wa_w wa_h < <(workarea)
 
 mkdir -p "$work/home"
 printf '[General]\r\nAlwaysOnTop=1\r\n' >"$work/home/OrvelCalc.ini"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shot="$work/frame.png"
 ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &

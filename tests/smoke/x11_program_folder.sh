@@ -15,8 +15,6 @@ done
 
 . "$(dirname "$0")/xvfb.sh"
 start_work
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME="$work/config"
 

@@ -14,8 +14,6 @@ done
 . "$(dirname "$0")/xvfb.sh"
 start_work
 
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy
 # How long the program may take to save and end (tenths of a second), and to come up.
 save_limit=100

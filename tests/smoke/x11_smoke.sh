@@ -29,8 +29,6 @@ fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; cat
 shot="$work/frame.png"
 mkdir -p "$work/home"
 export ORVELCALC_HOME="$work/home"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy \
   "$program" 2>"$work/program.err" &
 prog=$!

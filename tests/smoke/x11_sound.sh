@@ -38,8 +38,6 @@ print(len(data) - data.count(0))' "$work/audio.raw"
 # A first start: the program folder is made in the user's data folder.
 unset ORVELCALC_HOME
 export XDG_DATA_HOME="$work/data"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
   "$program" 2>"$work/program.err" &
 prog=$!

@@ -51,8 +51,6 @@ shown_windows() {
 }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 for start in 1 2 3; do
   rm -rf "$work/home"

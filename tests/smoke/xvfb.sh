@@ -2,6 +2,9 @@
 # nobody uses and exports DISPLAY, start_desktop the managers of a desktop on it; they need
 # the caller's `work` folder, `pids` list (which start_work, below, can make) and `skip`.
 # Usage: start_xvfb FIRST LAST WxHxD  (the range of display numbers to try, the screen)
+
+# The sanitizer build's leak check leaves out what system libraries keep (tests/lsan.supp).
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 start_xvfb() {
   local first=$1 last=$2 screen=$3 n
   display=
@@ -34,7 +37,7 @@ start_desktop() {
   local _
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.05
   done
@@ -42,7 +45,7 @@ start_desktop() {
     skip "openbox did not start: $(cat "$work/openbox.log")"
   # openbox names itself before it has finished starting; a window mapped in between may
   # never be managed. The client list stands once its start is over.
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" && break
     sleep 0.05
   done

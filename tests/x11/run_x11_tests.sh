@@ -34,7 +34,7 @@ start_xvfb 130 180 1280x800x24
 
 # Waits until the root names a property's value (the manager is up).
 wait_root() {
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     xprop -root "$1" 2>/dev/null | grep -q "$2" && return 0
     sleep 0.05
   done
