@@ -89,6 +89,7 @@ poll() {
 }
 mark() { echo "ok: $step (${SECONDS} s)"; }
 
+poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 # The other program, away from the calculator; a click on its text gives it the keyboard.
 xmessage -geometry 300x100+850+300 "another program" >"$work/xmessage.log" 2>&1 &
 pids+=($!)
@@ -100,7 +101,6 @@ to_other() {
   poll holds_keyboard "$other" || fail "a click on xmessage did not give it the keyboard ($1)"
 }
 
-poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 mkdir -p "$work/home"
 # Ctrl+Shift+K: the hot key.
 printf '[General]\r\nHotKey=6&75\r\n' >"$work/home/OrvelCalc.ini"
