@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where the keyboard goes on an X desktop (a virtual display with a window manager and a
 # panel with a system tray, started by the script) while another program (xmessage) has it:
-# - the program's hot key brings the keyboard to the main window;
+# - the program's hot key brings the keyboard to the main window, and the next key reaches it;
 # - a press on the main window's caption (its frame, a window that never takes the
 #   keyboard itself) does too, and the next keys reach the calculator;
 # - OK in the grapher's options window hides the window for the desktop (unmapped) and
@@ -106,7 +106,8 @@ mkdir -p "$work/home"
 printf '[General]\r\nHotKey=6&75\r\n' >"$work/home/OrvelCalc.ini"
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" SDL_AUDIODRIVER=dummy \
+ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
+  SDL_AUDIODRIVER=dummy \
   "$program" 2>"$work/program.err" &
 prog=$!
 pids+=($prog)
@@ -132,6 +133,9 @@ step="hot key"
 to_other "before the hot key"
 xdotool key ctrl+shift+k
 poll holds_keyboard "$main" || fail "the hot key left the keyboard with xmessage"
+# The next key is the calculator's: a typed digit reaches it.
+xdotool type 7
+poll grep -q '^WM_KEYDOWN 55 ' "$work/input.log" || fail "a digit typed after the hot key did not reach the calculator"
 mark
 
 # ---- A press on the caption --------------------------------------------------------------
