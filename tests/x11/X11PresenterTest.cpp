@@ -1111,10 +1111,18 @@ TEST_F(X11PresenterTest, AMinimisedWindowRestoredWithoutActivationLeavesTheKeybo
   ASSERT_TRUE(runUntil([&] { return viewable(h) && hasFocus(xwindow(h)); }));
   ShowWindow(h, SW_MINIMIZE);
   ASSERT_TRUE(runUntil([&] { return !viewable(h); }));
-  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  // Another program's window that the window manager manages and knows as focused.
+  Window other = XCreateSimpleWindow(d, observer_.root(), 400, 100, 200, 200, 0, 0, 0xFFFFFF);
+  XMapRaised(d, other);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] {
+    RECT r;
+    bool v = false;
+    return observer_.geometry(other, r, v) && v;
+  }));
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
-  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground() && hasFocus(other); }));
   ShowWindow(h, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   // A moment for a window manager that would focus it as it comes back.

@@ -46,6 +46,19 @@ if [ "$setup" != bare ]; then
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wait_root _NET_SUPPORTING_WM_CHECK "window id" || skip "openbox did not start: $(cat "$work/openbox.log")"
+  # The window manager reads its theme and fonts when it frames its first window, which on
+  # a loaded machine takes longer than a test waits: a first window of its own is framed
+  # and gone before the tests begin.
+  if command -v xmessage >/dev/null; then
+    xmessage -geometry +0+0 "probe" >/dev/null 2>&1 &
+    probe=$!
+    for _ in $(seq 200); do
+      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id" && break
+      sleep 0.05
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+  fi
 fi
 if [ "$setup" = wm-cm ]; then
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
