@@ -204,6 +204,7 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerGetParentWindowState();
   void TimerFadeLoad();
   void TimerShowHideWindow();
+  void HandActivationToOwner();
   void waitStep(win::DWORD& lastTick);
   void setClassCursors(win::HCURSOR cursor);
 

@@ -112,7 +112,18 @@ void ucAlphaSkinner::TimerShowHideWindow() {
   startTimer(kTimerMenuBarShower, kMenuBarShowDelayMs);
   if (formHWnd_) mSkinModule::SetWindowAlpha(formHWnd_, static_cast<win::BYTE>(windowAlpha_));
   FreezeWindow(false);
+  if (!showing_ && windowAlpha_ == 0) HandActivationToOwner();
   vb::DoEvents();
+}
+
+// A window faded out is hidden though the window system still has it shown: while it is
+// the active window it gives the activation (and the keyboard) to its owner, as a hidden
+// window does, so the keys go to the window the person sees.
+void ucAlphaSkinner::HandActivationToOwner() {
+  if (!formHWnd_ || win::GetActiveWindow() != formHWnd_) return;
+  const win::HWND owner = win::GetWindow(formHWnd_, win::GW_OWNER);
+  if (owner && win::IsWindowVisible(owner) && win::IsWindowEnabled(owner))
+    win::SetActiveWindow(owner);
 }
 
 void ucAlphaSkinner::UnloadProc(bool FadeOut) {

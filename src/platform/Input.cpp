@@ -125,6 +125,9 @@ void convertKey(const RawInput& in) {
                   (altDown ? LLKHF_ALTDOWN : 0) | (in.down ? 0 : LLKHF_UP);
   if (callKeyboardHooks(in, message, llFlags)) return;
   bool wasDown = down(in.vk);
+  // A key that reaches the program's input stream is its input (the desktop gives it a
+  // key only while it has the keyboard, or for its hot key): it may take the foreground.
+  if (in.down) noteOwnInput(in.seq);
   if (in.down) {
     if (const HotKeyRec* h = findHotKey(in)) {
       if (!(wasDown && (h->mods & MOD_NOREPEAT)))
@@ -233,6 +236,9 @@ void convertMouse(const RawInput& in) {
     return;
   }
   HWND target = mouseTarget(pt, hit);
+  // A press on a window of the program is its input, also on one that never takes the
+  // activation (a frame, whose press then gives its owner the focus).
+  if (press && target) noteOwnInput(in.seq);
   if (!target) {
     checkLeave(0, false, in);
     // Over the desktop: the desktop's own pointer.

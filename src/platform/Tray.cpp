@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Messages.h"
 #include "platform/ServiceMessageSink.h"
+#include "platform/WindowState.h"
 
 namespace win {
 
@@ -74,6 +76,8 @@ const std::vector<TrayIcon>& TrayIcons() {
 bool DeliverTrayMouseEvent(HWND hwnd, UINT id, UINT mouseMessage) {
   auto it = FindIcon(hwnd, id);
   if (it == State().icons.end() || it->callbackMessage == 0) return false;
+  // A click on the icon is the program's input: it may take the foreground.
+  if (mouseMessage != WM_MOUSEMOVE) detail::noteOwnInput(detail::nextSeq());
   DeliverServiceMessage(MessageDelivery::Post, hwnd, it->callbackMessage, static_cast<WPARAM>(id),
                         static_cast<LPARAM>(mouseMessage));
   return true;

@@ -46,6 +46,16 @@ void setFocusInternal(HWND hwnd) {
 
 namespace detail {
 
+void noteOwnInput(uint64_t seq) {
+  WmState& s = wm();
+  s.ownInputSeq = std::max(s.ownInputSeq, seq);
+}
+
+bool mayTakeForeground() {
+  const WmState& s = wm();
+  return s.ownInputSeq > s.otherInputSeq;
+}
+
 void focusLost(HWND goingAway) {
   WmState& s = wm();
   if (!s.focus || !isDescendant(goingAway, s.focus)) return;
@@ -60,12 +70,15 @@ void activateWindow(HWND hwnd, WORD how, bool hiddenAllowed) {
   Wnd* w = getWnd(hwnd);
   if (hwnd && (!w || !canActivate(*w, hiddenAllowed))) return;
   if (s.otherProgramForeground) {
-    // Another program has the foreground: remember the wish, change nothing on screen.
-    if (how != WA_CLICKACTIVE) {
+    // Another program has the foreground: unless the program received the latest input,
+    // remember the wish and change nothing on screen.
+    if (how != WA_CLICKACTIVE && (!hwnd || !mayTakeForeground())) {
       s.activeBeforeOtherProgram = hwnd;
       return;
     }
-    // A click on one of the program's windows brings the program back with that window.
+    // A click on one of the program's windows, or an activation after the program's own
+    // input (its hot key, its tray icon, a press on a window that never takes the
+    // activation itself), brings the program back with that window.
     s.otherProgramForeground = false;
     s.activeBeforeOtherProgram = 0;
   }
@@ -182,11 +195,11 @@ HWND SetFocus(HWND hwnd) {
   Wnd* r = getWnd(root);
   // Top-level windows that carry WS_CHILD (and what they contain) never take the focus.
   if (!r || (r->style & WS_CHILD)) return 0;
-  if (s.otherProgramForeground) {
+  if (s.otherProgramForeground && !mayTakeForeground()) {
     r->lastFocus = hwnd;
     return 0;
   }
-  if (s.active != root) {
+  if (s.active != root || s.otherProgramForeground) {
     if (!canActivate(*r)) return 0;
     activateWindow(root, WA_ACTIVE);
     if (s.active != root || !IsWindow(hwnd)) return 0;
@@ -227,6 +240,8 @@ void SetOtherProgramForeground(bool other) {
   if (other == s.otherProgramForeground) return;
   noteChange();
   if (other) {
+    // The other program received input the program did not.
+    s.otherInputSeq = nextSeq();
     HWND prev = s.active;
     s.activeBeforeOtherProgram = prev;
     if (s.capture) ReleaseCapture();
@@ -263,6 +278,11 @@ void SetOtherProgramForeground(bool other) {
     }
     if (target) activateWindow(target, WA_ACTIVE);
   }
+}
+
+void NoteOtherProgramInput() {
+  ensureInit();
+  wm().otherInputSeq = nextSeq();
 }
 
 bool IsOtherProgramForeground() {

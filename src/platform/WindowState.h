@@ -172,6 +172,13 @@ struct WmState {
   bool otherProgramForeground = false;
   HWND activeBeforeOtherProgram = 0;
   bool appActive = false;  // WM_ACTIVATEAPP(TRUE) was sent last
+  // The foreground rule: the program that received the latest input may take the
+  // foreground from another program. The sequence number of the latest input the program
+  // received (a key, a press on one of its windows, its hot key, a click on its tray icon)
+  // and of the latest known to have gone to another program; the program may take the
+  // foreground while its own is the later.
+  uint64_t ownInputSeq = 0;
+  uint64_t otherInputSeq = 0;
 
   // Queue.
   uint64_t seq = 1;
@@ -275,6 +282,10 @@ std::vector<HWND>& siblingsOf(const Wnd& w);
 bool canActivate(const Wnd& w, bool hiddenAllowed = false);
 uint64_t nextSeq();
 
+// The foreground rule (see WmState::ownInputSeq): the program received the input of
+// this sequence number, and whether it may take the foreground now.
+void noteOwnInput(uint64_t seq);
+bool mayTakeForeground();
 // Activation internals shared by placement, destruction and input.
 void activateWindow(HWND hwnd, WORD how, bool hiddenAllowed = false);
 void activateOtherWindow(HWND leaving);

@@ -30,5 +30,9 @@ void ResetWindowSystemForTests();
 // filters still work) or takes it back (false: the window active before is activated).
 void SetOtherProgramForeground(bool other);
 bool IsOtherProgramForeground();
+// Another program received input (a presenter on a real desktop sees a key or a press
+// that went elsewhere): the program may no longer take the foreground from another
+// program until it receives input of its own again.
+void NoteOtherProgramInput();
 
 }  // namespace win

@@ -1,6 +1,9 @@
 // Message order of showing, hiding, minimising, restoring and maximising, z-order bands,
 // activation and the enabled state.
+#include <functional>
+
 #include "WmTestSupport.h"
+#include "platform/Tray.h"
 
 namespace win::test {
 namespace {
@@ -285,6 +288,64 @@ TEST_F(ShowActivate, AnotherProgramInTheForeground) {
   EXPECT_EQ(GetActiveWindow(), 0u);
   EXPECT_TRUE(SetForegroundWindow(a));
   EXPECT_EQ(GetActiveWindow(), a);
+}
+
+// The foreground rule: while another program is in front, the program takes the foreground
+// back (SetFocus, SetActiveWindow, ShowWindow) only after it received the latest input,
+// whether or not that input activated a window by itself.
+TEST_F(ShowActivate, TheProgramThatReceivedTheLatestInputMayTakeTheForeground) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  // A frame-like window that never takes the activation.
+  HWND frame = top(300, 0, 100, 100, WS_POPUP | WS_VISIBLE, WS_EX_NOACTIVATE);
+  ASSERT_TRUE(RegisterHotKey(a, 1, MOD_CONTROL | MOD_SHIFT, 'K'));
+  NOTIFYICONDATA icon;
+  icon.hWnd = a;
+  icon.uID = 1;
+  icon.uFlags = NIF_MESSAGE;
+  icon.uCallbackMessage = WM_APP;
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &icon));
+  struct Case {
+    const char* input;
+    std::function<void()> give;
+  };
+  const Case cases[] = {
+      {"its hot key",
+       [] {
+         headless::KeyDown(VK_CONTROL);
+         headless::KeyDown(VK_SHIFT);
+         headless::KeyPress('K');
+         headless::KeyUp(VK_SHIFT);
+         headless::KeyUp(VK_CONTROL);
+       }},
+      {"a press on a window that never takes the activation",
+       [] { headless::Click(350, 50, VK_LBUTTON); }},
+      {"a click on its tray icon", [&] { DeliverTrayMouseEvent(a, 1, WM_LBUTTONUP); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    SetOtherProgramForeground(true);
+    EXPECT_EQ(SetFocus(a), 0u);
+    EXPECT_EQ(GetActiveWindow(), 0u) << "no input of its own yet";
+    c.give();
+    headless::Pump();
+    EXPECT_TRUE(IsOtherProgramForeground()) << "the input itself activated nothing";
+    SetFocus(a);
+    EXPECT_FALSE(IsOtherProgramForeground());
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+    // The right goes with input that another program receives.
+    SetOtherProgramForeground(true);
+    c.give();
+    headless::Pump();
+    NoteOtherProgramInput();
+    EXPECT_EQ(SetActiveWindow(a), 0u);
+    ShowWindow(a, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), 0u) << "another program received the latest input";
+    EXPECT_TRUE(IsOtherProgramForeground());
+  }
+  (void)frame;
+  SetOtherProgramForeground(false);
+  EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &icon));
 }
 
 TEST_F(ShowActivate, EnableSendsWmEnableOnlyOnARealChange) {

@@ -1048,6 +1048,138 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// The program that received the latest input may take the foreground: its hot key pressed
+// while another program has the keyboard lets it give its window the keyboard afterwards
+// (the window manager is asked with the hot key's time stamp).
+TEST_F(X11PresenterTest, AfterItsHotKeyTheProgramTakesTheKeyboardFromAnotherProgram) {
+  Display* d = observer_.dpy();
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  const Window xh = xwindow(h);
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xh); }));
+  ASSERT_TRUE(RegisterHotKey(h, 0xC001, MOD_CONTROL | MOD_SHIFT, 'K'));
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  // Without input of its own the program cannot take the keyboard back.
+  SetFocus(h);
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  unsigned ctrl = observer_.keycode(XK_Control_L), shift = observer_.keycode(XK_Shift_L),
+           k = observer_.keycode(XK_k);
+  for (unsigned key : {ctrl, shift, k}) observer_.key(key, true);
+  for (unsigned key : {k, shift, ctrl}) observer_.key(key, false);
+  ASSERT_TRUE(runUntil([&] { return seen(h, WM_HOTKEY); }));
+  // The hot key's action, as the program has it: its window gets the focus.
+  SetFocus(h);
+  EXPECT_EQ(GetActiveWindow(), h);
+  EXPECT_TRUE(runUntil([&] { return hasFocus(xh); }));
+  EXPECT_FALSE(IsOtherProgramForeground());
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+// A window that shows nothing (faded out to hide it) is hidden for the desktop once it is
+// not the active window: unmapped, so it holds no focus and stands in no task switcher. The
+// active window stays mapped while it shows nothing for a moment (frozen behind its frame).
+TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
+  HWND owner = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(owner, SW_SHOW);
+  HWND owned = makeWindow(RECT{150, 150, 350, 350}, WS_POPUP, 0, owner, "Faded");
+  ShowWindow(owned, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner) && viewable(owned); }));
+  ASSERT_EQ(GetActiveWindow(), owned);
+  const Window xowner = xwindow(owner), xowned = xwindow(owned);
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xowned); }));
+  SetWindowLong(owned, GWL_EXSTYLE, GetWindowLong(owned, GWL_EXSTYLE) | WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
+  // Still the active window: it stays.
+  runUntil([] { return false; });
+  EXPECT_TRUE(viewable(owned));
+  // The activation goes to the owner: the window is hidden, the owner has the keyboard.
+  SetActiveWindow(owner);
+  EXPECT_TRUE(runUntil([&] { return !viewable(owned); }));
+  EXPECT_TRUE(runUntil([&] { return hasFocus(xowner); }));
+  // Shown again by its fade-in.
+  ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 40, LWA_ALPHA));
+  EXPECT_TRUE(runUntil([&] { return viewable(owned); }));
+}
+
+// A key pressed while an open menu held the keyboard and released after the menu let it
+// go (the release goes to the program in front): the program lets the key go too, or the
+// next menu would read it as held.
+TEST_F(X11PresenterTest, AKeyReleasedAfterAMenuLetTheKeyboardGoIsLetGo) {
+  Display* d = observer_.dpy();
+  HWND owner = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(owner, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner) && hasFocus(xwindow(owner)); }));
+  Window other = observer_.otherProgramWindow(400, 100, 200, 200);
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  // The owner stands in the notification area; its menu opens there.
+  ShowWindow(owner, SW_HIDE);
+  ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
+  ASSERT_TRUE(SetForegroundWindow(owner));
+  HWND menu = makeLayered(RECT{500, 400, 600, 500}, 0xFFF0F0F0, 0, WS_EX_TOPMOST);
+  SetWindowLong(menu, GWL_STYLE, GetWindowLong(menu, GWL_STYLE) | WS_CHILD);
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(menu); }));
+  SetCapture(menu);
+  auto othersCanGrabTheKeyboard = [&] {
+    int grab = XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return grab == GrabSuccess;
+  };
+  ASSERT_TRUE(runUntil([&] { return !othersCanGrabTheKeyboard(); }));
+  unsigned escape = observer_.keycode(XK_Escape);
+  observer_.key(escape, true);
+  ASSERT_TRUE(runUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }));
+  // The menu closes on the key and lets the keyboard go; the key comes up afterwards.
+  ReleaseCapture();
+  ShowWindow(menu, SW_HIDE);
+  ASSERT_TRUE(runUntil(othersCanGrabTheKeyboard));
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
+  observer_.key(escape, false);
+  EXPECT_TRUE(runUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0; }));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+// A minimised window shown without activation (SW_SHOWNOACTIVATE, as a click on the tray
+// icon does for a minimised calculator) comes back and leaves the keyboard where it is.
+TEST_F(X11PresenterTest, AMinimisedWindowRestoredWithoutActivationLeavesTheKeyboardElsewhere) {
+  if (!WithWindowManager()) GTEST_SKIP() << "minimising is the window manager's";
+  Display* d = observer_.dpy();
+  HWND h = makeWindow(RECT{100, 100, 300, 300}, WS_POPUP | WS_MINIMIZEBOX);
+  ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(h) && hasFocus(xwindow(h)); }));
+  ShowWindow(h, SW_MINIMIZE);
+  ASSERT_TRUE(runUntil([&] { return !viewable(h); }));
+  // Another program's window that the window manager manages and knows as focused.
+  Window other = XCreateSimpleWindow(d, observer_.root(), 400, 100, 200, 200, 0, 0, 0xFFFFFF);
+  XMapRaised(d, other);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] {
+    RECT r;
+    bool v = false;
+    return observer_.geometry(other, r, v) && v;
+  }));
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground() && hasFocus(other); }));
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  // A moment for a window manager that would focus it as it comes back.
+  runUntil([] { return false; });
+  EXPECT_TRUE(hasFocus(other));
+  EXPECT_TRUE(IsOtherProgramForeground());
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 // A tiny system tray: owns the tray selection, announces itself, and takes in every
 // icon that asks to dock.
 class TestTray {

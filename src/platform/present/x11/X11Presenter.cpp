@@ -200,8 +200,14 @@ bool Presenter::open(const Options& options, std::string& error) {
   if (c_.haveXi2) {
     // The pointer's moves over other programs' windows too: a window that lets the mouse
     // through (the frame's edges) decides from the pointer's place when to take it again.
+    // Every key and button press on the desktop: one that another program receives takes
+    // the program's right to the foreground away. Every key release: one of a key the
+    // program holds down that goes to another program lets the key go (see dispatch).
     unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
     XISetMask(bits, XI_RawMotion);
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XISetMask(bits, XI_RawButtonPress);
     XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
     XISelectEvents(c_.dpy, c_.root, &mask, 1);
   }
@@ -493,6 +499,19 @@ void Presenter::followPointerElsewhere() {
 void Presenter::dispatch(XEvent& e) {
   if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
     if (e.xcookie.evtype == XI_RawMotion) pointerMoved_ = true;
+    // A press anywhere on the desktop: the X server reports it here before the event
+    // itself, so where the program receives the press (a window of its own, its tray icon,
+    // its hot key) its own input follows and gives the right to the foreground back.
+    if (e.xcookie.evtype == XI_RawKeyPress || e.xcookie.evtype == XI_RawButtonPress)
+      NoteOtherProgramInput();
+    // A key released while the program does not have the keyboard (an open menu's grab
+    // ended with the key still down, and its release went to the program in front): the
+    // program would hold the key down until it has the keyboard again, and a menu opened
+    // meanwhile would read it as pressed.
+    if (e.xcookie.evtype == XI_RawKeyRelease && IsOtherProgramForeground() &&
+        !mirror_.keyboardGrabbed() &&
+        std::find(keysHeld_.begin(), keysHeld_.end(), true) != keysHeld_.end())
+      releaseKeysUpAtTheServer();
     return;
   }
   switch (e.type) {

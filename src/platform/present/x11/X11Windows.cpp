@@ -162,6 +162,10 @@ struct WindowMirror::Mirror {
   // Until then the window manager's minimising or restoring waits for the program to
   // follow it (a skinned window fades out first) instead of being undone.
   uint64_t desktopStateUntil = 0;
+  // A restore without activation asked of the window manager (leaving the hidden state),
+  // until then; a window manager that has not restored the window by then is sent the
+  // map request instead.
+  uint64_t quietRestoreUntil = 0;
   // A withdrawn window is mapped again only once the window manager has let it go (or
   // this time has passed): mapped earlier, the window manager's late clean-up of the
   // withdrawal would take the state it was given for the new mapping away.
@@ -529,7 +533,13 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
   bool shown = w && (w->style & WS_VISIBLE) && !w->destroying;
   bool minimized = w && (w->style & WS_MINIMIZE);
   bool managed = !overrideRedirect(m.kind) && windowManager_;
-  if (!shown || (!minimized && !hasPicture) || (minimized && !managed)) {
+  // A window that takes the focus but shows nothing (faded out to hide it) and is not the
+  // active one is hidden for the desktop: unmapped, so it holds no focus and stands in no
+  // task switcher. The active window keeps its mapping while it shows nothing for a moment
+  // (frozen behind its frame during a move).
+  bool hidden = shown && m.acceptsFocus && (w->exStyle & WS_EX_LAYERED) &&
+                detail::layeredShowsNothing(*w) && wm().active != m.hwnd;
+  if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
     constexpr uint64_t kWithdrawWaitMs = 500;
     if (managed) {
@@ -577,14 +587,31 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     stackingDirty_ = true;
     return;
   }
+  if (m.quietRestoreUntil) {
+    if (minimized || GetTickCount64() >= m.quietRestoreUntil) {
+      if (!minimized) XMapWindow(c_.dpy, m.xid);
+      m.quietRestoreUntil = 0;
+    } else {
+      restoreWaiting_ = true;
+    }
+  }
   if (minimized == m.wantIconic) {
     m.desktopStateUntil = 0;
   } else if (GetTickCount64() >= m.desktopStateUntil) {
     m.wantIconic = minimized;
-    if (minimized)
+    if (minimized) {
       XIconifyWindow(c_.dpy, m.xid, c_.screen);
-    else
+    } else if (managed && wm().active != m.hwnd) {
+      // Restored without activation: a window manager takes a map request of a minimised
+      // window for its activation; leaving the hidden state restores it and leaves the
+      // focus where it is.
+      constexpr uint64_t kQuietRestoreMs = 500;
+      setState(m, c_.atoms.stateHidden, false);
+      m.quietRestoreUntil = GetTickCount64() + kQuietRestoreMs;
+      restoreWaiting_ = true;
+    } else {
       XMapWindow(c_.dpy, m.xid);
+    }
     stackingDirty_ = true;
   }
 }
@@ -1025,6 +1052,7 @@ void WindowMirror::syncCapture() {
 
 void WindowMirror::sync() {
   withdrawWaiting_ = false;
+  restoreWaiting_ = false;
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
     Wnd* w = getWnd(it->first);
@@ -1106,6 +1134,7 @@ void WindowMirror::stateChanged(Mirror& m) {
   }
   if (state.empty() || !m.mapped) return;
   bool iconic = state[0] == IconicState;
+  if (!iconic) m.quietRestoreUntil = 0;  // restored as asked
   if (iconic == m.wantIconic) return;
   // An owned window goes with its owner: the window manager minimises and restores it
   // together with the owner, and the window system hides and shows owned windows with

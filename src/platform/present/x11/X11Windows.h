@@ -94,10 +94,11 @@ class WindowMirror {
   // Whether the windows want another look though the window system did not change (a
   // restack held back, a focus request waiting for a window to show).
   bool needsSync() const {
-    return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || refocus_;
+    return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ || refocus_;
   }
-  // Whether a window holding the capture grabs the pointer.
+  // Whether a window holding the capture grabs the pointer, and an open menu the keyboard.
   bool grabbing() const { return grabbed_ != 0; }
+  bool keyboardGrabbed() const { return keyboardGrabbed_; }
 
   const MirrorStats& stats() const { return stats_; }
   uint64_t framesDeliveredFor(HWND hwnd) const;
@@ -150,6 +151,7 @@ class WindowMirror {
   bool keyboardGrabbed_ = false;
   bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
   bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
+  bool restoreWaiting_ = false;   // a window waits to be restored without activation
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Where the keyboard goes on an X desktop (a virtual display with a window manager and a
+# panel with a system tray, started by the script) while another program (xmessage) has it:
+# - the program's hot key brings the keyboard to the main window, and the next key reaches it;
+# - a press on the main window's caption (its frame, a window that never takes the
+#   keyboard itself) does too, and the next keys reach the calculator;
+# - OK in the grapher's options window hides the window for the desktop (unmapped) and
+#   gives the keyboard back to the grapher;
+# - while the calculator is minimised, the tray icon's menu opens again after Esc closed it
+#   (a key held 100 ms, released after the menu let the keyboard go), and a left click on
+#   the tray icon shows the calculator without taking the keyboard from the other program.
+# Usage: x11_focus.sh PROGRAM PANEL. Exit 77 (skipped) where no X server or window manager
+# can be started.
+set -u
+program=$1
+panel=$2
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xdotool xprop xwininfo xmessage python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+start_work
+
+panel_h=32
+start_xvfb 521 560 1280x800x24
+start_desktop
+"$panel" "$panel_h" >"$work/panel.out" 2>&1 &
+pids+=($!)
+
+# ---- What is looked at ----------------------------------------------------------------
+
+hex() { printf '0x%x' "$1"; }
+active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
+# The desktop's active window and the keyboard focus are both w's.
+holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
+named() { xdotool search --name "$1" 2>/dev/null | head -1; }
+describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
+
+# The menu bar's popup window, which shows the tray menu: the program's popup-menu window
+# of a menu's size on the screen.
+popup_open() {
+  local w ww
+  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
+    read -r _ _ ww _ < <(geometry "$w")
+    [ "$ww" -gt 40 ] || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && return 0
+  done
+  return 1
+}
+
+shot="$work/frame.png"
+still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
+# Still twice, a second apart: the window's fade-in has ended.
+settled() {
+  local x y w h first second until=$((SECONDS + poll_limit))
+  read -r x y w h < <(geometry "$1")
+  while [ "$SECONDS" -lt "$until" ]; do
+    first=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
+    sleep 1
+    second=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
+    [ "$first" = "$second" ] && return 0
+  done
+  return 1
+}
+
+step=start
+fail() {
+  echo "FAIL ($step): $*"
+  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
+  echo "--- window manager"; tail -n 5 "$work/openbox.log"
+  echo "--- xmessage"; cat "$work/xmessage.log" 2>/dev/null
+  echo "--- program"; cat "$work/program.err" 2>/dev/null
+  exit 1
+}
+# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
+# machine running the sanitizer build takes seconds for a window to open).
+poll_limit=20
+poll() {
+  local until=$((SECONDS + poll_limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+mark() { echo "ok: $step (${SECONDS} s)"; }
+
+poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
+# The other program, away from the calculator; a click on its text gives it the keyboard.
+xmessage -geometry 300x100+850+300 "another program" >"$work/xmessage.log" 2>&1 &
+pids+=($!)
+other=
+poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
+  fail "xmessage did not show"
+to_other() {
+  xdotool mousemove 900 330 click 1
+  poll holds_keyboard "$other" || fail "a click on xmessage did not give it the keyboard ($1)"
+}
+
+mkdir -p "$work/home"
+# Ctrl+Shift+K: the hot key.
+printf '[General]\r\nHotKey=6&75\r\n' >"$work/home/OrvelCalc.ini"
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
+  SDL_AUDIODRIVER=dummy \
+  "$program" 2>"$work/program.err" &
+prog=$!
+pids+=($prog)
+
+main=
+poll_limit=40
+poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
+  fail "no main window and tray icon"
+icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
+poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+  fail "the menu bar did not show"
+poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
+poll_limit=20
+settled "$main" || fail "the main window did not settle"
+read -r mx my _ _ < <(geometry "$main")
+# The built-in skin's frame: its caption band 14 pixels above the main window's top, the
+# frame's minimise button 277 pixels right of the main window's left edge in it.
+caption=("$((mx + 160))" "$((my - 14))")
+minimise=("$((mx + 277))" "$((my - 14))")
+
+# ---- The hot key -------------------------------------------------------------------------
+step="hot key"
+to_other "before the hot key"
+xdotool key ctrl+shift+k
+poll holds_keyboard "$main" || fail "the hot key left the keyboard with xmessage"
+# The next key is the calculator's: a typed digit reaches it.
+xdotool type 7
+poll grep -q '^WM_KEYDOWN 55 ' "$work/input.log" || fail "a digit typed after the hot key did not reach the calculator"
+mark
+
+# ---- A press on the caption --------------------------------------------------------------
+step="caption"
+to_other "before the caption"
+xdotool mousemove "${caption[@]}" click 1
+poll holds_keyboard "$main" || fail "a press on the caption left the keyboard with xmessage"
+# The next key is the calculator's: Ctrl+G opens the grapher.
+xdotool key ctrl+g
+grapher=
+poll eval 'grapher=$(named "^Grapher$"); [ -n "$grapher" ] && viewable "$grapher"' ||
+  fail "Ctrl+G after the press on the caption did not open the grapher"
+mark
+
+# ---- OK in the grapher's options window --------------------------------------------------
+step="grapher options"
+settled "$grapher" || fail "the grapher did not settle"
+read -r gx gy _ _ < <(geometry "$grapher")
+# The grapher's Options button at 10, 200 (73 by 17); the options window's OK at 80, 368
+# (73 by 25).
+xdotool mousemove $((gx + 40)) $((gy + 208)) click 1
+options=
+poll eval 'options=$(named "^Options$"); [ -n "$options" ] && viewable "$options" && holds_keyboard "$options"' ||
+  fail "the Options button did not open the options window with the keyboard"
+settled "$options" || fail "the options window did not settle"
+read -r ox oy _ _ < <(geometry "$options")
+xdotool mousemove $((ox + 116)) $((oy + 380)) click 1
+poll eval '! viewable "$options"' || fail "OK left the hidden options window mapped"
+poll holds_keyboard "$grapher" || fail "OK did not give the keyboard back to the grapher"
+# The grapher's Close button at 46, 412.
+xdotool mousemove $((gx + 46)) $((gy + 412)) click 1
+poll eval '! viewable "$grapher"' || fail "the grapher's Close button did not close it"
+poll holds_keyboard "$main" || fail "the main window did not take the keyboard after the grapher"
+mark
+
+# ---- The tray icon while the calculator is minimised -------------------------------------
+step="tray menu after Esc"
+settled "$main" || fail "the main window did not settle"
+xdotool mousemove "${minimise[@]}" click 1
+poll iconic "$main" || fail "the minimise button did not minimise the calculator"
+to_other "with the calculator minimised"
+read -r ix iy iw ih < <(geometry "$icon")
+ix=$((ix + iw / 2))
+iy=$((iy + ih / 2))
+for try in 1 2 3; do
+  xdotool mousemove "$ix" "$iy" click 3
+  poll popup_open || fail "right click $try on the tray icon did not open its menu"
+  xdotool keydown Escape sleep 0.1 keyup Escape
+  poll eval '! popup_open' || fail "Esc did not close the tray menu (try $try)"
+done
+mark
+
+step="left click while minimised"
+poll holds_keyboard "$other" || fail "the keyboard did not go back to xmessage after the tray menu"
+xdotool mousemove "$ix" "$iy" click 1
+poll eval '! iconic "$main" && viewable "$main"' || fail "a left click on the tray icon did not show the calculator"
+settled "$main" || fail "the main window did not settle"
+holds_keyboard "$other" || fail "a left click on the tray icon took the keyboard from xmessage"
+mark
+
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
+echo "PASS"
