@@ -83,11 +83,12 @@ for run in $(seq "$starts"); do
   # The start is over when the splash window is gone and the main window has the focus.
   poll splash_gone || fail "the splash window did not go"
   poll eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' || fail "the main window did not take the focus"
-  # The caption: 180 pixels right of the main window's corner and 14 above it.
+  # The caption: 180 pixels right of the main window's corner and 14 above it. The pointer
+  # comes to rest there before the click, as a hand's does (the frame lets the mouse
+  # through on its edges until it has seen the pointer inside).
   read -r mx my < <(corner "$main")
-  echo "DBG $SECONDS $mx $my focus=$(xdotool getwindowfocus) main=$main $(xprop -root _NET_CLIENT_LIST)"
-  xdotool mousemove $((mx + 180)) $((my - 14)) click 1 sleep 0.3 key ctrl+w
-  sleep 1; echo "DBG $(cat $work/input.log)"
+  xdotool mousemove $((mx + 180)) $((my - 14)) sleep 0.3 mousemove_relative 0 1 sleep 0.1 \
+    click 1 sleep 0.3 key ctrl+w
   # From the click until the tool window stands (and a moment more), every look finds
   # the bar on the main window.
   tool= settled=0
