@@ -57,6 +57,72 @@ WPARAM mouseKeyFlags() {
   return f;
 }
 
+// ---- The asynchronous key state ----------------------------------------------------------
+// GetAsyncKeyState reports the keys' changes in the order they came, each press as one
+// press however short: a program polling a few keys (an open menu reading Up, Down and
+// Enter every few milliseconds) sees Down, Down, Enter typed within one poll as two steps
+// and a choice, in that order. A press of a watched key (one asked about lately) is
+// shown, and the changes after it wait, until a query has read it; the next press shows
+// from the next message the program takes, so that one poll (one timer message) sees one
+// press. Changes of keys nobody watches are reported at once, as are the mouse buttons.
+// The key state of the messages (GetKeyState) and the state the window system converts
+// keys with are the keys' own, never held back.
+
+// A key asked about this recently is watched: a poll comes back for it.
+constexpr uint64_t kAsyncWatchMs = 250;
+
+bool isMouseButton(int vk) {
+  return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;
+}
+
+bool asyncWatched(const WmState& s, int vk) {
+  return s.asyncAskedAt[vk] != 0 && nowMs() - s.asyncAskedAt[vk] <= kAsyncWatchMs;
+}
+
+// Whether a shown press still holds the next one back: not read yet by a poll that still
+// looks, or read within the message being handled now.
+bool asyncHeldBack(WmState& s) {
+  if (s.asyncUnread < 0) return false;
+  const bool held =
+      s.asyncUnreadTaken ? s.asyncTakenAt == s.messagesTaken : asyncWatched(s, s.asyncUnread);
+  if (!held) s.asyncUnread = -1;
+  return held;
+}
+
+void showKeyChange(WmState& s, int vk, bool isDown) {
+  const bool press = isDown && !(s.asyncShown[vk] & 0x80);
+  if (isDown)
+    s.asyncShown[vk] |= 0x80;
+  else
+    s.asyncShown[vk] &= ~0x80;
+  if (!press) return;
+  s.asyncPressed[vk] = 1;
+  if (asyncWatched(s, vk)) {
+    s.asyncUnread = vk;
+    s.asyncUnreadTaken = false;
+  }
+}
+
+// Reports the waiting changes that may show now, oldest first. A change waits while an
+// older change of the same key waits; a press of a watched key waits while a shown press
+// holds it back.
+void settleAsyncKeys() {
+  WmState& s = wm();
+  if (s.asyncBacklog.empty()) return;
+  bool waiting[256] = {};
+  std::deque<WmState::KeyChange> still;
+  for (const WmState::KeyChange& c : s.asyncBacklog) {
+    const bool press = c.down && !(s.asyncShown[c.vk] & 0x80);
+    if (waiting[c.vk] || (press && asyncWatched(s, c.vk) && asyncHeldBack(s))) {
+      waiting[c.vk] = true;
+      still.push_back(c);
+      continue;
+    }
+    showKeyChange(s, c.vk, c.down);
+  }
+  s.asyncBacklog.swap(still);
+}
+
 void setKey(int vk, bool isDown) {
   WmState& s = wm();
   auto apply = [&](int k) {
@@ -65,11 +131,14 @@ void setKey(int vk, bool isDown) {
       if (!(s.asyncState[k] & 0x80)) s.keyState[k] ^= 0x01;  // toggles on each press
       s.asyncState[k] |= 0x80;
       s.keyState[k] |= 0x80;
-      s.asyncPressed[k] = 1;
     } else {
       s.asyncState[k] &= ~0x80;
       s.keyState[k] &= ~0x80;
     }
+    if (isMouseButton(k))
+      showKeyChange(s, k, isDown);
+    else
+      s.asyncBacklog.push_back(WmState::KeyChange{uint8_t(k), isDown});
   };
   apply(vk);
   // The generic shift keys follow their left and right keys and the other way round.
@@ -87,6 +156,7 @@ void setKey(int vk, bool isDown) {
       apply(p.left);
     }
   }
+  settleAsyncKeys();
 }
 
 void pushMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const RawInput& in) {
@@ -471,8 +541,16 @@ int16_t GetAsyncKeyState(int vk) {
   ensureInit();
   WmState& s = wm();
   int k = vk & 0xFF;
-  int r = (s.asyncState[k] & 0x80) ? 0x8000 : 0;
-  if (s.asyncPressed[k]) r |= 0x0001;
+  s.asyncAskedAt[k] = std::max<uint64_t>(nowMs(), 1);
+  settleAsyncKeys();
+  int r = (s.asyncShown[k] & 0x80) ? 0x8000 : 0;
+  if (s.asyncPressed[k]) {
+    r |= 0x0001;
+    if (k == s.asyncUnread && !s.asyncUnreadTaken) {
+      s.asyncUnreadTaken = true;
+      s.asyncTakenAt = s.messagesTaken;
+    }
+  }
   s.asyncPressed[k] = 0;
   return static_cast<int16_t>(r);
 }

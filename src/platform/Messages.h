@@ -490,6 +490,7 @@ constexpr int SM_CMONITORS = 80;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 
+constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // ---- Minimised-window place, as the system parks iconic windows -----------------------

@@ -158,7 +158,18 @@ BOOL SystemParametersInfo(UINT action, UINT, void* pvParam, UINT) {
     *static_cast<RECT*>(pvParam) = workArea(wm());
     return TRUE;
   }
+  if (action == SPI_GETKEYBOARDDELAY && pvParam) {
+    const int ms = wm().keyboardDelayMs;
+    const int setting = (ms + kKeyboardDelayStepMs / 2) / kKeyboardDelayStepMs - 1;
+    *static_cast<int*>(pvParam) = std::clamp(setting, 0, 3);
+    return TRUE;
+  }
   return FALSE;
+}
+
+void SetKeyboardDelay(int ms) {
+  ensureInit();
+  if (ms > 0) wm().keyboardDelayMs = ms;
 }
 
 void SetScreenSize(int width, int height) {

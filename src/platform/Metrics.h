@@ -10,10 +10,19 @@ constexpr int kTaskbarHeight = 40;
 // Default virtual screen size.
 constexpr int kDefaultScreenWidth = 1280;
 constexpr int kDefaultScreenHeight = 800;
+// The keyboard's repeat delay where no desktop tells its own, and the step of the
+// delay's setting: SPI_GETKEYBOARDDELAY counts 0 to 3 for about 250 ms to 1 s.
+constexpr int kDefaultKeyboardDelayMs = 500;
+constexpr int kKeyboardDelayStepMs = 250;
 
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA (pvParam: RECT*): the screen less the taskbar strip.
+// SPI_GETKEYBOARDDELAY (pvParam: int*): how long a key is held before it repeats, as the
+// setting 0 to 3: (setting + 1) * kKeyboardDelayStepMs milliseconds, the nearest to the
+// keyboard's delay.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+// The desktop's keyboard repeat delay in milliseconds (a presenter hands it over).
+void SetKeyboardDelay(int ms);
 
 // The desktop's own shell. A presenter that shows the program's windows on a real
 // desktop, which has its own taskbar, hands over the desktop's work area: the virtual

@@ -93,6 +93,7 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
   if (!got) got = takeTimer(&m, filter, limit, remove) && rangeMatches(min, max, WM_TIMER);
   if (!got) return FALSE;
   if (msg) *msg = m;
+  if (remove) ++s.messagesTaken;
   s.messageTime = m.time;
   s.messagePos = m.pt;
   return TRUE;

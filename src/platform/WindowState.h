@@ -220,7 +220,20 @@ struct WmState {
   // Input.
   uint8_t keyState[256] = {};    // 0x80 down, 0x01 toggle: as of the last message taken
   uint8_t asyncState[256] = {};  // 0x80 down now
-  uint8_t asyncPressed[256] = {};
+  // The asynchronous key state as GetAsyncKeyState reports it (Input.cpp): the keys'
+  // changes in the order they came, a press of a watched key shown until it is read.
+  uint8_t asyncShown[256] = {};    // 0x80 down, as reported
+  uint8_t asyncPressed[256] = {};  // pressed since the last query, as reported
+  struct KeyChange {
+    uint8_t vk;
+    bool down;
+  };
+  std::deque<KeyChange> asyncBacklog;  // changes not reported yet, oldest first
+  uint64_t asyncAskedAt[256] = {};     // when each key was last asked about (0: never)
+  int asyncUnread = -1;                // the watched key whose shown press holds the next
+  bool asyncUnreadTaken = false;       // ... and whether it has been read
+  uint64_t asyncTakenAt = 0;           // messagesTaken when it was read
+  uint64_t messagesTaken = 0;          // messages taken from the queue so far
   POINT cursor{kDefaultCursorX, kDefaultCursorY};
   HWND capture = 0;
   ClickRec lastClick;
@@ -244,6 +257,8 @@ struct WmState {
   // Screen.
   int screenW = kDefaultScreenWidth;
   int screenH = kDefaultScreenHeight;
+  // The keyboard's repeat delay (a presenter hands over the desktop's).
+  int keyboardDelayMs = kDefaultKeyboardDelayMs;
 
   // Compositor.
   COLORREF desktopColor = RGB(0x3A, 0x4A, 0x5C);

@@ -10,6 +10,7 @@
 #include "platform/Compositor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Metrics.h"
 #include "platform/Window.h"
 
 namespace {
@@ -133,17 +134,26 @@ TEST_F(PopupMenu, EdgesLetTheMouseThroughAndKeepTheActiveRow) {
   EXPECT_EQ(popup_->CurrentActiveMenuItem, 2);
 }
 
-TEST_F(PopupMenu, HeldDownStepsAtOnceThenEvery20MsSkippingSeparatorsAndWrapping) {
+// A held key steps at once, waits the keyboard's repeat delay (the window system's
+// default 500 ms here, the setting 1), and then steps every 20 ms.
+TEST_F(PopupMenu,
+       HeldDownStepsAtOnceThenAfterTheKeyboardDelayEvery20MsSkippingSeparatorsAndWrapping) {
   const win::DWORD start = win::GetTickCount();
   hl::KeyDown(win::VK_DOWN);
-  hl::Advance(60);
+  hl::Advance(10);
+  ASSERT_EQ(owner_.events, (Events{"ActiveItemIndex 0 0,0 -1"}));
+  const win::DWORD first = owner_.times[0];
+  EXPECT_LE(first - start, 10u);  // the first step at the first check
+  hl::Advance(first + 499 - win::GetTickCount());
+  EXPECT_EQ(owner_.events.size(), 1u) << "no repeat within the keyboard delay";
+  hl::Advance(first + 545 - win::GetTickCount());
   hl::KeyUp(win::VK_DOWN);
   hl::Advance(50);
   EXPECT_EQ(owner_.events, (Events{"ActiveItemIndex 0 0,0 -1", "ActiveItemIndex 2 0,0 -1",
-                                   "ActiveItemIndex 0 0,0 -1"}));
-  ASSERT_EQ(owner_.times.size(), 3u);
-  EXPECT_LE(owner_.times[0] - start, 10u);  // the first step at the first check
-  for (size_t i = 1; i < owner_.times.size(); ++i)
+                                   "ActiveItemIndex 0 0,0 -1", "ActiveItemIndex 2 0,0 -1"}));
+  ASSERT_EQ(owner_.times.size(), 4u);
+  EXPECT_EQ(owner_.times[1] - owner_.times[0], 500u);
+  for (size_t i = 2; i < owner_.times.size(); ++i)
     EXPECT_EQ(owner_.times[i] - owner_.times[i - 1], 20u);
   owner_.Take();
 
@@ -156,12 +166,69 @@ TEST_F(PopupMenu, HeldDownStepsAtOnceThenEvery20MsSkippingSeparatorsAndWrapping)
     hl::Advance(30);
     EXPECT_EQ(owner_.Take(), (Events{"ActiveItemIndex 2 0,0 -1"})) << from;
   }
-  // Both keys together move nothing.
+  // Both keys held together move nothing: the first key's press steps, the second stops
+  // the movement, and neither repeats.
+  popup_->CurrentActiveMenuItem = 0;
   hl::KeyDown(win::VK_UP);
   hl::KeyDown(win::VK_DOWN);
-  hl::Advance(60);
-  EXPECT_EQ(owner_.Take(), Events{});
+  hl::Advance(700);
+  EXPECT_EQ(owner_.Take(), (Events{"ActiveItemIndex 2 0,0 -1"}));
   EXPECT_FALSE(popup_->TimerKeyBoardEvents.Running());
+}
+
+// Presses as a person makes them: a press of about 100 ms moves one row, however often it
+// is made; a key held longer than the keyboard's repeat delay repeats. The delay is the
+// desktop's.
+TEST_F(PopupMenu, AnOrdinaryPressMovesOneRowAndTheRepeatWaitsForTheDesktopsKeyboardDelay) {
+  popup_->SetMenuItems({-1, -1, -1, -1, -1, -1, -1, -1});
+  struct Case {
+    int delayMs;   // the desktop's keyboard delay
+    int heldMs;    // how long Down is held
+    int expected;  // the active row after the press, from "none"
+  };
+  const Case cases[] = {{500, 100, 0},   {500, 450, 0}, {500, 535, 2}, {1000, 900, 0},
+                        {1000, 1035, 2}, {250, 100, 0}, {250, 285, 2}};
+  for (const Case& c : cases) {
+    win::SetKeyboardDelay(c.delayMs);
+    popup_->CurrentActiveMenuItem = -1;
+    hl::KeyDown(win::VK_DOWN);
+    hl::Advance(static_cast<win::DWORD>(c.heldMs));
+    hl::KeyUp(win::VK_DOWN);
+    hl::Advance(50);
+    EXPECT_EQ(popup_->CurrentActiveMenuItem, c.expected)
+        << "delay " << c.delayMs << " held " << c.heldMs;
+  }
+  // Five presses of 100 ms, 100 ms apart: five rows.
+  win::SetKeyboardDelay(500);
+  popup_->CurrentActiveMenuItem = -1;
+  for (int i = 0; i < 5; ++i) {
+    hl::KeyDown(win::VK_DOWN);
+    hl::Advance(100);
+    hl::KeyUp(win::VK_DOWN);
+    hl::Advance(100);
+  }
+  EXPECT_EQ(popup_->CurrentActiveMenuItem, 4);
+}
+
+// Keys pressed and released faster than the menu looks (a few milliseconds each) act one
+// by one in the order they came: Down, Down and Enter choose the second selectable row.
+TEST_F(PopupMenu, QuickPressesBetweenTwoChecksActInTheirOrder) {
+  popup_->SetMenuItems({-1, 0, -1, -1});
+  for (int vk : {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) {
+    hl::KeyDown(vk);
+    hl::KeyUp(vk);
+  }
+  hl::Advance(100);
+  EXPECT_EQ(owner_.Take(),
+            (Events{"ActiveItemIndex 0 0,0 -1", "ActiveItemIndex 2 0,0 -1", "KeyDown 13 0,0 2"}));
+  // Up, Down, Up, Esc: each once.
+  for (int vk : {win::VK_UP, win::VK_DOWN, win::VK_UP, win::VK_ESCAPE}) {
+    hl::KeyDown(vk);
+    hl::KeyUp(vk);
+  }
+  hl::Advance(100);
+  EXPECT_EQ(owner_.Take(), (Events{"ActiveItemIndex 0 0,0 -1", "ActiveItemIndex 2 0,0 -1",
+                                   "ActiveItemIndex 0 0,0 -1", "KeyDown 27 0,0 -1"}));
 }
 
 TEST_F(PopupMenu, KeysOnATableWithoutSelectableRowsMoveNothing) {

@@ -183,6 +183,99 @@ TEST_F(Input, KeyMessagesTheirBitsAndTranslation) {
   EXPECT_EQ(log().entries()[0].wParam, WPARAM('B'));
 }
 
+// A program polling a few keys, one look per message it takes (an open menu's key
+// check on its timer), sees every press however short, once, in the order the keys came;
+// a key held on is not pressed again by its repeats. Keys nobody polls are reported as
+// they are.
+TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetFocus(w);
+  headless::Pump();
+  struct Key {
+    int vk;
+    const char* name;
+  };
+  const Key watched[] = {{VK_UP, "Up"}, {VK_DOWN, "Down"}, {VK_RETURN, "Enter"}};
+  // One look: the keys pressed since the last look, and those held ("Down+").
+  auto look = [&] {
+    std::string seen;
+    for (const Key& k : watched) {
+      const int16_t st = GetAsyncKeyState(k.vk);
+      if (st & 1) seen += std::string(seen.empty() ? "" : " ") + k.name;
+      if (st & 0x8000) seen += "+";
+    }
+    // The next look comes with the next message.
+    PostMessage(w, WM_USER, 0, 0);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    return seen;
+  };
+  auto looks = [&](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(look());
+    return out;
+  };
+  EXPECT_EQ(look(), "");
+  using Looks = std::vector<std::string>;
+  // Down, Down and Enter, each pressed and released before the next look.
+  for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    headless::KeyDown(vk);
+    headless::KeyUp(vk);
+  }
+  headless::Pump();
+  EXPECT_EQ(looks(4), (Looks{"Down", "Down", "Enter", ""}));
+  // Down held with its repeats, Up pressed and released meanwhile, then Down let go.
+  headless::KeyDown(VK_DOWN);
+  headless::Pump();
+  EXPECT_EQ(look(), "Down+");
+  headless::KeyDown(VK_DOWN);  // the keyboard's repeat
+  headless::KeyDown(VK_UP);
+  headless::KeyUp(VK_UP);
+  headless::KeyDown(VK_DOWN);
+  headless::KeyUp(VK_DOWN);
+  headless::Pump();
+  EXPECT_EQ(looks(2), (Looks{"Up", ""}));
+  // Shift, which nobody polls, is down as soon as it is pressed, however many presses of
+  // the polled keys wait.
+  headless::KeyDown(VK_DOWN);
+  headless::KeyUp(VK_DOWN);
+  headless::KeyDown(VK_UP);
+  headless::KeyUp(VK_UP);
+  headless::KeyDown(VK_SHIFT);
+  headless::Pump();
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(looks(3), (Looks{"Down", "Up", ""}));
+  headless::KeyUp(VK_SHIFT);
+  headless::Pump();
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0) << "up, its press read before";
+  // A poll that stops looking holds nothing back: its keys' presses show at once again.
+  headless::Pause(1000);
+  headless::Pump();
+  for (int vk : {VK_DOWN, VK_RETURN}) {
+    headless::KeyDown(vk);
+    headless::KeyUp(vk);
+  }
+  headless::Pump();
+  EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 1);
+  EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 1);
+}
+
+// The keyboard's repeat delay as the system reports it: a setting 0 to 3 for about
+// 250 ms to 1 s, the nearest to the desktop's delay that a presenter hands over.
+TEST_F(Input, KeyboardDelayIsReportedAsTheNearestSetting) {
+  int setting = -1;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &setting, 0));
+  EXPECT_EQ(setting, 1) << "500 ms where no desktop tells its own";
+  const std::pair<int, int> cases[] = {{250, 0}, {100, 0},  {374, 0},  {375, 1},
+                                       {660, 2}, {1000, 3}, {5000, 3}, {0, 3}};
+  // (0 ms is no delay a desktop has: the last one stays.)
+  for (auto [ms, expected] : cases) {
+    SetKeyboardDelay(ms);
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &setting, 0));
+    EXPECT_EQ(setting, expected) << ms << " ms";
+  }
+}
+
 TEST_F(Input, AltF4ClosesTheActiveWindowThroughItsSystemCommand) {
   HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND c = child(w, 0, 0, 10, 10);

@@ -104,8 +104,6 @@ to_other() {
 mkdir -p "$work/home"
 # Ctrl+Shift+K: the hot key.
 printf '[General]\r\nHotKey=6&75\r\n' >"$work/home/OrvelCalc.ini"
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
   SDL_AUDIODRIVER=dummy \
   "$program" 2>"$work/program.err" &

@@ -6,6 +6,7 @@
 #include "controls/menus/MenuRowGeometry.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Metrics.h"
 #include "platform/Window.h"
 #include "skin/mSkinStore.h"
 
@@ -24,6 +25,15 @@ constexpr int kWatchedKeys[] = {win::VK_ESCAPE, win::VK_RETURN, win::VK_UP, win:
 // between two polls of the watch and would otherwise be lost.
 bool KeyIsDown(int vk) {
   return win::GetAsyncKeyState(vk) != 0;
+}
+
+// How long Up or Down is held before the active row starts to repeat its steps: the
+// desktop's keyboard repeat delay, so that an ordinary press moves one row.
+int KeyRepeatDelayMs() {
+  int setting = 0;
+  if (!win::SystemParametersInfo(win::SPI_GETKEYBOARDDELAY, 0, &setting, 0))
+    return win::kDefaultKeyboardDelayMs;
+  return (setting + 1) * win::kKeyboardDelayStepMs;
 }
 
 // The widths of a popup's click-through edges: left, top, right, bottom.
@@ -155,7 +165,13 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
     SendMenuEvent("LostCapture", 0, 0, 0, -1);
     return;
   }
-  const bool up = KeyIsDown(win::VK_UP), down = KeyIsDown(win::VK_DOWN);
+  // Each key as it is now (0x8000) and whether it was pressed since the last look (1).
+  const int16_t upKey = win::GetAsyncKeyState(win::VK_UP);
+  const int16_t downKey = win::GetAsyncKeyState(win::VK_DOWN);
+  const bool up = upKey != 0, down = downKey != 0;
+  // What the step timer repeats: the keys held now.
+  upHeld_ = (upKey & 0x8000) != 0;
+  downHeld_ = (downKey & 0x8000) != 0;
   if (KeyIsDown(win::VK_ESCAPE)) {
     SendMenuEvent("KeyDown", 27, 0, 0, -1);
     TimerKeyBoardEvents.set_Enabled(false);
@@ -163,11 +179,15 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
     SendMenuEvent("KeyDown", 13, 0, 0, CurrentActiveMenuItem);
     TimerKeyBoardEvents.set_Enabled(false);
   } else if (up != down) {
-    if (!keyHeld_) {
-      TimerKeyBoardEvents.set_Enabled(true);
+    // One step for each press, at once, also for a press that came while the key was
+    // still taken as held (released and pressed again between two looks). A key held on
+    // repeats its steps once held for the keyboard delay, then every kKeyRepeatMs.
+    const bool pressed = ((up ? upKey : downKey) & 1) != 0;
+    if (!keyHeld_ || pressed) {
       keyHeld_ = true;
-      // The first step uses the keys as just read: a quick press is gone by a second look.
-      TimerKeyBoardEvents.set_Interval(kKeyRepeatMs);
+      TimerKeyBoardEvents.set_Enabled(false);
+      TimerKeyBoardEvents.set_Interval(KeyRepeatDelayMs());
+      TimerKeyBoardEvents.set_Enabled(true);
       StepActiveRow(down);
     }
   } else {
@@ -177,14 +197,16 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
 }
 
 void frmPopupMenu::TimerKeyBoardEvents_Timer() {
-  // Every step sets the interval anew, so a held key steps at once and then regularly.
+  // After the first wait of the keyboard delay the held key steps regularly.
   TimerKeyBoardEvents.set_Interval(kKeyRepeatMs);
   if (!ReadsKeys()) {
     TimerKeyBoardEvents.set_Enabled(false);
     return;
   }
-  if (KeyIsDown(win::VK_UP)) StepActiveRow(false);
-  if (KeyIsDown(win::VK_DOWN)) StepActiveRow(true);
+  // The keys as the last check read them: reading them here would take a new press from
+  // the check, which steps for it.
+  if (upHeld_) StepActiveRow(false);
+  if (downHeld_) StepActiveRow(true);
 }
 
 void frmPopupMenu::StepActiveRow(bool forward) {

@@ -30,7 +30,8 @@
 
 class frmPopupMenu : public vb::Form {
  public:
-  // The key step: a held Up or Down moves the active row at once and then this often.
+  // The key step: a press of Up or Down moves the active row at once; a key held for the
+  // desktop's keyboard repeat delay (SPI_GETKEYBOARDDELAY) then moves it this often.
   static constexpr int kKeyRepeatMs = 20;
   // Interval of the capture, key and edge checks (the window system raises it to 10 ms).
   static constexpr int kPollMs = 1;
@@ -88,4 +89,7 @@ class frmPopupMenu : public vb::Form {
   bool doNotLostCapture_ = false;
   bool clickThrough_ = false;
   bool keyHeld_ = false;
+  // Up and Down held at the last check.
+  bool upHeld_ = false;
+  bool downHeld_ = false;
 };

@@ -267,6 +267,10 @@ void Presenter::resync() {
   eventsSinceSync_ = true;
   readScreenSize();
   readWorkArea();
+  // How long a key is held before the server repeats it: an open menu's own repeat of a
+  // held key waits as long.
+  unsigned delay = 0, interval = 0;
+  if (XkbGetAutoRepeatRate(c_.dpy, XkbUseCoreKbd, &delay, &interval)) SetKeyboardDelay(int(delay));
   SetDesktopBackdrop(desktopBackdrop, nullptr);
   SetHotKeyClaimer(HotKeyClaimer{claimDesktopHotKey, releaseDesktopHotKey, nullptr});
   SetClipboardObserver(clipboardObserver, nullptr);

@@ -201,6 +201,9 @@ struct WindowMirror::Mirror {
   // The shapes are to be given again: a window manager took the window into a frame of
   // its own and follows the shapes it is told of from then on.
   bool reshape = false;
+  // The program placed the window wholly outside the screen: the X window stays where it
+  // was and shows nothing (see parks).
+  bool parked = false;
   Staging staging;
 };
 
@@ -335,6 +338,7 @@ void WindowMirror::create(Mirror& m) {
                         &a);
   m.sent = RECT{r.left, r.top, r.left + width, r.top + height};
   m.frame = 0;
+  m.parked = parks(m, m.sent);
   byXid_[m.xid] = m.hwnd;
   m.gc = XCreateGC(c_.dpy, m.xid, 0, nullptr);
   if (cursor_) XDefineCursor(c_.dpy, m.xid, cursor_);
@@ -384,7 +388,15 @@ void WindowMirror::create(Mirror& m) {
   m.boundingSet = m.inputSet = false;
   m.bounding.clear();
   m.input.clear();
+  if (m.parked) updateShapes(m);
   updateHints(m, true);
+}
+
+bool WindowMirror::parks(const Mirror& m, const RECT& r) const {
+  if (overrideRedirect(m.kind) || !windowManager_ || !c_.haveShape) return false;
+  RECT screen{0, 0, DisplayWidth(c_.dpy, c_.screen), DisplayHeight(c_.dpy, c_.screen)};
+  return r.right <= screen.left || r.left >= screen.right || r.bottom <= screen.top ||
+         r.top >= screen.bottom;
 }
 
 void WindowMirror::destroy(Mirror& m) {
@@ -520,6 +532,16 @@ void WindowMirror::updateGeometry(Mirror& m) {
     m.normalHintsSet = true;
   }
   if (r == m.sent) return;
+  const bool park = parks(m, r);
+  if (park != m.parked) {
+    m.parked = park;
+    m.pending.clear();
+    updateShapes(m);
+  }
+  if (park) {
+    m.sent = r;
+    return;
+  }
   XMoveResizeWindow(c_.dpy, m.xid, r.left, r.top, unsigned(width), unsigned(height));
   m.sent = r;
   if (!overrideRedirect(m.kind) && windowManager_ && m.mapped) {
@@ -806,6 +828,18 @@ void WindowMirror::updateShapes(Mirror& m) {
   if (!c_.haveShape) return;
   Wnd* w = getWnd(m.hwnd);
   if (!w) return;
+  if (m.parked) {
+    // Out of sight: nothing shows and nothing takes the mouse.
+    if (!m.boundingSet || !m.bounding.empty())
+      XShapeCombineRectangles(c_.dpy, m.xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    m.bounding.clear();
+    m.boundingSet = true;
+    if (c_.haveShapeInput && (!m.inputSet || !m.input.empty()))
+      XShapeCombineRectangles(c_.dpy, m.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    m.input.clear();
+    m.inputSet = c_.haveShapeInput;
+    return;
+  }
   const Surface& s = m.shown;
   bool transparent = (w->exStyle & WS_EX_TRANSPARENT) != 0;
   // The part of a window letting the mouse through that still takes it: the X server
@@ -816,6 +850,10 @@ void WindowMirror::updateShapes(Mirror& m) {
   m.shapedMouseRect = keep;
   bool fullInput = m.shownOpaque && m.shownAlpha != 0 && !transparent;
   // What shows: everything with a compositing manager; the thresholded alpha without.
+  if (m.argb && m.boundingSet) {
+    XShapeCombineMask(c_.dpy, m.xid, ShapeBounding, 0, 0, None, ShapeSet);
+    m.boundingSet = false;
+  }
   if (!m.argb) {
     bool full = m.shownOpaque && m.shownAlpha >= kShapeThreshold;
     std::vector<XRectangle> rects;
@@ -1097,6 +1135,9 @@ void WindowMirror::sync() {
 
 void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
   if (overrideRedirect(m.kind) || !windowManager_) return;
+  // A parked window waits out of sight for the program to place it again: where the
+  // window manager puts it meanwhile (back onto the screen's edge) is not followed.
+  if (m.parked) return;
   RECT r{e.x, e.y, e.x + e.width, e.y + e.height};
   if (!e.send_event) {
     // A real event of a window inside a frame tells its place in the frame.
@@ -1121,6 +1162,9 @@ void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
   // The window manager moved or sized the window: the window system follows.
   Wnd* w = getWnd(m.hwnd);
   if (!w || (w->style & WS_MINIMIZE) || !m.mapped) return;
+  // The program has placed the window again since its last request went out: that place
+  // goes out at the next look, and the window manager's answer to it decides.
+  if (!(w->rect == m.sent)) return;
   m.sent = r;
   SetWindowPos(m.hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -112,6 +112,13 @@ class WindowMirror {
   void destroy(Mirror& m);
   void updateHints(Mirror& m, bool force);
   void updateGeometry(Mirror& m);
+  // Whether the window, placed at r, waits out of sight instead of being moved there: a
+  // window the desktop manages, placed wholly outside the screen. A window manager keeps
+  // applications' windows partly on the screen (it would move the window back into view,
+  // at the screen's edge, where the program never put it), so the X window keeps its
+  // place and its shapes take everything away until the program places it on the screen
+  // again.
+  bool parks(const Mirror& m, const RECT& r) const;
   void updateMapping(Mirror& m, bool hasPicture);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The menu bar stays on the main window from fresh starts (a virtual display with a
+# window manager, started by the script): each start with a fresh program folder, a
+# click on the main window's caption and Ctrl+W (a tool window opens) leave the menu
+# bar's X window where the main window is; it never stands anywhere else, at the
+# screen's edge or elsewhere, at any look from the click until the tool window has
+# settled.
+# Usage: x11_menubar_starts.sh PROGRAM [STARTS]. Exit 77 (skipped) where no X server or
+# window manager can be started.
+set -u
+program=$1
+starts=${2:-20}
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+start_work
+start_xvfb 341 380 1280x1024x24
+start_desktop
+
+
+run=0
+prog=
+fail() {
+  echo "FAIL (start $run): $*"
+  echo "--- input"; tail -n 20 "$work/input.log" 2>/dev/null
+  echo "--- program"; cat "$work/program.err" 2>/dev/null
+  exit 1
+}
+poll_limit=20
+poll() {
+  local until=$((SECONDS + poll_limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+named() { xdotool search --name "$1" 2>/dev/null | head -1; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# A window's corner on the screen.
+corner() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
+}
+# The menu bar stands on the main window: its X window's corner is the main window's.
+bar_on_main() { [ "$(corner "$bar")" = "$(corner "$main")" ]; }
+# The splash window: a normal window of the program's besides the main window.
+splash_gone() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
+    [ "$((w))" = "$main" ] && continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
+  done
+  return 0
+}
+# Ends the program as the desktop's close does, and waits for it.
+end_program() {
+  [ -n "$prog" ] || return 0
+  kill "$prog" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.05; done
+  kill -9 "$prog" 2>/dev/null
+  wait "$prog" 2>/dev/null
+  prog=
+}
+
+for run in $(seq "$starts"); do
+  rm -rf "$work/home"
+  mkdir -p "$work/home"
+  ORVELCALC_HOME="$work/home" ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy \
+    "$program" 2>"$work/program.err" &
+  prog=$!
+  pids+=($prog)
+  main= bar=
+  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
+    fail "the main window did not show"
+  poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar" && bar_on_main' ||
+    fail "the menu bar did not come onto the main window (bar at $(corner "$bar"), main window at $(corner "$main"))"
+  # The start is over when the splash window is gone and the main window has the focus.
+  poll splash_gone || fail "the splash window did not go"
+  poll eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' || fail "the main window did not take the focus"
+  # The caption: 180 pixels right of the main window's corner and 14 above it. The pointer
+  # comes to rest there before the click, as a hand's does (the frame lets the mouse
+  # through on its edges until it has seen the pointer inside).
+  read -r mx my < <(corner "$main")
+  xdotool mousemove $((mx + 180)) $((my - 14)) sleep 0.3 mousemove_relative 0 1 sleep 0.1 \
+    click 1 sleep 0.3 key ctrl+w
+  # From the click until the tool window stands (and a moment more), every look finds
+  # the bar on the main window.
+  tool= settled=0
+  for _ in $(seq 400); do
+    bar_on_main || fail "the menu bar's X window stands at $(corner "$bar"), the main window at $(corner "$main")"
+    if [ -z "$tool" ]; then
+      tool=$(named "^Expression Calculator$")
+    elif viewable "$tool"; then
+      settled=$((settled + 1))
+      [ "$settled" -ge 20 ] && break
+    fi
+    kill -0 "$prog" 2>/dev/null || fail "the program ended"
+    sleep 0.05
+  done
+  [ "$settled" -ge 20 ] || fail "Ctrl+W did not open the expression calculator"
+  end_program
+  echo "ok: start $run (${SECONDS} s)"
+done
+echo "PASS"
