@@ -6,6 +6,7 @@
 //
 // The program starts once for the whole suite (the real start-up, on a fresh program
 // folder with the built-in skin); every test closes the tools it opened.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,7 +21,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -843,9 +843,8 @@ TEST_F(ToolWindows, ALogFileThatWasNotReadIsKeptAsideBeforeTheSave) {
     EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::none);
     const std::vector<std::string> kept = HomeFilesStartingWith(*home_, "exp_log unread ");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(std::regex_match(
-        kept[0], std::regex(R"(exp_log unread \d{4}-\d\d-\d\d \d{1,2}-\d\d-\d\d\.txt)")))
-        << kept[0];
+    EXPECT_THAT(kept[0], testing::MatchesRegex(
+                             "exp_log unread [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{1,2}-[0-9]{2}-[0-9]{2}[.]txt"));
     fs::permissions(Home(kept[0]), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::file_size(Home(kept[0])), c.size);
     std::ifstream in(Home(kept[0]), std::ios::binary);
