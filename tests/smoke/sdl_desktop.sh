@@ -34,17 +34,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
-# machine running the sanitizer build takes several seconds for a window to open).
-poll_limit=20
-poll() {
-  local until=$((SECONDS + poll_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
-mark() { echo "ok: $step (${SECONDS} s)"; }
 
 workarea() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}'; }
 # The panel along the bottom edge; the work area leaves its strip out.

@@ -3,7 +3,7 @@
 # and a click and a key sent through the X server reach its window.
 # Usage: sdl_smoke.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
 set -uo pipefail
-start=$SECONDS; mark() { echo "[$((SECONDS - start))s] $*" >&2; }
+start=$SECONDS
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
@@ -20,6 +20,8 @@ trap cleanup EXIT
 
 # A virtual display of its own.
 . "$(dirname "$0")/xvfb.sh"
+# Its own marks: the seconds since the start and what was reached, on standard error.
+mark() { echo "[$((SECONDS - start))s] $*" >&2; }
 start_xvfb 90 120 1024x768x24
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; exit 1; }

@@ -51,9 +51,7 @@ describe() {
 }
 describe_all() { local w; for w in "$@"; do describe "$w"; done | tr '\n' ';'; }
 managed() { clients | grep -qix "$(hex "$1")"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
-named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # The program's windows (its tray icon too).
 program_windows() { xdotool search --class OrvelCalc 2>/dev/null; }
 
@@ -150,19 +148,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
-# machine running the sanitizer build takes several seconds for a window to open).
-poll_limit=20
-poll() {
-  local until=$((SECONDS + poll_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
-# Reports the step passed, with the seconds since the start.
-mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
-hex() { printf '0x%x' "$1"; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 # The window manager reserves the panel's strip: the work area is the screen above it.

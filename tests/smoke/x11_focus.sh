@@ -30,15 +30,12 @@ pids+=($!)
 
 # ---- What is looked at ----------------------------------------------------------------
 
-hex() { printf '0x%x' "$1"; }
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
 # The desktop's active window and the keyboard focus are both w's.
 holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
-named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 
 # The menu bar's popup window, which shows the tray menu: the program's popup-menu window
@@ -77,17 +74,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
-# machine running the sanitizer build takes seconds for a window to open).
-poll_limit=20
-poll() {
-  local until=$((SECONDS + poll_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
-mark() { echo "ok: $step (${SECONDS} s)"; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 # The other program, away from the calculator; a click on its text gives it the keyboard.

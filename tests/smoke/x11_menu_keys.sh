@@ -29,16 +29,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-poll_limit=20
-poll() {
-  local until=$((SECONDS + poll_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.05
-  done
-}
-named() { xdotool search --name "$1" 2>/dev/null | head -1; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 corner() {
   xwininfo -id "$1" 2>/dev/null |
     awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'

@@ -28,15 +28,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-poll_limit=20
-poll() {
-  local until=$((SECONDS + poll_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 # The program's mapped windows with their places and sizes, one a line, less the blank
 # 10 x 10 windows its window parts keep while they show nothing.
 shown_windows() {

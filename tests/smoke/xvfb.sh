@@ -57,3 +57,22 @@ start_desktop() {
   sleep 0.5
   kill -0 "${pids[-1]}" 2>/dev/null || skip "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
 }
+
+# ---- What the display tests look at and wait for ----------------------------------------
+
+# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
+# machine running the sanitizer build takes seconds for a window to open).
+poll_limit=20
+poll() {
+  local until=$((SECONDS + poll_limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+# Reports the caller's step passed, with the seconds since the start.
+mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
+# The first window whose name matches, whether a window is viewable, a window id in hex.
+named() { xdotool search --name "$1" 2>/dev/null | head -1; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+hex() { printf '0x%x' "$1"; }
