@@ -267,6 +267,24 @@ class X11PresenterTest : public ::testing::Test {
     Window w = x11::XWindowOf(h);
     return w && observer_.geometry(w, r, v) && v;
   }
+  // Whether another client could take the keyboard now (nobody holds a grab on it).
+  bool othersCanGrabTheKeyboard() {
+    Display* d = observer_.dpy();
+    int grab = XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return grab == GrabSuccess;
+  }
+  // Opens a menu window as the program's popup menus are (top-most, never active) and
+  // gives it the capture; true once it is shown and holds the keyboard.
+  bool openMenuHoldingTheKeyboard(HWND& menu) {
+    menu = makeLayered(RECT{500, 400, 600, 500}, 0xFFF0F0F0, 0, WS_EX_TOPMOST);
+    SetWindowLong(menu, GWL_STYLE, GetWindowLong(menu, GWL_STYLE) | WS_CHILD);
+    ShowWindow(menu, SW_SHOWNOACTIVATE);
+    if (!runUntil([&] { return viewable(menu); })) return false;
+    SetCapture(menu);
+    return runUntil([&] { return !othersCanGrabTheKeyboard(); });
+  }
   bool seen(HWND h, UINT msg, const std::function<bool(const Seen&)>& also = nullptr) {
     for (const Seen& s : g_seen)
       if (s.hwnd == h && s.msg == msg && (!also || also(s))) return true;
@@ -827,19 +845,8 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
   ASSERT_TRUE(SetForegroundWindow(owner));
   EXPECT_EQ(GetActiveWindow(), owner);
-  // The menu window: top-most and never active, as the program's popup menus are.
-  HWND menu = makeLayered(RECT{500, 400, 600, 500}, 0xFFF0F0F0, 0, WS_EX_TOPMOST);
-  SetWindowLong(menu, GWL_STYLE, GetWindowLong(menu, GWL_STYLE) | WS_CHILD);
-  ShowWindow(menu, SW_SHOWNOACTIVATE);
-  ASSERT_TRUE(runUntil([&] { return viewable(menu); }));
-  SetCapture(menu);
-  auto othersCanGrabTheKeyboard = [&] {
-    int grab = XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (grab == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
-    XSync(d, False);
-    return grab == GrabSuccess;
-  };
-  ASSERT_TRUE(runUntil([&] { return !othersCanGrabTheKeyboard(); }));
+  HWND menu = 0;
+  ASSERT_TRUE(openMenuHoldingTheKeyboard(menu));
   GetAsyncKeyState(VK_DOWN);
   unsigned down = observer_.keycode(XK_Down);
   observer_.key(down, true);
@@ -850,7 +857,7 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   EXPECT_EQ(GetActiveWindow(), owner);
   // Let go, the keyboard is free again, and the focus is found with the other program.
   ReleaseCapture();
-  EXPECT_TRUE(runUntil(othersCanGrabTheKeyboard));
+  EXPECT_TRUE(runUntil([&] { return othersCanGrabTheKeyboard(); }));
   EXPECT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
   XDestroyWindow(d, other);
   XSync(d, False);
@@ -1122,25 +1129,15 @@ TEST_F(X11PresenterTest, AKeyReleasedAfterAMenuLetTheKeyboardGoIsLetGo) {
   ShowWindow(owner, SW_HIDE);
   ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));
   ASSERT_TRUE(SetForegroundWindow(owner));
-  HWND menu = makeLayered(RECT{500, 400, 600, 500}, 0xFFF0F0F0, 0, WS_EX_TOPMOST);
-  SetWindowLong(menu, GWL_STYLE, GetWindowLong(menu, GWL_STYLE) | WS_CHILD);
-  ShowWindow(menu, SW_SHOWNOACTIVATE);
-  ASSERT_TRUE(runUntil([&] { return viewable(menu); }));
-  SetCapture(menu);
-  auto othersCanGrabTheKeyboard = [&] {
-    int grab = XGrabKeyboard(d, observer_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (grab == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
-    XSync(d, False);
-    return grab == GrabSuccess;
-  };
-  ASSERT_TRUE(runUntil([&] { return !othersCanGrabTheKeyboard(); }));
+  HWND menu = 0;
+  ASSERT_TRUE(openMenuHoldingTheKeyboard(menu));
   unsigned escape = observer_.keycode(XK_Escape);
   observer_.key(escape, true);
   ASSERT_TRUE(runUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }));
   // The menu closes on the key and lets the keyboard go; the key comes up afterwards.
   ReleaseCapture();
   ShowWindow(menu, SW_HIDE);
-  ASSERT_TRUE(runUntil(othersCanGrabTheKeyboard));
+  ASSERT_TRUE(runUntil([&] { return othersCanGrabTheKeyboard(); }));
   ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground(); }));
   observer_.key(escape, false);
   EXPECT_TRUE(runUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0; }));
