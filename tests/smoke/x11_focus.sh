@@ -156,6 +156,30 @@ poll holds_keyboard "$main" || fail "the main window did not take the keyboard a
 mark
 
 # ---- The tray icon while the calculator is minimised -------------------------------------
+# Whether a client holds the keyboard: another client's grab of it is refused then.
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
+result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
+if result == GrabSuccess:
+    x.XUngrabKeyboard(d, CurrentTime)
+x.XCloseDisplay(d)
+sys.exit(0 if result != GrabSuccess else 1)
+PY
+}
+
 step="tray menu after Esc"
 settled "$main" || fail "the main window did not settle"
 xdotool mousemove "${minimise[@]}" click 1
@@ -167,6 +191,9 @@ iy=$((iy + ih / 2))
 for try in 1 2 3; do
   xdotool mousemove "$ix" "$iy" click 3
   poll popup_open || fail "right click $try on the tray icon did not open its menu"
+  # A person presses Esc once the menu holds the keyboard, not between its showing and
+  # its grab (a loaded machine can take a moment there).
+  poll keyboard_grabbed || fail "the tray menu $try did not take the keyboard"
   xdotool keydown Escape sleep 0.1 keyup Escape
   poll eval '! popup_open' || fail "Esc did not close the tray menu (try $try)"
 done
