@@ -12,10 +12,10 @@ if [ -n "${CI:-}" ]; then
   sanitize=ON
 fi
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_SANITIZE=$sanitize >/dev/null
-cmake --build "$build" -j "$jobs" 2>&1 | grep -Ev '^\[ *[0-9]+%\]|^-- ' || true
-# Fail on a broken build (grep above hides progress lines only).
-cmake --build "$build" -j "$jobs" >/dev/null
+. scripts/build-steps.sh
+configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_SANITIZE=$sanitize
+build_targets "$build" "the program, its tools and every test program"
+echo "Running every test with CTest, $jobs at a time ..."
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -1,9 +1,11 @@
-# Installs the build into a fresh PREFIX and checks what landed there: the program, its
-# shipped files, the desktop entry (valid by desktop-file-validate when that is
-# installed), the shipped skins and sounds and the icon at every theme size.
-#   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder> -P CheckInstall.cmake
+# Installs the build into a fresh PREFIX as a user does (stripped) and checks what landed
+# there: the program without symbols or debugging information, its shipped files, the
+# desktop entry (valid by desktop-file-validate when that is installed), the shipped
+# skins and sounds and the icon at every theme size.
+#   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder>
+#         -DREADELF=<readelf> -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
@@ -20,6 +22,14 @@ else()
   execute_process(COMMAND test -x "${PREFIX}/bin/orvelcalc" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     fail("bin/orvelcalc cannot be run")
+  endif()
+  # A stripped program has neither a symbol table nor debugging sections.
+  execute_process(COMMAND "${READELF}" --section-headers --wide "${PREFIX}/bin/orvelcalc"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE sections ERROR_VARIABLE sections)
+  if(NOT rc EQUAL 0 OR NOT sections MATCHES "\\.text")
+    fail("the sections of bin/orvelcalc cannot be read (${rc}): ${sections}")
+  elseif(sections MATCHES "\\.(symtab|debug_[a-z]+)")
+    fail("bin/orvelcalc is not stripped: it has a section ${CMAKE_MATCH_0}")
   endif()
 endif()
 

@@ -1,0 +1,43 @@
+# Sourced by run.sh and test.sh: configures and builds a build folder, telling the user
+# what happens while there is work to do and staying quiet when everything is up to date.
+
+# configure_build FOLDER [CMAKE OPTIONS...]: CMake's configure and generate steps. Their
+# "-- ..." chatter stays hidden; warnings show, and on a failure everything does.
+configure_build() {
+  local dir=$1 out
+  shift
+  if ! out=$(cmake -S . -B "$dir" "$@" 2>&1); then
+    printf '%s\n' "$out" >&2
+    echo "Configuring the build folder $dir failed (above)." >&2
+    return 1
+  fi
+  printf '%s\n' "$out" | grep -Ev '^-- |^$' >&2 || true
+}
+
+# build_targets FOLDER WHAT [CMAKE --build OPTIONS...]: builds with every core. The first
+# line of real work (a compile, a generated file, a warning) brings a heading naming WHAT,
+# then the build's own progress lines; a build that has nothing to do prints nothing.
+# Returns the build's status.
+build_targets() {
+  local dir=$1 what=$2 cores
+  shift 2
+  cores=$(nproc)
+  cmake --build "$dir" -j "$cores" "$@" 2>&1 | announce_work "$what" "$cores"
+  return "${PIPESTATUS[0]}"
+}
+
+# Passes the build's output through, held back until the first line that is more than an
+# up-to-date target's "Built target" (or the Makefiles' dependency bookkeeping).
+announce_work() {
+  local said='' line
+  while IFS= read -r line; do
+    if [ -z "$said" ]; then
+      case "$line" in
+        \[*%\]\ Built\ target\ * | Consolidate\ compiler\ generated\ dependencies*) continue ;;
+      esac
+      echo "Building $1: a first build takes a few minutes on this machine's $2 cores."
+      said=1
+    fi
+    printf '%s\n' "$line"
+  done
+}
