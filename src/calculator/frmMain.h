@@ -51,6 +51,7 @@
 #include "platform/WinTypes.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
+#include "shell/ProductSite.h"
 #include "shell/TrayIconReceiver.h"
 
 // One question put to the user through the window's message box.
@@ -333,7 +334,7 @@ class frmMain : public vb::Form {
     kMenuTray = 5,
   };
   // The product's web page (Help > Home page and the tray's "Visit web site").
-  static constexpr std::string_view kHomePage = "https://orvel-calculator.example.org/";
+  static constexpr std::string_view kHomePage = ProductSite::kHomePage;
 
   // The command dispatcher of every menu item, shortcut and tray command.
   void ucAlphaMenuBar1_MenuItemClick(int32_t SectionIndex, int32_t ItemIndex);
@@ -455,10 +456,10 @@ class frmMain : public vb::Form {
   static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
   static constexpr std::string_view kBuiltinSubStyleName = "Skin";
 
-  std::string m_CommandLine;        // the program's command line; "-tray" starts in the tray
-  bool bProgramEnded = false;       // the start-up ended the program (see m_ExitCode)
-  int m_ExitCode = 0;               // 0, or 1 when the start-up failed
-  bool bStartupComplete = false;    // the main window and its satellites are shown
+  std::string m_CommandLine;      // the program's command line; "-tray" starts in the tray
+  bool bProgramEnded = false;     // the start-up ended the program (see m_ExitCode)
+  int m_ExitCode = 0;             // 0, or 1 when the start-up failed
+  bool bStartupComplete = false;  // the main window and its satellites are shown
   // The tool windows that are open (each tool clears its own flag when it unloads).
   bool IsFormConverterShowed = false;
   bool IsFormEqSolverShowed = false;
@@ -557,10 +558,10 @@ class frmMain : public vb::Form {
   // the session (sessionEnds) nothing asks and everything else is saved all the same.
   bool ExitSave(bool sessionEnds);
 
-  bool m_StartupRan = false;    // Form_Load has started once
+  bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder
-  bool m_ShutdownDone = false;  // the last shut-down steps have run
-  bool m_SessionEnds = false;   // the exit save runs at the end of the session: nothing asks
+  bool m_ShutdownDone = false;       // the last shut-down steps have run
+  bool m_SessionEnds = false;        // the exit save runs at the end of the session: nothing asks
 
   // ==== Log window and scientific keypad ====
   // (shell/frmMainLog.cpp: the log text and its files; shell/frmMainSatellites.cpp:
@@ -587,9 +588,9 @@ class frmMain : public vb::Form {
   // What the log files take from the system; the defaults are the real ones, tests
   // replace them.
   struct LogLinks {
-    std::function<std::tm()> LocalTime;             // the date and time now
-    std::function<std::string()> DocumentsFolder;   // the user's documents folder
-    std::function<double()> RandomDraw;             // 0 <= r < 1, for temporary names
+    std::function<std::tm()> LocalTime;            // the date and time now
+    std::function<std::string()> DocumentsFolder;  // the user's documents folder
+    std::function<double()> RandomDraw;            // 0 <= r < 1, for temporary names
   } logLinks;
 
   // The main window's frame is dragged: the docked satellites are frozen, follow the

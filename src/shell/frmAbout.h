@@ -19,6 +19,7 @@
 #include "runtime/Form.h"
 #include "runtime/Label.h"
 #include "runtime/Timer.h"
+#include "shell/ProductSite.h"
 
 class frmAbout : public vb::Form {
  public:
@@ -31,8 +32,8 @@ class frmAbout : public vb::Form {
   static constexpr int kLinkHintDelay = 1000;
 
   // The link targets.
-  static constexpr std::string_view kSiteAddress = "https://orvelcalc.example.org/";
-  static constexpr std::string_view kMailAddress = "support@orvelcalc.example.org";
+  static constexpr std::string_view kSiteAddress = ProductSite::kHomePage;
+  static constexpr std::string_view kMailAddress = ProductSite::kSupportMail;
   static constexpr std::string_view kMailScheme = "mailto:";
 
   frmAbout();

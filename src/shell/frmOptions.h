@@ -35,6 +35,7 @@
 #include "runtime/Form.h"
 #include "runtime/Label.h"
 #include "runtime/Timer.h"
+#include "shell/ProductSite.h"
 #include "shell/ucAniCursorViewer.h"
 
 class frmOptions : public vb::Form {
@@ -64,7 +65,7 @@ class frmOptions : public vb::Form {
       "The selected skin's pictures are too large to be drawn.\r\n"
       "The current skin stays.";
   // The skins page of the product's web site, opened by "Get more skins".
-  static constexpr std::string_view kSkinsPageAddress = "https://orvelcalc.example.org/skins/";
+  static constexpr std::string_view kSkinsPageAddress = ProductSite::kSkinsPage;
 
   frmOptions();
   ~frmOptions() override;

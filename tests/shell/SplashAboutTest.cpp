@@ -2,11 +2,11 @@
 // steps 16 ms apart, the unload 100 ms after it that shows the main window) and the About
 // window (its place beside the main window, modality, the links underlined exactly
 // while the cursor is over them and opened through the shell, Esc).
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <thread>
 
 #include "ProgramWindowsFixture.h"
@@ -15,6 +15,7 @@
 #include "platform/Compositor.h"
 #include "platform/Shell.h"
 #include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
 #include "shell/frmSpalsh.h"
 #include "skin/mSkinStore.h"
 
@@ -113,7 +114,7 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
   // The start-up has run; the shown steps come on the window's first tick.
   auto* splash = dynamic_cast<frmSpalsh*>(vb::Forms::Find("frmSpalsh"));
   ASSERT_NE(splash, nullptr);
-  const std::vector<std::string> texts = {"load: Loading...",           "Loading skin...",
+  const std::vector<std::string> texts = {"load: Loading...", "Loading skin...",
                                           "Read skin configuration...", "Create skin graphics...",
                                           "Start application..."};
   EXPECT_EQ(RecordingSplash::Texts(), texts);
@@ -136,8 +137,7 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
   EXPECT_EQ(RendersOf(glow)[0].left, splash->Left() - 10 * vb::kTwipsPerPixel);
   EXPECT_EQ(RendersOf(glow)[0].top, splash->Top() - 10 * vb::kTwipsPerPixel);
 
-  for (int waited = 0; vb::Forms::Find("frmSpalsh") && waited < 2000; waited += 10)
-    hl::Advance(10);
+  for (int waited = 0; vb::Forms::Find("frmSpalsh") && waited < 2000; waited += 10) hl::Advance(10);
   EXPECT_EQ(vb::Forms::Find("frmSpalsh"), nullptr);
   EXPECT_FALSE(glow->IsLoaded());
   EXPECT_TRUE(main.bStartupComplete);
@@ -274,6 +274,27 @@ TEST_F(AboutTest, LinksAreUnderlinedUnderTheCursorAndOpenedThroughTheShell) {
     hl::Advance(20);
     EXPECT_TRUE(c.link->FontUnderline()) << "the cursor is over the link";
   }
+}
+
+// Help > Home page and the tray's "Visit web site" open the site that About links to, and
+// the options window's skins page lies on that site.
+TEST_F(AboutTest, EveryWayToTheWebSiteOpensTheSameSite) {
+  frmMain& main = StartProgram();
+  RecordingOpener opener(app.path());
+  const std::string site(frmAbout::kSiteAddress);
+
+  struct Case {
+    int32_t section, item;
+    const char* what;
+  };
+  for (const Case& c : {Case{frmMain::kMenuHelp, 1, "Help > Home page"},
+                        Case{frmMain::kMenuTray, 3, "tray > Visit web site"}}) {
+    main.ucAlphaMenuBar1_MenuItemClick(c.section, c.item);
+    EXPECT_EQ(opener.Received(), std::vector<std::string>{site}) << c.what;
+  }
+  EXPECT_TRUE(frmOptions::kSkinsPageAddress.starts_with(site)) << frmOptions::kSkinsPageAddress;
+  const std::string mail(frmAbout::kMailAddress);
+  EXPECT_EQ("https://" + mail.substr(mail.find('@') + 1) + "/", site) << mail;
 }
 
 }  // namespace
