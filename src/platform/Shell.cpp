@@ -181,7 +181,12 @@ uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, co
     }
     target = ResolvePath(native);
     struct stat st;
-    if (stat(target.c_str(), &st) != 0) return SE_ERR_FNF;
+    if (stat(target.c_str(), &st) != 0) {
+      // Nothing opens, so the user learns why here (a missing help file, a moved log).
+      std::fprintf(stderr, "orvelcalc: cannot open \"%s\": there is no such file\n",
+                   target.c_str());
+      return SE_ERR_FNF;
+    }
   }
   std::vector<std::string> command = OpenerCommand();
   if (command.empty()) {

@@ -27,7 +27,7 @@ constexpr uintptr_t SE_ERR_NOASSOC = 31;
 // absolute path. The opener is started and waited for a moment only (an opener that
 // cannot open the target ends at once with a failing status). Parameters are not
 // passed: the program opens documents, never programs. Returns a value above 32 when
-// the opener was started and did not fail; SE_ERR_FNF for a missing file,
+// the opener was started and did not fail; SE_ERR_FNF for a missing file or none named,
 // SE_ERR_NOASSOC for another verb, when no opener is installed, it cannot be started or
 // it ends with a failing status (each failure also said on standard error).
 uintptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,

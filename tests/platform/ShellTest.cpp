@@ -92,8 +92,12 @@ TEST_F(OpenerTest, TargetArrivesAsOneUntouchedArgument) {
 }
 
 TEST_F(OpenerTest, Failures) {
+  // A missing file opens nothing; the user is told which file on standard error.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(ShellExecute(0, "open", (dir_ / "missing.chm").c_str(), nullptr, nullptr, 1),
             SE_ERR_FNF);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "orvelcalc: cannot open \"" + (dir_ / "missing.chm") + "\": there is no such file\n");
   EXPECT_EQ(ShellExecute(0, "print", "https://example.org", nullptr, nullptr, 1), SE_ERR_NOASSOC);
   EXPECT_EQ(ShellExecute(0, nullptr, nullptr, nullptr, nullptr, 1), SE_ERR_FNF);
   SetShellOpener((dir_ / "no-such-opener").c_str());
