@@ -77,10 +77,10 @@ cAlphaDisplay::Skin cAlphaDisplay::CurrentSkin() {
   s.GlyphsDC = glyphs.DC, s.GlyphsWidth = glyphs.Width, s.GlyphsHeight = glyphs.Height;
   const SkinPictureColumn& mask = g_SkinPictures("Display", "Effects").Column[0];
   s.EffectsMaskDC = mask.DC, s.EffectsMaskWidth = mask.Width, s.EffectsMaskHeight = mask.Height;
-  s.EffectsValue = g_SkinValues("Display", "Effects");
-  s.DisplayTextStyle = g_TextStyles(TextStyleGroup::Display, 0);
+  s.EffectsValue = g_SkinStore.SkinValues("Display", "Effects");
+  s.DisplayTextStyle = g_SkinStore.TextStyles(TextStyleGroup::Display, 0);
   s.DisplayTextPatternDC = g_TextPatternDCs(TextStyleGroup::Display, 0);
-  s.MemTextStyle = g_TextStyles(TextStyleGroup::Display, 1);
+  s.MemTextStyle = g_SkinStore.TextStyles(TextStyleGroup::Display, 1);
   s.MemTextPatternDC = g_TextPatternDCs(TextStyleGroup::Display, 1);
   return s;
 }

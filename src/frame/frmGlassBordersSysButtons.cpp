@@ -41,7 +41,8 @@ constexpr size_t kGlowMasterFields = 7;
 
 // Reads one glow offset; a value of another field count leaves `offset` as it is.
 void ReadGlowOffset(std::string_view section, std::string_view key, win::POINT& offset) {
-  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues(section, key));
+  const std::vector<std::string> f =
+      SplitSkinFields(mSkinModule::g_SkinStore.SkinValues(section, key));
   if (f.size() == kGlowFileFields)
     offset = win::POINT{mSkinModule::StringToLong(f[1]), mSkinModule::StringToLong(f[2])};
   else if (f.size() == kGlowMasterFields)
@@ -59,7 +60,7 @@ std::string Trim(std::string s) {
 // The animation style of the skin: "0" immediate, "1" fade over a full Normal layer,
 // "2" cross-fade. Another value animates as "1".
 int AnimationType() {
-  const std::string& v = mSkinModule::g_WindowParams.Value(0);
+  const std::string& v = mSkinModule::g_SkinStore.WindowParams.Value(0);
   if (v == "0") return 0;
   if (v == "2") return 2;
   return 1;
@@ -97,7 +98,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
     case kSlotClose:
       if (WindowStyle == 1 || WindowStyle == 3 || help) {
         out = {"StandardWindow",  "CloseButtonImage",
-               "CloseButtonGlow", &g_StandardWindowCloseButtonParams,
+               "CloseButtonGlow", &g_SkinStore.StandardWindowCloseButtonParams,
                max ? 2 : 0,       8,
                kGlowClose};
         return true;
@@ -106,7 +107,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "CloseSingleButtonImage",
                "CloseSingleButtonGlow",
-               &g_StandardWindowCloseSingleButtonParams,
+               &g_SkinStore.StandardWindowCloseSingleButtonParams,
                0,
                8,
                kGlowClose};
@@ -114,7 +115,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"MiniWindow",
                "CloseButtonImage",
                "CloseButtonGlow",
-               &g_MiniWindowCloseButtonParams,
+               &g_SkinStore.MiniWindowCloseButtonParams,
                0,
                6,
                kGlowClose};
@@ -129,7 +130,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
           out = {"StandardWindow",
                  "RestoreButtonImage",
                  "RestoreButtonGlow",
-                 &g_StandardWindowRestoreButtonParams,
+                 &g_SkinStore.StandardWindowRestoreButtonParams,
                  0,
                  8,
                  kGlowRestore};
@@ -137,7 +138,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
           out = {"StandardWindow",
                  "MaximizeButtonImage",
                  "MaximizeButtonGlow",
-                 &g_StandardWindowMaximizeButtonParams,
+                 &g_SkinStore.StandardWindowMaximizeButtonParams,
                  0,
                  8,
                  kGlowMaximize};
@@ -147,7 +148,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "MinimizeToTrayButtonImage",
                "MinimizeToTrayButtonGlow",
-               &g_StandardWindowMinimizeToTrayButtonParams,
+               &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
                0,
                8,
                kGlowMinimizeToTray};
@@ -157,7 +158,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
     case kSlotMinimize:
       if ((WindowStyle == 1 || WindowStyle == 3) && (forHitTest || !IsMinimizeButtonDisabled)) {
         out = {"StandardWindow",     "MinimizeButtonImage",
-               "MinimizeButtonGlow", &g_StandardWindowMinimizeButtonParams,
+               "MinimizeButtonGlow", &g_SkinStore.StandardWindowMinimizeButtonParams,
                max ? 2 : 0,          8,
                kGlowMinimize};
         return true;
@@ -168,7 +169,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "HelpButtonImage",
                "HelpButtonGlow",
-               &g_StandardWindowHelpButtonParams,
+               &g_SkinStore.StandardWindowHelpButtonParams,
                0,
                8,
                kGlowHelp};
@@ -381,8 +382,8 @@ int frmGlassBorders::SystemButtonAt(int32_t X, int32_t Y) const {
 }
 
 bool frmGlassBorders::InsideTitleIconBox(int32_t X, int32_t Y) const {
-  const auto& t = IsMaximized ? mSkinModule::g_StandardWindowMaximizedIconParams
-                              : mSkinModule::g_StandardWindowIconParams;
+  const auto& t = IsMaximized ? mSkinModule::g_SkinStore.StandardWindowMaximizedIconParams
+                              : mSkinModule::g_SkinStore.StandardWindowIconParams;
   // Rows: inactive X, inactive Y, active X, active Y.
   const int row = IsActive ? 2 : 0;
   const int x = t.Long(row), y = t.Long(row + 1);

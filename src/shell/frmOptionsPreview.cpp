@@ -271,7 +271,7 @@ void frmOptions::FillCursorList(int type) {
       ucListBoxCursor.AddItem(FileNameOf(file));
   }
   if (type == kCursorSkin) {
-    const std::string& name = mSkinModule::g_SkinDefaultCursor;
+    const std::string& name = mSkinModule::g_SkinStore.SkinDefaultCursor;
     const int32_t found = name.empty() ? -1 : ucListBoxCursor.FindIndexByStr(name);
     if (found >= 0) ucListBoxCursor.set_CurrSelect(found);
   } else {
