@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "controls/menus/SkinFields.h"
 #include "frame/frmGlassBorders.h"
-#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Trim.h"
 #include "platform/Window.h"
 #include "runtime/Screen.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModule.h"
+#include "shell/mLanguage.h"
+#include "skin/HintPicture.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
-#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ void ReadGlowOffset(std::string_view section, std::string_view key, win::POINT& 
     offset = win::POINT{mSkinModule::StringToLong(f[1]), mSkinModule::StringToLong(f[2])};
   else if (f.size() == kGlowMasterFields)
     offset = win::POINT{mSkinModule::StringToLong(f[4]), mSkinModule::StringToLong(f[5])};
-}
-
-std::string Trim(std::string s) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && blank(s[i])) ++i;
-  return s.substr(i);
 }
 
 // The animation style of the skin: "0" immediate, "1" fade over a full Normal layer,
@@ -591,7 +584,7 @@ void frmGlassBorders::CreateSystemButtonsHintsDC() {
                                                   {"SysBtnCloseTip", "Close"},
                                                   {"SysBtnHelpTip", "Help"}};
   for (int i = 0; i < kHintCount; ++i) {
-    std::string text = Trim(mLanguage::UiText("TitleBar", kTexts[i].key));
+    std::string text = win::TrimBlanks(mLanguage::UiText("TitleBar", kTexts[i].key));
     if (text.empty()) text = kTexts[i].builtIn;
     // The picture is built when its hint is first shown.
     hintDCs_[i].Reset(text);
