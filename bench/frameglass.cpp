@@ -85,7 +85,7 @@ void UseGlass(const char* effects) {
       {"RightBorderEffects", "StandardWindowFrameRight.BMP"},
       {"BottomBorderEffects", "StandardWindowFrameBottom.BMP"}};
   for (const auto& [key, file] : parts)
-    *mSkinModule::g_SkinValues.Find("StandardWindow", key) =
+    *mSkinModule::g_SkinStore.SkinValues.Find("StandardWindow", key) =
         std::string("file:") + file + ";" + effects + ";0";
   mSkinModule::CreateSkinGraphics();
 }

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "graphics/DrawPieces.h"
-#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
 #include "platform/Input.h"
 #include "platform/Timer.h"
+#include "platform/Trim.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "shell/mLanguage.h"
+#include "skin/HintPicture.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 
@@ -28,14 +29,6 @@ constexpr std::string_view kEnglishDisplayTip = "Display text: ";
 constexpr size_t kEffectsFieldCount = 3;
 // The host's skinner, through which the hint window is found.
 constexpr std::string_view kSkinnerName = "ucAlphaSkinner1";
-
-// Blanks at both ends removed (the display trims nothing else).
-std::string Trim(std::string_view text) {
-  const size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  const size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
-}
 
 std::vector<std::string> Split(std::string_view text, char sep) {
   std::vector<std::string> out;
@@ -77,10 +70,10 @@ cAlphaDisplay::Skin cAlphaDisplay::CurrentSkin() {
   s.GlyphsDC = glyphs.DC, s.GlyphsWidth = glyphs.Width, s.GlyphsHeight = glyphs.Height;
   const SkinPictureColumn& mask = g_SkinPictures("Display", "Effects").Column[0];
   s.EffectsMaskDC = mask.DC, s.EffectsMaskWidth = mask.Width, s.EffectsMaskHeight = mask.Height;
-  s.EffectsValue = g_SkinValues("Display", "Effects");
-  s.DisplayTextStyle = g_TextStyles(TextStyleGroup::Display, 0);
+  s.EffectsValue = g_SkinStore.SkinValues("Display", "Effects");
+  s.DisplayTextStyle = g_SkinStore.TextStyles(TextStyleGroup::Display, 0);
   s.DisplayTextPatternDC = g_TextPatternDCs(TextStyleGroup::Display, 0);
-  s.MemTextStyle = g_TextStyles(TextStyleGroup::Display, 1);
+  s.MemTextStyle = g_SkinStore.TextStyles(TextStyleGroup::Display, 1);
   s.MemTextPatternDC = g_TextPatternDCs(TextStyleGroup::Display, 1);
   return s;
 }
@@ -129,7 +122,7 @@ void cAlphaDisplay::RegisterMembers() {
 // ---- Properties -----------------------------------------------------------------------
 
 void cAlphaDisplay::set_DisplayText(std::string_view text) {
-  displayText_ = Trim(text);
+  displayText_ = win::TrimSpaces(text);
   RenderTextImages();
   RequestRepaint();
   HideShownHint(true);
@@ -138,7 +131,7 @@ void cAlphaDisplay::set_DisplayText(std::string_view text) {
 }
 
 void cAlphaDisplay::set_MemoryCellText(std::string_view text) {
-  memoryCellText_ = Trim(text);
+  memoryCellText_ = win::TrimSpaces(text);
   RenderTextImages();
   RequestRepaint();
   TimerUpdateToolTip.Enabled = false;

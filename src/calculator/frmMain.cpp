@@ -8,11 +8,12 @@
 #include "calculator/frmScientific.h"
 #include "calculator/mConvertNumSys.h"
 #include "platform/Locale.h"
+#include "platform/Trim.h"
 #include "runtime/App.h"
 #include "runtime/CheckedMath.h"
 #include "runtime/NumberText.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 
 namespace {
 
@@ -54,13 +55,6 @@ constexpr int kViewerKeyPresses = 2;
 const vb::Decimal& OverflowLimit() {
   static const vb::Decimal limit = vb::Decimal::Parse(kOverflowLimitText).value();
   return limit;
-}
-
-std::string Trim(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
 }
 
 // The text with every upper-case "E" as "e", as the display writes exponents.
@@ -266,10 +260,10 @@ void frmMain::RaiseError(std::string errorText, std::string_view logPrefix) {
 
 void frmMain::set_pDisplayText(std::string_view sText) {
   if (!m_Error.empty()) {
-    ShowDisplayText(Trim(m_Error));
+    ShowDisplayText(win::TrimSpaces(m_Error));
     return;
   }
-  displayText_ = Trim(sText);
+  displayText_ = win::TrimSpaces(sText);
   std::string working = displayText_;
   if (m_NumSys == 10) working = WithLowerExponent(working);
   const win::NumberFormat& format = win::CurrentNumberFormat();
@@ -301,7 +295,7 @@ void frmMain::set_pDisplayText(std::string_view sText) {
     if (!separator.empty() && displayText_.ends_with(separator) && !working.ends_with(separator))
       working += separator;
   }
-  ShowDisplayText(Trim(working));
+  ShowDisplayText(win::TrimSpaces(working));
 }
 
 void frmMain::TimerDisplayMsg_Timer() {
@@ -310,7 +304,7 @@ void frmMain::TimerDisplayMsg_Timer() {
 }
 
 void frmMain::ShowDisplayMessage(std::string_view message) {
-  ShowDisplayText(Trim(message));
+  ShowDisplayText(win::TrimSpaces(message));
 }
 
 // ---- Key input ---------------------------------------------------------------------------
@@ -372,7 +366,7 @@ void frmMain::SeparatorKey() {
   }
   std::string separator = mSkinModule::GetDecimalSeparator();
   if (ContainsNoCase(pDisplayText(), separator)) return;
-  set_pDisplayText(pDisplayText() + Trim(separator));
+  set_pDisplayText(pDisplayText() + win::TrimSpaces(separator));
 }
 
 void frmMain::SignKey() {
@@ -536,7 +530,7 @@ void frmMain::cmd_ButtonCE_Click(int Button) {
 
 bool frmMain::IsOverflowExpected(const CalcNumber& Operand1, const CalcNumber& Operand2,
                                  std::string_view Operation) {
-  std::string op = Trim(Operation);
+  std::string op = win::TrimSpaces(Operation);
   if (m_ScientificNotation) {
     double a = Operand1.toDouble(), b = Operand2.toDouble();
     vb::MathResult r;
@@ -849,7 +843,7 @@ void frmMain::cmd_ButtonPaste_Click(int Button) {
   if (Button != 1) return;
   if (!m_Error.empty()) return Refuse();
   std::string text = calc_clipboard::GetText();
-  if (Trim(text).empty()) {
+  if (win::TrimSpaces(text).empty()) {
     ShowDisplayMessage(TextOr("Calculator", "Str5", "Clipboard is empty."));
     TimerDisplayMsg.Enabled = true;
     return;

@@ -153,40 +153,41 @@ void frmMain::WireKeypad() {
 void frmMain::ApplySkinLayout() {
   using namespace mSkinModule;
   // 1. The window's size (pixels of the skin, twips of the form).
-  set_Width(g_GlobalInfoParams.Long(kMainWindowSizeX) * vb::Screen::TwipsPerPixelX());
-  set_Height(g_GlobalInfoParams.Long(kMainWindowSizeY) * vb::Screen::TwipsPerPixelY());
+  set_Width(g_SkinStore.GlobalInfoParams.Long(kMainWindowSizeX) * vb::Screen::TwipsPerPixelX());
+  set_Height(g_SkinStore.GlobalInfoParams.Long(kMainWindowSizeY) * vb::Screen::TwipsPerPixelY());
 
   // 2. The display and its glyphs.
-  cAlphaDisplay1.Move(g_DisplayOffsetParams.Long(kDisplayOffsetX),
-                      g_DisplayOffsetParams.Long(kDisplayOffsetY), cAlphaDisplay1.Width(),
+  cAlphaDisplay1.Move(g_SkinStore.DisplayOffsetParams.Long(kDisplayOffsetX),
+                      g_SkinStore.DisplayOffsetParams.Long(kDisplayOffsetY), cAlphaDisplay1.Width(),
                       cAlphaDisplay1.Height());
-  cAlphaDisplay1.set_DisplayTextOffsetX(g_DisplayOffsetParams.Long(kDisplayTextOffsetX));
-  cAlphaDisplay1.set_DisplayTextOffsetY(g_DisplayOffsetParams.Long(kDisplayTextOffsetY));
-  cAlphaDisplay1.set_NumSysGlyphsOffsetX(g_DisplayGlyphParams.Long(0));
-  cAlphaDisplay1.set_NumSysGlyphsOffsetY(g_DisplayGlyphParams.Long(1));
-  cAlphaDisplay1.set_NumSysGlypsSpacing(g_DisplayGlyphParams.Long(2));
-  cAlphaDisplay1.set_MemCellGlyphOffsetX(g_DisplayGlyphParams.Long(3));
-  cAlphaDisplay1.set_MemCellGlyphOffsetY(g_DisplayGlyphParams.Long(4));
-  cAlphaDisplay1.set_MemCellGlyphSpacing(g_DisplayGlyphParams.Long(5));
-  cAlphaDisplay1.set_MemCellTextOffsetY(g_DisplayGlyphParams.Long(6));
-  cAlphaDisplay1.set_DegRadGradOffsetX(g_DisplayGlyphParams.Long(7));
-  cAlphaDisplay1.set_DegRadGradOffsetY(g_DisplayGlyphParams.Long(8));
-  cAlphaDisplay1.set_DegRadGradSpacing(g_DisplayGlyphParams.Long(9));
+  cAlphaDisplay1.set_DisplayTextOffsetX(g_SkinStore.DisplayOffsetParams.Long(kDisplayTextOffsetX));
+  cAlphaDisplay1.set_DisplayTextOffsetY(g_SkinStore.DisplayOffsetParams.Long(kDisplayTextOffsetY));
+  cAlphaDisplay1.set_NumSysGlyphsOffsetX(g_SkinStore.DisplayGlyphParams.Long(0));
+  cAlphaDisplay1.set_NumSysGlyphsOffsetY(g_SkinStore.DisplayGlyphParams.Long(1));
+  cAlphaDisplay1.set_NumSysGlypsSpacing(g_SkinStore.DisplayGlyphParams.Long(2));
+  cAlphaDisplay1.set_MemCellGlyphOffsetX(g_SkinStore.DisplayGlyphParams.Long(3));
+  cAlphaDisplay1.set_MemCellGlyphOffsetY(g_SkinStore.DisplayGlyphParams.Long(4));
+  cAlphaDisplay1.set_MemCellGlyphSpacing(g_SkinStore.DisplayGlyphParams.Long(5));
+  cAlphaDisplay1.set_MemCellTextOffsetY(g_SkinStore.DisplayGlyphParams.Long(6));
+  cAlphaDisplay1.set_DegRadGradOffsetX(g_SkinStore.DisplayGlyphParams.Long(7));
+  cAlphaDisplay1.set_DegRadGradOffsetY(g_SkinStore.DisplayGlyphParams.Long(8));
+  cAlphaDisplay1.set_DegRadGradSpacing(g_SkinStore.DisplayGlyphParams.Long(9));
 
-  if (g_CalculatorButtonsOptions.Value(kCustomKeys) != "0") {
+  if (g_SkinStore.CalculatorButtonsOptions.Value(kCustomKeys) != "0") {
     // 3. The skin's own layout: rows of another shape leave their key as it was.
     const bool sameHeight =
-        g_CalculatorButtonsOptions.Value(kSameHeight) != "0" &&
-        !g_SkinValues("CustomButtons", "CustomCalculatorButtonsImage").empty();
-    for (int row = 0; row < g_CalculatorButtonsTable.RowCount(); ++row) {
-      const std::vector<std::string> f = SplitSkinFields(g_CalculatorButtonsTable.Value(row));
+        g_SkinStore.CalculatorButtonsOptions.Value(kSameHeight) != "0" &&
+        !g_SkinStore.SkinValues("CustomButtons", "CustomCalculatorButtonsImage").empty();
+    for (int row = 0; row < g_SkinStore.CalculatorButtonsTable.RowCount(); ++row) {
+      const std::vector<std::string> f =
+          SplitSkinFields(g_SkinStore.CalculatorButtonsTable.Value(row));
       if (f.size() != kKeyLayoutFields) continue;
-      const std::string& name = g_CalculatorButtonsTable.Name(row);
+      const std::string& name = g_SkinStore.CalculatorButtonsTable.Name(row);
       for (const KeypadKeySpec& spec : kKeys) {
         if (spec.caption != name) continue;
         cAlphaButtonSB& key = this->*spec.key;
         if (Long(f[kKeyFieldVisible]) != 0) {
-          const int height = sameHeight ? g_CalculatorButtonsOptions.Long(kKeysHeight)
+          const int height = sameHeight ? g_SkinStore.CalculatorButtonsOptions.Long(kKeysHeight)
                                         : Long(f[kKeyFieldHeight]);
           key.Move(Long(f[kKeyFieldLeft]), Long(f[kKeyFieldTop]), Long(f[kKeyFieldWidth]),
                    height);
@@ -196,15 +197,17 @@ void frmMain::ApplySkinLayout() {
         }
       }
     }
-    const bool rowNames = g_GroupboxesHeaderTextOptions.Long(kCalculatorHeaderTextOption) != 0;
+    const bool rowNames =
+        g_SkinStore.GroupboxesHeaderTextOptions.Long(kCalculatorHeaderTextOption) != 0;
     for (int n = 1; n <= kKeypadGroupBoxes; ++n) {
-      const std::vector<std::string> f = SplitSkinFields(g_CalculatorGroupboxesTable.Value(n - 1));
+      const std::vector<std::string> f =
+          SplitSkinFields(g_SkinStore.CalculatorGroupboxesTable.Value(n - 1));
       if (f.size() != kGroupBoxLayoutFields) continue;
       cAlphaGroupBox& box = KeypadGroupBox(n);
       if (Long(f[4]) != 0) {
         box.Move(Long(f[0]), Long(f[1]), Long(f[2]), Long(f[3]));
         box.set_Visible(true);
-        box.set_Caption(rowNames ? g_CalculatorGroupboxesTable.Name(n - 1) : f[5]);
+        box.set_Caption(rowNames ? g_SkinStore.CalculatorGroupboxesTable.Name(n - 1) : f[5]);
       } else {
         box.set_Visible(false);
       }

@@ -310,17 +310,19 @@ void frmScientific::ApplySkinLayout() {
   using namespace mSkinModule;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
-  set_Width(g_GlobalInfoParams.Long(kGlobalScientificWidthRow) * tx);
-  set_Height(g_GlobalInfoParams.Long(kGlobalScientificHeightRow) * ty);
+  set_Width(g_SkinStore.GlobalInfoParams.Long(kGlobalScientificWidthRow) * tx);
+  set_Height(g_SkinStore.GlobalInfoParams.Long(kGlobalScientificHeightRow) * ty);
 
-  if (g_ScientificButtonsOptions.Value(kOptionCustomKeysRow) != "0") {
-    const bool sameHeight = g_ScientificButtonsOptions.Value(kOptionSameHeightRow) != "0" &&
-                            !g_SkinValues("CustomButtons", "CustomScientificButtonsImage").empty();
-    const int32_t sameKeyHeight = g_ScientificButtonsOptions.Long(kOptionKeyHeightRow);
-    for (int row = 0; row < g_ScientificButtonsTable.RowCount(); ++row) {
-      const std::vector<std::string> f = SplitSkinFields(g_ScientificButtonsTable.Value(row));
+  if (g_SkinStore.ScientificButtonsOptions.Value(kOptionCustomKeysRow) != "0") {
+    const bool sameHeight =
+        g_SkinStore.ScientificButtonsOptions.Value(kOptionSameHeightRow) != "0" &&
+        !g_SkinStore.SkinValues("CustomButtons", "CustomScientificButtonsImage").empty();
+    const int32_t sameKeyHeight = g_SkinStore.ScientificButtonsOptions.Long(kOptionKeyHeightRow);
+    for (int row = 0; row < g_SkinStore.ScientificButtonsTable.RowCount(); ++row) {
+      const std::vector<std::string> f =
+          SplitSkinFields(g_SkinStore.ScientificButtonsTable.Value(row));
       if (f.size() != kKeyLayoutFields) continue;
-      const std::string& name = g_ScientificButtonsTable.Name(row);
+      const std::string& name = g_SkinStore.ScientificButtonsTable.Name(row);
       const bool shown = Field(f, kKeyVisible) != 0;
       for (const KeySpec& k : kKeys) {
         if (k.layoutRow != name) continue;
@@ -343,10 +345,10 @@ void frmScientific::ApplySkinLayout() {
       }
     }
     const bool numberedCaptions =
-        g_GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
+        g_SkinStore.GroupboxesHeaderTextOptions.Long(kHeaderTextOptionScientificRow) == 1;
     for (int n = 1; n <= kGroupBoxCount; ++n) {
       const std::vector<std::string> f =
-          SplitSkinFields(g_ScientificGroupboxesTable.Value(n - 1));
+          SplitSkinFields(g_SkinStore.ScientificGroupboxesTable.Value(n - 1));
       if (f.size() != kGroupboxLayoutFields) continue;
       cAlphaGroupBox& box = GroupBox(n);
       if (Field(f, kBoxVisible) == 0) {

@@ -306,26 +306,28 @@ void frmGlassBorders::CalculateSystemButtonsAreaWidth() {
   switch (WindowStyle) {
     case 3:
       if (IsMaximized)
-        SystemButtonsAreaWidth = std::max({g_StandardWindowCloseButtonParams.Long(2),
-                                           g_StandardWindowRestoreButtonParams.Long(0),
-                                           g_StandardWindowMinimizeButtonParams.Long(2)});
+        SystemButtonsAreaWidth = std::max({g_SkinStore.StandardWindowCloseButtonParams.Long(2),
+                                           g_SkinStore.StandardWindowRestoreButtonParams.Long(0),
+                                           g_SkinStore.StandardWindowMinimizeButtonParams.Long(2)});
       else
-        SystemButtonsAreaWidth = std::max({g_StandardWindowCloseButtonParams.Long(0),
-                                           g_StandardWindowMaximizeButtonParams.Long(0),
-                                           g_StandardWindowMinimizeButtonParams.Long(0)});
+        SystemButtonsAreaWidth = std::max({g_SkinStore.StandardWindowCloseButtonParams.Long(0),
+                                           g_SkinStore.StandardWindowMaximizeButtonParams.Long(0),
+                                           g_SkinStore.StandardWindowMinimizeButtonParams.Long(0)});
       break;
     case 1:
-      SystemButtonsAreaWidth = std::max({g_StandardWindowCloseButtonParams.Long(0),
-                                         g_StandardWindowMinimizeToTrayButtonParams.Long(0),
-                                         g_StandardWindowMinimizeButtonParams.Long(0)});
+      SystemButtonsAreaWidth =
+          std::max({g_SkinStore.StandardWindowCloseButtonParams.Long(0),
+                    g_SkinStore.StandardWindowMinimizeToTrayButtonParams.Long(0),
+                    g_SkinStore.StandardWindowMinimizeButtonParams.Long(0)});
       break;
     case 2:
-      SystemButtonsAreaWidth = TitleButtonHelp ? std::max(g_StandardWindowCloseButtonParams.Long(0),
-                                                          g_StandardWindowHelpButtonParams.Long(0))
-                                               : g_StandardWindowCloseSingleButtonParams.Long(0);
+      SystemButtonsAreaWidth = TitleButtonHelp
+                                   ? std::max(g_SkinStore.StandardWindowCloseButtonParams.Long(0),
+                                              g_SkinStore.StandardWindowHelpButtonParams.Long(0))
+                                   : g_SkinStore.StandardWindowCloseSingleButtonParams.Long(0);
       break;
     case 4:
-      SystemButtonsAreaWidth = g_MiniWindowCloseButtonParams.Long(0);
+      SystemButtonsAreaWidth = g_SkinStore.MiniWindowCloseButtonParams.Long(0);
       break;
     default:
       break;

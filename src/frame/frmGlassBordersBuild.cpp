@@ -48,8 +48,8 @@ struct Margins {
 
 Margins ReadMargins(const Element& e) {
   Margins m;
-  auto f =
-      SplitSkinFields(mSkinModule::g_SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
+  auto f = SplitSkinFields(
+      mSkinModule::g_SkinStore.SkinValues(e.section, std::string(e.prefix) + "PaintingMargins"));
   if (f.size() != 6) return m;
   m.valid = true;
   m.left = mSkinModule::StringToLong(f[0]);
@@ -112,7 +112,8 @@ void DrawGlyphs(const Element& e, std::array<win::HDC, 2> targets) {
   const auto& first = mSkinModule::g_SkinPictures(e.section, base + "1").Column[0];
   if (!first.DC) return;
   std::vector<std::string> place;
-  mBuildCopy24to32::ParseGlyphPlacement(place, mSkinModule::g_SkinValues(e.section, base + "1"));
+  mBuildCopy24to32::ParseGlyphPlacement(place,
+                                        mSkinModule::g_SkinStore.SkinValues(e.section, base + "1"));
   if (place.size() != 5) return;
   // The glyph area: the element shrunk by the first glyph's insets.
   const win::RECT area{e.rect.left + mSkinModule::StringToLong(place[0]),
@@ -124,7 +125,7 @@ void DrawGlyphs(const Element& e, std::array<win::HDC, 2> targets) {
     const auto& pic = mSkinModule::g_SkinPictures(e.section, key).Column[0];
     if (!pic.DC) continue;
     std::vector<std::string> own;
-    mBuildCopy24to32::ParseGlyphPlacement(own, mSkinModule::g_SkinValues(e.section, key));
+    mBuildCopy24to32::ParseGlyphPlacement(own, mSkinModule::g_SkinStore.SkinValues(e.section, key));
     if (own.size() != 5) continue;
     const int alignment = mSkinModule::StringToLong(own[4]);
     for (int look = 0; look < 2; ++look)
@@ -200,11 +201,11 @@ void frmGlassBorders::CreateWindowFrame() {
   }
   if (!DoNotPaintTitleIcon && standard) {
     if (IsMaximized) {
-      const auto& p = mSkinModule::g_StandardWindowMaximizedIconParams;
+      const auto& p = mSkinModule::g_SkinStore.StandardWindowMaximizedIconParams;
       CopyIcon(titleIconDC_, activeMaxCaptionDC_, p.Long(2), p.Long(3));
       CopyIcon(titleIconDC_, inactiveMaxCaptionDC_, p.Long(0), p.Long(1));
     } else {
-      const auto& p = mSkinModule::g_StandardWindowIconParams;
+      const auto& p = mSkinModule::g_SkinStore.StandardWindowIconParams;
       CopyIcon(titleIconDC_, activeFrameDC_, p.Long(2), p.Long(3));
       CopyIcon(titleIconDC_, inactiveFrameDC_, p.Long(0), p.Long(1));
     }

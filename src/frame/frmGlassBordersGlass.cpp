@@ -69,7 +69,8 @@ struct frmGlassBorders::GlassPart {
 // leaves the slot's list as it was.
 void frmGlassBorders::ReadFrameEffects() {
   auto read = [&](const char* section, const char* key, int slot) {
-    const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues(section, key));
+    const std::vector<std::string> f =
+        SplitSkinFields(mSkinModule::g_SkinStore.SkinValues(section, key));
     if (f.size() == kEffectsFields) frameEffects_[static_cast<size_t>(slot)] = f[1];
   };
   if (WindowStyle >= 1 && WindowStyle <= 3) {
@@ -170,7 +171,8 @@ std::vector<frmGlassBorders::GlassPart> frmGlassBorders::GlassParts(int W, int H
     const std::string prefix = p.prefix;
     const auto& mask = mSkinModule::g_SkinPictures(p.section, prefix + "Effects").Column[0];
     if (!mask.DC || effects.empty() || p.w < 1 || p.h < 1) continue;
-    const std::string& margins = mSkinModule::g_SkinValues(p.section, prefix + "PaintingMargins");
+    const std::string& margins =
+        mSkinModule::g_SkinStore.SkinValues(p.section, prefix + "PaintingMargins");
     if (SplitSkinFields(margins).size() != kMarginFields) continue;
     parts.push_back({GlassRect{p.x, p.y, p.w, p.h}, &effects, mask, p.splitRows, margins});
   }

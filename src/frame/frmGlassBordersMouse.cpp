@@ -55,8 +55,8 @@ constexpr int ToolBottomHeight = 0, ToolEdgeBottom = 1;
 }  // namespace resizer
 
 const mSkinModule::SkinParamTable& ResizerTable(int style) {
-  return style == 4 || style == 5 ? mSkinModule::g_MiniWindowResizerParams
-                                  : mSkinModule::g_StandardWindowResizerParams;
+  return style == 4 || style == 5 ? mSkinModule::g_SkinStore.MiniWindowResizerParams
+                                  : mSkinModule::g_SkinStore.StandardWindowResizerParams;
 }
 
 }  // namespace
@@ -119,8 +119,8 @@ int frmGlassBorders::SizingZoneAt(float X, float Y) const {
   const float B = static_cast<float>(t.Long(resizer::BottomHeight));
   // Style 5's bottom zone (not its corners) is as high as its own bottom border says.
   const float B2 = WindowStyle == SkinnedWindowStyle::ToolWindow
-                       ? static_cast<float>(
-                             mSkinModule::g_ToolWindowResizerParams.Long(resizer::ToolBottomHeight))
+                       ? static_cast<float>(mSkinModule::g_SkinStore.ToolWindowResizerParams.Long(
+                             resizer::ToolBottomHeight))
                        : B;
   const float W = static_cast<float>(ClientWidthPixels());
   const float H = static_cast<float>(ClientHeightPixels());
@@ -152,7 +152,7 @@ bool frmGlassBorders::IsInMoveOrSizeMode() const {
 bool frmGlassBorders::InCaptionForRelease(float X, float Y) const {
   const float W = static_cast<float>(ClientWidthPixels());
   if (IsMaximized) return X >= 0 && X <= W && Y >= 0 && Y <= maximizedCaptionHeight_;
-  const auto& t = mSkinModule::g_StandardWindowResizerParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowResizerParams;
   return X >= t.Long(resizer::LeftWidth) && X <= W - t.Long(resizer::RightWidth) &&
          Y >= t.Long(resizer::UpperHeight) && Y <= captionHeight_;
 }
@@ -320,7 +320,7 @@ void frmGlassBorders::ucSubclasser1_LeftBtnDblClick(int32_t X, int32_t Y) {
   }
   if (WindowStyle != SkinnedWindowStyle::Sizable) return;
   if (SystemButtonAt(X, Y) == kSlotClose) return;
-  const auto& t = mSkinModule::g_StandardWindowResizerParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowResizerParams;
   const int W = ClientWidthPixels();
   const bool inBand =
       IsMaximized ? (Y >= 0 && Y < maximizedCaptionHeight_)
@@ -452,7 +452,7 @@ void frmGlassBorders::TimerSetTransparentBorders_Timer() {
   const auto& t = ResizerTable(WindowStyle);
   const double bottomEdge =
       WindowStyle == SkinnedWindowStyle::ToolWindow
-          ? mSkinModule::g_ToolWindowResizerParams.Long(resizer::ToolEdgeBottom)
+          ? mSkinModule::g_SkinStore.ToolWindowResizerParams.Long(resizer::ToolEdgeBottom)
           : t.Long(resizer::EdgeBottom);
   const double tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
   const double left = Left() / tx + t.Long(resizer::EdgeLeft);

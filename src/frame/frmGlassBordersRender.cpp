@@ -71,10 +71,10 @@ void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
   // `patternIndex`; its offset and alignment are stored at `index` now, the picture is
   // rendered when it is first shown (CaptionPicture): a window shows one of its looks at
   // a time.
-  auto plan = [&](const char* section, TextStyleGroup group, const char* styleKey,
-                  int patternIndex, CaptionLook look, std::array<win::POINT, 2>& offsets,
+  auto plan = [&](const char* section, TextStyleGroup group, const char* styleKey, int patternIndex,
+                  CaptionLook look, std::array<win::POINT, 2>& offsets,
                   std::array<int32_t, 2>& alignments, int index) {
-    auto fields = SplitSkinFields(mSkinModule::g_TextStyles(section, styleKey));
+    auto fields = SplitSkinFields(mSkinModule::g_SkinStore.TextStyles(section, styleKey));
     if (fields.size() != kTextStyleFields) return;
     captionPlans_[look] = CaptionPlan{section, static_cast<int>(group), styleKey, patternIndex, true};
     offsets[index] =
@@ -111,7 +111,8 @@ const FramePicture& frmGlassBorders::CaptionPicture(CaptionLook look) {
   CaptionPlan& plan = captionPlans_[look];
   if (!plan.Pending) return out;
   plan.Pending = false;
-  const auto fields = SplitSkinFields(mSkinModule::g_TextStyles(plan.Section, plan.StyleKey));
+  const auto fields =
+      SplitSkinFields(mSkinModule::g_SkinStore.TextStyles(plan.Section, plan.StyleKey));
   if (fields.size() != kTextStyleFields) return out;
   out.DC = mDrawText::CreateTextDC(
       captionText_, fields,
@@ -165,29 +166,31 @@ void frmGlassBorders::DrawStaticSystemButtons(win::HDC target) {
     const int normal = IsActive ? 0 : 4;
     const bool help = WindowStyle == 2 && TitleButtonHelp;
     if (WindowStyle == 1 || WindowStyle == 3 || help)
-      standard("CloseButtonImage", g_StandardWindowCloseButtonParams,
+      standard("CloseButtonImage", g_SkinStore.StandardWindowCloseButtonParams,
                (WindowStyle == 3 && max) ? 2 : 0, normal);
     if (WindowStyle == 2 && !TitleButtonHelp)
-      standard("CloseSingleButtonImage", g_StandardWindowCloseSingleButtonParams, 0, normal);
+      standard("CloseSingleButtonImage", g_SkinStore.StandardWindowCloseSingleButtonParams, 0,
+               normal);
     if (WindowStyle == 4) {
-      const auto& p = g_MiniWindowCloseButtonParams;
+      const auto& p = g_SkinStore.MiniWindowCloseButtonParams;
       BlendStripFrame(target, g_SkinPictures("MiniWindow", "CloseButtonImage").Column[0], 6,
                       IsActive ? 0 : 3, W - p.Long(0), p.Long(1));
     }
     if (WindowStyle == 3 && !max)
-      standard("MaximizeButtonImage", g_StandardWindowMaximizeButtonParams, 0, normal);
+      standard("MaximizeButtonImage", g_SkinStore.StandardWindowMaximizeButtonParams, 0, normal);
     if (WindowStyle == 3 && max)
-      standard("RestoreButtonImage", g_StandardWindowRestoreButtonParams, 0, normal);
+      standard("RestoreButtonImage", g_SkinStore.StandardWindowRestoreButtonParams, 0, normal);
     if (WindowStyle == 1)
-      standard("MinimizeToTrayButtonImage", g_StandardWindowMinimizeToTrayButtonParams, 0, normal);
-    if (help) standard("HelpButtonImage", g_StandardWindowHelpButtonParams, 0, normal);
+      standard("MinimizeToTrayButtonImage", g_SkinStore.StandardWindowMinimizeToTrayButtonParams, 0,
+               normal);
+    if (help) standard("HelpButtonImage", g_SkinStore.StandardWindowHelpButtonParams, 0, normal);
     if (minimizeShown && !IsMinimizeButtonDisabled)
-      standard("MinimizeButtonImage", g_StandardWindowMinimizeButtonParams,
+      standard("MinimizeButtonImage", g_SkinStore.StandardWindowMinimizeButtonParams,
                (WindowStyle == 3 && max) ? 2 : 0, normal);
   }
   // A disabled Minimize button is always part of the frame picture.
   if (minimizeShown && IsMinimizeButtonDisabled)
-    standard("MinimizeButtonImage", g_StandardWindowMinimizeButtonParams,
+    standard("MinimizeButtonImage", g_SkinStore.StandardWindowMinimizeButtonParams,
              (WindowStyle == 3 && max) ? 2 : 0, IsActive ? 3 : 7);
 }
 

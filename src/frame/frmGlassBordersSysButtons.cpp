@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "controls/menus/SkinFields.h"
 #include "frame/frmGlassBorders.h"
-#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Trim.h"
 #include "platform/Window.h"
 #include "runtime/Screen.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModule.h"
+#include "shell/mLanguage.h"
+#include "skin/HintPicture.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
-#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -41,25 +42,18 @@ constexpr size_t kGlowMasterFields = 7;
 
 // Reads one glow offset; a value of another field count leaves `offset` as it is.
 void ReadGlowOffset(std::string_view section, std::string_view key, win::POINT& offset) {
-  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues(section, key));
+  const std::vector<std::string> f =
+      SplitSkinFields(mSkinModule::g_SkinStore.SkinValues(section, key));
   if (f.size() == kGlowFileFields)
     offset = win::POINT{mSkinModule::StringToLong(f[1]), mSkinModule::StringToLong(f[2])};
   else if (f.size() == kGlowMasterFields)
     offset = win::POINT{mSkinModule::StringToLong(f[4]), mSkinModule::StringToLong(f[5])};
 }
 
-std::string Trim(std::string s) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && blank(s[i])) ++i;
-  return s.substr(i);
-}
-
 // The animation style of the skin: "0" immediate, "1" fade over a full Normal layer,
 // "2" cross-fade. Another value animates as "1".
 int AnimationType() {
-  const std::string& v = mSkinModule::g_WindowParams.Value(0);
+  const std::string& v = mSkinModule::g_SkinStore.WindowParams.Value(0);
   if (v == "0") return 0;
   if (v == "2") return 2;
   return 1;
@@ -97,7 +91,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
     case kSlotClose:
       if (WindowStyle == 1 || WindowStyle == 3 || help) {
         out = {"StandardWindow",  "CloseButtonImage",
-               "CloseButtonGlow", &g_StandardWindowCloseButtonParams,
+               "CloseButtonGlow", &g_SkinStore.StandardWindowCloseButtonParams,
                max ? 2 : 0,       8,
                kGlowClose};
         return true;
@@ -106,7 +100,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "CloseSingleButtonImage",
                "CloseSingleButtonGlow",
-               &g_StandardWindowCloseSingleButtonParams,
+               &g_SkinStore.StandardWindowCloseSingleButtonParams,
                0,
                8,
                kGlowClose};
@@ -114,7 +108,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"MiniWindow",
                "CloseButtonImage",
                "CloseButtonGlow",
-               &g_MiniWindowCloseButtonParams,
+               &g_SkinStore.MiniWindowCloseButtonParams,
                0,
                6,
                kGlowClose};
@@ -129,7 +123,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
           out = {"StandardWindow",
                  "RestoreButtonImage",
                  "RestoreButtonGlow",
-                 &g_StandardWindowRestoreButtonParams,
+                 &g_SkinStore.StandardWindowRestoreButtonParams,
                  0,
                  8,
                  kGlowRestore};
@@ -137,7 +131,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
           out = {"StandardWindow",
                  "MaximizeButtonImage",
                  "MaximizeButtonGlow",
-                 &g_StandardWindowMaximizeButtonParams,
+                 &g_SkinStore.StandardWindowMaximizeButtonParams,
                  0,
                  8,
                  kGlowMaximize};
@@ -147,7 +141,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "MinimizeToTrayButtonImage",
                "MinimizeToTrayButtonGlow",
-               &g_StandardWindowMinimizeToTrayButtonParams,
+               &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
                0,
                8,
                kGlowMinimizeToTray};
@@ -157,7 +151,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
     case kSlotMinimize:
       if ((WindowStyle == 1 || WindowStyle == 3) && (forHitTest || !IsMinimizeButtonDisabled)) {
         out = {"StandardWindow",     "MinimizeButtonImage",
-               "MinimizeButtonGlow", &g_StandardWindowMinimizeButtonParams,
+               "MinimizeButtonGlow", &g_SkinStore.StandardWindowMinimizeButtonParams,
                max ? 2 : 0,          8,
                kGlowMinimize};
         return true;
@@ -168,7 +162,7 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
         out = {"StandardWindow",
                "HelpButtonImage",
                "HelpButtonGlow",
-               &g_StandardWindowHelpButtonParams,
+               &g_SkinStore.StandardWindowHelpButtonParams,
                0,
                8,
                kGlowHelp};
@@ -381,8 +375,8 @@ int frmGlassBorders::SystemButtonAt(int32_t X, int32_t Y) const {
 }
 
 bool frmGlassBorders::InsideTitleIconBox(int32_t X, int32_t Y) const {
-  const auto& t = IsMaximized ? mSkinModule::g_StandardWindowMaximizedIconParams
-                              : mSkinModule::g_StandardWindowIconParams;
+  const auto& t = IsMaximized ? mSkinModule::g_SkinStore.StandardWindowMaximizedIconParams
+                              : mSkinModule::g_SkinStore.StandardWindowIconParams;
   // Rows: inactive X, inactive Y, active X, active Y.
   const int row = IsActive ? 2 : 0;
   const int x = t.Long(row), y = t.Long(row + 1);
@@ -590,7 +584,7 @@ void frmGlassBorders::CreateSystemButtonsHintsDC() {
                                                   {"SysBtnCloseTip", "Close"},
                                                   {"SysBtnHelpTip", "Help"}};
   for (int i = 0; i < kHintCount; ++i) {
-    std::string text = Trim(mLanguage::UiText("TitleBar", kTexts[i].key));
+    std::string text = win::TrimBlanks(mLanguage::UiText("TitleBar", kTexts[i].key));
     if (text.empty()) text = kTexts[i].builtIn;
     // The picture is built when its hint is first shown.
     hintDCs_[i].Reset(text);

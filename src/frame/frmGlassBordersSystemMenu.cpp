@@ -77,10 +77,10 @@ constexpr int IconsMarginLeft = 0;
 constexpr int kEdgeTopRow = 4;
 
 int Item(int row) {
-  return mSkinModule::g_MenuItemParams.Long(row);
+  return mSkinModule::g_SkinStore.MenuItemParams.Long(row);
 }
 int Separator(int row) {
-  return mSkinModule::g_MenuSeparatorParams.Long(row);
+  return mSkinModule::g_SkinStore.MenuSeparatorParams.Long(row);
 }
 
 struct Margins {
@@ -89,7 +89,8 @@ struct Margins {
 };
 
 bool ReadMargins(std::string_view key, Margins& m) {
-  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues("Menu", key));
+  const std::vector<std::string> f =
+      SplitSkinFields(mSkinModule::g_SkinStore.SkinValues("Menu", key));
   if (f.size() != kMarginFields) return false;
   using mSkinModule::StringToLong;
   m = Margins{StringToLong(f[0]), StringToLong(f[1]), StringToLong(f[2]),
@@ -127,8 +128,8 @@ void DrawMenuElement(win::HDC target, int w, int h, const std::string& prefix) {
   }
   if (!MenuPicture(prefix + "Glyph1").DC) return;
   std::vector<std::string> first;
-  mBuildCopy24to32::ParseGlyphPlacement(first,
-                                        mSkinModule::g_SkinValues("Menu", prefix + "Glyph1"));
+  mBuildCopy24to32::ParseGlyphPlacement(
+      first, mSkinModule::g_SkinStore.SkinValues("Menu", prefix + "Glyph1"));
   if (first.size() != 5) return;
   using mSkinModule::StringToLong;
   const win::RECT area{StringToLong(first[0]), StringToLong(first[1]),
@@ -138,7 +139,7 @@ void DrawMenuElement(win::HDC target, int w, int h, const std::string& prefix) {
     const auto& glyph = MenuPicture(key);
     if (!glyph.DC) continue;
     std::vector<std::string> place;
-    mBuildCopy24to32::ParseGlyphPlacement(place, mSkinModule::g_SkinValues("Menu", key));
+    mBuildCopy24to32::ParseGlyphPlacement(place, mSkinModule::g_SkinStore.SkinValues("Menu", key));
     if (place.size() != 5) continue;
     mBuildCopy24to32::DrawAlignedGlyph(glyph.DC, target, Whole(glyph), area,
                                        StringToLong(place[4]), 255);
@@ -219,9 +220,10 @@ void frmGlassBorders::BuildSystemMenuGraphics() {
       kCloseShortcutText};
   // The three looks share the normal style's font, size and text pattern.
   const std::vector<std::string> normal =
-      SplitSkinFields(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, 0));
+      SplitSkinFields(mSkinModule::g_SkinStore.TextStyles(TextStyleGroup::MenuItems, 0));
   auto lookFields = [&](int index) {
-    std::vector<std::string> f = SplitSkinFields(mSkinModule::g_TextStyles(TextStyleGroup::MenuItems, index));
+    std::vector<std::string> f =
+        SplitSkinFields(mSkinModule::g_SkinStore.TextStyles(TextStyleGroup::MenuItems, index));
     if (index != 0 && f.size() == kTextStyleFields && normal.size() == kTextStyleFields)
       std::copy_n(normal.begin(), kSharedFontFields, f.begin());
     return f;
@@ -265,7 +267,8 @@ void frmGlassBorders::BuildSystemMenuGraphics() {
 }
 
 void frmGlassBorders::ReadMenuEffects() {
-  const std::vector<std::string> f = SplitSkinFields(mSkinModule::g_SkinValues("Menu", "MenuBackgroundEffects"));
+  const std::vector<std::string> f =
+      SplitSkinFields(mSkinModule::g_SkinStore.SkinValues("Menu", "MenuBackgroundEffects"));
   if (f.size() == kEffectsFields) menuEffects_ = f[1];
 }
 
@@ -338,7 +341,7 @@ void frmGlassBorders::RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem
   if (!picture) return;
   if (MenuPicture("MenuBackgroundEffects").DC) BlendAt(picture, 0, 0, systemMenuGlassDC_);
   BlendAt(picture, 0, 0, systemMenuBackgroundDC_);
-  const int iconsLeft = mSkinModule::g_SystemMenuIconsParams.Long(menu::IconsMarginLeft);
+  const int iconsLeft = mSkinModule::g_SkinStore.SystemMenuIconsParams.Long(menu::IconsMarginLeft);
   const auto& icons = MenuPicture("SystemMenuIconsImage");
   const int marginLeft = Item(menu::MarginLeft);
   const int textLeft = Item(menu::SystemTextMarginLeft) - kTextMargin;
@@ -425,8 +428,8 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
   win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
   const int screenLeft = work.left * tx, screenTop = work.top * ty;
   const int screenRight = work.right * tx, screenBottom = work.bottom * ty;
-  const int offsetX = mSkinModule::g_MenuParams.Long(menu::OffsetX) * tx;
-  const int offsetY = mSkinModule::g_MenuParams.Long(menu::OffsetY) * ty;
+  const int offsetX = mSkinModule::g_SkinStore.MenuParams.Long(menu::OffsetX) * tx;
+  const int offsetY = mSkinModule::g_SkinStore.MenuParams.Long(menu::OffsetY) * ty;
   win::POINT p{};
   win::GetCursorPos(&p);
   int left = p.x * tx + offsetX, top = p.y * ty + offsetY;
@@ -439,7 +442,7 @@ void frmGlassBorders::ShowSystemMenu(bool TitleIconWasPressed) {
     if (left + width > screenRight) left = ownerForm_->Left() - offsetX - width;
     if (top + height > screenBottom)
       top = ownerForm_->Top() - offsetY - height - captionHeight_ * ty +
-            mSkinModule::g_StandardWindowResizerParams.Long(kEdgeTopRow) * ty;
+            mSkinModule::g_SkinStore.StandardWindowResizerParams.Long(kEdgeTopRow) * ty;
     if (left < 0) left = offsetX;
     isSystemMenuFromTitleIcon_ = true;
     IsSystemButtonPressed = true;
@@ -605,7 +608,7 @@ void frmGlassBorders::ExecuteSystemMenuCommand(int16_t ItemIndex) {
     case kRowMove:
       if (!IsMaximized && picSystemMenu.hWnd()) {
         win::SetCapture(picSystemMenu.hWnd());
-        const int edge = mSkinModule::g_StandardWindowResizerParams.Long(kEdgeTopRow);
+        const int edge = mSkinModule::g_SkinStore.StandardWindowResizerParams.Long(kEdgeTopRow);
         win::SetCursorPos(frameCentreX, RoundHalfEven(Top() / ty + (edge + captionHeight_) / 2.0));
       }
       break;

@@ -402,7 +402,7 @@ void ucAlphaSkinner::UpdateWindowFrame() {
 void ucAlphaSkinner::UpdateVisualStyle() {
   if (UpdatingWindowStyle) UpdatingWindowStyle();
   for (int group = 0; group < 3; ++group) {
-    const std::string& value = mSkinModule::g_SkinValues("Window", kBackgroundKey[group]);
+    const std::string& value = mSkinModule::g_SkinStore.SkinValues("Window", kBackgroundKey[group]);
     std::vector<std::string> fields;
     size_t start = 0;
     while (true) {
@@ -428,8 +428,8 @@ void ucAlphaSkinner::UpdateVisualStyle() {
 
 void ucAlphaSkinner::PaintFormBackground() {
   vb::Form& form = Parent();
-  form.set_BackColor(
-      static_cast<vb::COLORREF>(mSkinModule::StringToLong(mSkinModule::g_BackgroundColor)));
+  form.set_BackColor(static_cast<vb::COLORREF>(
+      mSkinModule::StringToLong(mSkinModule::g_SkinStore.BackgroundColor)));
   const int group = BackgroundGroup(frameWindow_ ? frameWindow_->WindowStyle : 0);
   if (group < 0 || !form.IsLoaded()) return;
   using mSkinModule::SkinPictureKind;

@@ -276,7 +276,7 @@ void ucAlphaSkinner::ShowMenuBar(bool Show) {
   if (!bar || !bar->hWnd()) return;
   vb::Form& form = Parent();
   const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
-  const int barHeight = mSkinModule::g_MenuBarParams.Long(kMenuBarHeightRow);
+  const int barHeight = mSkinModule::g_SkinStore.MenuBarParams.Long(kMenuBarHeightRow);
   const int formHeight = form.Height() / ty;
   const int h = formHeight >= barHeight ? barHeight : formHeight;
   if (!Show) {
@@ -293,7 +293,8 @@ void ucAlphaSkinner::ShowMenuBar(bool Show) {
 void ucAlphaSkinner::SizeMenuBarDrawer() {
   vb::Form& form = Parent();
   if (vb::Control* drawer = form.Controls()["tempMenuBarDrawer"])
-    drawer->Move(0, 0, form.ScaleWidth(), mSkinModule::g_MenuBarParams.Long(kMenuBarHeightRow));
+    drawer->Move(0, 0, form.ScaleWidth(),
+                 mSkinModule::g_SkinStore.MenuBarParams.Long(kMenuBarHeightRow));
   if (vb::Control* bar = MenuBar()) bar->Refresh();
 }
 

@@ -193,7 +193,8 @@ void frmAbout::PlaceWindow() {
 }
 
 void frmAbout::TakeLabelColourFromSkin() {
-  const std::string& style = mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Label, 0);
+  const std::string& style =
+      mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::Label, 0);
   std::vector<std::string> fields;
   size_t start = 0;
   while (true) {

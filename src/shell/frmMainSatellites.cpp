@@ -145,7 +145,7 @@ void frmMain::ucAlphaSkinner1_WindowIsStartMoving() {
 
 void frmMain::ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t WndFramePosY) {
   if (!bSatellitesReady) return;
-  using mSkinModule::g_GlobalInfoParams;
+  const mSkinModule::SkinParamTable& offsets = mSkinModule::g_SkinStore.GlobalInfoParams;
   const int tx = vb::Screen::TwipsPerPixelX();
   const int ty = vb::Screen::TwipsPerPixelY();
   auto border = [this](int32_t which) {
@@ -153,14 +153,14 @@ void frmMain::ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t 
   };
   if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain) {
     const int32_t left = WndFramePosX + (border(kBorderLeft) + border(kBorderRight)) * tx +
-                         Width() + g_GlobalInfoParams.Long(kLogOffsetXRow) * tx;
-    const int32_t top = WndFramePosY + g_GlobalInfoParams.Long(kLogOffsetYRow) * ty;
+                         Width() + offsets.Long(kLogOffsetXRow) * tx;
+    const int32_t top = WndFramePosY + offsets.Long(kLogOffsetYRow) * ty;
     log->ucAlphaSkinner1.MoveWindowFrame(left, top);
   }
   if (frmScientific* sci = ScientificWindow(); sci && MoveScientificWindowWithMain) {
-    const int32_t left = WndFramePosX + g_GlobalInfoParams.Long(kScientificOffsetXRow) * tx;
+    const int32_t left = WndFramePosX + offsets.Long(kScientificOffsetXRow) * tx;
     const int32_t top = WndFramePosY + (border(kBorderCaption) + border(kBorderBottom)) * ty +
-                        Height() + g_GlobalInfoParams.Long(kScientificOffsetYRow) * ty;
+                        Height() + offsets.Long(kScientificOffsetYRow) * ty;
     sci->ucAlphaSkinner1.MoveWindowFrame(left, top);
   }
 }

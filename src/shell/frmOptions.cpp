@@ -481,7 +481,7 @@ void frmOptions::ReadOpeningSettings() {
   // A cursor file of the skin.
   if (type == kCursorSkin && ucListBoxCursor.Count() > 0) {
     selectEntry(ucListBoxCursor, cursorName);
-    mSkinModule::g_SkinDefaultCursor = cursorName;
+    mSkinModule::g_SkinStore.SkinDefaultCursor = cursorName;
   }
   ucListBoxCursor_SelChange();
 

@@ -145,7 +145,7 @@ bool frmOptions::ApplyOptions() {
     cursorName = std::string(kInternalCursorPrefix) + std::to_string(cursorIndex + 1);
   } else {
     cursorName = cursorEntry;
-    mSkinModule::g_SkinDefaultCursor = cursorEntry;
+    mSkinModule::g_SkinStore.SkinDefaultCursor = cursorEntry;
   }
 
   // Autostart: the entry holds the program's command, or there is none.
@@ -248,7 +248,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   mSkinModule::CreateSkinGraphics();
 
   // The cursor follows the new skin: its default cursor, or the system's.
-  const std::string& skinCursor = mSkinModule::g_SkinDefaultCursor;
+  const std::string& skinCursor = mSkinModule::g_SkinStore.SkinDefaultCursor;
   const bool hasCursor = !mINISettingsManage::TrimBlanks(skinCursor).empty();
   if (hasCursor) {
     mSkinModule::g_CurrentCursor = TempFile(skinCursor);
@@ -281,12 +281,12 @@ void frmOptions::RestoreSkinFiles() {
 
 void frmOptions::RestoreSkinInUse() {
   // The cursor the Cursor page chose stays chosen, whatever the skins' files say.
-  const std::string chosenCursor = mSkinModule::g_SkinDefaultCursor;
+  const std::string chosenCursor = mSkinModule::g_SkinStore.SkinDefaultCursor;
   RestoreSkinFiles();
   const std::string& key = mSkinModule::g_CurrentSkinStyle;
   mSkinModule::ReadSkinConfiguration(mSkinModule::SkinConfigurationPath(
       mSkinUnpacker::TempFolder(), key.substr(key.rfind(':') + 1)));
-  mSkinModule::g_SkinDefaultCursor = chosenCursor;
+  mSkinModule::g_SkinStore.SkinDefaultCursor = chosenCursor;
 }
 
 void frmOptions::RefuseSkin(std::string_view reason) {

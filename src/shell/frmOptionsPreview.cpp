@@ -9,15 +9,16 @@
 #include "graphics/mDrawTextIni.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Trim.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/BuiltinResources.h"
 #include "shell/frmOptions.h"
 #include "shell/mBuiltinSkin.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "services/mSkinModuleServices.h"
 #include "shell/mSkinModuleStartup.h"
 #include "skin/clsFolderScan.h"
 #include "skin/mSkinPictures.h"
@@ -77,10 +78,6 @@ std::string RemoveBlanks(std::string_view text) {
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string Trim(std::string_view text) {
-  return mINISettingsManage::TrimBlanks(text);
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -199,7 +196,8 @@ void frmOptions::cAlphaComboBoxSubStyle_Click() {
   if (mINISettingsManage::IsBareFileName(item) && !item.empty())
     description = mINISettingsManage::ReadINIValue(
         "GlobalInfo", "Description", WithSlash(mSkinUnpacker::PreviewFolder()) + item + ".ini");
-  ucTextBoxSkinDescription.set_Text(ReplaceAll(Trim(description), kLineBreakMarker, "\r\n"));
+  ucTextBoxSkinDescription.set_Text(
+      ReplaceAll(win::TrimBlanks(description), kLineBreakMarker, "\r\n"));
   EnableApply();
 }
 
@@ -271,7 +269,7 @@ void frmOptions::FillCursorList(int type) {
       ucListBoxCursor.AddItem(FileNameOf(file));
   }
   if (type == kCursorSkin) {
-    const std::string& name = mSkinModule::g_SkinDefaultCursor;
+    const std::string& name = mSkinModule::g_SkinStore.SkinDefaultCursor;
     const int32_t found = name.empty() ? -1 : ucListBoxCursor.FindIndexByStr(name);
     if (found >= 0) ucListBoxCursor.set_CurrSelect(found);
   } else {

@@ -69,13 +69,6 @@ bool IsBareFileName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string ReadFileNameSetting(std::string_view Section, std::string_view Key) {
   std::string name = TrimBlanks(ReadSetting(Section, Key));
   return IsBareFileName(name) ? name : std::string();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/Profile.h"
+#include "platform/Trim.h"
 
 namespace mINISettingsManage {
 
@@ -74,6 +75,6 @@ bool IsBareFileName(std::string_view name);
 std::string ReadFileNameSetting(std::string_view Section, std::string_view Key);
 
 // Blanks (spaces and tabs) removed at both ends.
-std::string TrimBlanks(std::string_view text);
+using win::TrimBlanks;
 
 }  // namespace mINISettingsManage

@@ -102,23 +102,22 @@ void SetHintPictures(const HintPictures& pictures) {
 }
 
 HintSkin CurrentHintSkin() {
-  using mSkinModule::g_HintsParams;
+  const mSkinModule::SkinStore& store = mSkinModule::g_SkinStore;
   HintSkin skin;
-  skin.TextStyle = mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Hints, 0);
+  skin.TextStyle = store.TextStyles(mSkinModule::TextStyleGroup::Hints, 0);
   skin.TextPatternDC = g_hintPictures.TextPatternDC;
   skin.ImageDC = g_hintPictures.ImageDC;
   skin.TextureDC = g_hintPictures.TextureDC;
   skin.TextureMaskDC = g_hintPictures.TextureMaskDC;
   skin.GlyphDCs = g_hintPictures.GlyphDCs;
-  skin.PaintingMargins = mSkinModule::g_SkinValues("Hints", "PaintingMargins");
+  skin.PaintingMargins = store.SkinValues("Hints", "PaintingMargins");
   static constexpr const char* kGlyphKeys[4] = {"Glyph1", "Glyph2", "Glyph3", "Glyph4"};
-  for (size_t i = 0; i < 4; ++i)
-    skin.GlyphValues[i] = mSkinModule::g_SkinValues("Hints", kGlyphKeys[i]);
+  for (size_t i = 0; i < 4; ++i) skin.GlyphValues[i] = store.SkinValues("Hints", kGlyphKeys[i]);
   // Rows 0 to 3 of the Hints table: the text margins left, top, right, bottom.
-  skin.TextMarginLeft = g_HintsParams.Long(0);
-  skin.TextMarginTop = g_HintsParams.Long(1);
-  skin.TextMarginRight = g_HintsParams.Long(2);
-  skin.TextMarginBottom = g_HintsParams.Long(3);
+  skin.TextMarginLeft = store.HintsParams.Long(0);
+  skin.TextMarginTop = store.HintsParams.Long(1);
+  skin.TextMarginRight = store.HintsParams.Long(2);
+  skin.TextMarginBottom = store.HintsParams.Long(3);
   return skin;
 }
 

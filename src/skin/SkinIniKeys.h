@@ -18,15 +18,15 @@
 namespace mSkinModule {
 
 enum class SkinKeyKind : uint8_t {
-  // Texts of GlobalInfo and Window kept as single values (MasterBitmap in g_SkinValues).
+  // Texts of GlobalInfo and Window kept as single values (MasterBitmap in g_SkinStore.SkinValues).
   MasterBitmap,     // "file:" and a bare file name, else empty
   Description,      // as read
   Version,          // forced to "2.0"
   DefaultCursor,    // outer blanks removed
-  BackgroundColor,  // colour rule, into g_BackgroundColor
+  BackgroundColor,  // colour rule, into g_SkinStore.BackgroundColor
   // Values kept as read and validated afterwards.
-  Picture,    // into g_SkinValues, validated by its SkinValueKind
-  TextStyle,  // into g_TextStyles
+  Picture,    // into g_SkinStore.SkinValues, validated by its SkinValueKind
+  TextStyle,  // into g_SkinStore.TextStyles
   // Table rows: column 2 gets the decimal text after the rule.
   Signed,          // the number
   NonNegative,     // its absolute value

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Trim.h"
+
 namespace mSkinModule {
 
 // The kinds of skin values, named in Skin.ini terms by SkinValueKindFromName.
@@ -94,7 +96,7 @@ bool IsEssentialKey(Keypad keypad, std::string_view caption);
 std::string CorrectGroupboxLayout(std::string_view value);
 
 // Blanks (spaces and tabs) removed at both ends, as a trimmed field of a skin value.
-std::string TrimBlanks(std::string_view text);
+using win::TrimBlanks;
 
 // Whether a name is a bare file name that stays inside the skin's folder.
 bool IsBareFileName(std::string_view name);

@@ -281,12 +281,13 @@ ColumnKinds ColumnKindsOf(Kind kind) {
 // to, and for a record's column that column (else nullptr), which holds its size.
 template <typename Visit>
 void ForEachPicture(Visit visit) {
-  visit("MasterBitmap", g_SkinValues("GlobalInfo", "MasterBitmap"), g_MasterBitmapDC, nullptr);
+  visit("MasterBitmap", g_SkinStore.SkinValues("GlobalInfo", "MasterBitmap"), g_MasterBitmapDC,
+        nullptr);
   const Plan& plan = BuildPlan();
   for (const PlanStep& step : plan.steps) {
     if (step.record >= 0) {
       const PlanRecord& r = plan.records[step.record];
-      const std::string& value = g_SkinValues(r.section, r.key);
+      const std::string& value = g_SkinStore.SkinValues(r.section, r.key);
       const ColumnKinds kinds = ColumnKindsOf(r.kind);
       SkinPicture& record = StoreCells::Record(step.record);
       if (!kinds.picture.empty())
@@ -294,7 +295,7 @@ void ForEachPicture(Visit visit) {
       if (!kinds.mask.empty()) visit(kinds.mask, value, record.Column[1].DC, &record.Column[1]);
       continue;
     }
-    const std::string& style = g_TextStyles(step.group, step.index);
+    const std::string& style = g_SkinStore.TextStyles(step.group, step.index);
     win::HDC& cell = StoreCells::Pattern(step.group, step.index);
     try {
       const std::vector<std::string_view> fields = SplitFields(style);

@@ -9,7 +9,7 @@
 // - g_SkinPictures: 195 records, one per picture of the skin, addressed by Skin.ini
 //   section and key; the set is the same for every skin;
 // - g_TextPatternDCs: the 24-bit text-pattern surface of each of the 35 text styles, by
-//   the groups of g_TextStyles.
+//   the groups of g_SkinStore.TextStyles.
 // A picture the skin lacks, or that cannot be made, is an empty record (surface 0, size
 // 0 x 0); readers test the surface before they draw that layer. The store owns every
 // surface in it: readers never free one and never write a cell.
@@ -86,7 +86,7 @@ class SkinPictureStore {
   std::vector<SkinPicture> records_;
 };
 
-// The text-pattern surfaces, grouped like g_TextStyles.
+// The text-pattern surfaces, grouped like g_SkinStore.TextStyles.
 class TextPatternStore {
  public:
   TextPatternStore();

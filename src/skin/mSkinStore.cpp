@@ -13,59 +13,7 @@
 
 namespace mSkinModule {
 
-SkinValueStore g_SkinValues;
-TextStyleStore g_TextStyles;
-
-SkinParamTable g_GlobalInfoParams(8);
-SkinParamTable g_DisplayOffsetParams(4);
-SkinParamTable g_DisplayGlyphParams(10);
-SkinParamTable g_WindowParams(1);
-SkinParamTable g_CalculatorButtonsOptions(3);
-SkinParamTable g_ScientificButtonsOptions(3);
-SkinParamTable g_CalculatorGroupboxesTable(8);
-SkinParamTable g_ScientificGroupboxesTable(8);
-SkinParamTable g_GroupboxesHeaderTextOptions(2);
-SkinParamTable g_CalculatorButtonsTable(34);
-SkinParamTable g_ScientificButtonsTable(42);
-SkinParamTable g_StandardWindowIconParams(4);
-SkinParamTable g_StandardWindowMaximizedIconParams(4);
-SkinParamTable g_StandardWindowCloseButtonParams(4);
-SkinParamTable g_StandardWindowCloseSingleButtonParams(2);
-SkinParamTable g_StandardWindowMaximizeButtonParams(2);
-SkinParamTable g_StandardWindowRestoreButtonParams(2);
-SkinParamTable g_StandardWindowMinimizeButtonParams(4);
-SkinParamTable g_StandardWindowMinimizeToTrayButtonParams(2);
-SkinParamTable g_StandardWindowHelpButtonParams(2);
-SkinParamTable g_StandardWindowResizerParams(8);
-SkinParamTable g_MiniWindowCloseButtonParams(2);
-SkinParamTable g_MiniWindowResizerParams(8);
-SkinParamTable g_ToolWindowResizerParams(2);
-SkinParamTable g_MenuParams(6);
-SkinParamTable g_MenuItemParams(9);
-SkinParamTable g_MenuSeparatorParams(4);
-SkinParamTable g_MenuLeftVerticalLineParams(3);
-SkinParamTable g_MenuCheckBoxIconParams(1);
-SkinParamTable g_SystemMenuIconsParams(1);
-SkinParamTable g_MenuBarParams(1);
-SkinParamTable g_MenuBarItemParams(2);
-SkinParamTable g_StandardButtonParams(7);
-SkinParamTable g_CheckBoxParams(1);
-SkinParamTable g_RadioButtonParams(1);
-SkinParamTable g_TextBoxParams(7);
-SkinParamTable g_ListBoxParams(9);
-SkinParamTable g_ComboBoxParams(9);
-SkinParamTable g_SpinEditParams(1);
-SkinParamTable g_GroupBoxParams(6);
-SkinParamTable g_ScrollBarParams(1);
-SkinParamTable g_ScrollBarArrowParams(1);
-SkinParamTable g_TabStripLTabParams(6);
-SkinParamTable g_TabStripRTabParams(6);
-SkinParamTable g_HintsParams(10);
-
-std::string g_BackgroundColor;
-std::string g_SkinDefaultCursor;
-std::string g_SkinDescription;
-std::string g_SkinVersion;
+SkinStore g_SkinStore;
 
 namespace {
 
@@ -140,10 +88,11 @@ std::string RowValue(const SkinIniKey& k, const std::string& raw) {
   }
 }
 
-void CorrectButtonTable(Keypad keypad) {
+void CorrectButtonTable(SkinStore& store, Keypad keypad) {
   bool calculator = keypad == Keypad::Calculator;
-  SkinParamTable& table = calculator ? g_CalculatorButtonsTable : g_ScientificButtonsTable;
-  SkinParamTable& options = calculator ? g_CalculatorButtonsOptions : g_ScientificButtonsOptions;
+  SkinParamTable& table = calculator ? store.CalculatorButtonsTable : store.ScientificButtonsTable;
+  SkinParamTable& options =
+      calculator ? store.CalculatorButtonsOptions : store.ScientificButtonsOptions;
   constexpr int kValue = SkinParamTable::kValueColumn;
   for (int r = 0; r < table.RowCount(); ++r)
     table.Set(kValue, r,
@@ -153,15 +102,16 @@ void CorrectButtonTable(Keypad keypad) {
   options.Set(kValue, 2, std::to_string(std::clamp(options.Long(2), kMinKeySize, kMaxKeySize)));
 }
 
-void CorrectGroupboxTable(Keypad keypad) {
+void CorrectGroupboxTable(SkinStore& store, Keypad keypad) {
   bool calculator = keypad == Keypad::Calculator;
-  SkinParamTable& table = calculator ? g_CalculatorGroupboxesTable : g_ScientificGroupboxesTable;
+  SkinParamTable& table =
+      calculator ? store.CalculatorGroupboxesTable : store.ScientificGroupboxesTable;
   constexpr int kValue = SkinParamTable::kValueColumn;
   for (int r = 0; r < table.RowCount(); ++r)
     table.Set(kValue, r, CorrectGroupboxLayout(table.Value(r)));
   int option = calculator ? 0 : 1;
-  g_GroupboxesHeaderTextOptions.Set(kValue, option,
-                                    g_GroupboxesHeaderTextOptions.Long(option) != 0 ? "1" : "0");
+  SkinParamTable& headers = store.GroupboxesHeaderTextOptions;
+  headers.Set(kValue, option, headers.Long(option) != 0 ? "1" : "0");
 }
 
 std::optional<Keypad> KeypadFromName(std::string_view name) {
@@ -223,13 +173,14 @@ void LoadSkinElementParameter(std::string_view parameterName, std::string& data,
   }
   std::optional<Keypad> keypad = KeypadFromName(data);
   if (!keypad) return;
-  if (parameterName == "Button") CorrectButtonTable(*keypad);
-  if (parameterName == "Groupbox") CorrectGroupboxTable(*keypad);
+  if (parameterName == "Button") CorrectButtonTable(g_SkinStore, *keypad);
+  if (parameterName == "Groupbox") CorrectGroupboxTable(g_SkinStore, *keypad);
 }
 
 bool ReadSkinConfiguration(const SkinIniSource& read) {
   // Nothing below fails on well-formed memory; an allocation failure ends the run with
   // what was stored so far, as any failure of the reader does.
+  SkinStore& store = g_SkinStore;
   try {
     constexpr int kName = SkinParamTable::kNameColumn;
     constexpr int kDescriptor = SkinParamTable::kDescriptorColumn;
@@ -243,22 +194,22 @@ bool ReadSkinConfiguration(const SkinIniSource& read) {
       switch (k.kind) {
         case SkinKeyKind::MasterBitmap:
         case SkinKeyKind::Picture:
-          *g_SkinValues.Find(k.section, k.key) = std::move(raw);
+          *store.SkinValues.Find(k.section, k.key) = std::move(raw);
           break;
         case SkinKeyKind::TextStyle:
-          *g_TextStyles.Find(k.group, k.index) = std::move(raw);
+          *store.TextStyles.Find(k.group, k.index) = std::move(raw);
           break;
         case SkinKeyKind::Description:
-          g_SkinDescription = std::move(raw);
+          store.SkinDescription = std::move(raw);
           break;
         case SkinKeyKind::Version:
-          g_SkinVersion = std::move(raw);
+          store.SkinVersion = std::move(raw);
           break;
         case SkinKeyKind::DefaultCursor:
-          g_SkinDefaultCursor = TrimBlanks(raw);
+          store.SkinDefaultCursor = TrimBlanks(raw);
           break;
         case SkinKeyKind::BackgroundColor:
-          g_BackgroundColor = ColourText(StringToLong(raw));
+          store.BackgroundColor = ColourText(StringToLong(raw));
           break;
         default:
           k.table->Set(kValue, k.row, RowValue(k, raw));
@@ -267,23 +218,25 @@ bool ReadSkinConfiguration(const SkinIniSource& read) {
     }
 
     // The master bitmap is a file of the skin or nothing; the version is the store's.
-    std::string& master = *g_SkinValues.Find("GlobalInfo", "MasterBitmap");
+    std::string& master = *store.SkinValues.Find("GlobalInfo", "MasterBitmap");
     if (!SkinFileName(master)) master.clear();
-    g_SkinVersion = kSkinVersion;
+    store.SkinVersion = kSkinVersion;
     // The cursor is looked up in the skin's folder by this name.
-    if (!IsBareFileName(g_SkinDefaultCursor)) g_SkinDefaultCursor.clear();
+    if (!IsBareFileName(store.SkinDefaultCursor)) store.SkinDefaultCursor.clear();
 
     for (const SkinIniKey& k : SkinIniKeys()) {
       if (k.kind == SkinKeyKind::Picture) {
-        std::string& value = *g_SkinValues.Find(k.section, k.key);
+        std::string& value = *store.SkinValues.Find(k.section, k.key);
         value = CorrectSkinValue(k.valueKind, value);
       } else if (k.kind == SkinKeyKind::TextStyle) {
-        std::string& style = *g_TextStyles.Find(k.group, k.index);
+        std::string& style = *store.TextStyles.Find(k.group, k.index);
         style = CorrectSkinValue(SkinValueKind::Text, style);
       }
     }
-    for (Keypad keypad : {Keypad::Calculator, Keypad::Scientific}) CorrectButtonTable(keypad);
-    for (Keypad keypad : {Keypad::Calculator, Keypad::Scientific}) CorrectGroupboxTable(keypad);
+    for (Keypad keypad : {Keypad::Calculator, Keypad::Scientific})
+      CorrectButtonTable(store, keypad);
+    for (Keypad keypad : {Keypad::Calculator, Keypad::Scientific})
+      CorrectGroupboxTable(store, keypad);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -1,14 +1,15 @@
 // The skin parameter store: everything Skin.ini says about the windows and controls,
 // read once per skin and normalised, so that readers can trust every entry.
 //
-// Four parts, each filled by ReadSkinConfiguration and overwritten completely by every
-// run (every one of the 524 keys is read each time):
-// - g_SkinValues: the 224 picture values (GlobalInfo/MasterBitmap and 223 values of the
+// One object, g_SkinStore, holds all of it in four parts, each filled by
+// ReadSkinConfiguration and overwritten completely by every run (every one of the 524
+// keys is read each time):
+// - SkinValues: the 224 picture values (GlobalInfo/MasterBitmap and 223 values of the
 //   picture kinds of SkinValue.h), addressed by section and key;
-// - g_TextStyles: the 35 text styles (31 fields each), by group and index;
+// - TextStyles: the 35 text styles (31 fields each), by group and index;
 // - 45 SkinParamTable tables of numeric parameters and key layouts, rows by index;
-// - four single values: g_BackgroundColor, g_SkinDefaultCursor, g_SkinDescription and
-//   g_SkinVersion.
+// - four single values: BackgroundColor, SkinDefaultCursor, SkinDescription and
+//   SkinVersion.
 // Which key goes where, with its kind and range, is the key list of SkinIniKeys.h.
 //
 // Everything runs on the user-interface thread; there is no lock.
@@ -74,73 +75,86 @@ class TextStyleStore {
   std::array<std::vector<std::string>, kTextStyleGroupCount> groups_;
 };
 
-extern SkinValueStore g_SkinValues;
-extern TextStyleStore g_TextStyles;
+// The parameter store of the current skin, all of it in one object. ReadSkinConfiguration
+// overwrites every member on each run; windows and controls read the members directly.
+struct SkinStore {
+  SkinStore() = default;
+  // There is one store: a copy would be a snapshot that no reading updates.
+  SkinStore(const SkinStore&) = delete;
+  SkinStore& operator=(const SkinStore&) = delete;
 
-// [GlobalInfo]
-extern SkinParamTable g_GlobalInfoParams;  // window sizes 0-3, docking offsets 4-7
-// [Display]
-extern SkinParamTable g_DisplayOffsetParams;
-extern SkinParamTable g_DisplayGlyphParams;
-// [Window]
-extern SkinParamTable g_WindowParams;
-// [CustomButtons]
-extern SkinParamTable g_CalculatorButtonsOptions;     // custom keys on, same height, height
-extern SkinParamTable g_ScientificButtonsOptions;     // the same for the scientific keypad
-extern SkinParamTable g_CalculatorGroupboxesTable;    // "Groupbox1".."Groupbox8" layouts
-extern SkinParamTable g_ScientificGroupboxesTable;    // "Groupbox1".."Groupbox8" layouts
-extern SkinParamTable g_GroupboxesHeaderTextOptions;  // 0 calculator, 1 scientific
-extern SkinParamTable g_CalculatorButtonsTable;       // 34 key layouts, names = captions
-extern SkinParamTable g_ScientificButtonsTable;       // 42 key layouts, names = captions
-// [StandardWindow]
-extern SkinParamTable g_StandardWindowIconParams;
-extern SkinParamTable g_StandardWindowMaximizedIconParams;
-extern SkinParamTable g_StandardWindowCloseButtonParams;
-extern SkinParamTable g_StandardWindowCloseSingleButtonParams;
-extern SkinParamTable g_StandardWindowMaximizeButtonParams;
-extern SkinParamTable g_StandardWindowRestoreButtonParams;
-extern SkinParamTable g_StandardWindowMinimizeButtonParams;
-extern SkinParamTable g_StandardWindowMinimizeToTrayButtonParams;
-extern SkinParamTable g_StandardWindowHelpButtonParams;
-extern SkinParamTable g_StandardWindowResizerParams;
-// [MiniWindow]
-extern SkinParamTable g_MiniWindowCloseButtonParams;
-extern SkinParamTable g_MiniWindowResizerParams;
-// [ToolWindow]
-extern SkinParamTable g_ToolWindowResizerParams;
-// [Menu]
-extern SkinParamTable g_MenuParams;
-extern SkinParamTable g_MenuItemParams;
-extern SkinParamTable g_MenuSeparatorParams;
-extern SkinParamTable g_MenuLeftVerticalLineParams;
-extern SkinParamTable g_MenuCheckBoxIconParams;
-extern SkinParamTable g_SystemMenuIconsParams;
-extern SkinParamTable g_MenuBarParams;
-extern SkinParamTable g_MenuBarItemParams;
-// The control sections ([MiniButton] has no table of its own).
-extern SkinParamTable g_StandardButtonParams;
-extern SkinParamTable g_CheckBoxParams;
-extern SkinParamTable g_RadioButtonParams;
-extern SkinParamTable g_TextBoxParams;
-extern SkinParamTable g_ListBoxParams;
-extern SkinParamTable g_ComboBoxParams;
-extern SkinParamTable g_SpinEditParams;
-extern SkinParamTable g_GroupBoxParams;
-extern SkinParamTable g_ScrollBarParams;
-extern SkinParamTable g_ScrollBarArrowParams;
-extern SkinParamTable g_TabStripLTabParams;
-extern SkinParamTable g_TabStripRTabParams;
-extern SkinParamTable g_HintsParams;
+  SkinValueStore SkinValues;
+  TextStyleStore TextStyles;
 
-// Window/BackgroundColor as decimal text, a colour value 0..16777215.
-extern std::string g_BackgroundColor;
-// GlobalInfo/DefaultCursor without outer blanks: a cursor file of the skin's folder, or
-// empty (also when the skin names anything but a bare file name).
-extern std::string g_SkinDefaultCursor;
-// GlobalInfo/Description as read.
-extern std::string g_SkinDescription;
-// Always "2.0" after a run.
-extern std::string g_SkinVersion;
+  // [GlobalInfo]
+  SkinParamTable GlobalInfoParams{8};  // window sizes 0-3, docking offsets 4-7
+  // [Display]
+  SkinParamTable DisplayOffsetParams{4};
+  SkinParamTable DisplayGlyphParams{10};
+  // [Window]
+  SkinParamTable WindowParams{1};
+  // [CustomButtons]
+  SkinParamTable CalculatorButtonsOptions{3};     // custom keys on, same height, height
+  SkinParamTable ScientificButtonsOptions{3};     // the same for the scientific keypad
+  SkinParamTable CalculatorGroupboxesTable{8};    // "Groupbox1".."Groupbox8" layouts
+  SkinParamTable ScientificGroupboxesTable{8};    // "Groupbox1".."Groupbox8" layouts
+  SkinParamTable GroupboxesHeaderTextOptions{2};  // 0 calculator, 1 scientific
+  SkinParamTable CalculatorButtonsTable{34};      // 34 key layouts, names = captions
+  SkinParamTable ScientificButtonsTable{42};      // 42 key layouts, names = captions
+  // [StandardWindow]
+  SkinParamTable StandardWindowIconParams{4};
+  SkinParamTable StandardWindowMaximizedIconParams{4};
+  SkinParamTable StandardWindowCloseButtonParams{4};
+  SkinParamTable StandardWindowCloseSingleButtonParams{2};
+  SkinParamTable StandardWindowMaximizeButtonParams{2};
+  SkinParamTable StandardWindowRestoreButtonParams{2};
+  SkinParamTable StandardWindowMinimizeButtonParams{4};
+  SkinParamTable StandardWindowMinimizeToTrayButtonParams{2};
+  SkinParamTable StandardWindowHelpButtonParams{2};
+  SkinParamTable StandardWindowResizerParams{8};
+  // [MiniWindow]
+  SkinParamTable MiniWindowCloseButtonParams{2};
+  SkinParamTable MiniWindowResizerParams{8};
+  // [ToolWindow]
+  SkinParamTable ToolWindowResizerParams{2};
+  // [Menu]
+  SkinParamTable MenuParams{6};
+  SkinParamTable MenuItemParams{9};
+  SkinParamTable MenuSeparatorParams{4};
+  SkinParamTable MenuLeftVerticalLineParams{3};
+  SkinParamTable MenuCheckBoxIconParams{1};
+  SkinParamTable SystemMenuIconsParams{1};
+  SkinParamTable MenuBarParams{1};
+  SkinParamTable MenuBarItemParams{2};
+  // The control sections ([MiniButton] has no table of its own).
+  SkinParamTable StandardButtonParams{7};
+  SkinParamTable CheckBoxParams{1};
+  SkinParamTable RadioButtonParams{1};
+  SkinParamTable TextBoxParams{7};
+  SkinParamTable ListBoxParams{9};
+  SkinParamTable ComboBoxParams{9};
+  SkinParamTable SpinEditParams{1};
+  SkinParamTable GroupBoxParams{6};
+  SkinParamTable ScrollBarParams{1};
+  SkinParamTable ScrollBarArrowParams{1};
+  SkinParamTable TabStripLTabParams{6};
+  SkinParamTable TabStripRTabParams{6};
+  SkinParamTable HintsParams{10};
+
+  // Window/BackgroundColor as decimal text, a colour value 0..16777215.
+  std::string BackgroundColor;
+  // GlobalInfo/DefaultCursor without outer blanks: a cursor file of the skin's folder, or
+  // empty (also when the skin names anything but a bare file name).
+  std::string SkinDefaultCursor;
+  // GlobalInfo/Description as read.
+  std::string SkinDescription;
+  // Always "2.0" after a run.
+  std::string SkinVersion;
+};
+
+// The store; its tables stay at the same addresses for the life of the program (the key
+// list of SkinIniKeys.h points into them).
+extern SkinStore g_SkinStore;
 
 // The store's version string.
 inline constexpr std::string_view kSkinVersion = "2.0";

@@ -9,6 +9,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Locale.h"
+#include "platform/Trim.h"
 #include "runtime/NumberText.h"
 #include "services/mSkinModule.h"
 
@@ -39,13 +40,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   }
   out.append(text, pos);
   return out;
-}
-
-std::string Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 int ReadWhole(const std::function<std::string(std::string_view)>& read, std::string_view key,
@@ -126,7 +120,7 @@ Options ReadOptions(const std::function<std::string(std::string_view key)>& read
   // The leading number with "." as the decimal point, whatever the user's format.
   const double accuracy = vb::LeadingNumber(read("Accuracy")).value_or(0);
   o.accuracy = accuracy <= 0 ? kDefaultAccuracy : std::min(accuracy, kMaxAccuracy);
-  o.formula = ReplaceAll(Trim(read("Formula")), ".", DecimalSeparator());
+  o.formula = ReplaceAll(win::TrimBlanks(read("Formula")), ".", DecimalSeparator());
   o.gridStyle = ReadWhole(read, "GridDrawStyle", 0, 5);
   o.axesStyle = ReadWhole(read, "AxesDrawStyle", 0, 5);
   o.plotStyle = ReadWhole(read, "PlotDrawStyle", 0, 5);
@@ -136,7 +130,8 @@ Options ReadOptions(const std::function<std::string(std::string_view key)>& read
   // stands out from the background. A stored colour, even one equal to the background,
   // is the user's choice.
   const auto drawingColor = [&](std::string_view key) {
-    return Trim(read(key)).empty() ? ContrastingColor(o.backgroundColor) : ReadColor(read, key);
+    return win::TrimBlanks(read(key)).empty() ? ContrastingColor(o.backgroundColor)
+                                              : ReadColor(read, key);
   };
   o.gridColor = drawingColor("GridColor");
   o.axesColor = drawingColor("AxesColor");

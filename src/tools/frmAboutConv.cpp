@@ -76,7 +76,8 @@ void frmAboutConv::Form_Load() {
 }
 
 void frmAboutConv::TakeLabelColourFromSkin() {
-  const std::string& style = mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Label, 0);
+  const std::string& style =
+      mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::Label, 0);
   const std::optional<std::vector<std::string>> fields = mDrawText::SplitTextStyle(style);
   if (!fields) return;
   LabelName.set_ForeColor(

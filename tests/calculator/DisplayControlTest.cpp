@@ -308,7 +308,7 @@ class BuiltinDisplay : public ::testing::Test {
   // Width of a text in the display style's font, measured here on its own.
   static int MeasuredWidth(std::string_view text) {
     auto style = mDrawText::SplitTextStyle(
-        mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Display, 0));
+        mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::Display, 0));
     EXPECT_TRUE(style.has_value());
     win::HFONT font = mDrawText::CreateStyleFont(mDrawText::ReadTextStyle(*style));
     win::HDC dc = win::CreateCompatibleDC(0);

@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{16, false, "FFFF FFFF FFFF FFFF", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", false},
         PasteCase{16, false, std::string(17, 'F'), "Overflow.", "1", true},
         PasteCase{16, false, "G", kInvalid, "1", true},
+        // Only spaces are blanks here: a tab is a character of the text, so a clipboard
+        // holding one is not empty but no number.
+        PasteCase{16, false, " \t ", kInvalid, "1", true},
         PasteCase{2, false, "12", kInvalid, "1", true},
         PasteCase{2, false, std::string(64, '1'), std::string(64, '1'), std::string(64, '1'),
                   false},

@@ -92,14 +92,21 @@ TEST_F(ScientificWindow, BuiltInLayoutIsAGridOfKeysAboveTheRadioButtons) {
 
 TEST_F(ScientificWindow, SkinLayoutPlacesHidesOrLeavesEachControl) {
   using namespace mSkinModule;
-  const auto row = [](const std::string& name) { return g_ScientificButtonsTable.FindRow(name); };
-  g_ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 0, "1");
-  g_ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Sin"), "0;0;0;0;10;20;50;30;1");
-  g_ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Cos"), "0;0;0;0;10;20;50;30;0");
-  g_ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Tg"), "0;0;0;0;10;20;50;30");
-  g_ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Rad"), "0;0;0;0;5;6;70;99;1");
-  g_ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Grad"), "0;0;0;0;80;6;60;99;1");
-  g_ScientificGroupboxesTable.Set(SkinParamTable::kValueColumn, 2, "1;2;3;4;1;Angles");
+  const auto row = [](const std::string& name) {
+    return g_SkinStore.ScientificButtonsTable.FindRow(name);
+  };
+  g_SkinStore.ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 0, "1");
+  g_SkinStore.ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Sin"),
+                                         "0;0;0;0;10;20;50;30;1");
+  g_SkinStore.ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Cos"),
+                                         "0;0;0;0;10;20;50;30;0");
+  g_SkinStore.ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Tg"),
+                                         "0;0;0;0;10;20;50;30");
+  g_SkinStore.ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Rad"),
+                                         "0;0;0;0;5;6;70;99;1");
+  g_SkinStore.ScientificButtonsTable.Set(SkinParamTable::kValueColumn, row("Grad"),
+                                         "0;0;0;0;80;6;60;99;1");
+  g_SkinStore.ScientificGroupboxesTable.Set(SkinParamTable::kValueColumn, 2, "1;2;3;4;1;Angles");
   const Place tg = PlaceOf(sci.cmd_ButtonTg);
   sci.ApplySkinLayout();
   EXPECT_EQ(PlaceOf(sci.cmd_ButtonSin), (Place{10, 20, 50, 30}));
@@ -111,10 +118,10 @@ TEST_F(ScientificWindow, SkinLayoutPlacesHidesOrLeavesEachControl) {
   EXPECT_EQ(sci.cAlphaGroupBox3.Caption(), "Angles");
 
   // The same height for every key, when the skin has a keypad picture.
-  g_ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 1, "1");
-  g_ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 2, "24");
-  *g_SkinValues.Find("CustomButtons", "CustomScientificButtonsImage") = "Keys.bmp";
-  g_GroupboxesHeaderTextOptions.Set(SkinParamTable::kValueColumn, 1, "1");
+  g_SkinStore.ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 1, "1");
+  g_SkinStore.ScientificButtonsOptions.Set(SkinParamTable::kValueColumn, 2, "24");
+  *g_SkinStore.SkinValues.Find("CustomButtons", "CustomScientificButtonsImage") = "Keys.bmp";
+  g_SkinStore.GroupboxesHeaderTextOptions.Set(SkinParamTable::kValueColumn, 1, "1");
   sci.ApplySkinLayout();
   EXPECT_EQ(PlaceOf(sci.cmd_ButtonSin), (Place{10, 20, 50, 24}));
   EXPECT_EQ(sci.cAlphaGroupBox3.Caption(), "Groupbox3");
@@ -285,11 +292,12 @@ TEST_F(ScientificWindow, CloseButtonHidesTheKeypadAndClearsItsMenuChecks) {
 TEST_F(ScientificWindow, DockToggleReleasesItLowerAndSnapsItBelowTheMainWindow) {
   const int t = vb::Screen::TwipsPerPixelY();
   main.Move(3000, 1500, 4680, 3195);
-  const int32_t dockedTop = 1500 + 3195 + mSkinModule::g_GlobalInfoParams.Long(7) * t;
+  const int32_t dockedTop = 1500 + 3195 + mSkinModule::g_SkinStore.GlobalInfoParams.Long(7) * t;
   main.SnapDockedSatellites();
   EXPECT_EQ(sci.ucAlphaSkinner1.WindowFrameY(), dockedTop);
-  EXPECT_EQ(sci.ucAlphaSkinner1.WindowFrameX(),
-            3000 + mSkinModule::g_GlobalInfoParams.Long(6) * vb::Screen::TwipsPerPixelX());
+  EXPECT_EQ(
+      sci.ucAlphaSkinner1.WindowFrameX(),
+      3000 + mSkinModule::g_SkinStore.GlobalInfoParams.Long(6) * vb::Screen::TwipsPerPixelX());
   const int top = sci.Top();
 
   sci.ucAlphaSkinner1_TitleBarDblClickLMB();

@@ -302,7 +302,8 @@ TEST_F(HintWindowTest, GlassBackdropFromTheScreenBeneathThroughTheEffects) {
     const auto bytes = skin_test::SolidBmp(40, 40, 24, skin_test::Px(255, 255, 255));
     mask.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  *mSkinModule::g_SkinValues.Find("Hints", "Effects") = "file:HintGlassMask.bmp;GreyScale;0";
+  *mSkinModule::g_SkinStore.SkinValues.Find("Hints", "Effects") =
+      "file:HintGlassMask.bmp;GreyScale;0";
   mSkinModule::CreateSkinGraphics();
   ASSERT_NE(mSkinModule::g_SkinPictures("Hints", "Effects").Column[0].DC, 0u);
 

@@ -41,11 +41,12 @@ class GroupBoxTest : public HintsFixture {
     window.lbl.Move(30, 60, 60, 20);
   }
   static void SetParam(int row, const char* value) {
-    mSkinModule::g_GroupBoxParams.Set(mSkinModule::SkinParamTable::kValueColumn, row, value);
+    mSkinModule::g_SkinStore.GroupBoxParams.Set(mSkinModule::SkinParamTable::kValueColumn, row,
+                                                value);
   }
   static void SetHeaderAlignment(int a) {
     std::string* style =
-        mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::GroupBoxHeader, 0);
+        mSkinModule::g_SkinStore.TextStyles.Find(mSkinModule::TextStyleGroup::GroupBoxHeader, 0);
     auto fields = *mDrawText::SplitTextStyle(*style);
     fields[7] = std::to_string(a);
     std::string joined;
@@ -55,7 +56,8 @@ class GroupBoxTest : public HintsFixture {
   // The text block size of the caption in the header style.
   static win::SIZE TextSize(const cAlphaGroupBox& g) {
     ScopedDC text(CreateControlTextDC(
-        g.Caption(), mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::GroupBoxHeader, 0), 0,
+        g.Caption(),
+        mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::GroupBoxHeader, 0), 0,
         g.Font(), std::nullopt, 0, 0));
     const BitmapSize s = mBuildCopy24to32::GetDCBitmapSize(text.get());
     return {s.Width - 30, s.Height - 30};

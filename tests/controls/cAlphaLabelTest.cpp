@@ -178,7 +178,8 @@ TEST_F(LabelTest, WordWrapBreaksAtTheControlWidth) {
 }
 
 TEST_F(LabelTest, AMalformedStyleLeavesThatPictureEmpty) {
-  std::string* style = mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::Label, 1);
+  std::string* style =
+      mSkinModule::g_SkinStore.TextStyles.Find(mSkinModule::TextStyleGroup::Label, 1);
   ASSERT_NE(style, nullptr);
   *style = "Tahoma;8;0";
   Show();

@@ -263,7 +263,7 @@ TEST_F(FrameMouse, FramesWithoutZonesDoNotSize) {
   EXPECT_RECT(WindowRect(f.hWnd()), r0);
   EXPECT_EQ(f.SizingZoneAt(16.0f, 100.0f), frmGlassBorders::kZoneLeft);
   // The point (L, U) lies in the left zone, tested before the top-left corner.
-  const auto& t = mSkinModule::g_StandardWindowResizerParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowResizerParams;
   EXPECT_EQ(f.SizingZoneAt(float(t.Long(0)), float(t.Long(1))), frmGlassBorders::kZoneLeft);
 }
 
@@ -294,10 +294,10 @@ TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
     EXPECT_RECT(WindowRect(form.hWnd()), form0);
   };
   // The Maximize button, then the Restore button at its maximised offsets.
-  const auto& mx = mSkinModule::g_StandardWindowMaximizeButtonParams;
+  const auto& mx = mSkinModule::g_SkinStore.StandardWindowMaximizeButtonParams;
   ClickAt(win::POINT{frame0.right - mx.Long(0) + 4, frame0.top + mx.Long(1) + 4});
   maximised();
-  const auto& rs = mSkinModule::g_StandardWindowRestoreButtonParams;
+  const auto& rs = mSkinModule::g_SkinStore.StandardWindowRestoreButtonParams;
   ClickAt(win::POINT{work.right - rs.Long(0) + 4, work.top + rs.Long(1) + 4});
   restored();
   // A double click in the caption band toggles; the frame reports it first.
@@ -363,7 +363,7 @@ TEST_F(FrameMouse, ClickThroughMarginsFollowThePointer) {
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
   const win::RECT r = WindowRect(f.hWnd());
-  const int edge = mSkinModule::g_StandardWindowResizerParams.Long(4);
+  const int edge = mSkinModule::g_SkinStore.StandardWindowResizerParams.Long(4);
   Arrive(win::POINT{r.left + 100, r.top + edge - 3});
   EXPECT_TRUE(f.IsClickThrough());
   EXPECT_NE(win::WindowFromPoint(win::POINT{r.left + 100, r.top + edge - 3}), f.hWnd());

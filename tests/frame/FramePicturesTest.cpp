@@ -116,7 +116,7 @@ TEST_F(FramePictures, ComposedFrameShowsTheLookOfTheActivation) {
 
 TEST_F(FramePictures, StaticSystemButtonsUseTheirLooksFrames) {
   Open(2, "");
-  const auto& p = mSkinModule::g_StandardWindowCloseSingleButtonParams;
+  const auto& p = mSkinModule::g_SkinStore.StandardWindowCloseSingleButtonParams;
   const int bx = W - p.Long(0), by = p.Long(1);
   const auto& strip = g_SkinPictures("StandardWindow", "CloseSingleButtonImage").Column[0];
   const int fw = strip.Width / 8;
@@ -138,7 +138,7 @@ TEST_F(FramePictures, StaticSystemButtonsUseTheirLooksFrames) {
   frame->SetWindowStyle(1);
   frame->IsWindowActivated(true);
   form->ucAlphaSkinner1.set_MinimizeButton(false);
-  const auto& m = mSkinModule::g_StandardWindowMinimizeButtonParams;
+  const auto& m = mSkinModule::g_SkinStore.StandardWindowMinimizeButtonParams;
   const int W1 = frame->ScaleWidth();
   const auto& mstrip = g_SkinPictures("StandardWindow", "MinimizeButtonImage").Column[0];
   const int mfw = mstrip.Width / 8;

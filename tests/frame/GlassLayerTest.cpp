@@ -43,7 +43,7 @@ class GlassLayer : public FrameFixture {
     FrameFixture::TearDown();
   }
   static std::string& Value(const char* section, const char* key) {
-    return *mSkinModule::g_SkinValues.Find(section, key);
+    return *mSkinModule::g_SkinStore.SkinValues.Find(section, key);
   }
   static void WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(mSkinUnpacker::TempFolder() + "/" + name, std::ios::binary);
@@ -227,7 +227,8 @@ ScopedDC FreshGlass(frmGlassBorders& f, bool active) {
     const std::string& effects = f.FrameEffects()[static_cast<size_t>(p.slot)];
     if (!mask.DC || effects.empty() || p.w < 1 || p.h < 1) continue;
     std::vector<int> m;
-    std::string margins = mSkinModule::g_SkinValues("StandardWindow", prefix + "PaintingMargins");
+    std::string margins =
+        mSkinModule::g_SkinStore.SkinValues("StandardWindow", prefix + "PaintingMargins");
     for (size_t at = 0; at != std::string::npos;) {
       const size_t next = margins.find(';', at);
       m.push_back(mSkinModule::StringToLong(margins.substr(at, next - at)));

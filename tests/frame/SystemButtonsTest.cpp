@@ -36,10 +36,10 @@ class SystemButtons : public FrameFixture {
     vb::FormClasses::Register<RecordingHints>("frmHints");
     RecordingHints::shown.clear();
     RecordingHints::hides = 0;
-    savedAnimation_ = mSkinModule::g_WindowParams.Value(0);
+    savedAnimation_ = mSkinModule::g_SkinStore.WindowParams.Value(0);
   }
   void TearDown() override {
-    mSkinModule::g_WindowParams.Set(2, 0, savedAnimation_);
+    mSkinModule::g_SkinStore.WindowParams.Set(2, 0, savedAnimation_);
     FrameFixture::TearDown();
   }
 
@@ -90,11 +90,13 @@ TEST_F(SystemButtons, SlotWindowsSitAtTheSkinOffsetsOfTheirStyle) {
   };
   const Case cases[] = {
       {3,
-       {&g_StandardWindowCloseButtonParams, &g_StandardWindowMaximizeButtonParams,
-        &g_StandardWindowMinimizeButtonParams, nullptr}},
+       {&g_SkinStore.StandardWindowCloseButtonParams,
+        &g_SkinStore.StandardWindowMaximizeButtonParams,
+        &g_SkinStore.StandardWindowMinimizeButtonParams, nullptr}},
       {1,
-       {&g_StandardWindowCloseButtonParams, &g_StandardWindowMinimizeToTrayButtonParams,
-        &g_StandardWindowMinimizeButtonParams, nullptr}},
+       {&g_SkinStore.StandardWindowCloseButtonParams,
+        &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
+        &g_SkinStore.StandardWindowMinimizeButtonParams, nullptr}},
       {5, {nullptr, nullptr, nullptr, nullptr}},
   };
   for (const Case& c : cases) {
@@ -131,7 +133,7 @@ TEST_F(SystemButtons, DisabledMinimizeIsBlankButKeepsItsRectangle) {
   f.IsMinimizeButtonDisabled = true;
   f.RenderSystemButtons("close");  // not a slot name: only blanks
   EXPECT_EQ(Slot(f, frmGlassBorders::kSlotMinimize).RenderedWidth(), 10);
-  const auto& t = mSkinModule::g_StandardWindowMinimizeButtonParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowMinimizeButtonParams;
   EXPECT_EQ(f.SystemButtonAt(f.ScaleWidth() - t.Long(0) + 2, t.Long(1) + 2),
             frmGlassBorders::kSlotMinimize);
   // A click on it does nothing.
@@ -150,11 +152,11 @@ TEST_F(SystemButtons, LayersFadeByTheAnimationStyle) {
   const Case cases[] = {{"0", 0, 255, 255, 0}, {"1", 255, 255, 255, 0}, {"2", 0, 255, 255, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    mSkinModule::g_WindowParams.Set(2, 0, c.type);
+    mSkinModule::g_SkinStore.WindowParams.Set(2, 0, c.type);
     SkinnedForm form("frmSkinned", 3);
     ShowAndSettle(form);
     frmGlassBorders& f = form.Frame();
-    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
     ASSERT_TRUE(f.IsMouseOverSystemButton(frmGlassBorders::kSlotClose));
     if (std::string(c.type) != "0") {
       hl::Advance(10);
@@ -183,7 +185,7 @@ TEST_F(SystemButtons, LayersFadeByTheAnimationStyle) {
 TEST_F(SystemButtons, TheAnimationTimerRestsWhileTheButtonsStandAtNormal) {
   for (const char* type : {"0", "1", "2"}) {
     SCOPED_TRACE(type);
-    mSkinModule::g_WindowParams.Set(2, 0, type);
+    mSkinModule::g_SkinStore.WindowParams.Set(2, 0, type);
     SkinnedForm form("frmSkinned", 3);
     ShowAndSettle(form);
     frmGlassBorders& f = form.Frame();
@@ -193,7 +195,7 @@ TEST_F(SystemButtons, TheAnimationTimerRestsWhileTheButtonsStandAtNormal) {
     EXPECT_FALSE(f.SystemButtonsTimerRuns()) << "at rest";
     EXPECT_EQ(f.SystemButtonAlpha(0), (std::array<uint8_t, 3>{255, 0, 0}));
 
-    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
     EXPECT_TRUE(f.SystemButtonsTimerRuns());
     hl::Advance(300);
     EXPECT_EQ(f.SystemButtonAlpha(0)[1], 255);
@@ -214,12 +216,12 @@ TEST_F(SystemButtons, ClicksRunTheirActions) {
     ShowAndSettle(form);
     frmGlassBorders& f = form.Frame();
     // Press in Minimize, release in Close: nothing happens.
-    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowMinimizeButtonParams));
+    MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowMinimizeButtonParams));
     hl::MouseDown(win::VK_LBUTTON);
     hl::Advance(10);
     EXPECT_TRUE(f.IsSystemButtonDown(frmGlassBorders::kSlotMinimize));
     EXPECT_EQ(f.SystemButtonsAlpha, 255);  // a button press keeps the button windows
-    MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+    MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
     hl::MouseUp(win::VK_LBUTTON);
     hl::Advance(10);
     EXPECT_FALSE(f.IsSystemButtonDown(frmGlassBorders::kSlotMinimize));
@@ -227,7 +229,7 @@ TEST_F(SystemButtons, ClicksRunTheirActions) {
     EXPECT_TRUE(form.IsLoaded());
     EXPECT_FALSE(win::IsIconic(form.hWnd()));
     // A real Minimize click minimizes.
-    Click(ButtonCentre(f, mSkinModule::g_StandardWindowMinimizeButtonParams));
+    Click(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowMinimizeButtonParams));
     EXPECT_TRUE(win::IsIconic(form.hWnd()));
     form.Unload();
   }
@@ -236,14 +238,14 @@ TEST_F(SystemButtons, ClicksRunTheirActions) {
     SkinnedForm form("frmSkinned", 3);
     ShowAndSettle(form);
     form.ucAlphaSkinner1.set_WindowCanBeClosed(false);
-    Click(ButtonCentre(form.Frame(), mSkinModule::g_StandardWindowCloseButtonParams));
+    Click(ButtonCentre(form.Frame(), mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
     hl::Advance(500);
     EXPECT_NE(std::find(form.events.begin(), form.events.end(), "SystemButtonCloseClick"),
               form.events.end());
     EXPECT_TRUE(form.IsLoaded());
     // Allowed to close, it fades out and unloads.
     form.ucAlphaSkinner1.set_WindowCanBeClosed(true);
-    Click(ButtonCentre(form.Frame(), mSkinModule::g_StandardWindowCloseButtonParams));
+    Click(ButtonCentre(form.Frame(), mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
     hl::Advance(1000);
     EXPECT_FALSE(form.IsLoaded());
   }
@@ -255,7 +257,7 @@ TEST_F(SystemButtons, ButtonsMoveIntoTheFramePictureWhilePressedOrDisabled) {
   SkinnedForm form("frmSkinned", 3);
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
-  const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowCloseButtonParams;
   const int bx = f.ScaleWidth() - t.Long(0) + 4, by = t.Long(1) + 4;
   const uint32_t withWindows = Pixel(f.ComposedFrameDC(), bx, by);
   const win::RECT fr = WindowRect(f.hWnd());
@@ -289,7 +291,7 @@ TEST_F(SystemButtons, HintShowsAfterTheDelay) {
   frmGlassBorders& f = form.Frame();
   // The skinner's trackers build the hint pictures on their first ticks.
   ASSERT_NE(f.SystemButtonHintDC(frmGlassBorders::kHintClose), 0u);
-  MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowMaximizeButtonParams));
+  MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowMaximizeButtonParams));
   hl::Advance(1000);
   EXPECT_TRUE(RecordingHints::shown.empty());
   hl::Advance(600);
@@ -299,7 +301,7 @@ TEST_F(SystemButtons, HintShowsAfterTheDelay) {
   EXPECT_EQ(RecordingHints::shown.size(), 1u);
 
   // A held mouse button delays the hint until a tick finds no button down.
-  MoveTo(ButtonCentre(f, mSkinModule::g_StandardWindowCloseButtonParams));
+  MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
   hl::MouseDown(win::VK_RBUTTON);
   hl::Advance(2000);
   EXPECT_EQ(RecordingHints::shown.size(), 1u);
@@ -332,7 +334,8 @@ TEST_F(GlowOffsets, ComeFromTheGlowValuesFields) {
   SkinnedForm form("frmSkinned", 3);
   form.Load();
   frmGlassBorders& f = form.Frame();
-  std::string* value = mSkinModule::g_SkinValues.Find("StandardWindow", "CloseButtonGlow");
+  std::string* value =
+      mSkinModule::g_SkinStore.SkinValues.Find("StandardWindow", "CloseButtonGlow");
   ASSERT_NE(value, nullptr);
   const std::string saved = *value;
   for (const Case& c : cases) {
@@ -366,17 +369,17 @@ class SystemButtonRenders : public FrameFixture {
  protected:
   void TearDown() override {
     CountingGlow::onRender = nullptr;
-    mSkinModule::g_WindowParams.Set(2, 0, saved_);
+    mSkinModule::g_SkinStore.WindowParams.Set(2, 0, saved_);
     FrameFixture::TearDown();
   }
-  std::string saved_ = mSkinModule::g_WindowParams.Value(0);
+  std::string saved_ = mSkinModule::g_SkinStore.WindowParams.Value(0);
 };
 
 // Cross-fade: entering Close re-renders it while Hover rises; its last picture has Hover
 // at 255 over Normal at 17, and a button at rest is not rendered again.
 TEST_F(SystemButtonRenders, OnlyMovingLayersAreRendered) {
   vb::FormClasses::Register<CountingGlow>("frmGlowing");
-  mSkinModule::g_WindowParams.Set(2, 0, "2");
+  mSkinModule::g_SkinStore.WindowParams.Set(2, 0, "2");
   SkinnedForm form("frmSkinned", 3);
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
@@ -385,7 +388,7 @@ TEST_F(SystemButtonRenders, OnlyMovingLayersAreRendered) {
     if (w == f.frmCloseButtonGlow) pictures.push_back(f.SystemButtonAlpha(0));
   };
   const win::RECT r = WindowRect(f.hWnd());
-  const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+  const auto& t = mSkinModule::g_SkinStore.StandardWindowCloseButtonParams;
   // The pointer arrives, and moves once more once the frame has stopped letting it through.
   hl::MouseMove(r.right - t.Long(0) + 4, r.top + t.Long(1) + 4);
   hl::Advance(10);
@@ -417,7 +420,8 @@ TEST_F(GlowOffsets, GlowGrowsTheSlotWindowWithinBounds) {
       mSkinModule::g_SkinPictures("StandardWindow", "CloseButtonGlow"));
   ASSERT_EQ(record.Column[0].DC, 0u);
   record.Column[0] = {mBuildCopy24to32::Create32BitDC(30, 30), 30, 30};
-  std::string* value = mSkinModule::g_SkinValues.Find("StandardWindow", "CloseButtonGlow");
+  std::string* value =
+      mSkinModule::g_SkinStore.SkinValues.Find("StandardWindow", "CloseButtonGlow");
   ASSERT_NE(value, nullptr);
   const std::string saved = *value;
   *value = "glow.bmp;-6;-6;0";
@@ -427,7 +431,7 @@ TEST_F(GlowOffsets, GlowGrowsTheSlotWindowWithinBounds) {
     frmGlassBorders& f = form.Frame();
     auto& close = dynamic_cast<frmGlowing&>(*f.frmCloseButtonGlow);
     const auto& strip = mSkinModule::g_SkinPictures("StandardWindow", "CloseButtonImage").Column[0];
-    const auto& t = mSkinModule::g_StandardWindowCloseButtonParams;
+    const auto& t = mSkinModule::g_SkinStore.StandardWindowCloseButtonParams;
     const win::RECT fr = WindowRect(f.hWnd());
     const win::RECT before = WindowRect(close.hWnd());
     EXPECT_EQ(close.RenderedWidth(), std::max(30, int(std::nearbyint(6 + strip.Width / 8.0))));

@@ -57,7 +57,7 @@ class SystemMenu : public FrameFixture {
   // A left click on the title icon of the active frame (the menu opens under the caption).
   static void ClickTitleIcon(frmGlassBorders& f) {
     const win::RECT r = WindowRect(f.hWnd());
-    const auto& icon = mSkinModule::g_StandardWindowIconParams;
+    const auto& icon = mSkinModule::g_SkinStore.StandardWindowIconParams;
     hl::Advance(600);
     Arrive(win::POINT{r.left + icon.Long(2) + 5, r.top + icon.Long(3) + 5});
     Press(win::VK_LBUTTON);
@@ -66,11 +66,11 @@ class SystemMenu : public FrameFixture {
   // The screen point in the middle of a row of the open menu.
   static win::POINT RowPoint(frmGlassBorders& f, int row) {
     const win::RECT r = WindowRect(Popup(f).hWnd());
-    const auto m = mSkinModule::g_MenuItemParams;
+    const auto m = mSkinModule::g_SkinStore.MenuItemParams;
     int y = m.Long(1);
     for (int k = 0; k < row; ++k)
       y += (k == frmGlassBorders::kSystemMenuSeparatorRow
-                ? mSkinModule::g_MenuSeparatorParams.Long(3)
+                ? mSkinModule::g_SkinStore.MenuSeparatorParams.Long(3)
                 : m.Long(8)) +
            1;
     return win::POINT{(r.left + r.right) / 2, r.top + y + m.Long(8) / 2};
@@ -91,7 +91,7 @@ TEST_F(SystemMenu, SizeComesFromTheSkinAndTheCaptions) {
   ShowAndSettle(form);
   frmGlassBorders& f = form.Frame();
   EXPECT_EQ(f.SystemMenuHeight(), 6 * 21 + 2 + 17 + 17 + 6);
-  const auto& m = mSkinModule::g_MenuItemParams;
+  const auto& m = mSkinModule::g_SkinStore.MenuItemParams;
   EXPECT_EQ(f.SystemMenuWidth(), m.Long(0) + m.Long(4) + f.GetWidestMenuText() + m.Long(7) +
                                      f.SystemMenuText(0, 6).Width + m.Long(5) + m.Long(2) - 60);
   for (int i = 0; i < 7; ++i) EXPECT_NE(f.SystemMenuText(0, i).DC, 0u) << i;
@@ -142,8 +142,8 @@ TEST_F(SystemMenu, RightClickOpensAtThePointerAndFadesIn) {
   EXPECT_FALSE(form.Enabled());
   EXPECT_EQ(win::GetCapture(), Popup(f).hWnd());
   const win::RECT m = WindowRect(Popup(f).hWnd());
-  EXPECT_EQ(m.left, p.x + mSkinModule::g_MenuParams.Long(0));
-  EXPECT_EQ(m.top, p.y + mSkinModule::g_MenuParams.Long(1));
+  EXPECT_EQ(m.left, p.x + mSkinModule::g_SkinStore.MenuParams.Long(0));
+  EXPECT_EQ(m.top, p.y + mSkinModule::g_SkinStore.MenuParams.Long(1));
   EXPECT_EQ(m.right - m.left, f.SystemMenuWidth());
   EXPECT_EQ(m.bottom - m.top, f.SystemMenuHeight());
   EXPECT_LT(f.SystemMenuAlpha(), 255);
@@ -177,8 +177,8 @@ TEST_F(SystemMenu, NearTheScreenEdgesTheMenuOpensLeftAndAbove) {
   hl::Advance(50);
   ASSERT_TRUE(MenuOpen(f));
   const win::RECT m = WindowRect(Popup(f).hWnd());
-  EXPECT_EQ(m.right, p.x - mSkinModule::g_MenuParams.Long(0));
-  EXPECT_EQ(m.bottom, p.y - mSkinModule::g_MenuParams.Long(1));
+  EXPECT_EQ(m.right, p.x - mSkinModule::g_SkinStore.MenuParams.Long(0));
+  EXPECT_EQ(m.bottom, p.y - mSkinModule::g_SkinStore.MenuParams.Long(1));
   hl::KeyDown(win::VK_ESCAPE);
   hl::Advance(20);
   hl::KeyUp(win::VK_ESCAPE);
@@ -207,8 +207,8 @@ TEST_F(SystemMenu, TitleIconOpensUnderTheCaption) {
   ASSERT_TRUE(MenuOpen(f));
   EXPECT_TRUE(f.IsSystemMenuFromTitleIcon());
   const win::RECT m = WindowRect(Popup(f).hWnd());
-  EXPECT_EQ(m.left, fr.left + mSkinModule::g_MenuParams.Long(0));
-  EXPECT_EQ(m.top, fr.top + mSkinModule::g_MenuParams.Long(1));
+  EXPECT_EQ(m.left, fr.left + mSkinModule::g_SkinStore.MenuParams.Long(0));
+  EXPECT_EQ(m.top, fr.top + mSkinModule::g_SkinStore.MenuParams.Long(1));
   // The release over the icon leaves the menu open.
   hl::Advance(300);
   EXPECT_TRUE(MenuOpen(f));
@@ -342,7 +342,7 @@ TEST_F(SystemMenu, MoveAndSizeCommandsHandTheNextPressToTheFrame) {
   const win::RECT r = WindowRect(f.hWnd());
   win::POINT p{};
   win::GetCursorPos(&p);
-  const int edge = mSkinModule::g_StandardWindowResizerParams.Long(4);
+  const int edge = mSkinModule::g_SkinStore.StandardWindowResizerParams.Long(4);
   const int ch = f.GetWindowFrameBorderSize(FrameBorder::Caption).value_or(0);
   EXPECT_EQ(p.x, (r.left + r.right) / 2);
   EXPECT_EQ(p.y, static_cast<int>(std::nearbyint(r.top + (edge + ch) / 2.0)));

@@ -165,7 +165,7 @@ TEST_F(IdleDialogsTest, AQuickClickOnTheMinimiseToTrayButtonLeavesNoHintAndNoTic
   ASSERT_NE(hints, nullptr);
   win::RECT fr{};
   win::GetWindowRect(frame->hWnd(), &fr);
-  const auto& tray = mSkinModule::g_StandardWindowMinimizeToTrayButtonParams;
+  const auto& tray = mSkinModule::g_SkinStore.StandardWindowMinimizeToTrayButtonParams;
   const win::POINT button{fr.right - tray.Long(0) + 4, fr.top + tray.Long(1) + 4};
   // The pointer comes from the desktop, where the frame's timer has seen it and rests.
   hl::MouseMove(900, 150);

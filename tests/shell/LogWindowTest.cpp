@@ -241,11 +241,12 @@ TEST_F(LogWindow, KeepsItsSmallestSize) {
 TEST_F(LogWindow, DockToggleLeavesAndFindsItsPlaceBesideTheMainWindow) {
   const int t = vb::Screen::TwipsPerPixelX();
   main.Move(3000, 1500, 4680, 3195);
-  const int32_t docked = 3000 + 4680 + mSkinModule::g_GlobalInfoParams.Long(4) * t;
+  const int32_t docked = 3000 + 4680 + mSkinModule::g_SkinStore.GlobalInfoParams.Long(4) * t;
   ASSERT_TRUE(main.MoveLogWindowWithMain);
   main.SnapDockedSatellites();
   EXPECT_EQ(log.ucAlphaSkinner1.WindowFrameX(), docked);
-  EXPECT_EQ(log.ucAlphaSkinner1.WindowFrameY(), 1500 + mSkinModule::g_GlobalInfoParams.Long(5) * t);
+  EXPECT_EQ(log.ucAlphaSkinner1.WindowFrameY(),
+            1500 + mSkinModule::g_SkinStore.GlobalInfoParams.Long(5) * t);
   const int formLeft = log.Left();
 
   // Undocked: 120 twips to the right, and the main window's moves leave it.

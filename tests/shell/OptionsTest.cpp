@@ -359,7 +359,7 @@ TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {
   EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), "Night: a dark window background");
 
   // Apply: the skin, its settings, and the cursor follows the new skin.
-  const std::string background = mSkinModule::g_BackgroundColor;
+  const std::string background = mSkinModule::g_SkinStore.BackgroundColor;
   ClickOn(options.cmd_ButtonApply);
   EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Sample:Night");
   EXPECT_EQ(Setting("SkinName"), "Sample");
@@ -369,8 +369,8 @@ TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {
   EXPECT_EQ(mSkinModule::g_CurrentCursor, mSkinUnpacker::TempFolder() + "/Busy.ani");
   EXPECT_TRUE(app.Exists("Temp/Busy.ani"));
   EXPECT_TRUE(options.cAlphaRadioButtonCursorSkin.Value());
-  EXPECT_EQ(mSkinModule::g_BackgroundColor, "3158064");
-  EXPECT_NE(mSkinModule::g_BackgroundColor, background);
+  EXPECT_EQ(mSkinModule::g_SkinStore.BackgroundColor, "3158064");
+  EXPECT_NE(mSkinModule::g_SkinStore.BackgroundColor, background);
   EXPECT_FALSE(options.cmd_ButtonApply.Enabled());
   // Every window restyles itself from the new skin: the main window's frame looks other.
   hl::Advance(20);
@@ -450,7 +450,7 @@ TEST_F(OptionsTest, ASkinWhosePicturesCostTooMuchIsRefusedAndTheSkinInUseStays) 
   frmMain& main = StartProgram();
   frmOptions& options = OpenOptions(main);
   const std::string skinIni = app.Read("Temp/Skin.ini");
-  const std::string buttonValue = mSkinModule::g_SkinValues("StandardButton", "Image");
+  const std::string buttonValue = mSkinModule::g_SkinStore.SkinValues("StandardButton", "Image");
   const win::HDC buttonPicture =
       mSkinModule::g_SkinPictures("StandardButton", "Image").Column[0].DC;
   ShowTab(options, 1);
@@ -467,7 +467,7 @@ TEST_F(OptionsTest, ASkinWhosePicturesCostTooMuchIsRefusedAndTheSkinInUseStays) 
     EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinTooLargeText));
     EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
     EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
-    EXPECT_EQ(mSkinModule::g_SkinValues("StandardButton", "Image"), buttonValue);
+    EXPECT_EQ(mSkinModule::g_SkinStore.SkinValues("StandardButton", "Image"), buttonValue);
     EXPECT_EQ(mSkinModule::g_SkinPictures("StandardButton", "Image").Column[0].DC, buttonPicture);
     EXPECT_EQ(Setting("SkinName"), "");
   }

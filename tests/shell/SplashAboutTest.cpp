@@ -226,7 +226,8 @@ TEST_F(AboutTest, OpensModalBesideTheMainWindowAndClosesWithEsc) {
   EXPECT_EQ(about.cAlphaLabelTip2.Height(), about.LblHyperLinkMail.Height());
   EXPECT_GT(about.LblHyperLinkMail.Width(), 0);
   // The skin's label colour (field 6 of Label/TextNormal) colours the three text labels.
-  const std::string& style = mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::Label, 0);
+  const std::string& style =
+      mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::Label, 0);
   size_t at = 0;
   for (int field = 0; field < 6; ++field) at = style.find(';', at) + 1;
   const auto colour = static_cast<vb::COLORREF>(std::stol(style.substr(at)));

@@ -68,7 +68,7 @@ TEST_F(BuiltinSkinStore, EveryNamedPictureIsMade) {
   for (int i = 0; i < g_SkinPictures.Count(); ++i) {
     const std::string section(g_SkinPictures.SectionAt(i)), key(g_SkinPictures.KeyAt(i));
     const SkinPictureKind kind = g_SkinPictures.KindAt(i);
-    const std::string& value = g_SkinValues(section, key);
+    const std::string& value = g_SkinStore.SkinValues(section, key);
     // The file a record is made from: the value's first field, or the mask field of a
     // texture record.
     const bool maskOnly = kind == SkinPictureKind::BorderTextureMask;
@@ -140,7 +140,7 @@ TEST_F(BuiltinSkinStore, ContactSheetShowsEveryPictureAndTextStyle) {
   for (int g = 0; g < kTextStyleGroupCount; ++g) {
     const auto group = static_cast<TextStyleGroup>(g);
     for (int k = 0; k < TextStyleStore::GroupSize(group); ++k) {
-      const auto fields = SplitTextStyle(g_TextStyles(group, k));
+      const auto fields = SplitTextStyle(g_SkinStore.TextStyles(group, k));
       ASSERT_TRUE(fields.has_value());
       const win::HDC dc = CreateTextDC("Sample 1234.56", *fields, g_TextPatternDCs(group, k), 0, 0);
       ASSERT_NE(dc, 0) << kGroupNames[g] << " " << k;

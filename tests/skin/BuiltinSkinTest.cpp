@@ -107,23 +107,23 @@ TEST_F(BuiltinSkin, EveryKeyIsPresentAndReadsWithoutCorrection) {
     switch (k.kind) {
       case SkinKeyKind::MasterBitmap:
       case SkinKeyKind::Picture:
-        stored = g_SkinValues(k.section, k.key);
+        stored = g_SkinStore.SkinValues(k.section, k.key);
         break;
       case SkinKeyKind::TextStyle:
-        stored = g_TextStyles(k.group, k.index);
+        stored = g_SkinStore.TextStyles(k.group, k.index);
         EXPECT_EQ(std::count(raw->begin(), raw->end(), ';'), 30) << k.key;
         break;
       case SkinKeyKind::Description:
-        stored = g_SkinDescription;
+        stored = g_SkinStore.SkinDescription;
         break;
       case SkinKeyKind::Version:
-        stored = g_SkinVersion;
+        stored = g_SkinStore.SkinVersion;
         break;
       case SkinKeyKind::DefaultCursor:
-        stored = g_SkinDefaultCursor;
+        stored = g_SkinStore.SkinDefaultCursor;
         break;
       case SkinKeyKind::BackgroundColor:
-        stored = g_BackgroundColor;
+        stored = g_SkinStore.BackgroundColor;
         break;
       default:
         ASSERT_NE(k.table, nullptr);
@@ -231,7 +231,7 @@ TEST_F(BuiltinSkin, EveryNamedPictureHasTheSizeItsLayoutNeeds) {
   ASSERT_TRUE(ReadSkinConfiguration((fs::path(temp_) / "Skin.ini").string()));
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-    const std::string value = g_SkinValues(c.section, c.key);
+    const std::string value = g_SkinStore.SkinValues(c.section, c.key);
     ASSERT_EQ(value.rfind("file:", 0), 0u) << value;
     const std::string file = value.substr(5, value.find(';') - 5);
     const std::string mode = value.substr(value.rfind(';') + 1);
@@ -256,8 +256,9 @@ TEST_F(BuiltinSkin, EveryNamedPictureHasTheSizeItsLayoutNeeds) {
   const std::pair<const char*, const char*> sliced[] = {
       {"Menu", "MenuBackground"}, {"Hints", ""}, {"GroupBox", "Border"}, {"TextBox", ""}};
   for (const auto& [section, prefix] : sliced) {
-    const std::string image = g_SkinValues(section, std::string(prefix) + "Image");
-    const auto m = Margins(g_SkinValues(section, std::string(prefix) + "PaintingMargins"));
+    const std::string image = g_SkinStore.SkinValues(section, std::string(prefix) + "Image");
+    const auto m =
+        Margins(g_SkinStore.SkinValues(section, std::string(prefix) + "PaintingMargins"));
     int w = 0, h = 0, bits = 0;
     ASSERT_TRUE(PictureSize(fs::path(temp_) / image.substr(5, image.find(';') - 5), w, h, bits));
     const int frames = std::string(section) == "TextBox" ? 2 : 1;

@@ -45,7 +45,7 @@ TEST(SkinIniKeys, EveryStoreEntryIsFilledByExactlyOneKey) {
   }
   EXPECT_EQ(keys.size(), 524u);
   EXPECT_EQ(pictures, 224);
-  EXPECT_EQ(g_SkinValues.Count(), 224);
+  EXPECT_EQ(g_SkinStore.SkinValues.Count(), 224);
   EXPECT_EQ(styles.size(), 35u);
   int groupSizes = 0;
   for (int g = 0; g < kTextStyleGroupCount; ++g)
@@ -69,22 +69,22 @@ TEST(SkinIniReader, WellFormedSkinReadsBackAsWritten) {
     switch (k.kind) {
       case SkinKeyKind::Picture:
       case SkinKeyKind::MasterBitmap:
-        stored = g_SkinValues(k.section, k.key);
+        stored = g_SkinStore.SkinValues(k.section, k.key);
         break;
       case SkinKeyKind::TextStyle:
-        stored = g_TextStyles(k.group, k.index);
+        stored = g_SkinStore.TextStyles(k.group, k.index);
         break;
       case SkinKeyKind::Description:
-        stored = g_SkinDescription;
+        stored = g_SkinStore.SkinDescription;
         break;
       case SkinKeyKind::Version:
-        stored = g_SkinVersion;
+        stored = g_SkinStore.SkinVersion;
         break;
       case SkinKeyKind::DefaultCursor:
-        stored = g_SkinDefaultCursor;
+        stored = g_SkinStore.SkinDefaultCursor;
         break;
       case SkinKeyKind::BackgroundColor:
-        stored = g_BackgroundColor;
+        stored = g_SkinStore.BackgroundColor;
         break;
       default:
         stored = k.table->Value(k.row);
@@ -95,16 +95,16 @@ TEST(SkinIniReader, WellFormedSkinReadsBackAsWritten) {
     ++compared;
   }
   EXPECT_EQ(compared, 524);
-  EXPECT_EQ(g_SkinDescription, "Aqua test skin");
-  EXPECT_EQ(g_BackgroundColor, "15790320");
-  EXPECT_EQ(g_SkinValues("Display", "Image"), "file:DisplayImage.BMP;3");
-  EXPECT_EQ(g_TextStyles(TextStyleGroup::StandardButton, 1),
+  EXPECT_EQ(g_SkinStore.SkinDescription, "Aqua test skin");
+  EXPECT_EQ(g_SkinStore.BackgroundColor, "15790320");
+  EXPECT_EQ(g_SkinStore.SkinValues("Display", "Image"), "file:DisplayImage.BMP;3");
+  EXPECT_EQ(g_SkinStore.TextStyles(TextStyleGroup::StandardButton, 1),
             "MS Sans Serif;8;0;0;0;0;16777215;0;0;0;255;1;16777215;3;200;0;0;0;-1;-1;-1;-1;0;0;0;"
             "0;None;-1;0;0;128");
   // The built-in skin spells its tab Y offsets without L and R: those keys are not read.
   for (int row = 3; row < 6; ++row) {
-    EXPECT_EQ(g_TabStripLTabParams.Value(row), "0");
-    EXPECT_EQ(g_TabStripRTabParams.Value(row), "0");
+    EXPECT_EQ(g_SkinStore.TabStripLTabParams.Value(row), "0");
+    EXPECT_EQ(g_SkinStore.TabStripRTabParams.Value(row), "0");
   }
 }
 
@@ -117,36 +117,36 @@ TEST(SkinIniReader, RowsCarryTheirNamesAndDescriptors) {
     const char* descriptor;
   };
   const NameCase cases[] = {
-      {g_GlobalInfoParams, 0, "MainWindowSizeX", "1;150;700"},
-      {g_GlobalInfoParams, 5, "LogWindowOffsetY", "1;-50;50"},
-      {g_DisplayOffsetParams, 0, "DisplayTextOffsetX", "1;-1"},
-      {g_DisplayOffsetParams, 1, "DisplayTextOffsetY", "1;0"},
-      {g_WindowParams, 0, "SystemButtonsAnimationType", "1;2"},
-      {g_CalculatorButtonsOptions, 0, "CustomCalculatorButtons", "0"},
-      {g_CalculatorButtonsOptions, 2, "CalculatorButtonsHeight", "1"},
-      {g_GroupboxesHeaderTextOptions, 1, "ScientificGroupboxesHeaderTextOption", "1"},
-      {g_CalculatorGroupboxesTable, 7, "Groupbox8", "1"},
-      {g_ScientificGroupboxesTable, 0, "Groupbox1", "1"},
-      {g_CalculatorButtonsTable, 7, "M-", "1"},
-      {g_CalculatorButtonsTable, 19, "0", "1"},
-      {g_ScientificButtonsTable, 27, "e", "1"},
-      {g_ScientificButtonsTable, 33, "E", "1"},
-      {g_StandardWindowMaximizedIconParams, 0, "InactiveWindowSystemIconOffsetX", "1;-1"},
-      {g_MenuSeparatorParams, 3, "MenuSeparatorHeight", "1;1;10"},
-      {g_TextBoxParams, 1, "BackgroundColor", "2"},
-      {g_TextBoxParams, 6, "TextBoxAreaBottomMargin", "1;1;5"},
-      {g_TabStripRTabParams, 4, "ActiveTabTextOffsetY", "1;-1"},
-      {g_HintsParams, 9, "ClickThroughEdgeBottom", "1;0"},
+      {g_SkinStore.GlobalInfoParams, 0, "MainWindowSizeX", "1;150;700"},
+      {g_SkinStore.GlobalInfoParams, 5, "LogWindowOffsetY", "1;-50;50"},
+      {g_SkinStore.DisplayOffsetParams, 0, "DisplayTextOffsetX", "1;-1"},
+      {g_SkinStore.DisplayOffsetParams, 1, "DisplayTextOffsetY", "1;0"},
+      {g_SkinStore.WindowParams, 0, "SystemButtonsAnimationType", "1;2"},
+      {g_SkinStore.CalculatorButtonsOptions, 0, "CustomCalculatorButtons", "0"},
+      {g_SkinStore.CalculatorButtonsOptions, 2, "CalculatorButtonsHeight", "1"},
+      {g_SkinStore.GroupboxesHeaderTextOptions, 1, "ScientificGroupboxesHeaderTextOption", "1"},
+      {g_SkinStore.CalculatorGroupboxesTable, 7, "Groupbox8", "1"},
+      {g_SkinStore.ScientificGroupboxesTable, 0, "Groupbox1", "1"},
+      {g_SkinStore.CalculatorButtonsTable, 7, "M-", "1"},
+      {g_SkinStore.CalculatorButtonsTable, 19, "0", "1"},
+      {g_SkinStore.ScientificButtonsTable, 27, "e", "1"},
+      {g_SkinStore.ScientificButtonsTable, 33, "E", "1"},
+      {g_SkinStore.StandardWindowMaximizedIconParams, 0, "InactiveWindowSystemIconOffsetX", "1;-1"},
+      {g_SkinStore.MenuSeparatorParams, 3, "MenuSeparatorHeight", "1;1;10"},
+      {g_SkinStore.TextBoxParams, 1, "BackgroundColor", "2"},
+      {g_SkinStore.TextBoxParams, 6, "TextBoxAreaBottomMargin", "1;1;5"},
+      {g_SkinStore.TabStripRTabParams, 4, "ActiveTabTextOffsetY", "1;-1"},
+      {g_SkinStore.HintsParams, 9, "ClickThroughEdgeBottom", "1;0"},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(c.table.Name(c.row), c.name);
     EXPECT_EQ(c.table(SkinParamTable::kDescriptorColumn, c.row), c.descriptor) << c.name;
   }
-  EXPECT_EQ(g_ScientificButtonsTable.FindRow("e"), 27);
-  EXPECT_EQ(g_ScientificButtonsTable.FindRow("E"), 33);
-  EXPECT_EQ(g_CalculatorButtonsTable.FindRow("x^y"), 33);
-  EXPECT_EQ(g_CalculatorButtonsTable.FindRow("Nothing"), -1);
-  EXPECT_EQ(g_HintsParams(2, 10), "") << "outside the grid";
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.FindRow("e"), 27);
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.FindRow("E"), 33);
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.FindRow("x^y"), 33);
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.FindRow("Nothing"), -1);
+  EXPECT_EQ(g_SkinStore.HintsParams(2, 10), "") << "outside the grid";
 }
 
 TEST(SkinIniReader, NumericRowsFollowTheirKinds) {
@@ -159,43 +159,47 @@ TEST(SkinIniReader, NumericRowsFollowTheirKinds) {
     const char* expected;
   };
   const RowCase cases[] = {
-      {"GlobalInfo", "MainWindowSizeX", "-800", g_GlobalInfoParams, 0, "700"},
-      {"GlobalInfo", "MainWindowSizeY", "90", g_GlobalInfoParams, 1, "150"},
-      {"GlobalInfo", "ScientificWindowSizeX", "-400", g_GlobalInfoParams, 2, "400"},
-      {"GlobalInfo", "LogWindowOffsetX", "-80", g_GlobalInfoParams, 4, "-50"},
-      {"GlobalInfo", "ScientificWindowOffsetY", "12", g_GlobalInfoParams, 7, "12"},
-      {"Display", "DisplayTextOffsetX", "-24", g_DisplayOffsetParams, 0, "-24"},
-      {"Display", "DisplayTextOffsetY", "-19", g_DisplayOffsetParams, 1, "19"},
-      {"Display", "NumSysGlypsSpacing", "12px", g_DisplayGlyphParams, 2, "12"},
-      {"Display", "MemCellGlyphSpacing", "abc", g_DisplayGlyphParams, 5, "0"},
-      {"CustomButtons", "CalculatorButtonsHeight", "-5", g_CalculatorButtonsOptions, 2, "15"},
-      {"CustomButtons", "ScientificButtonsHeight", "300", g_ScientificButtonsOptions, 2, "200"},
-      {"CustomButtons", "CustomCalculatorButtons", "2", g_CalculatorButtonsOptions, 0, "1"},
-      {"CustomButtons", "ScientificButtonsHaveTheSameHeight", "-2", g_ScientificButtonsOptions, 1,
-       "0"},
-      {"CustomButtons", "CalculatorGroupboxesHeaderTextOption", "-3", g_GroupboxesHeaderTextOptions,
-       0, "1"},
-      {"Menu", "MenuItemHeight", "-30", g_MenuItemParams, 8, "30"},
-      {"Menu", "MenuBarHeight", "100", g_MenuBarParams, 0, "40"},
-      {"Menu", "MenuSeparatorHeight", "-4", g_MenuSeparatorParams, 3, "4"},
-      {"Menu", "ClickThroughEdgeLeft", "-3", g_MenuParams, 3, "3"},
-      {"StandardWindow", "ClickThroughEdgeLeft", "-3", g_StandardWindowResizerParams, 5, "-3"},
-      {"MiniWindow", "ClickThroughEdgeLeft", "-3", g_MiniWindowResizerParams, 5, "3"},
-      {"Window", "SystemButtonsAnimationType", "15", g_WindowParams, 0, "2"},
-      {"ScrollBar", "AnimationType", "-1", g_ScrollBarParams, 0, "0"},
-      {"ComboBox", "AnimationType", "11", g_ComboBoxParams, 8, "2"},
-      {"TextBox", "TextBoxAreaLeftMargin", "12", g_TextBoxParams, 3, "5"},
-      {"TextBox", "TextBoxAreaTopMargin", "0", g_TextBoxParams, 4, "1"},
-      {"ListBox", "ListBoxAreaRightMargin", "-2", g_ListBoxParams, 7, "1"},
-      {"TextBox", "TextColor", "-128", g_TextBoxParams, 0, "128"},
-      {"TextBox", "BackgroundColor", "99999999", g_TextBoxParams, 1, "16777215"},
-      {"ComboBox", "ListBackgroundColor", "&HFF", g_ComboBoxParams, 7, "255"},
-      {"StandardButton", "ShiftTextWhenPressed", "7", g_StandardButtonParams, 0, "1"},
-      {"StandardButton", "AnimateMouseDownEvent", "-7", g_StandardButtonParams, 6, "0"},
-      {"SpinEdit", "AnimatedButtons", "5", g_SpinEditParams, 0, "1"},
-      {"GroupBox", "TopWideHeader", "-1", g_GroupBoxParams, 5, "0"},
-      {"TabStrip", "PressedRTabTextOffsetY", "-6", g_TabStripRTabParams, 5, "-6"},
-      {"Hints", "HintOffsetX", "2.5", g_HintsParams, 4, "2"},
+      {"GlobalInfo", "MainWindowSizeX", "-800", g_SkinStore.GlobalInfoParams, 0, "700"},
+      {"GlobalInfo", "MainWindowSizeY", "90", g_SkinStore.GlobalInfoParams, 1, "150"},
+      {"GlobalInfo", "ScientificWindowSizeX", "-400", g_SkinStore.GlobalInfoParams, 2, "400"},
+      {"GlobalInfo", "LogWindowOffsetX", "-80", g_SkinStore.GlobalInfoParams, 4, "-50"},
+      {"GlobalInfo", "ScientificWindowOffsetY", "12", g_SkinStore.GlobalInfoParams, 7, "12"},
+      {"Display", "DisplayTextOffsetX", "-24", g_SkinStore.DisplayOffsetParams, 0, "-24"},
+      {"Display", "DisplayTextOffsetY", "-19", g_SkinStore.DisplayOffsetParams, 1, "19"},
+      {"Display", "NumSysGlypsSpacing", "12px", g_SkinStore.DisplayGlyphParams, 2, "12"},
+      {"Display", "MemCellGlyphSpacing", "abc", g_SkinStore.DisplayGlyphParams, 5, "0"},
+      {"CustomButtons", "CalculatorButtonsHeight", "-5", g_SkinStore.CalculatorButtonsOptions, 2,
+       "15"},
+      {"CustomButtons", "ScientificButtonsHeight", "300", g_SkinStore.ScientificButtonsOptions, 2,
+       "200"},
+      {"CustomButtons", "CustomCalculatorButtons", "2", g_SkinStore.CalculatorButtonsOptions, 0,
+       "1"},
+      {"CustomButtons", "ScientificButtonsHaveTheSameHeight", "-2",
+       g_SkinStore.ScientificButtonsOptions, 1, "0"},
+      {"CustomButtons", "CalculatorGroupboxesHeaderTextOption", "-3",
+       g_SkinStore.GroupboxesHeaderTextOptions, 0, "1"},
+      {"Menu", "MenuItemHeight", "-30", g_SkinStore.MenuItemParams, 8, "30"},
+      {"Menu", "MenuBarHeight", "100", g_SkinStore.MenuBarParams, 0, "40"},
+      {"Menu", "MenuSeparatorHeight", "-4", g_SkinStore.MenuSeparatorParams, 3, "4"},
+      {"Menu", "ClickThroughEdgeLeft", "-3", g_SkinStore.MenuParams, 3, "3"},
+      {"StandardWindow", "ClickThroughEdgeLeft", "-3", g_SkinStore.StandardWindowResizerParams, 5,
+       "-3"},
+      {"MiniWindow", "ClickThroughEdgeLeft", "-3", g_SkinStore.MiniWindowResizerParams, 5, "3"},
+      {"Window", "SystemButtonsAnimationType", "15", g_SkinStore.WindowParams, 0, "2"},
+      {"ScrollBar", "AnimationType", "-1", g_SkinStore.ScrollBarParams, 0, "0"},
+      {"ComboBox", "AnimationType", "11", g_SkinStore.ComboBoxParams, 8, "2"},
+      {"TextBox", "TextBoxAreaLeftMargin", "12", g_SkinStore.TextBoxParams, 3, "5"},
+      {"TextBox", "TextBoxAreaTopMargin", "0", g_SkinStore.TextBoxParams, 4, "1"},
+      {"ListBox", "ListBoxAreaRightMargin", "-2", g_SkinStore.ListBoxParams, 7, "1"},
+      {"TextBox", "TextColor", "-128", g_SkinStore.TextBoxParams, 0, "128"},
+      {"TextBox", "BackgroundColor", "99999999", g_SkinStore.TextBoxParams, 1, "16777215"},
+      {"ComboBox", "ListBackgroundColor", "&HFF", g_SkinStore.ComboBoxParams, 7, "255"},
+      {"StandardButton", "ShiftTextWhenPressed", "7", g_SkinStore.StandardButtonParams, 0, "1"},
+      {"StandardButton", "AnimateMouseDownEvent", "-7", g_SkinStore.StandardButtonParams, 6, "0"},
+      {"SpinEdit", "AnimatedButtons", "5", g_SkinStore.SpinEditParams, 0, "1"},
+      {"GroupBox", "TopWideHeader", "-1", g_SkinStore.GroupBoxParams, 5, "0"},
+      {"TabStrip", "PressedRTabTextOffsetY", "-6", g_SkinStore.TabStripRTabParams, 5, "-6"},
+      {"Hints", "HintOffsetX", "2.5", g_SkinStore.HintsParams, 4, "2"},
   };
   Values values;
   for (const RowCase& c : cases) values[{c.section, c.key}] = c.raw;
@@ -204,7 +208,7 @@ TEST(SkinIniReader, NumericRowsFollowTheirKinds) {
   ReadValues(values);
   for (const RowCase& c : cases)
     EXPECT_EQ(c.table.Value(c.row), c.expected) << c.section << '/' << c.key;
-  EXPECT_EQ(g_StandardButtonParams.Value(5), "0");
+  EXPECT_EQ(g_SkinStore.StandardButtonParams.Value(5), "0");
 }
 
 TEST(SkinIniReader, SingleValues) {
@@ -226,16 +230,16 @@ TEST(SkinIniReader, SingleValues) {
                 {{"GlobalInfo", "Version"}, c.version},
                 {{"GlobalInfo", "DefaultCursor"}, c.cursor},
                 {{"Window", "BackgroundColor"}, c.colour}});
-    EXPECT_EQ(g_SkinValues("GlobalInfo", "MasterBitmap"), c.expectMaster) << c.master;
-    EXPECT_EQ(g_SkinVersion, "2.0");
-    EXPECT_EQ(g_SkinDefaultCursor, c.expectCursor) << c.cursor;
-    EXPECT_EQ(g_BackgroundColor, c.expectColour) << c.colour;
+    EXPECT_EQ(g_SkinStore.SkinValues("GlobalInfo", "MasterBitmap"), c.expectMaster) << c.master;
+    EXPECT_EQ(g_SkinStore.SkinVersion, "2.0");
+    EXPECT_EQ(g_SkinStore.SkinDefaultCursor, c.expectCursor) << c.cursor;
+    EXPECT_EQ(g_SkinStore.BackgroundColor, c.expectColour) << c.colour;
   }
 }
 
 TEST(SkinIniReader, MissingFileLeavesNothingOfThePreviousSkin) {
   ASSERT_TRUE(ReadSkinConfiguration(kSampleSkin));
-  ASSERT_EQ(g_SkinValues("Menu", "MenuItemImage"), "file:MenuItem.BMP;0");
+  ASSERT_EQ(g_SkinStore.SkinValues("Menu", "MenuItemImage"), "file:MenuItem.BMP;0");
   win::test::TempFolder temp;
   ASSERT_TRUE(ReadSkinConfiguration(temp / "Skin.ini"));
 
@@ -251,33 +255,35 @@ TEST(SkinIniReader, MissingFileLeavesNothingOfThePreviousSkin) {
   };
   for (const SkinIniKey& k : SkinIniKeys()) {
     if (k.kind == SkinKeyKind::Picture) {
-      EXPECT_EQ(g_SkinValues(k.section, k.key), empty.at(k.valueKind)) << k.section << '/' << k.key;
+      EXPECT_EQ(g_SkinStore.SkinValues(k.section, k.key), empty.at(k.valueKind))
+          << k.section << '/' << k.key;
     }
     if (k.kind == SkinKeyKind::TextStyle) {
-      EXPECT_EQ(g_TextStyles(k.group, k.index), kDefaultTextStyle) << k.section << '/' << k.key;
+      EXPECT_EQ(g_SkinStore.TextStyles(k.group, k.index), kDefaultTextStyle)
+          << k.section << '/' << k.key;
     }
   }
-  EXPECT_EQ(g_SkinValues("GlobalInfo", "MasterBitmap"), "");
-  EXPECT_EQ(g_SkinDescription, "");
-  EXPECT_EQ(g_SkinDefaultCursor, "");
-  EXPECT_EQ(g_BackgroundColor, "0");
-  EXPECT_EQ(g_SkinVersion, "2.0");
+  EXPECT_EQ(g_SkinStore.SkinValues("GlobalInfo", "MasterBitmap"), "");
+  EXPECT_EQ(g_SkinStore.SkinDescription, "");
+  EXPECT_EQ(g_SkinStore.SkinDefaultCursor, "");
+  EXPECT_EQ(g_SkinStore.BackgroundColor, "0");
+  EXPECT_EQ(g_SkinStore.SkinVersion, "2.0");
   // Numbers read as 0, raised to the minimum of their range.
-  EXPECT_EQ(g_GlobalInfoParams.Value(0), "150");
-  EXPECT_EQ(g_GlobalInfoParams.Value(4), "0");
-  EXPECT_EQ(g_CalculatorButtonsOptions.Value(2), "15");
-  EXPECT_EQ(g_MenuItemParams.Value(8), "15");
-  EXPECT_EQ(g_MenuBarParams.Value(0), "15");
-  EXPECT_EQ(g_MenuSeparatorParams.Value(3), "1");
-  EXPECT_EQ(g_ListBoxParams.Value(5), "1");
-  EXPECT_EQ(g_TextBoxParams.Value(1), "0");
-  EXPECT_EQ(g_StandardButtonParams.Value(0), "0");
+  EXPECT_EQ(g_SkinStore.GlobalInfoParams.Value(0), "150");
+  EXPECT_EQ(g_SkinStore.GlobalInfoParams.Value(4), "0");
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsOptions.Value(2), "15");
+  EXPECT_EQ(g_SkinStore.MenuItemParams.Value(8), "15");
+  EXPECT_EQ(g_SkinStore.MenuBarParams.Value(0), "15");
+  EXPECT_EQ(g_SkinStore.MenuSeparatorParams.Value(3), "1");
+  EXPECT_EQ(g_SkinStore.ListBoxParams.Value(5), "1");
+  EXPECT_EQ(g_SkinStore.TextBoxParams.Value(1), "0");
+  EXPECT_EQ(g_SkinStore.StandardButtonParams.Value(0), "0");
   // Empty key layouts: the essential keys stay on their keypads.
-  EXPECT_EQ(g_CalculatorButtonsTable.Value(1), kEmptyButtonLayout) << "Copy";
-  EXPECT_EQ(g_CalculatorButtonsTable.Value(16), kEmptyEssentialButtonLayout) << "7";
-  EXPECT_EQ(g_ScientificButtonsTable.Value(27), kEmptyEssentialButtonLayout) << "e";
-  EXPECT_EQ(g_ScientificButtonsTable.Value(37), kEmptyButtonLayout) << "Grad";
-  EXPECT_EQ(g_ScientificGroupboxesTable.Value(3), kEmptyGroupboxLayout);
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.Value(1), kEmptyButtonLayout) << "Copy";
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.Value(16), kEmptyEssentialButtonLayout) << "7";
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.Value(27), kEmptyEssentialButtonLayout) << "e";
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.Value(37), kEmptyButtonLayout) << "Grad";
+  EXPECT_EQ(g_SkinStore.ScientificGroupboxesTable.Value(3), kEmptyGroupboxLayout);
 }
 
 TEST(SkinIniReader, LayoutTablesAreValidatedWithTheirKeypads) {
@@ -287,32 +293,32 @@ TEST(SkinIniReader, LayoutTablesAreValidatedWithTheirKeypads) {
               {{"CustomButtons", "ScientificButtonArcSin"}, "0;0;0;0;0;0;40;25;3"},
               {{"CustomButtons", "CalculatorGroupbox2"}, "1;2;3;1000;9; Memory "},
               {{"CustomButtons", "ScientificGroupbox8"}, "0;0;5;5;0;Trig"}});
-  EXPECT_EQ(g_CalculatorButtonsTable.Value(4), "0;0;0;0;0;0;40;200;1");
-  EXPECT_EQ(g_CalculatorButtonsTable.Value(26), "1;2;3;4;5;6;40;25;0");
-  EXPECT_EQ(g_ScientificButtonsTable.Value(0), "0;0;0;0;0;0;40;25;1");
-  EXPECT_EQ(g_ScientificButtonsTable.Value(4), "0;0;0;0;0;0;40;25;1");
-  EXPECT_EQ(g_CalculatorGroupboxesTable.Value(1), "1;2;5;768;1;Memory");
-  EXPECT_EQ(g_ScientificGroupboxesTable.Value(7), "0;0;5;5;0;Trig");
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.Value(4), "0;0;0;0;0;0;40;200;1");
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsTable.Value(26), "1;2;3;4;5;6;40;25;0");
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.Value(0), "0;0;0;0;0;0;40;25;1");
+  EXPECT_EQ(g_SkinStore.ScientificButtonsTable.Value(4), "0;0;0;0;0;0;40;25;1");
+  EXPECT_EQ(g_SkinStore.CalculatorGroupboxesTable.Value(1), "1;2;5;768;1;Memory");
+  EXPECT_EQ(g_SkinStore.ScientificGroupboxesTable.Value(7), "0;0;5;5;0;Trig");
 
   // The table validations also normalise the option rows of their keypad alone.
-  g_CalculatorButtonsOptions.Set(2, 0, "5");
-  g_CalculatorButtonsOptions.Set(2, 2, "300");
-  g_ScientificButtonsOptions.Set(2, 2, "3");
-  g_GroupboxesHeaderTextOptions.Set(2, 0, "-4");
-  g_GroupboxesHeaderTextOptions.Set(2, 1, "-4");
+  g_SkinStore.CalculatorButtonsOptions.Set(2, 0, "5");
+  g_SkinStore.CalculatorButtonsOptions.Set(2, 2, "300");
+  g_SkinStore.ScientificButtonsOptions.Set(2, 2, "3");
+  g_SkinStore.GroupboxesHeaderTextOptions.Set(2, 0, "-4");
+  g_SkinStore.GroupboxesHeaderTextOptions.Set(2, 1, "-4");
   std::string keypad = "Calculator";
   LoadSkinElementParameter("Button", keypad, true);
   EXPECT_EQ(keypad, "Calculator");
-  EXPECT_EQ(g_CalculatorButtonsOptions.Value(0), "1");
-  EXPECT_EQ(g_CalculatorButtonsOptions.Value(2), "200");
-  EXPECT_EQ(g_ScientificButtonsOptions.Value(2), "3");
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsOptions.Value(0), "1");
+  EXPECT_EQ(g_SkinStore.CalculatorButtonsOptions.Value(2), "200");
+  EXPECT_EQ(g_SkinStore.ScientificButtonsOptions.Value(2), "3");
   keypad = "Scientific";
   LoadSkinElementParameter("Groupbox", keypad, true);
-  EXPECT_EQ(g_GroupboxesHeaderTextOptions.Value(0), "-4");
-  EXPECT_EQ(g_GroupboxesHeaderTextOptions.Value(1), "1");
+  EXPECT_EQ(g_SkinStore.GroupboxesHeaderTextOptions.Value(0), "-4");
+  EXPECT_EQ(g_SkinStore.GroupboxesHeaderTextOptions.Value(1), "1");
   keypad = "scientific";  // names are exact
   LoadSkinElementParameter("Button", keypad, true);
-  EXPECT_EQ(g_ScientificButtonsOptions.Value(2), "3");
+  EXPECT_EQ(g_SkinStore.ScientificButtonsOptions.Value(2), "3");
 
   std::string value = "10;20;5;8;7";
   LoadSkinElementParameter("Image", value, true);
@@ -334,7 +340,7 @@ TEST(SkinIniReader, SubStyleFileIsPreferredAndConfined) {
   };
   for (const auto& [subStyle, description] : cases) {
     ASSERT_TRUE(ReadSkinConfiguration(SkinConfigurationPath(folder, subStyle)));
-    EXPECT_EQ(g_SkinDescription, description) << subStyle;
+    EXPECT_EQ(g_SkinStore.SkinDescription, description) << subStyle;
   }
 }
 
@@ -348,9 +354,9 @@ TEST(SkinIniReader, ValuesAreCutTo1023Characters) {
              "[GlobalInfo]\nDescription=" + longText + "\n[Hints]\nEffects=" + longEffects + "\n");
   win::FlushProfileCache();
   ASSERT_TRUE(ReadSkinConfiguration(temp / "Skin.ini"));
-  EXPECT_EQ(g_SkinDescription, longText.substr(0, 1023));
+  EXPECT_EQ(g_SkinStore.SkinDescription, longText.substr(0, 1023));
   // The cut took the source field away: three fields no longer, so the empty value.
-  EXPECT_EQ(g_SkinValues("Hints", "Effects"), kEmptyEffects);
+  EXPECT_EQ(g_SkinStore.SkinValues("Hints", "Effects"), kEmptyEffects);
 }
 
 TEST(SkinValueStore, LooksUpBySectionAndKeyWithoutCase) {
@@ -359,15 +365,16 @@ TEST(SkinValueStore, LooksUpBySectionAndKeyWithoutCase) {
               {{"Hints", "Text"},
                "Arial;9;0;0;0;0;0;0;0;0;255;0;1;5;255;0;0;0;-1;-1;-1;-1;0;0;0;0;"
                "None;-1;0;0;128"}});
-  EXPECT_EQ(g_SkinValues("StandardWindow", "CaptionImage"), "file:Big.bmp;3");
-  EXPECT_EQ(g_SkinValues("miniwindow", "CAPTIONIMAGE"), "file:Small.bmp;3");
-  EXPECT_EQ(g_SkinValues("Display", "DisplayText"), "") << "a text style, not a picture";
-  EXPECT_EQ(g_SkinValues.Find("Nowhere", "Image"), nullptr);
-  EXPECT_EQ(g_TextStyles("hints", "text"), g_TextStyles(TextStyleGroup::Hints, 0));
-  EXPECT_EQ(g_TextStyles(TextStyleGroup::Hints, 0).substr(0, 6), "Arial;");
-  EXPECT_EQ(g_TextStyles(TextStyleGroup::Hints, 1), "");
-  EXPECT_EQ(g_TextStyles(TextStyleGroup::MenuBarItems, 3), kDefaultTextStyle);
-  EXPECT_EQ(g_TextStyles(TextStyleGroup::MenuBarItems, 4), "");
+  EXPECT_EQ(g_SkinStore.SkinValues("StandardWindow", "CaptionImage"), "file:Big.bmp;3");
+  EXPECT_EQ(g_SkinStore.SkinValues("miniwindow", "CAPTIONIMAGE"), "file:Small.bmp;3");
+  EXPECT_EQ(g_SkinStore.SkinValues("Display", "DisplayText"), "") << "a text style, not a picture";
+  EXPECT_EQ(g_SkinStore.SkinValues.Find("Nowhere", "Image"), nullptr);
+  EXPECT_EQ(g_SkinStore.TextStyles("hints", "text"),
+            g_SkinStore.TextStyles(TextStyleGroup::Hints, 0));
+  EXPECT_EQ(g_SkinStore.TextStyles(TextStyleGroup::Hints, 0).substr(0, 6), "Arial;");
+  EXPECT_EQ(g_SkinStore.TextStyles(TextStyleGroup::Hints, 1), "");
+  EXPECT_EQ(g_SkinStore.TextStyles(TextStyleGroup::MenuBarItems, 3), kDefaultTextStyle);
+  EXPECT_EQ(g_SkinStore.TextStyles(TextStyleGroup::MenuBarItems, 4), "");
 }
 
 }  // namespace

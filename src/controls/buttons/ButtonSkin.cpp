@@ -30,7 +30,7 @@ const mSkinModule::SkinPicture& SizePicture(int height, std::string_view key) {
 }
 
 const std::string& SizeValue(int height, std::string_view key) {
-  return mSkinModule::g_SkinValues(SizeSection(height), key);
+  return mSkinModule::g_SkinStore.SkinValues(SizeSection(height), key);
 }
 
 int32_t RoundEven(double x) {
@@ -48,8 +48,8 @@ SkinRect StripFrame(int w, int h, int k) {
 
 AnimationParams CurrentAnimation() {
   return AnimationParams::FromText(
-      mSkinModule::g_StandardButtonParams.Value(kAnimationTypeRow),
-      mSkinModule::g_StandardButtonParams.Value(kAnimateMouseDownEventRow));
+      mSkinModule::g_SkinStore.StandardButtonParams.Value(kAnimationTypeRow),
+      mSkinModule::g_SkinStore.StandardButtonParams.Value(kAnimateMouseDownEventRow));
 }
 
 bool ReadPaintingMargins(int height, PaintingMargins& out) {

@@ -131,9 +131,9 @@ void CheckControl::freeCaptions() {
 void CheckControl::renderCaption(Picture& target, int styleIndex) {
   // The control's font replaces the style's own; a style without its 31 fields leaves
   // that image out, and its sizes 0.
-  target.DC = CreateControlTextDC(caption_, mSkinModule::g_TextStyles(styles_, styleIndex),
-                                  mSkinModule::g_TextPatternDCs(styles_, styleIndex), font_,
-                                  std::nullopt, 0, 0);
+  target.DC = CreateControlTextDC(
+      caption_, mSkinModule::g_SkinStore.TextStyles(styles_, styleIndex),
+      mSkinModule::g_TextPatternDCs(styles_, styleIndex), font_, std::nullopt, 0, 0);
   const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(target.DC);
   target.Width = target.DC ? size.Width : 0;
   target.Height = target.DC ? size.Height : 0;

@@ -19,7 +19,7 @@ constexpr int kFocusMarginRightRow = 3;
 constexpr int kFocusMarginBottomRow = 4;
 
 int32_t Margin(int row) {
-  return std::abs(mSkinModule::g_StandardButtonParams.Long(row));
+  return std::abs(mSkinModule::g_SkinStore.StandardButtonParams.Long(row));
 }
 
 }  // namespace

@@ -135,12 +135,14 @@ void cAlphaButtonSB::CreateCaptions() {
   // (ensureCaption): most keys are never hovered, pressed or disabled between two skin
   // changes.
   for (int s = 0; s < buttons::kStateFrames; ++s) {
-    const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(captionGroup_, s));
+    const auto fields =
+        mDrawText::SplitTextStyle(mSkinModule::g_SkinStore.TextStyles(captionGroup_, s));
     if (!fields) continue;
     captionPending_[static_cast<size_t>(s)] = true;
     int32_t dx = StringToLong((*fields)[8]);
     int32_t dy = StringToLong((*fields)[9]);
-    if (s == 2 && mSkinModule::g_StandardButtonParams.Long(kShiftTextWhenPressedRow) != 0) {
+    if (s == 2 &&
+        mSkinModule::g_SkinStore.StandardButtonParams.Long(kShiftTextWhenPressedRow) != 0) {
       ++dx;
       ++dy;
     }
@@ -153,7 +155,8 @@ void cAlphaButtonSB::ensureCaption(size_t s) {
   if (s >= captionPending_.size() || !captionPending_[s]) return;
   captionPending_[s] = false;
   const int state = static_cast<int>(s);
-  const auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(captionGroup_, state));
+  const auto fields =
+      mDrawText::SplitTextStyle(mSkinModule::g_SkinStore.TextStyles(captionGroup_, state));
   if (!fields) return;
   // The seven picture keys take a cell of the glyph picture: column = state, row = key.
   std::string text = caption_;
@@ -284,8 +287,8 @@ void cAlphaButtonSB::CreateCustomFace() {
   if (!key.Scientific) {
     picture =
         &mSkinModule::g_SkinPictures("CustomButtons", "CustomCalculatorButtonsImage").Column[0];
-    options = &mSkinModule::g_CalculatorButtonsOptions;
-    table = &mSkinModule::g_CalculatorButtonsTable;
+    options = &mSkinModule::g_SkinStore.CalculatorButtonsOptions;
+    table = &mSkinModule::g_SkinStore.CalculatorButtonsTable;
     rows = buttons::kCalculatorKeyRows;
     // The decimal key may be captioned "," where that is the separator.
     constexpr int kPointRow = 21;
@@ -293,8 +296,8 @@ void cAlphaButtonSB::CreateCustomFace() {
   } else {
     picture =
         &mSkinModule::g_SkinPictures("CustomButtons", "CustomScientificButtonsImage").Column[0];
-    options = &mSkinModule::g_ScientificButtonsOptions;
-    table = &mSkinModule::g_ScientificButtonsTable;
+    options = &mSkinModule::g_SkinStore.ScientificButtonsOptions;
+    table = &mSkinModule::g_SkinStore.ScientificButtonsTable;
     rows = buttons::kScientificKeyRows;
   }
   if (!picture->DC) return;

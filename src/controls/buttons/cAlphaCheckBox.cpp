@@ -2,4 +2,4 @@
 
 cAlphaCheckBox::cAlphaCheckBox(vb::Form& form, std::string name)
     : CheckControl(form, std::move(name), mSkinModule::TextStyleGroup::CheckBox, "CheckBox",
-                   mSkinModule::g_CheckBoxParams) {}
+                   mSkinModule::g_SkinStore.CheckBoxParams) {}

@@ -4,7 +4,7 @@
 
 cAlphaRadioButton::cAlphaRadioButton(vb::Form& form, std::string name)
     : CheckControl(form, std::move(name), mSkinModule::TextStyleGroup::RadioButton, "RadioButton",
-                   mSkinModule::g_RadioButtonParams) {
+                   mSkinModule::g_SkinStore.RadioButtonParams) {
   members_.property(this, "Group", &cAlphaRadioButton::Group, &cAlphaRadioButton::set_Group);
 }
 

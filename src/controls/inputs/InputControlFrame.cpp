@@ -42,8 +42,8 @@ struct SectionRows {
   int firstMarginRow;
 };
 SectionRows RowsOf(std::string_view section) {
-  if (section == "ListBox") return {&mSkinModule::g_ListBoxParams, 4, 5};
-  return {&mSkinModule::g_TextBoxParams, 2, 3};
+  if (section == "ListBox") return {&mSkinModule::g_SkinStore.ListBoxParams, 4, 5};
+  return {&mSkinModule::g_SkinStore.TextBoxParams, 2, 3};
 }
 
 }  // namespace
@@ -161,7 +161,8 @@ void InputControlFrame::BuildFacePictures(int width, int height) {
   }
   normalFace_ = mBuildCopy24to32::Create32BitDC(width, height);
   hotFace_ = mBuildCopy24to32::Create32BitDC(width, height);
-  const PaintingMargins m = ParseMargins(mSkinModule::g_SkinValues(section_, "PaintingMargins"));
+  const PaintingMargins m =
+      ParseMargins(mSkinModule::g_SkinStore.SkinValues(section_, "PaintingMargins"));
   if (!m.valid) return;
   const mSkinModule::SkinPictureColumn& image =
       mSkinModule::g_SkinPictures(section_, "Image").Column[0];
@@ -186,7 +187,7 @@ void InputControlFrame::BuildGlowPicture(int width, int height) {
   const mSkinModule::SkinPictureColumn& picture =
       mSkinModule::g_SkinPictures(section_, "Glow").Column[0];
   if (!picture.DC) return;
-  const GlowLayout g = ParseGlow(mSkinModule::g_SkinValues(section_, "Glow"));
+  const GlowLayout g = ParseGlow(mSkinModule::g_SkinStore.SkinValues(section_, "Glow"));
   if (!g.valid) return;
   // Sizes come from skin numbers: 64-bit sums, and Create32BitDC refuses what its
   // surface limits do not take.

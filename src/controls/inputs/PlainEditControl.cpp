@@ -65,13 +65,15 @@ void PlainEditControl::UserControl_Terminate() {
 }
 
 win::COLORREF PlainEditControl::SkinBackgroundColor() {
-  return static_cast<win::COLORREF>(mSkinModule::g_TextBoxParams.Long(kRowBackgroundColor));
+  return static_cast<win::COLORREF>(
+      mSkinModule::g_SkinStore.TextBoxParams.Long(kRowBackgroundColor));
 }
 
 void PlainEditControl::ApplyStyle() {
   if (running_) {
     // The skin's colours replace what the host set, at every restyle.
-    foreColor_ = static_cast<win::COLORREF>(mSkinModule::g_TextBoxParams.Long(kRowTextColor));
+    foreColor_ =
+        static_cast<win::COLORREF>(mSkinModule::g_SkinStore.TextBoxParams.Long(kRowTextColor));
     backColor_ = SkinBackgroundColor();
   } else {
     foreColor_ = 0;

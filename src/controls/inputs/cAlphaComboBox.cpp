@@ -39,7 +39,7 @@ buttons::AnimationParams FadeParams(int32_t type) {
 }  // namespace
 
 win::COLORREF cAlphaComboBox::SkinColour(int row) {
-  return static_cast<win::COLORREF>(mSkinModule::g_ComboBoxParams.Long(row));
+  return static_cast<win::COLORREF>(mSkinModule::g_SkinStore.ComboBoxParams.Long(row));
 }
 
 cAlphaComboBox::cAlphaComboBox(vb::Form& form, std::string name)
@@ -351,8 +351,8 @@ void cAlphaComboBox::statesTick() {
   // The pressed look ends at the first tick after a press with the left button up, also
   // when its release went to the list.
   const bool idle = win::GetAsyncKeyState(win::VK_LBUTTON) == 0;
-  const buttons::ButtonLayers::TickResult r =
-      layers_.Tick(FadeParams(mSkinModule::g_ComboBoxParams.Long(kRowAnimationType)), idle);
+  const buttons::ButtonLayers::TickResult r = layers_.Tick(
+      FadeParams(mSkinModule::g_SkinStore.ComboBoxParams.Long(kRowAnimationType)), idle);
   // Every layer of the face rests at either end (the normal one of a face without fade
   // only when opaque): a hot face at 255 needs no further repaints.
   layers_.OverSettled = AtEnd(layers_.Over());
@@ -380,7 +380,8 @@ void cAlphaComboBox::buildStateImages() {
   if (!running_) return;
   const int w = Width(), h = Height();
   for (HDC& dc : stateImages_) dc = mBuildCopy24to32::Create32BitDC(w, h);
-  const PaintingMargins m = ParseMargins(mSkinModule::g_SkinValues("ComboBox", "PaintingMargins"));
+  const PaintingMargins m =
+      ParseMargins(mSkinModule::g_SkinStore.SkinValues("ComboBox", "PaintingMargins"));
   if (!m.valid) return;
   const mSkinModule::SkinPictureColumn& image =
       mSkinModule::g_SkinPictures("ComboBox", "Image").Column[0];
@@ -405,7 +406,7 @@ void cAlphaComboBox::UserControl_Paint() {
   options.hotFace = false;
   frame_.Compose(dc, w, h, Parent(), Left(), Top(), options);
 
-  const mSkinModule::SkinParamTable& t = mSkinModule::g_ComboBoxParams;
+  const mSkinModule::SkinParamTable& t = mSkinModule::g_SkinStore.ComboBoxParams;
   const int marginLeft = t.Long(kRowTextAreaMarginLeft);
   const int marginTop = t.Long(kRowTextAreaMarginTop);
   const int marginRight = t.Long(kRowTextAreaMarginRight);

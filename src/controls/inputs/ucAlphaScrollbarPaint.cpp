@@ -36,15 +36,15 @@ const mSkinModule::SkinPictureColumn& Pic(std::string_view key, int column = 0) 
 
 // A margins value; with a wrong field count all six fields count as 0.
 PaintingMargins Margins(std::string_view key) {
-  return ParseMargins(mSkinModule::g_SkinValues(kSection, key));
+  return ParseMargins(mSkinModule::g_SkinStore.SkinValues(kSection, key));
 }
 
 int AnimationType() {
-  return std::clamp(mSkinModule::g_ScrollBarParams.Long(0), 0, 2);
+  return std::clamp(mSkinModule::g_SkinStore.ScrollBarParams.Long(0), 0, 2);
 }
 
 int AdvancedPartHeight() {
-  const int32_t v = mSkinModule::g_ScrollBarArrowParams.Long(0);
+  const int32_t v = mSkinModule::g_SkinStore.ScrollBarArrowParams.Long(0);
   return v < 0 ? -v : v;
 }
 

@@ -24,7 +24,7 @@ constexpr int kRowBackground = 2;
 constexpr int kRowSelectedBackground = 3;
 
 win::COLORREF SkinColour(int row) {
-  return static_cast<win::COLORREF>(mSkinModule::g_ListBoxParams.Long(row));
+  return static_cast<win::COLORREF>(mSkinModule::g_SkinStore.ListBoxParams.Long(row));
 }
 
 bool IsMouseMessage(UINT msg) {

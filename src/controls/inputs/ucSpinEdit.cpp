@@ -75,7 +75,7 @@ void ucSpinEdit::StopOwnTimers() {
 }
 
 bool ucSpinEdit::animated() const {
-  return mSkinModule::g_SpinEditParams.Long(0) == 1;
+  return mSkinModule::g_SkinStore.SpinEditParams.Long(0) == 1;
 }
 
 // ---- Layout ---------------------------------------------------------------------------

@@ -128,8 +128,10 @@ void ucTextBoxExW::UserControl_Terminate() {
 
 void ucTextBoxExW::takeSkinColours() {
   if (!running_) return;
-  set_ForeColor(static_cast<win::COLORREF>(mSkinModule::g_TextBoxParams.Long(kRowTextColor)));
-  set_BackColor(static_cast<win::COLORREF>(mSkinModule::g_TextBoxParams.Long(kRowBackgroundColor)));
+  set_ForeColor(
+      static_cast<win::COLORREF>(mSkinModule::g_SkinStore.TextBoxParams.Long(kRowTextColor)));
+  set_BackColor(
+      static_cast<win::COLORREF>(mSkinModule::g_SkinStore.TextBoxParams.Long(kRowBackgroundColor)));
 }
 
 void ucTextBoxExW::createEditWindow() {

@@ -6,16 +6,16 @@ namespace MenuRowGeometry {
 
 namespace {
 // Rows of the Menu tables read here.
-constexpr int kItemMarginTopRow = 1;    // g_MenuItemParams: MenuItemMarginTop
-constexpr int kItemHeightRow = 8;       // g_MenuItemParams: MenuItemHeight
-constexpr int kSeparatorHeightRow = 3;  // g_MenuSeparatorParams: MenuSeparatorHeight
+constexpr int kItemMarginTopRow = 1;    // g_SkinStore.MenuItemParams: MenuItemMarginTop
+constexpr int kItemHeightRow = 8;       // g_SkinStore.MenuItemParams: MenuItemHeight
+constexpr int kSeparatorHeightRow = 3;  // g_SkinStore.MenuSeparatorParams: MenuSeparatorHeight
 }  // namespace
 
 Metrics FromSkin() {
   Metrics m;
-  m.MarginTop = mSkinModule::g_MenuItemParams.Long(kItemMarginTopRow);
-  m.ItemHeight = mSkinModule::g_MenuItemParams.Long(kItemHeightRow);
-  m.SeparatorHeight = mSkinModule::g_MenuSeparatorParams.Long(kSeparatorHeightRow);
+  m.MarginTop = mSkinModule::g_SkinStore.MenuItemParams.Long(kItemMarginTopRow);
+  m.ItemHeight = mSkinModule::g_SkinStore.MenuItemParams.Long(kItemHeightRow);
+  m.SeparatorHeight = mSkinModule::g_SkinStore.MenuSeparatorParams.Long(kSeparatorHeightRow);
   return m;
 }
 

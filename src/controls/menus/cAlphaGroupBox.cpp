@@ -96,7 +96,7 @@ void cAlphaGroupBox::Compose() {
   // The header text picture and its alignment (0 left, 1 centre, 2 right); a box without
   // a caption has no header.
   const int styleIndex = Enabled() ? kStyleNormal : kStyleDisabled;
-  const std::string& style = g_TextStyles(TextStyleGroup::GroupBoxHeader, styleIndex);
+  const std::string& style = g_SkinStore.TextStyles(TextStyleGroup::GroupBoxHeader, styleIndex);
   ScopedDC text(caption_.empty() ? 0
                                  : CreateControlTextDC(caption_, style,
                                                        g_TextPatternDCs(
@@ -110,15 +110,17 @@ void cAlphaGroupBox::Compose() {
   const int h = text ? textSize.Height - margin2 : 0;
 
   userControlDC_ = mBuildCopy24to32::Create32BitDC(W, H);
-  const int L = g_GroupBoxParams.Long(kRowTextLeft), T = g_GroupBoxParams.Long(kRowTextTop);
-  const int R = g_GroupBoxParams.Long(kRowTextRight), B = g_GroupBoxParams.Long(kRowTextBottom);
-  const int X = g_GroupBoxParams.Long(kRowOffsetX);
-  const bool topWide = g_GroupBoxParams.Long(kRowTopWideHeader) != 0;
+  const int L = g_SkinStore.GroupBoxParams.Long(kRowTextLeft),
+            T = g_SkinStore.GroupBoxParams.Long(kRowTextTop);
+  const int R = g_SkinStore.GroupBoxParams.Long(kRowTextRight),
+            B = g_SkinStore.GroupBoxParams.Long(kRowTextBottom);
+  const int X = g_SkinStore.GroupBoxParams.Long(kRowOffsetX);
+  const bool topWide = g_SkinStore.GroupBoxParams.Long(kRowTopWideHeader) != 0;
   const int headerH = h + T + B;
 
   borderTop_ = caption_.empty() ? 0 : RoundHalfEven(h / 2.0 + T + B);
   DrawSliced(g_SkinPictures("GroupBox", "BorderImage"),
-             g_SkinValues("GroupBox", "BorderPaintingMargins"), userControlDC_,
+             g_SkinStore.SkinValues("GroupBox", "BorderPaintingMargins"), userControlDC_,
              win::RECT{0, borderTop_, W - 1, H - 1});
   headerRect_ = {0, 0, -1, -1};
   textPlace_ = {0, 0};
@@ -135,7 +137,8 @@ void cAlphaGroupBox::Compose() {
     // The border under the header goes.
     ClearRect(userControlDC_, headerRect_.left, 0, headerRect_.right, headerH - 1);
     DrawSliced(g_SkinPictures("GroupBox", "HeaderImage"),
-               g_SkinValues("GroupBox", "HeaderPaintingMargins"), userControlDC_, headerRect_);
+               g_SkinStore.SkinValues("GroupBox", "HeaderPaintingMargins"), userControlDC_,
+               headerRect_);
     const int tm = mDrawText::kTextMargin;
     textPlace_.y = T - tm;
     textPlace_.x = A == 1   ? RoundHalfEven((W - (w + margin2)) / 2.0)

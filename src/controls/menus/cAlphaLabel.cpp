@@ -101,12 +101,12 @@ void cAlphaLabel::Render() {
   win::SIZE wrap{0, 0};
   if (wordWrap_) wrap = MeasureWrappedText(caption_, font_, Width() - kWrapInset);
   using mSkinModule::TextStyleGroup;
-  enabledDC_ =
-      CreateControlTextDC(caption_, mSkinModule::g_TextStyles(TextStyleGroup::Label, kStyleNormal),
-                          mSkinModule::g_TextPatternDCs(TextStyleGroup::Label, kStyleNormal), font_,
-                          styleAlignment, wrap.cx, wrap.cy);
+  enabledDC_ = CreateControlTextDC(
+      caption_, mSkinModule::g_SkinStore.TextStyles(TextStyleGroup::Label, kStyleNormal),
+      mSkinModule::g_TextPatternDCs(TextStyleGroup::Label, kStyleNormal), font_, styleAlignment,
+      wrap.cx, wrap.cy);
   disabledDC_ = CreateControlTextDC(
-      caption_, mSkinModule::g_TextStyles(TextStyleGroup::Label, kStyleDisabled),
+      caption_, mSkinModule::g_SkinStore.TextStyles(TextStyleGroup::Label, kStyleDisabled),
       mSkinModule::g_TextPatternDCs(TextStyleGroup::Label, kStyleDisabled), font_, styleAlignment,
       wrap.cx, wrap.cy);
   const BitmapSize size = mBuildCopy24to32::GetDCBitmapSize(enabledDC_);

@@ -72,7 +72,7 @@ const SkinPictureColumn& Picture(const std::string& key, int column = 0) {
   return mSkinModule::g_SkinPictures("TabStrip", key).Column[static_cast<size_t>(column)];
 }
 const std::string& Value(const std::string& key) {
-  return mSkinModule::g_SkinValues("TabStrip", key);
+  return mSkinModule::g_SkinStore.SkinValues("TabStrip", key);
 }
 
 // State s's third of a picture W pixels wide, H high (inclusive corners).
@@ -89,7 +89,7 @@ SkinRect Third(int W, int H, int s) {
 }
 
 const std::string& CaptionStyle(int s) {
-  return mSkinModule::g_TextStyles(mSkinModule::TextStyleGroup::TabStripTabs, s);
+  return mSkinModule::g_SkinStore.TextStyles(mSkinModule::TextStyleGroup::TabStripTabs, s);
 }
 
 }  // namespace
@@ -512,8 +512,8 @@ void cAlphaTabStrip::CreateTabImages() {
       if (!styleFields) continue;
       int dx = 0, dy = 0;
       if (offsetRow >= 0) {
-        const auto& table =
-            offsetRow == 0 ? mSkinModule::g_TabStripLTabParams : mSkinModule::g_TabStripRTabParams;
+        const auto& table = offsetRow == 0 ? mSkinModule::g_SkinStore.TabStripLTabParams
+                                           : mSkinModule::g_SkinStore.TabStripRTabParams;
         dx = table.Long(s);
         dy = table.Long(3 + s);
       } else {

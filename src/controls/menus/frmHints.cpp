@@ -128,8 +128,8 @@ void frmHints::PlaceHintWindow() {
   win::GetCursorPos(&cursor);
   const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
   const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
-  const int offsetX = mSkinModule::g_HintsParams.Long(kRowHintOffsetX);
-  const int offsetY = mSkinModule::g_HintsParams.Long(kRowHintOffsetY);
+  const int offsetX = mSkinModule::g_SkinStore.HintsParams.Long(kRowHintOffsetX);
+  const int offsetY = mSkinModule::g_SkinStore.HintsParams.Long(kRowHintOffsetY);
   int x = cursor.x + offsetX;
   int y = cursor.y + cursorH;
   if (x + hintWidth_ > screenW) x = screenW - hintWidth_;
@@ -166,11 +166,11 @@ void frmHints::ComposeGlassBackdrop(vb::HDC lhDC) {
 
   // Effects value: mask; effects list; a third field. The list counts only with all three.
   const std::vector<std::string> effects =
-      SplitSkinFields(mSkinModule::g_SkinValues("Hints", "Effects"));
+      SplitSkinFields(mSkinModule::g_SkinStore.SkinValues("Hints", "Effects"));
   const std::string list = effects.size() == 3 ? effects[1] : std::string();
   // The skin reader guarantees six fields; anything else draws without margins.
   const PaintingMargins m =
-      ReadPaintingMargins(mSkinModule::g_SkinValues("Hints", "PaintingMargins"))
+      ReadPaintingMargins(mSkinModule::g_SkinStore.SkinValues("Hints", "PaintingMargins"))
           .value_or(PaintingMargins{});
   const win::HDC mask = EffectsMaskDC();
   const BitmapSize maskSize = mBuildCopy24to32::GetDCBitmapSize(mask);
@@ -236,7 +236,7 @@ void frmHints::TimerSetTransparentBorders_Timer() {
   win::RECT r{};
   win::POINT cursor{};
   if (!win::GetWindowRect(hwnd, &r) || !win::GetCursorPos(&cursor)) return;
-  const auto& p = mSkinModule::g_HintsParams;
+  const auto& p = mSkinModule::g_SkinStore.HintsParams;
   const int64_t left = int64_t{r.left} + p.Long(kRowClickThroughEdgeLeft);
   const int64_t top = int64_t{r.top} + p.Long(kRowClickThroughEdgeTop);
   const int64_t right = int64_t{r.right} - p.Long(kRowClickThroughEdgeRight);

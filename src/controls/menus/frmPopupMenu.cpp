@@ -12,7 +12,7 @@
 
 namespace {
 
-// Rows of g_MenuParams: the click-through edges of a popup.
+// Rows of the store's MenuParams: the click-through edges of a popup.
 constexpr int kEdgeTopRow = 2;
 constexpr int kEdgeLeftRow = 3;
 constexpr int kEdgeRightRow = 4;
@@ -38,9 +38,9 @@ int KeyRepeatDelayMs() {
 
 // The widths of a popup's click-through edges: left, top, right, bottom.
 win::RECT EdgeMargins() {
-  using mSkinModule::g_MenuParams;
-  return win::RECT{g_MenuParams.Long(kEdgeLeftRow), g_MenuParams.Long(kEdgeTopRow),
-                   g_MenuParams.Long(kEdgeRightRow), g_MenuParams.Long(kEdgeBottomRow)};
+  const mSkinModule::SkinParamTable& menu = mSkinModule::g_SkinStore.MenuParams;
+  return win::RECT{menu.Long(kEdgeLeftRow), menu.Long(kEdgeTopRow), menu.Long(kEdgeRightRow),
+                   menu.Long(kEdgeBottomRow)};
 }
 
 // Forgets presses made before the menu opened, so an old press does not act on it.

@@ -32,7 +32,7 @@
 namespace {
 
 using mSkinModule::g_SkinPictures;
-using mSkinModule::g_SkinValues;
+using mSkinModule::g_SkinStore;
 using mSkinModule::TextStyleGroup;
 
 constexpr std::string_view kSection = "Menu";
@@ -58,13 +58,13 @@ constexpr int BarItemTextMarginLeft = 0, BarItemTextMarginRight = 1;
 }  // namespace row
 
 int ItemParam(int r) {
-  return mSkinModule::g_MenuItemParams.Long(r);
+  return mSkinModule::g_SkinStore.MenuItemParams.Long(r);
 }
 int SeparatorParam(int r) {
-  return mSkinModule::g_MenuSeparatorParams.Long(r);
+  return mSkinModule::g_SkinStore.MenuSeparatorParams.Long(r);
 }
 int LineParam(int r) {
-  return mSkinModule::g_MenuLeftVerticalLineParams.Long(r);
+  return mSkinModule::g_SkinStore.MenuLeftVerticalLineParams.Long(r);
 }
 
 // Nearest whole number, halves to the even neighbour.
@@ -105,7 +105,7 @@ SkinRect Frame(int width, int height, int k, int n) {
 // Draws the skinned element `prefix` (frame k of n) over a w x h target.
 void DrawElement(win::HDC target, int w, int h, const std::string& prefix, int k, int n) {
   if (!target || w <= 0 || h <= 0) return;
-  const auto m = ReadMargins(g_SkinValues(kSection, prefix + "PaintingMargins"));
+  const auto m = ReadMargins(g_SkinStore.SkinValues(kSection, prefix + "PaintingMargins"));
   if (!m) return;
   const win::RECT dest{0, 0, w - 1, h - 1};
   const auto& image = Picture(prefix + "Image");
@@ -127,7 +127,7 @@ void DrawElement(win::HDC target, int w, int h, const std::string& prefix, int k
     const auto& glyph = Picture(key);
     if (!glyph.DC) continue;
     std::vector<std::string> place;
-    mBuildCopy24to32::ParseGlyphPlacement(place, g_SkinValues(kSection, key));
+    mBuildCopy24to32::ParseGlyphPlacement(place, g_SkinStore.SkinValues(kSection, key));
     if (place.size() != 5) continue;
     using mSkinModule::StringToLong;
     const win::RECT area{StringToLong(place[0]), StringToLong(place[1]),
@@ -146,7 +146,7 @@ win::HDC MakeElement(int w, int h, const std::string& prefix, int k = 0, int n =
 
 // The text image of one style of a group; 0 when the style lacks its 31 fields.
 win::HDC MakeText(std::string_view text, TextStyleGroup group, int index, bool bold = false) {
-  auto fields = mDrawText::SplitTextStyle(mSkinModule::g_TextStyles(group, index));
+  auto fields = mDrawText::SplitTextStyle(mSkinModule::g_SkinStore.TextStyles(group, index));
   if (!fields) return 0;
   if (bold) (*fields)[kBoldField] = "1";
   return mDrawText::CreateTextDC(text, *fields, mSkinModule::g_TextPatternDCs(group, index), 0, 0);
@@ -188,18 +188,18 @@ void ucAlphaMenuBar::BuildMenuImages() {
   FreeImages();
   const Menu& menu = model_.Applied();
   images_.resize(static_cast<size_t>(menu.UpperSectionIndex() + 1));
-  const int barHeight = mSkinModule::g_MenuBarParams.Long(row::BarHeight);
+  const int barHeight = mSkinModule::g_SkinStore.MenuBarParams.Long(row::BarHeight);
   for (int32_t s = 0; s <= menu.UpperSectionIndex(); ++s) {
     SectionImages& img = images_[static_cast<size_t>(s)];
     // The first look measures the item; the others are rendered when first painted.
     img.CaptionText = menu.Sections[static_cast<size_t>(s)].Caption;
     img.CaptionSize = SizeOf(BarCaption(static_cast<size_t>(s), 0));
     // Bar items: the caption's width between the item's text margins.
-    const int itemWidth =
-        std::max(0, img.CaptionSize.Width +
-                        mSkinModule::g_MenuBarItemParams.Long(row::BarItemTextMarginLeft) +
-                        mSkinModule::g_MenuBarItemParams.Long(row::BarItemTextMarginRight) -
-                        2 * kTextImageMargin);
+    const int itemWidth = std::max(
+        0, img.CaptionSize.Width +
+               mSkinModule::g_SkinStore.MenuBarItemParams.Long(row::BarItemTextMarginLeft) +
+               mSkinModule::g_SkinStore.MenuBarItemParams.Long(row::BarItemTextMarginRight) -
+               2 * kTextImageMargin);
     img.BarItemSize = {itemWidth, barHeight};
     // Height: the rows, one pixel between neighbours, and the top and bottom margins.
     const MenuSection& sec = menu.Sections[static_cast<size_t>(s)];
@@ -298,7 +298,7 @@ void ucAlphaMenuBar::BuildPopupPieces(int32_t section) {
       w - SeparatorParam(row::SeparatorMarginLeft) - SeparatorParam(row::SeparatorMarginRight);
   const int sh = SeparatorParam(row::SeparatorHeight);
   img.Separator.reset(mBuildCopy24to32::Create32BitDC(std::max(sw, 0), std::max(sh, 0)));
-  const auto m = ReadMargins(g_SkinValues(kSection, "MenuSeparatorPaintingMargins"));
+  const auto m = ReadMargins(g_SkinStore.SkinValues(kSection, "MenuSeparatorPaintingMargins"));
   const auto& picture = Picture("MenuSeparatorImage");
   if (m && picture.DC && sw > 0 && sh > 0)
     mBuildCopy24to32::DrawWithPaintingMargins(
@@ -330,7 +330,7 @@ void ucAlphaMenuBar::UpdateControlStyle() {
   BuildMenuImages();
   CreateMenuBar();
   // The effects list is the middle field of a three-field value.
-  const std::string& effects = g_SkinValues(kSection, "MenuBackgroundEffects");
+  const std::string& effects = g_SkinStore.SkinValues(kSection, "MenuBackgroundEffects");
   effectsList_.clear();
   const size_t a = effects.find(';');
   const size_t b = a == std::string::npos ? a : effects.find(';', a + 1);
@@ -376,8 +376,8 @@ void ucAlphaMenuBar::UserControl_Paint() {
     win::BitBlt(bar.get(), 0, 0, w, h, parentBackground_.get(), Left(), Top(), win::SRCCOPY);
   Blend(bar.get(), 0, 0, IsParentWindowActive ? barActive_.get() : barInactive_.get(), 255);
   int x = 0;
-  const int textLeft =
-      mSkinModule::g_MenuBarItemParams.Long(row::BarItemTextMarginLeft) - kTextImageMargin;
+  const int textLeft = mSkinModule::g_SkinStore.MenuBarItemParams.Long(row::BarItemTextMarginLeft) -
+                       kTextImageMargin;
   for (size_t s = 0; s < images_.size() && s < layers_.size(); ++s) {
     if (model_.Applied().Sections[s].Caption.empty()) break;
     const SectionImages& img = images_[s];
@@ -509,7 +509,8 @@ void ucAlphaMenuBar::RenderPopupMenu(int32_t Section, int Alpha, int ActiveRow) 
       const int frame = !row.Enabled ? 2 : active ? 1 : 0;
       const SkinRect fr = Frame(check.Width, check.Height, frame, 3);
       const int iconY = y + RoundEven((itemHeight - check.Height) / 2.0);
-      const int iconX = mSkinModule::g_MenuCheckBoxIconParams.Long(row::CheckIconMarginLeft);
+      const int iconX =
+          mSkinModule::g_SkinStore.MenuCheckBoxIconParams.Long(row::CheckIconMarginLeft);
       BlendPart(surface.get(), iconX, iconY, check.DC, fr, 255);
       if (active && row.Enabled) BlendPart(glowDC_.get(), iconX - ml, iconY - y, check.DC, fr, 255);
     }
@@ -540,7 +541,7 @@ void ucAlphaMenuBar::CapturePopupBackdrop() {
       if (sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height)
         dst->setPixel(xx, yy, screen.pixel(sx, sy));
     }
-  const auto m = ReadMargins(g_SkinValues(kSection, "MenuBackgroundPaintingMargins"));
+  const auto m = ReadMargins(g_SkinStore.SkinValues(kSection, "MenuBackgroundPaintingMargins"));
   if (!m) return;
   backdrop_.reset(mBuildCopy24to32::Create32BitDC(size.Width, size.Height));
   mBuildCopy24to32::DrawEffectsThroughMask(under.get(), mask.DC, 0, backdrop_.get(),

@@ -34,7 +34,7 @@
 
 namespace {
 
-// Rows of g_MenuParams: where a menu opens relative to its anchor.
+// Rows of g_SkinStore.MenuParams: where a menu opens relative to its anchor.
 constexpr int kOffsetXRow = 0;
 constexpr int kOffsetYRow = 1;
 
@@ -52,10 +52,10 @@ constexpr int kTimerIntervals[ucAlphaMenuBar::kTimerCount] = {
 };
 
 int MenuOffsetX() {
-  return mSkinModule::g_MenuParams.Long(kOffsetXRow);
+  return mSkinModule::g_SkinStore.MenuParams.Long(kOffsetXRow);
 }
 int MenuOffsetY() {
-  return mSkinModule::g_MenuParams.Long(kOffsetYRow);
+  return mSkinModule::g_SkinStore.MenuParams.Long(kOffsetYRow);
 }
 
 // Raises a layer alpha by one step towards 255 or lowers it towards 0.

@@ -70,7 +70,7 @@ class ButtonFixture : public ::testing::Test {
   }
   // Rewrites a picture value and rebuilds the pictures from the values.
   static void SetPictureValue(std::string_view section, std::string_view key, std::string value) {
-    std::string* v = mSkinModule::g_SkinValues.Find(section, key);
+    std::string* v = mSkinModule::g_SkinStore.SkinValues.Find(section, key);
     ASSERT_NE(v, nullptr) << section << "/" << key;
     *v = std::move(value);
     mSkinModule::CreateSkinGraphics();
@@ -82,8 +82,8 @@ class ButtonFixture : public ::testing::Test {
   }
   // StandardButton's AnimationType and AnimateMouseDownEvent.
   static void SetAnimation(const char* type, const char* mouseDown) {
-    mSkinModule::g_StandardButtonParams.Set(2, 5, type);
-    mSkinModule::g_StandardButtonParams.Set(2, 6, mouseDown);
+    mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 5, type);
+    mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 6, mouseDown);
   }
 
   // A key placed at (x, y) of the form, w x h pixels.

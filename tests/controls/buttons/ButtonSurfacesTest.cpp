@@ -45,11 +45,11 @@ class ButtonSurfacesTest : public ButtonFixture {
     WriteTempFile("StdFaces.BMP", FrameStrip(8, 12, kStandardFrames));
     WriteTempFile("MiniFaces.BMP", FrameStrip(5, 6, kMiniFrames));
     for (const char* section : {"StandardButton", "MiniButton"}) {
-      *mSkinModule::g_SkinValues.Find(section, "PaintingMargins") = "0;0;0;0;0;0";
-      *mSkinModule::g_SkinValues.Find(section, "Texture") = "";
+      *mSkinModule::g_SkinStore.SkinValues.Find(section, "PaintingMargins") = "0;0;0;0;0;0";
+      *mSkinModule::g_SkinStore.SkinValues.Find(section, "Texture") = "";
     }
-    *mSkinModule::g_SkinValues.Find("StandardButton", "Image") = "file:StdFaces.BMP;3";
-    *mSkinModule::g_SkinValues.Find("MiniButton", "Image") = "file:MiniFaces.BMP;3";
+    *mSkinModule::g_SkinStore.SkinValues.Find("StandardButton", "Image") = "file:StdFaces.BMP;3";
+    *mSkinModule::g_SkinStore.SkinValues.Find("MiniButton", "Image") = "file:MiniFaces.BMP;3";
     mSkinModule::CreateSkinGraphics();
   }
 };
@@ -93,7 +93,7 @@ TEST_F(ButtonSurfacesTest, MarginsWithoutSixFieldsLeaveTransparentFaces) {
   PlainFaces();
   for (const char* margins : {"0;0;0;0;0", "0;0;0;0;0;0;0"}) {
     SCOPED_TRACE(margins);
-    *mSkinModule::g_SkinValues.Find("StandardButton", "PaintingMargins") = margins;
+    *mSkinModule::g_SkinStore.SkinValues.Find("StandardButton", "PaintingMargins") = margins;
     cAlphaButtonSB& key =
         AddKey(std::string("cmd") + std::to_string(strlen(margins)), 10, 10, 40, 30);
     key.UpdateControlStyle();
@@ -137,8 +137,8 @@ TEST_F(ButtonSurfacesTest, AnEmptyCaptionStillGivesFourMarginOnlyImages) {
 
 TEST_F(ButtonSurfacesTest, OffsetsComeFromTheStylesAndThePressedOneMayShift) {
   auto setOffsets = [](int index, const char* x, const char* y) {
-    std::string* style =
-        mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::StandardButton, index);
+    std::string* style = mSkinModule::g_SkinStore.TextStyles.Find(
+        mSkinModule::TextStyleGroup::StandardButton, index);
     auto f = *mDrawText::SplitTextStyle(*style);
     f[8] = x;
     f[9] = y;
@@ -156,7 +156,7 @@ TEST_F(ButtonSurfacesTest, OffsetsComeFromTheStylesAndThePressedOneMayShift) {
     int pressedX, pressedY;
   } cases[] = {{"1", 1, 1}, {"0", 0, 0}};
   for (const Case& c : cases) {
-    mSkinModule::g_StandardButtonParams.Set(2, 0, c.shift);
+    mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 0, c.shift);
     key.UpdateControlStyle();
     EXPECT_EQ(key.CaptionOffset(1, 1), 3);
     EXPECT_EQ(key.CaptionOffset(2, 1), -2);
@@ -292,7 +292,7 @@ TEST_F(ButtonSurfacesTest, GlyphPlacementsAreReadInTwoPassesAsAbsoluteValues) {
     SCOPED_TRACE(c.g1);
     const std::string* values[4] = {&c.g1, &c.g2, &c.g3, &c.g4};
     for (int g = 0; g < 4; ++g)
-      *mSkinModule::g_SkinValues.Find("StandardButton", "Glyph" + std::to_string(g + 1)) =
+      *mSkinModule::g_SkinStore.SkinValues.Find("StandardButton", "Glyph" + std::to_string(g + 1)) =
           *values[g];
     key.UpdateControlStyle();
     for (int g = 1; g <= 4; ++g)
@@ -407,11 +407,11 @@ class CustomFaceTest : public ButtonSurfacesTest {
                   }));
     SetPictureValue("CustomButtons", "CustomCalculatorButtonsImage", "file:Keys.BMP;3");
     for (int row = 0; row < 34; ++row)
-      mSkinModule::g_CalculatorButtonsTable.Set(2, row, "0;0;0;0;0;0;20;10;1");
+      mSkinModule::g_SkinStore.CalculatorButtonsTable.Set(2, row, "0;0;0;0;0;0;20;10;1");
   }
   static void Options(const char* custom, const char* sameHeight) {
-    mSkinModule::g_CalculatorButtonsOptions.Set(2, 0, custom);
-    mSkinModule::g_CalculatorButtonsOptions.Set(2, 1, sameHeight);
+    mSkinModule::g_SkinStore.CalculatorButtonsOptions.Set(2, 0, custom);
+    mSkinModule::g_SkinStore.CalculatorButtonsOptions.Set(2, 1, sameHeight);
   }
 };
 
@@ -461,7 +461,7 @@ TEST_F(CustomFaceTest, ThePaintStretchesTheStateFrameOverTheKey) {
 TEST_F(CustomFaceTest, OwnRectangleWithCrossedCornersTakesOnePixelColumn) {
   Keypad(4 * kFrameWidth, 10);
   Options("1", "0");
-  mSkinModule::g_CalculatorButtonsTable.Set(2, 5, "45;30;10;39;0;0;20;10;1");  // key "C"
+  mSkinModule::g_SkinStore.CalculatorButtonsTable.Set(2, 5, "45;30;10;39;0;0;20;10;1");  // key "C"
   cAlphaButtonSB& key = AddKey("cmdC", 10, 10, 40, 20);
   key.set_ButtonName("C");
   key.UpdateControlStyle();
@@ -489,7 +489,7 @@ TEST_F(CustomFaceTest, ANarrowPictureFailsTheCopyAndShowsTheOutlinePreview) {
 TEST_F(CustomFaceTest, UnknownNamesAndMalformedValuesGiveNoCustomFace) {
   Keypad(4 * kFrameWidth, 10);
   Options("0", "0");
-  mSkinModule::g_CalculatorButtonsTable.Set(2, 29, "0;0;0;0;0;0;20;10");
+  mSkinModule::g_SkinStore.CalculatorButtonsTable.Set(2, 29, "0;0;0;0;0;0;20;10");
   cAlphaButtonSB& eq = AddKey("cmdEq", 10, 10, 40, 20);
   eq.set_ButtonName("=");
   cAlphaButtonSB& deg = AddKey("cmdDeg", 10, 40, 40, 20);

@@ -87,8 +87,8 @@ class CheckControlTest : public ButtonFixture {
     skinner = form->AddControl<FakeSkinner>("ucAlphaSkinner1");
   }
   static void SetControlAnimation(const char* type) {
-    mSkinModule::g_CheckBoxParams.Set(2, 0, type);
-    mSkinModule::g_RadioButtonParams.Set(2, 0, type);
+    mSkinModule::g_SkinStore.CheckBoxParams.Set(2, 0, type);
+    mSkinModule::g_SkinStore.RadioButtonParams.Set(2, 0, type);
   }
   template <class T>
   T& Add(const std::string& name, int x, int y, int w = 120) {
@@ -540,7 +540,7 @@ TEST_F(CheckControlTest, AStyleWithoutItsFieldsLeavesTheCaptionOut) {
   cAlphaCheckBox& box = Add<cAlphaCheckBox>("chkOption", 10, 10);
   ShowForm();
   std::string* disabledStyle =
-      mSkinModule::g_TextStyles.Find(mSkinModule::TextStyleGroup::CheckBox, 1);
+      mSkinModule::g_SkinStore.TextStyles.Find(mSkinModule::TextStyleGroup::CheckBox, 1);
   ASSERT_NE(disabledStyle, nullptr);
   *disabledStyle = "Tahoma;8;0";
   box.UpdateControlStyle();

@@ -196,10 +196,10 @@ TEST_F(PushButtonTest, KeysAreRefusedOnADisabledFrozenOrUnaskableForm) {
 }
 
 TEST_F(PushButtonTest, FocusRectangleLiesOnTheMarginsOnlyWhileFocused) {
-  mSkinModule::g_StandardButtonParams.Set(2, 1, "3");
-  mSkinModule::g_StandardButtonParams.Set(2, 2, "-4");  // taken positive
-  mSkinModule::g_StandardButtonParams.Set(2, 3, "3");
-  mSkinModule::g_StandardButtonParams.Set(2, 4, "4");
+  mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 1, "3");
+  mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 2, "-4");  // taken positive
+  mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 3, "3");
+  mSkinModule::g_SkinStore.StandardButtonParams.Set(2, 4, "4");
   const win::RECT r = cAlphaButton::FocusRectangle(75, 23);
   EXPECT_EQ(r.left, 3);
   EXPECT_EQ(r.top, 4);

@@ -21,7 +21,7 @@ uint32_t PixelOf(win::COLORREF c) {
 }
 
 win::COLORREF ComboColour(int row) {
-  return static_cast<win::COLORREF>(mSkinModule::g_ComboBoxParams.Long(row));
+  return static_cast<win::COLORREF>(mSkinModule::g_SkinStore.ComboBoxParams.Long(row));
 }
 constexpr int kRowNormalText = 4, kRowSelectedText = 5, kRowSelectedBack = 6, kRowListBack = 7;
 constexpr int kRowAnimationType = 8;
@@ -600,7 +600,7 @@ TEST_F(ComboBoxTest, AnEmptyControlShowsItsNameAndAnEmptyItemNothing) {
   EXPECT_GT(letterInk, 0);
   EXPECT_LT(letterInk, nameInk);
   // The text starts 2 pixels inside the text area's left edge.
-  EXPECT_EQ(combo->TextRect().left, mSkinModule::g_ComboBoxParams.Long(0) + 2);
+  EXPECT_EQ(combo->TextRect().left, mSkinModule::g_SkinStore.ComboBoxParams.Long(0) + 2);
 }
 
 // ---- Fades ---------------------------------------------------------------------------------
@@ -634,8 +634,8 @@ TEST_F(ComboBoxTest, HoverFadesTheHotFaceIn) {
 }
 
 TEST_F(ComboBoxTest, WithoutFadeThePressedFaceSwitchesAtTheNextTick) {
-  const std::string saved = mSkinModule::g_ComboBoxParams.Value(kRowAnimationType);
-  mSkinModule::g_ComboBoxParams.Set(2, kRowAnimationType, "0");
+  const std::string saved = mSkinModule::g_SkinStore.ComboBoxParams.Value(kRowAnimationType);
+  mSkinModule::g_SkinStore.ComboBoxParams.Set(2, kRowAnimationType, "0");
   Make({"One", "Two"});
   hl::Advance(50);
   const win::POINT p = OnControl();
@@ -656,7 +656,7 @@ TEST_F(ComboBoxTest, WithoutFadeThePressedFaceSwitchesAtTheNextTick) {
   hl::Advance(20);
   EXPECT_EQ(combo->PressedAlpha(), 0);
   EXPECT_FALSE(combo->IsPressed());
-  mSkinModule::g_ComboBoxParams.Set(2, kRowAnimationType, saved);
+  mSkinModule::g_SkinStore.ComboBoxParams.Set(2, kRowAnimationType, saved);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(InputsFixture, OwnerGuardRefusesKeysOfADisabledOrFrozenForm) {
 
 TEST_F(InputsFixture, HoverFadesInFifteenStepsOrSwitchesAtOnce) {
   InputControlFrame frame("TextBox");
-  mSkinModule::g_TextBoxParams.Set(2, 2, "1");
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, 2, "1");
   std::vector<int> alphas;
   for (int i = 0; i < 16; ++i) {
     frame.FadeTick(true);
@@ -83,7 +83,7 @@ TEST_F(InputsFixture, HoverFadesInFifteenStepsOrSwitchesAtOnce) {
   frame.FadeTick(true);  // leaving midway reverses from the current value
   EXPECT_EQ(frame.HotAlpha(), 238);
 
-  mSkinModule::g_TextBoxParams.Set(2, 2, "0");
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, 2, "0");
   InputControlFrame instant("TextBox");
   EXPECT_FALSE(instant.FadeTick(true));
   EXPECT_EQ(instant.HotAlpha(), 255);

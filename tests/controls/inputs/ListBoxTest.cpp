@@ -161,8 +161,10 @@ TEST_F(ListBoxTest, RowsAreDrawnInTheSkinColours) {
   for (const char* s : {"Metre", "Foot"}) list->AddItem(s);
   list->set_CurrSelect(1);
   hl::Advance(50);
-  const win::COLORREF back = static_cast<win::COLORREF>(mSkinModule::g_ListBoxParams.Long(2));
-  const win::COLORREF selected = static_cast<win::COLORREF>(mSkinModule::g_ListBoxParams.Long(3));
+  const win::COLORREF back =
+      static_cast<win::COLORREF>(mSkinModule::g_SkinStore.ListBoxParams.Long(2));
+  const win::COLORREF selected =
+      static_cast<win::COLORREF>(mSkinModule::g_SkinStore.ListBoxParams.Long(3));
   ASSERT_NE(back, selected);
   win::RECT client{};
   win::GetClientRect(list->ListHWnd(), &client);

@@ -172,9 +172,10 @@ TEST_F(PlainTextBoxTest, ContextMenuFalseSwallowsTheRightReleaseAndWheelTellsDir
 }
 
 TEST_F(PlainTextBoxTest, TextSitsInsideTheMarginsAndTheControlGrowsToOneDigit) {
-  for (int row : {kLeftMarginRow, kRightMarginRow}) mSkinModule::g_TextBoxParams.Set(2, row, "3");
-  mSkinModule::g_TextBoxParams.Set(2, kTopMarginRow, "2");
-  mSkinModule::g_TextBoxParams.Set(2, kBottomMarginRow, "4");
+  for (int row : {kLeftMarginRow, kRightMarginRow})
+    mSkinModule::g_SkinStore.TextBoxParams.Set(2, row, "3");
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, kTopMarginRow, "2");
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, kBottomMarginRow, "4");
   Make(166, 24);
   win::RECT r = EditRect();
   EXPECT_EQ(r.left, 3);
@@ -197,8 +198,10 @@ TEST_F(PlainTextBoxTest, TextSitsInsideTheMarginsAndTheControlGrowsToOneDigit) {
 }
 
 TEST_F(PlainTextBoxTest, StyleGivesTheSkinColoursOverTheHostsColours) {
-  mSkinModule::g_TextBoxParams.Set(2, kTextColorRow, std::to_string(win::RGB(10, 20, 30)));
-  mSkinModule::g_TextBoxParams.Set(2, kBackgroundRow, std::to_string(win::RGB(250, 240, 200)));
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, kTextColorRow,
+                                             std::to_string(win::RGB(10, 20, 30)));
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, kBackgroundRow,
+                                             std::to_string(win::RGB(250, 240, 200)));
   Make();
   box->set_ForeColor(win::RGB(255, 0, 0));
   box->set_BackColor(win::RGB(0, 255, 0));
@@ -229,7 +232,7 @@ TEST_F(PlainTextBoxTest, FrozenOwnerGetsNoKeysAndDisabledBoxTakesNone) {
 }
 
 TEST_F(PlainTextBoxTest, SurfaceClicksReportTheirButtonAndHoverSpansBothWindows) {
-  mSkinModule::g_TextBoxParams.Set(2, kLeftMarginRow, "5");
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, kLeftMarginRow, "5");
   Make();
   // The surface: the margin strip left of Text1.
   const win::POINT edge = ScreenPoint(box->hWnd(), 1, box->Height() / 2);

@@ -174,7 +174,7 @@ TEST_F(ScrollBarTest, ArrowLayersFadeByAnimationType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    mSkinModule::g_ScrollBarParams.Set(2, 0, c.type);
+    mSkinModule::g_SkinStore.ScrollBarParams.Set(2, 0, c.type);
     Make();
     // The test drives the fade tick itself.
     win::KillTimer(bar->hWnd(), ucAlphaScrollbar::kTimerStates);
@@ -191,7 +191,7 @@ TEST_F(ScrollBarTest, ArrowLayersFadeByAnimationType) {
   }
   // Type 2: pressing the hovered arrow fades the pressed layer in and the hot one out,
   // the normal layer staying at 0.
-  mSkinModule::g_ScrollBarParams.Set(2, 0, "2");
+  mSkinModule::g_SkinStore.ScrollBarParams.Set(2, 0, "2");
   Make();
   win::KillTimer(bar->hWnd(), ucAlphaScrollbar::kTimerStates);
   MoveTo(8, 8);
@@ -210,7 +210,7 @@ TEST_F(ScrollBarTest, ArrowLayersFadeByAnimationType) {
 TEST_F(ScrollBarTest, TheFadeTimerRestsWhileEveryPartStandsAtNormal) {
   for (const char* type : {"0", "1", "2"}) {
     SCOPED_TRACE(type);
-    mSkinModule::g_ScrollBarParams.Set(2, 0, type);
+    mSkinModule::g_SkinStore.ScrollBarParams.Set(2, 0, type);
     Make();
     hl::Advance(100);
     EXPECT_FALSE(bar->FadeTimerRuns()) << "at rest after the load";
@@ -287,7 +287,7 @@ uint32_t ArrowsPicturePixel(int column, int x, int y) {
 }
 
 TEST_F(ScrollBarTest, ArrowShowsTheCellOfItsStateOnceTheLayersSwitch) {
-  mSkinModule::g_ScrollBarParams.Set(2, 0, "0");  // layers switch at once
+  mSkinModule::g_SkinStore.ScrollBarParams.Set(2, 0, "0");  // layers switch at once
   Make();
   win::KillTimer(bar->hWnd(), ucAlphaScrollbar::kTimerStates);
   // A point of the arrow's face outside its glyph: the 17 x 17 arrow is its picture

@@ -201,7 +201,7 @@ TEST_F(SpinEditTest, FrozenOwnerStopsEveryStep) {
 }
 
 TEST_F(SpinEditTest, HoverLayerSwitchesOrFadesByTheSkin) {
-  mSkinModule::g_SpinEditParams.Set(2, 0, "0");
+  mSkinModule::g_SkinStore.SpinEditParams.Set(2, 0, "0");
   Make(0, 100, "1");
   const win::POINT up = OnButton(0);
   hl::MouseMove(up.x, up.y);
@@ -215,7 +215,7 @@ TEST_F(SpinEditTest, HoverLayerSwitchesOrFadesByTheSkin) {
   EXPECT_FALSE(spin->Button(0).hover);
   EXPECT_EQ(spin->Button(0).hot, 0);
 
-  mSkinModule::g_SpinEditParams.Set(2, 0, "1");
+  mSkinModule::g_SkinStore.SpinEditParams.Set(2, 0, "1");
   hl::MouseMove(up.x, up.y);
   hl::Advance(45);
   EXPECT_GT(spin->Button(0).hot, 0);

@@ -109,7 +109,7 @@ TEST_F(TextBoxFrameTest, TheGlowTimerRestsWhileTheHotAlphaStandsAtItsEnd) {
   for (const char* animate : {"0", "1"}) {
     SCOPED_TRACE(animate);
     Make(false);
-    mSkinModule::g_TextBoxParams.Set(2, 2, animate);
+    mSkinModule::g_SkinStore.TextBoxParams.Set(2, 2, animate);
     box->UpdateControlStyle();
     hl::Advance(100);
     EXPECT_FALSE(box->GlowTimerRuns()) << "at rest after the load";
@@ -135,7 +135,7 @@ TEST_F(TextBoxFrameTest, TheGlowTimerRestsWhileTheHotAlphaStandsAtItsEnd) {
     EXPECT_FALSE(box->GlowTimerRuns());
 
     // A skin that turns the fade on or off wakes it for a look.
-    mSkinModule::g_TextBoxParams.Set(2, 2, fades ? "0" : "1");
+    mSkinModule::g_SkinStore.TextBoxParams.Set(2, 2, fades ? "0" : "1");
     box->UpdateControlStyle();
     EXPECT_TRUE(box->GlowTimerRuns());
     hl::Advance(100);
@@ -164,7 +164,7 @@ TEST_F(TextBoxFrameTest, HintIsAskedForAfterItsDelayAndHiddenByAPress) {
 
 TEST_F(TextBoxFrameTest, EditIsPaintedInTheSkinColours) {
   Make(false);
-  mSkinModule::g_TextBoxParams.Set(2, 1, std::to_string(win::RGB(250, 240, 200)));
+  mSkinModule::g_SkinStore.TextBoxParams.Set(2, 1, std::to_string(win::RGB(250, 240, 200)));
   box->UpdateControlStyle();
   hl::Pump();
   EXPECT_EQ(box->BackColor(), win::RGB(250, 240, 200));
