@@ -14,6 +14,7 @@ function(orvel_builtin_resources target)
   endforeach()
   list(APPEND entries CURSOR 108 ${prog_dir}/108.ani CURSOR 109 ${prog_dir}/109.ani
        ICON TITLE ${prog_dir}/title.ico ICON TRAY ${prog_dir}/tray.ico
+       ICON PROGRAM ${prog_dir}/program.ico
        PICTURE SPLASH ${prog_dir}/splash.bmp PICTURE SPLASHGLOW ${prog_dir}/splashglow.bmp
        PICTURE ABOUT ${prog_dir}/about.bmp)
   add_custom_command(

@@ -293,6 +293,9 @@ class frmGlassBorders : public vb::Form {
   bool ZoneOn(int zone) const;
   // The window the next left press of the Move or Size command goes to.
   bool IsInMoveOrSizeMode() const;
+  // Drops a press of Esc made before a caption drag begins: only a press made while the
+  // drag runs stops it.
+  static void ForgetEscapePress();
 
   // ---- System menu state -------------------------------------------------------------------
   static constexpr int kSystemMenuRows = 7;

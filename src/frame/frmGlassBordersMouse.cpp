@@ -143,6 +143,13 @@ bool frmGlassBorders::ZoneOn(int zone) const {
   return sw >= 0 && sw < static_cast<int>(Resizers.size()) && Resizers[static_cast<size_t>(sw)];
 }
 
+// The asynchronous key state remembers a press until someone asks for it, so that a
+// quick press between two looks of a watch is not lost. Asking once here drops the press
+// made before a watch for Esc begins.
+void frmGlassBorders::ForgetEscapePress() {
+  win::GetAsyncKeyState(win::VK_ESCAPE);
+}
+
 bool frmGlassBorders::IsInMoveOrSizeMode() const {
   return picSystemMenu.hWnd() && win::GetCapture() == picSystemMenu.hWnd();
 }
@@ -165,6 +172,9 @@ void frmGlassBorders::Form_MouseDown(int Button, int /*Shift*/, float X, float Y
   mouseDownPosX_ = X * static_cast<float>(tx);
   mouseDownPosY_ = Y <= static_cast<float>(captionHeight_) ? Y * static_cast<float>(ty) : -1.0f;
   const bool inCaption = mouseDownPosY_ != -1.0f;
+  // The drag this press may start stops at an Esc pressed while it runs; a press of Esc
+  // made before (to clear the display, say) is over and must not stop it.
+  if (inCaption && Button == 1) ForgetEscapePress();
   NotifyOwnerControl("WindowFrameMouseDown", -1, -1);
   if (inCaption) {
     NotifyOwnerControl("TitleBarMouseDown", -1, -1);

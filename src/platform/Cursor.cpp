@@ -268,6 +268,14 @@ HICON CreateIconFromSurface(const Surface& image) {
   return cursors().icons.add(std::move(obj));
 }
 
+HICON CreateIconFromBytes(const uint8_t* data, size_t size) {
+  auto obj = std::make_unique<CursorObject>();
+  if (!ParseIconImages(data, size, obj->data.frames)) return 0;
+  obj->data.sequence = {0};
+  obj->data.rates = {1};
+  return cursors().icons.add(std::move(obj));
+}
+
 BOOL DestroyIcon(HICON icon) {
   return cursors().icons.remove(icon) ? TRUE : FALSE;
 }
@@ -275,6 +283,13 @@ BOOL DestroyIcon(HICON icon) {
 const Surface* GetIconSurface(HICON icon) {
   CursorObject* o = cursors().icons.get(icon);
   return o ? &o->data.frames[0].image : nullptr;
+}
+
+std::vector<const Surface*> GetIconImages(HICON icon) {
+  std::vector<const Surface*> images;
+  if (CursorObject* o = cursors().icons.get(icon))
+    for (const CursorFrame& f : o->data.frames) images.push_back(&f.image);
+  return images;
 }
 
 int GetCursorStepCount(HCURSOR cursor) {

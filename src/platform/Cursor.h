@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Surface.h"
 #include "platform/WinTypes.h"
@@ -51,9 +52,16 @@ HCURSOR CopyCursor(HCURSOR cursor);
 
 // An icon from a 32-bit premultiplied surface (copied), hot spot at its centre.
 HICON CreateIconFromSurface(const Surface& image);
+// An icon from an .ico file in memory that keeps every size the file draws it at (what
+// the desktop shows picks its own); 0 for a malformed file.
+HICON CreateIconFromBytes(const uint8_t* data, size_t size);
 BOOL DestroyIcon(HICON icon);
-// The picture of an icon; nullptr for an unknown handle.
+// The picture of an icon (of several sizes, the one nearest 32 pixels); nullptr for an
+// unknown handle.
 const Surface* GetIconSurface(HICON icon);
+// Every picture of an icon, the one GetIconSurface gives first; empty for an unknown
+// handle.
+std::vector<const Surface*> GetIconImages(HICON icon);
 
 // For drawing: the number of animation steps (1 for a still cursor), the length of one
 // loop of the animation in milliseconds (0 when still), and the frame shown `elapsedMs`

@@ -82,12 +82,39 @@ bool decodeDib(const uint8_t* data, size_t size, Surface& out) {
   return toSurface(px, img.width, img.height, out);
 }
 
-bool parseIconDir(const uint8_t* data, size_t size, CursorFrame& out) {
+// The directory of a .cur/.ico file: its type (1 icon, 2 cursor) and image count; false
+// when the header or the entries do not fit.
+bool readIconDir(const uint8_t* data, size_t size, uint16_t& type, uint16_t& count) {
   if (size < kDirHeaderSize || ReadLE16(data) != 0) return false;
-  uint16_t type = ReadLE16(data + 2), count = ReadLE16(data + 4);
+  type = ReadLE16(data + 2);
+  count = ReadLE16(data + 4);
   if ((type != 1 && type != 2) || count == 0 || count > kMaxIconImages) return false;
-  if (kDirHeaderSize + kDirEntrySize * count > size) return false;
-  // Try the image nearest the preferred size first, then the others in order.
+  return kDirHeaderSize + kDirEntrySize * count <= size;
+}
+
+// Decodes image i of a directory read by readIconDir; false when it does not decode.
+bool decodeIconDirImage(const uint8_t* data, size_t size, uint16_t type, int i, CursorFrame& out) {
+  const uint8_t* e = data + kDirEntrySize * i + kDirHeaderSize;
+  uint32_t bytes = ReadLE32(e + 8), offset = ReadLE32(e + 12);
+  if (offset > size || bytes > size - offset || bytes == 0) return false;
+  const uint8_t* img = data + offset;
+  bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? decodePng(img, bytes, out.image)
+                                                              : decodeDib(img, bytes, out.image);
+  if (!ok) return false;
+  if (type == 2) {
+    out.hotspot.x = std::min<LONG>(ReadLE16(e + 4), out.image.width - 1);
+    out.hotspot.y = std::min<LONG>(ReadLE16(e + 6), out.image.height - 1);
+  } else {
+    out.hotspot = {out.image.width / 2, out.image.height / 2};
+  }
+  return true;
+}
+
+// The directory's images that decode, the one nearest the preferred size first, then the
+// others in their order; `all` false stops at the first.
+bool parseIconDir(const uint8_t* data, size_t size, bool all, std::vector<CursorFrame>& out) {
+  uint16_t type = 0, count = 0;
+  if (!readIconDir(data, size, type, count)) return false;
   std::vector<int> order(count);
   for (int i = 0; i < count; ++i) order[i] = i;
   auto side = [&](int i) {
@@ -98,22 +125,12 @@ bool parseIconDir(const uint8_t* data, size_t size, CursorFrame& out) {
     return std::abs(side(a) - kPreferredSide) < std::abs(side(b) - kPreferredSide);
   });
   for (int i : order) {
-    const uint8_t* e = data + kDirEntrySize * i + kDirHeaderSize;
-    uint32_t bytes = ReadLE32(e + 8), offset = ReadLE32(e + 12);
-    if (offset > size || bytes > size - offset || bytes == 0) continue;
-    const uint8_t* img = data + offset;
-    bool ok = bytes >= 8 && std::memcmp(img, "\x89PNG", 4) == 0 ? decodePng(img, bytes, out.image)
-                                                                : decodeDib(img, bytes, out.image);
-    if (!ok) continue;
-    if (type == 2) {
-      out.hotspot.x = std::min<LONG>(ReadLE16(e + 4), out.image.width - 1);
-      out.hotspot.y = std::min<LONG>(ReadLE16(e + 6), out.image.height - 1);
-    } else {
-      out.hotspot = {out.image.width / 2, out.image.height / 2};
-    }
-    return true;
+    CursorFrame frame;
+    if (!decodeIconDirImage(data, size, type, i, frame)) continue;
+    out.push_back(std::move(frame));
+    if (!all) break;
   }
-  return false;
+  return !out.empty();
 }
 
 struct Chunk {
@@ -164,10 +181,7 @@ bool parseAni(const uint8_t* data, size_t size, CursorData& out) {
       return forEachChunk(c.data + 4, c.size - 4, [&](const Chunk& f) {
         if (std::memcmp(f.id, "icon", 4) != 0) return true;
         if (out.frames.size() >= size_t(kMaxAniFrames)) return false;
-        CursorFrame frame;
-        if (!parseIconDir(f.data, f.size, frame)) return false;
-        out.frames.push_back(std::move(frame));
-        return true;
+        return parseIconDir(f.data, f.size, false, out.frames);
       });
     }
     return true;  // other chunks (titles, authors) are skipped
@@ -202,16 +216,23 @@ bool ParseCursorFile(const uint8_t* data, size_t size, CursorData& out) {
   if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "ACON", 4) == 0) {
     ok = parseAni(data, size, out);
   } else {
-    CursorFrame frame;
-    ok = parseIconDir(data, size, frame);
+    ok = parseIconDir(data, size, false, out.frames);
     if (ok) {
-      out.frames.push_back(std::move(frame));
       out.sequence = {0};
       out.rates = {kDefaultRate};
     }
   }
   if (!ok) out = CursorData{};
   return ok;
+}
+
+bool ParseIconImages(const uint8_t* data, size_t size, std::vector<CursorFrame>& out) {
+  out.clear();
+  if (!data || !parseIconDir(data, size, true, out)) {
+    out.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace win

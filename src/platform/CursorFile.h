@@ -44,7 +44,12 @@ struct CursorData {
   std::vector<uint32_t> rates;
 };
 
-// Parses a .cur, .ico or .ani file; false for anything malformed or unsupported.
+// Parses a .cur, .ico or .ani file; false for anything malformed or unsupported. Of a
+// directory with several images it takes the one nearest 32 pixels.
 bool ParseCursorFile(const uint8_t* data, size_t size, CursorData& out);
+// Every image of a .cur or .ico file that decodes (an icon drawn at several sizes), the
+// one nearest 32 pixels first, the others in the file's order; false (and nothing) for a
+// malformed file or one without an image that decodes.
+bool ParseIconImages(const uint8_t* data, size_t size, std::vector<CursorFrame>& out);
 
 }  // namespace win

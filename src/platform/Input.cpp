@@ -386,6 +386,47 @@ void convert(RawInput in) {
   }
 }
 
+// An event joins the stream: it is stamped with its arrival and the program wakes for it.
+void stampInput(RawInput& in) {
+  noteActivity();
+  in.time = GetTickCount();
+  in.seq = nextSeq();
+}
+
+bool carriesPosition(const RawInput& r) {
+  return r.kind == RawInput::MouseMove || r.kind == RawInput::MouseButton ||
+         r.kind == RawInput::MouseWheel;
+}
+
+// A press injected while its button is down and the button's release already waits in the
+// stream is the program passing on the press it is handling (a menu closed by a press
+// outside it hands that press to the window under the pointer): it goes in front of the
+// release, where the pointer is at that point, so that window gets the whole click and
+// the button ends up, as it is. Behind the release the press would leave the button held
+// for good, and the window that took it would keep the mouse. False when there is no
+// such release (the button is still held: the press goes to the end as usual).
+bool injectPressBeforeWaitingRelease(int vk) {
+  WmState& s = wm();
+  if (!down(vk)) return false;
+  POINT at = s.cursor;
+  for (auto it = s.rawInput.begin(); it != s.rawInput.end(); ++it) {
+    if (it->kind == RawInput::MouseButton && it->vk == vk) {
+      if (it->down) return false;
+      RawInput in;
+      in.kind = RawInput::MouseButton;
+      in.vk = vk;
+      in.down = true;
+      in.pt = at;
+      in.injected = true;
+      stampInput(in);
+      s.rawInput.insert(it, in);
+      return true;
+    }
+    if (carriesPosition(*it)) at = it->pt;
+  }
+  return false;
+}
+
 DWORD absoluteToScreen(DWORD v, int size) {
   return static_cast<DWORD>((uint64_t(v) * uint64_t(size)) / 65536u);
 }
@@ -397,9 +438,7 @@ namespace detail {
 void pushRawInput(RawInput in) {
   ensureInit();
   WmState& s = wm();
-  noteActivity();
-  in.time = GetTickCount();
-  in.seq = nextSeq();
+  stampInput(in);
   // Mouse moves coalesce: only the latest position of a run of moves matters.
   if (in.kind == RawInput::MouseMove && !s.rawInput.empty() &&
       s.rawInput.back().kind == RawInput::MouseMove) {
@@ -574,7 +613,7 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, uintptr_t) {
   // Where the cursor will be once everything queued before has been taken.
   POINT pt = s.cursor;
   for (const RawInput& r : s.rawInput)
-    if (r.kind != RawInput::Key && r.kind != RawInput::Char && r.kind != RawInput::Pause) pt = r.pt;
+    if (carriesPosition(r)) pt = r.pt;
   if (flags & MOUSEEVENTF_MOVE) {
     if (flags & MOUSEEVENTF_ABSOLUTE) {
       pt.x = LONG(absoluteToScreen(dx, s.screenW));
@@ -600,6 +639,7 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, uintptr_t) {
       {MOUSEEVENTF_MIDDLEDOWN, VK_MBUTTON, true}, {MOUSEEVENTF_MIDDLEUP, VK_MBUTTON, false}};
   for (const Bit& b : kBits) {
     if (!(flags & b.flag)) continue;
+    if (b.down && !(flags & MOUSEEVENTF_MOVE) && injectPressBeforeWaitingRelease(b.vk)) continue;
     RawInput in;
     in.kind = RawInput::MouseButton;
     in.vk = b.vk;

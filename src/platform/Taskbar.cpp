@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ServiceMessageSink.h"
+#include "platform/WindowState.h"
 
 namespace win {
 
@@ -15,8 +16,27 @@ constexpr DWORD kExAppWindow = 0x00040000;   // WS_EX_APPWINDOW
 std::vector<TaskbarButton> g_buttons;
 TaskbarActivateHook g_activate = nullptr;
 void* g_activateContext = nullptr;
+HICON g_programIcon = 0;
 
 }  // namespace
+
+void SetProgramIcon(HICON icon) {
+  g_programIcon = icon;
+}
+
+HICON GetProgramIcon() {
+  return g_programIcon;
+}
+
+HICON DesktopIconOf(HWND hwnd, bool small) {
+  const detail::Wnd* w = detail::getWnd(hwnd);
+  if (!w) return 0;
+  const HICON first = small ? w->smallIcon : w->bigIcon, second = small ? w->bigIcon : w->smallIcon;
+  if (first) return first;
+  if (second) return second;
+  if (w->cls && w->cls->icon) return w->cls->icon;
+  return g_programIcon;
+}
 
 bool ShowsInTaskbar(bool visible, bool topLevel, HWND owner, DWORD exStyle) {
   if (!visible || !topLevel) return false;

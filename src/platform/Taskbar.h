@@ -27,6 +27,15 @@ struct TaskbarButton {
 // marked as an application window or is neither owned nor a tool window.
 bool ShowsInTaskbar(bool visible, bool topLevel, HWND owner, DWORD exStyle);
 
+// The program's own icon, as the desktop knows the program by it: what the taskbar and
+// the task switcher show for a window of the program that has no icon of its own or of
+// its class. 0 (none) until the program names one; the program keeps it for its life.
+void SetProgramIcon(HICON icon);
+HICON GetProgramIcon();
+// The icon the desktop shows for a window: its own (the small one first when `small`,
+// else the big one first), its class's, or the program's.
+HICON DesktopIconOf(HWND hwnd, bool small);
+
 // The buttons, in the order the window manager gives them.
 void SetTaskbarButtons(std::vector<TaskbarButton> buttons);
 const std::vector<TaskbarButton>& TaskbarButtons();

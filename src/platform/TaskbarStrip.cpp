@@ -205,10 +205,7 @@ void SyncTaskbar() {
     TaskbarButton b;
     b.hwnd = h;
     b.caption = w->text;
-    b.icon = w->smallIcon   ? w->smallIcon
-             : w->bigIcon   ? w->bigIcon
-             : w->cls       ? w->cls->icon
-                            : 0;
+    b.icon = DesktopIconOf(h, true);
     b.minimized = (w->style & WS_MINIMIZE) != 0;
     b.active = s.active == h && !s.otherProgramForeground;
     buttons.push_back(std::move(b));

@@ -4,6 +4,8 @@
 //                         are animated .ani data)
 //   ICON/TITLE            the title icon the frame draws (14, 16 and 32 pixels)
 //   ICON/TRAY             the notification-area icon (16, 24 and 32 pixels)
+//   ICON/PROGRAM          the program's icon in the taskbar and the task switcher (16,
+//                         32 and 48 pixels)
 //   PICTURE/SPLASH        the splash window's picture (24-bit BMP, 315 x 87)
 //   PICTURE/SPLASHGLOW    the glow around the splash window (BMP, mask in the lower half)
 //   PICTURE/ABOUT         the About window's picture (BMP, mask in the lower half)

@@ -2,14 +2,18 @@
 
 #include <csignal>
 #include <optional>
+#include <span>
 
 #include "calculator/frmMain.h"
 #include "frame/ucAlphaSkinner.h"
+#include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/SessionEnd.h"
+#include "platform/Taskbar.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/FormClasses.h"
+#include "shell/BuiltinResources.h"
 #include "shell/ProgramForms.h"
 
 namespace ProgramStart {
@@ -41,6 +45,12 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
   // then reports it and keeps the old file) instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   ProgramForms::RegisterProgramForms();
+  // The desktop shows the program's windows in its taskbar and task switcher by the
+  // program's icon.
+  if (!win::GetProgramIcon()) {
+    const std::span<const uint8_t> icon = resources::FindResource("ICON", "PROGRAM");
+    win::SetProgramIcon(win::CreateIconFromBytes(icon.data(), icon.size()));
+  }
   auto* main = dynamic_cast<frmMain*>(vb::FormClasses::New("frmMain"));
   if (!main) {
     exitCode = 1;

@@ -69,6 +69,9 @@ class HostForm : public vb::Form {
     events.push_back("Form.MouseDown " + std::to_string(b) + " " + std::to_string(int(x)) + "," +
                      std::to_string(int(y)));
   }
+  void Form_MouseUp(int b, int, float, float) override {
+    events.push_back("Form.MouseUp " + std::to_string(b));
+  }
 };
 
 class MenuBar : public menus_test::MenuFixture {
@@ -330,9 +333,34 @@ TEST_F(MenuBar, APressOutsideOrOnThePopupEdgeClosesAndReachesTheWindowUnderIt) {
   hl::Advance(30);
   EXPECT_FALSE(bar().IsMenuOpen());
   EXPECT_FALSE(PopupShown());
-  ASSERT_EQ(host_->events.size(), 2u);
+  ASSERT_EQ(host_->events.size(), 3u);
   EXPECT_EQ(host_->events[1], "Form.MouseDown 1 " + std::to_string(pr.right - 5 - kFormX) + "," +
                                   std::to_string(pr.top + 40 - kFormY));
+  EXPECT_EQ(host_->events[2], "Form.MouseUp 1");
+}
+
+// A quick click outside the open menu (its release already waiting when the menu takes
+// the press) reaches the window under the pointer as a whole click: the press, then the
+// release. Nothing holds the mouse or the button afterwards, so the next click anywhere
+// (another program's window, the tray icon) goes where it is made.
+TEST_F(MenuBar, AQuickClickOutsideReachesTheWindowUnderItAsAWholeClick) {
+  for (int button : {win::VK_LBUTTON, win::VK_RBUTTON}) {
+    SCOPED_TRACE(button == win::VK_LBUTTON ? "left" : "right");
+    OpenByPress(0);
+    hl::MouseUp(win::VK_LBUTTON);
+    hl::Advance(200);
+    PointAt({kFormX + 200, kFormY + 200});
+    host_->events.clear();
+    hl::MouseDown(button);
+    hl::MouseUp(button);
+    hl::Advance(30);
+    EXPECT_FALSE(bar().IsMenuOpen());
+    const std::string b = button == win::VK_LBUTTON ? "1" : "2";
+    EXPECT_EQ(host_->events, (Events{"Form.MouseDown " + b + " 200,200", "Form.MouseUp " + b}));
+    EXPECT_EQ(win::GetCapture(), 0u);
+    EXPECT_GE(win::GetKeyState(button), 0);
+    EXPECT_EQ(win::GetAsyncKeyState(button) & 0x8000, 0);
+  }
 }
 
 TEST_F(MenuBar, ReleasingRightOfTheLastItemCloses) {

@@ -188,6 +188,52 @@ TEST_F(FrameMouse, EscDuringADragLeavesTheFrameAndBringsTheFormBackLater) {
   for (const std::string& e : form.frameEvents) EXPECT_NE(e, "WindowIsFinishedMoving");
 }
 
+// An Esc tapped before the drag began (to clear the display, say) is over: the drag
+// that follows goes the whole way, whether the tap came a second before the press or
+// just before it, on the caption or anywhere. A tap during the drag still stops it, however
+// quick, between two steps.
+TEST_F(FrameMouse, AnEscTappedBeforeTheDragDoesNotStopIt) {
+  struct Case {
+    const char* name;
+    int pauseBeforePressMs;  // after the tap
+    bool tapDuringDrag;
+  };
+  const Case cases[] = {
+      {"a second before the press", 1000, false},
+      {"right before the press", 0, false},
+      {"before, and again during the drag", 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovingForm form(2);
+    ShowAndSettle(form);
+    frmGlassBorders& f = form.Frame();
+    const win::RECT frame0 = WindowRect(f.hWnd());
+    const win::POINT press{frame0.left + 120, frame0.top + 25};
+    Arrive(press);
+    hl::KeyDown(win::VK_ESCAPE);
+    hl::KeyUp(win::VK_ESCAPE);
+    hl::Pump();
+    hl::Advance(static_cast<win::DWORD>(c.pauseBeforePressMs));
+    Down();
+    int stopAt = 150;
+    for (int step = 5; step <= 150; step += 5) {
+      if (c.tapDuringDrag && step == 75) {
+        hl::KeyDown(win::VK_ESCAPE);
+        hl::KeyUp(win::VK_ESCAPE);
+        stopAt = 75;  // the step that sees the tap still moves
+      }
+      MoveTo(press.x + step, press.y);
+    }
+    EXPECT_RECT(WindowRect(f.hWnd()), Rect(frame0.left + stopAt, frame0.top,
+                                           frame0.right - frame0.left, frame0.bottom - frame0.top));
+    EXPECT_EQ(f.IsLeftButtonDown, !c.tapDuringDrag);
+    Up();
+    hl::Advance(600);
+    EXPECT_FALSE(f.bIsWindowFreezed);
+  }
+}
+
 // Sizing by each of the eight zones: the frame follows the pointer on its edges within
 // the tracking limits (the form's limits plus the borders), and the form fills the frame.
 TEST_F(FrameMouse, EachBorderAndCornerSizesTheWindowWithinItsLimits) {
@@ -268,8 +314,8 @@ TEST_F(FrameMouse, FramesWithoutZonesDoNotSize) {
 }
 
 // Maximising covers the work area (the screen less a desktop's panels) with the frame,
-// the form below the maximised caption; restoring puts both back exactly. By the button, by a double click on the
-// caption and by the skinner's property.
+// the form below the maximised caption; restoring puts both back exactly. By the button, by a
+// double click on the caption and by the skinner's property.
 TEST_F(FrameMouse, MaximiseAndRestoreByButtonDoubleClickAndProperty) {
   MovingForm form(3);
   ShowAndSettle(form);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Cursor.h"
@@ -139,6 +140,64 @@ TEST(CursorFile, StillCursorsTheirPixelsAndHotSpots) {
   Bytes ico = iconFile(1, 2, 2, 1, 32, iconDib(2, 2, 32, {}, Bytes(16, 0xFF), {}));
   ASSERT_TRUE(ParseCursorFile(ico.data(), ico.size(), d));
   EXPECT_EQ(d.frames[0].hotspot, (POINT{1, 1}));
+}
+
+// An .ico file of several images, each a 32-bit square of one opaque colour (0xRRGGBB),
+// in the given order.
+Bytes multiIconFile(const std::vector<std::pair<int, uint32_t>>& images) {
+  Bytes dir, data;
+  put16(dir, 0);  // reserved
+  put16(dir, 1);  // icon
+  put16(dir, uint16_t(images.size()));
+  size_t offset = 6 + 16 * images.size();
+  for (const auto& [side, colour] : images) {
+    Bytes rows;
+    for (int i = 0; i < side * side; ++i) put32(rows, 0xFF000000u | colour);  // B, G, R, A
+    const Bytes dib = iconDib(side, side, 32, {}, rows, {});
+    dir.push_back(uint8_t(side));
+    dir.push_back(uint8_t(side));
+    dir.push_back(0);  // colour count
+    dir.push_back(0);  // reserved
+    put16(dir, 1);     // planes
+    put16(dir, 32);    // bit count
+    put32(dir, uint32_t(dib.size()));
+    put32(dir, uint32_t(offset));
+    offset += dib.size();
+    data.insert(data.end(), dib.begin(), dib.end());
+  }
+  dir.insert(dir.end(), data.begin(), data.end());
+  return dir;
+}
+
+// An icon drawn at several sizes keeps them all: the one nearest 32 pixels is its picture
+// (and a cursor's only one), the others follow in the file's order.
+TEST(CursorFile, AnIconKeepsEverySizeItIsDrawnAt) {
+  const Bytes f = multiIconFile({{16, 0x102030}, {48, 0x405060}, {32, 0x708090}});
+  const HICON icon = CreateIconFromBytes(f.data(), f.size());
+  ASSERT_NE(icon, 0u);
+  std::vector<std::pair<int, uint32_t>> seen;
+  for (const Surface* image : GetIconImages(icon))
+    seen.emplace_back(image->width, image->pixel(0, 0));
+  EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{
+                      {32, 0xFF708090u}, {16, 0xFF102030u}, {48, 0xFF405060u}}));
+  ASSERT_NE(GetIconSurface(icon), nullptr);
+  EXPECT_EQ(GetIconSurface(icon)->width, 32);
+  CursorData d;
+  ASSERT_TRUE(ParseCursorFile(f.data(), f.size(), d));
+  ASSERT_EQ(d.frames.size(), 1u);
+  EXPECT_EQ(d.frames[0].image.width, 32);
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_TRUE(GetIconImages(icon).empty());
+
+  // A file cut inside its last image keeps the images that decode; one with none is no icon.
+  Bytes cut = f;
+  cut.resize(cut.size() - 8);
+  const HICON partial = CreateIconFromBytes(cut.data(), cut.size());
+  EXPECT_EQ(GetIconImages(partial).size(), 2u);
+  DestroyIcon(partial);
+  cut.resize(6 + 16 * 3);
+  EXPECT_EQ(CreateIconFromBytes(cut.data(), cut.size()), 0u);
+  EXPECT_EQ(CreateIconFromBytes(nullptr, 0), 0u);
 }
 
 TEST(CursorFile, AnimatedCursorKeepsFramesSequenceAndRates) {

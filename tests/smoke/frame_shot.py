@@ -73,31 +73,32 @@ def read_whole(path):
     raise SystemExit('the shot cannot be read')
 
 
-path, mode = sys.argv[1], sys.argv[2]
-if mode == 'corner':
-    fx, fy, cx, cy = map(int, sys.argv[3:7])
-    rows, width, height = decode(open(path, 'rb').read())
-    def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
-    desktop = px(width - 2, height - 2)
-    assert px(fx, fy) == desktop, (px(fx, fy), desktop)
-    assert px(cx, cy) != desktop, (px(cx, cy), desktop)
-elif mode == 'pixel':
-    points = list(map(int, sys.argv[3:]))
-    xs, ys = points[0::2], points[1::2]
-    rows, width, height = decode(open(path, 'rb').read(), max(ys) + 1, max(xs) + 1)
-    print(width, height)
-    for x, y in zip(xs, ys):
-        print(*rows[y][x * 4:x * 4 + 3])
-elif mode == 'crop':
-    print(digest(open(path, 'rb').read(), *map(int, sys.argv[3:7])))
-else:
-    box = list(map(int, sys.argv[3:7]))
-    before, until = None, time.monotonic() + STILL_LIMIT
-    while time.monotonic() < until:
-        now = digest(read_whole(path), *box)
-        if now == before:
-            print(now)
-            sys.exit(0)
-        before = now
-        time.sleep(STILL_GAP)
-    sys.exit(1)
+if __name__ == '__main__':
+    path, mode = sys.argv[1], sys.argv[2]
+    if mode == 'corner':
+        fx, fy, cx, cy = map(int, sys.argv[3:7])
+        rows, width, height = decode(open(path, 'rb').read())
+        def px(x, y): return tuple(rows[y][x * 4:x * 4 + 3])
+        desktop = px(width - 2, height - 2)
+        assert px(fx, fy) == desktop, (px(fx, fy), desktop)
+        assert px(cx, cy) != desktop, (px(cx, cy), desktop)
+    elif mode == 'pixel':
+        points = list(map(int, sys.argv[3:]))
+        xs, ys = points[0::2], points[1::2]
+        rows, width, height = decode(open(path, 'rb').read(), max(ys) + 1, max(xs) + 1)
+        print(width, height)
+        for x, y in zip(xs, ys):
+            print(*rows[y][x * 4:x * 4 + 3])
+    elif mode == 'crop':
+        print(digest(open(path, 'rb').read(), *map(int, sys.argv[3:7])))
+    else:
+        box = list(map(int, sys.argv[3:7]))
+        before, until = None, time.monotonic() + STILL_LIMIT
+        while time.monotonic() < until:
+            now = digest(read_whole(path), *box)
+            if now == before:
+                print(now)
+                sys.exit(0)
+            before = now
+            time.sleep(STILL_GAP)
+        sys.exit(1)

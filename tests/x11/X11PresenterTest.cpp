@@ -5,12 +5,14 @@
 // user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/Metrics.h"
+#include "platform/Taskbar.h"
 #include "platform/Timer.h"
 #include "platform/Tray.h"
 #include "platform/Window.h"
@@ -32,6 +35,7 @@
 #include "platform/present/x11/X11Presenter.h"
 
 #include "calculator/CalcClipboard.h"
+#include "shell/BuiltinResources.h"
 
 // X headers last: their macros must not meet the platform's names.
 #include <X11/Xatom.h>
@@ -427,6 +431,91 @@ TEST_F(X11PresenterTest, WindowManagerHintsFollowTheStyles) {
   ASSERT_EQ(count, 5u);
   EXPECT_EQ(reinterpret_cast<long*>(data)[2], 0);
   XFree(data);
+}
+
+// What the desktop draws for a window in its taskbar and task switcher: every size of
+// its icon in _NET_WM_ICON, each once, straight alpha; a window without an icon of its
+// own shows the program's icon (here the program's own, drawn at 16, 32 and 48 pixels).
+TEST_F(X11PresenterTest, AWindowShowsItsIconsOrTheProgramsAtEverySize) {
+  const std::span<const uint8_t> file = resources::FindResource("ICON", "PROGRAM");
+  const HICON program = CreateIconFromBytes(file.data(), file.size());
+  ASSERT_NE(program, 0u);
+  SetProgramIcon(program);
+  Surface own;
+  own.create(20, 20, 32, true);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) own.setPixel(x, y, 0x80402010);  // half-covering dark red
+  const HICON ownIcon = CreateIconFromSurface(own);
+  HWND plain = makeWindow(RECT{50, 50, 250, 200}, WS_POPUP, WS_EX_APPWINDOW, 0, "Plain");
+  HWND withIcon = makeWindow(RECT{300, 50, 500, 200}, WS_POPUP, WS_EX_APPWINDOW, 0, "Own icon");
+  SendMessage(withIcon, WM_SETICON, ICON_BIG, static_cast<LPARAM>(ownIcon));
+  ShowWindow(plain, SW_SHOWNOACTIVATE);
+  ShowWindow(withIcon, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(plain) && viewable(withIcon); }));
+
+  // The pictures of _NET_WM_ICON as width, height and pixels.
+  struct Picture {
+    long width, height;
+    std::vector<unsigned long> argb;
+  };
+  auto pictures = [&](HWND h) {
+    std::vector<Picture> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(observer_.dpy(), xwindow(h), observer_.atom("_NET_WM_ICON"), 0, 1 << 16,
+                       False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    const long* v = reinterpret_cast<const long*>(data);
+    for (unsigned long at = 0; data && at + 2 <= count;) {
+      Picture p{v[at], v[at + 1], {}};
+      at += 2;
+      for (long i = 0; i < p.width * p.height && at < count; ++i)
+        p.argb.push_back(v[at++] & 0xFFFFFFFF);
+      out.push_back(std::move(p));
+    }
+    if (data) XFree(data);
+    return out;
+  };
+  // Straight alpha back to the premultiplied pixel it came from.
+  auto premultiplied = [](unsigned long argb) {
+    const uint32_t a = uint32_t(argb >> 24);
+    auto mul = [&](int shift) { return (uint32_t((argb >> shift) & 0xFF) * a + 127) / 255; };
+    return (a << 24) | (mul(16) << 16) | (mul(8) << 8) | mul(0);
+  };
+  auto near = [](uint32_t p, uint32_t q) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 1) return false;
+    return true;
+  };
+
+  std::vector<Picture> shown = pictures(plain);
+  std::vector<long> sizes;
+  for (const Picture& p : shown) sizes.push_back(p.width * 1000 + p.height);
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<long>{16016, 32032, 48048}));
+  for (const Surface* image : GetIconImages(program)) {
+    SCOPED_TRACE(image->width);
+    auto it = std::find_if(shown.begin(), shown.end(),
+                           [&](const Picture& p) { return p.width == image->width; });
+    ASSERT_NE(it, shown.end());
+    ASSERT_EQ(it->argb.size(), size_t(image->width) * size_t(image->height));
+    int differing = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x)
+        if (!near(premultiplied(it->argb[size_t(y * image->width + x)]), image->pixel(x, y)))
+          ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+
+  shown = pictures(withIcon);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].width, 20);
+  EXPECT_EQ(shown[0].argb[0], 0x80804020u);
+
+  SetProgramIcon(0);
+  DestroyIcon(program);
+  DestroyIcon(ownIcon);
 }
 
 TEST_F(X11PresenterTest, TopMostWindowKeepsAbove) {

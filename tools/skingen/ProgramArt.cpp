@@ -134,6 +134,9 @@ bool DrawProgramPictures(std::vector<OutFile>& files) {
   // the tray icon.
   files.push_back({"title.ico", CursorFile({{Emblem(14)}, {Emblem(16)}, {Emblem(32)}}, true)});
   files.push_back({"tray.ico", CursorFile({{Emblem(16)}, {Emblem(24)}, {Emblem(32)}}, true)});
+  // The program's icon, which the desktop shows for its windows in the taskbar and the
+  // task switcher: the emblem at the sizes they draw.
+  files.push_back({"program.ico", CursorFile({{Emblem(16)}, {Emblem(32)}, {Emblem(48)}}, true)});
 
   // Splash picture, 315 x 87 on white, and its glow 10 pixels larger on every side.
   {

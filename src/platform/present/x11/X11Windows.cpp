@@ -76,12 +76,6 @@ bool overrideRedirect(Kind k) {
   return k == Kind::Tooltip || k == Kind::Glow || k == Kind::Menu;
 }
 
-HICON iconOf(const Wnd& w) {
-  if (w.bigIcon) return w.bigIcon;
-  if (w.smallIcon) return w.smallIcon;
-  return w.cls ? w.cls->icon : 0;
-}
-
 // Rows of a mask as rectangles: runs of set pixels, rows with the same runs joined.
 std::vector<XRectangle> maskRects(const Surface& s, bool opaque, BYTE ca, int threshold) {
   std::vector<XRectangle> out;
@@ -181,7 +175,8 @@ struct WindowMirror::Mirror {
   bool skipTaskbar = false;
   bool sizable = false;
   bool normalHintsSet = false;
-  HICON icon = 0;
+  HICON icon = 0;  // the big and small icons last written into _NET_WM_ICON
+  HICON smallIcon = 0;
   bool acceptsFocus = true;
   // Pixels as last uploaded.
   uint64_t generation = 0;
@@ -478,14 +473,23 @@ void WindowMirror::updateHints(Mirror& m, bool force) {
     setState(m, c_.atoms.stateSkipTaskbar, skip);
     setState(m, c_.atoms.stateSkipPager, skip);
   }
-  HICON icon = iconOf(*w);
-  if (force || !m.hintsSet || icon != m.icon) {
-    m.icon = icon;
-    const Surface* pic = icon ? GetIconSurface(icon) : nullptr;
-    if (pic && !pic->empty() && pic->bitsPerPixel == 32) {
-      // Width, height, then rows of straight-alpha ARGB, one pixel per item.
-      std::vector<long> data;
-      data.reserve(2 + size_t(pic->width) * size_t(pic->height));
+  HICON big = DesktopIconOf(m.hwnd, false), small = DesktopIconOf(m.hwnd, true);
+  if (force || !m.hintsSet || big != m.icon || small != m.smallIcon) {
+    m.icon = big;
+    m.smallIcon = small;
+    // Every size the window's icons come in, each once: the desktop picks the one it
+    // draws (a panel's 16 or 24 pixels, a task switcher's 48).
+    std::vector<const Surface*> pictures;
+    for (HICON icon : {big, small})
+      for (const Surface* pic : GetIconImages(icon)) {
+        const bool sizeKnown = std::any_of(pictures.begin(), pictures.end(), [&](const Surface* p) {
+          return p->width == pic->width && p->height == pic->height;
+        });
+        if (!pic->empty() && pic->bitsPerPixel == 32 && !sizeKnown) pictures.push_back(pic);
+      }
+    // Per picture its width, height, then rows of straight-alpha ARGB, one pixel per item.
+    std::vector<long> data;
+    for (const Surface* pic : pictures) {
       data.push_back(pic->width);
       data.push_back(pic->height);
       for (int y = 0; y < pic->height; ++y)
@@ -496,10 +500,11 @@ void WindowMirror::updateHints(Mirror& m, bool force) {
           data.push_back(long((a << 24) | (un((p >> 16) & 0xFF) << 16) |
                               (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF)));
         }
-      c_.setCardinals(m.xid, c_.atoms.netWmIcon, data);
-    } else {
-      XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmIcon);
     }
+    if (!data.empty())
+      c_.setCardinals(m.xid, c_.atoms.netWmIcon, data);
+    else
+      XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmIcon);
   }
   m.hintsSet = true;
 }
