@@ -539,8 +539,9 @@ class frmMain : public vb::Form {
   void ChooseTempFolder();
   // Unpacks the skin into a new private folder in the user's runtime folder (or the
   // system's temporary folder), removed again at exit, and says once on standard error
-  // that the program folder cannot be written, with `why`. False when no such folder can
-  // be made, or the Temp folder is private already.
+  // that the program folder cannot be written, with `why`, or, with an empty `why` (the
+  // folder takes files, only not the whole skin), that the skin did not unpack there.
+  // False when no such folder can be made, or the Temp folder is private already.
   bool UsePrivateTempFolder(const std::string& why);
   // Reads the unpacked skin's sub-style (or Skin.ini) into the parameter store, warning
   // with "Exclamation" when the read was cut short.

@@ -76,8 +76,6 @@ constexpr const char* kTempWriteProbe = ".write-check";
 // The private Temp folder of a program folder that cannot be written, in the user's
 // runtime folder or the system's temporary folder (mkdtemp fills in the X's).
 constexpr const char* kPrivateTempTemplate = "orvelcalc-skin-XXXXXX";
-// Why the private folder is used when the built-in skin did not unpack into Temp.
-constexpr const char* kTempTookNoSkin = "the skin could not be unpacked into its Temp folder";
 
 // Cursor types of the settings.
 constexpr int32_t kCursorSystem = 1;
@@ -124,8 +122,6 @@ std::string SkinsFolder() {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + "Skins";
 }
-
-
 
 }  // namespace
 
@@ -300,7 +296,7 @@ bool frmMain::LoadBuiltinSkin() {
   // Only the unpack of a whole archive (its checksum matched) failed: the Temp folder took
   // a write check but not the skin (a disk that filled meanwhile). Once more elsewhere.
   if (outcome == mBuiltinSkin::Outcome::UnpackFailed && !m_PrivateTempFolder &&
-      UsePrivateTempFolder(kTempTookNoSkin))
+      UsePrivateTempFolder(""))
     outcome = install();
   switch (outcome) {
     case mBuiltinSkin::Outcome::Unpacked:
@@ -406,6 +402,7 @@ void frmMain::ChooseTempFolder() {
 bool frmMain::UsePrivateTempFolder(const std::string& why) {
   if (m_PrivateTempFolder) return false;
   const std::string app = vb::App::Path();
+  const std::string temp = mSkinUnpacker::TempFolder();
   std::error_code ec;
   std::string base;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -415,11 +412,14 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
     base = fs::temp_directory_path(ec).string();
   if (base.empty()) base = "/tmp";
   std::string folder = (fs::path(base) / kPrivateTempTemplate).string();
+  // A folder that takes files (a small one that took the write check) may still keep the
+  // settings and the log: only the skin goes elsewhere then, and only that is said.
+  const std::string whatFailed =
+      why.empty() ? "the skin could not be unpacked into " + temp
+                  : "the program folder " + app + " cannot be written (" + why + ")";
   if (!mkdtemp(folder.data())) {
-    std::fprintf(stderr,
-                 "Orvel Calculator: the program folder %s cannot be written (%s), nor a "
-                 "folder for the skin be made in %s (%s).\n",
-                 app.c_str(), why.c_str(), base.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "Orvel Calculator: %s, nor a folder for the skin be made in %s (%s).\n",
+                 whatFailed.c_str(), base.c_str(), std::strerror(errno));
     return false;
   }
   // What a failed unpack left in the program folder's Temp goes, with the folder.
@@ -435,11 +435,11 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
       for (const std::string& path : *made) fs::remove_all(path, ignored);
     });
   made->push_back(folder);
-  std::fprintf(stderr,
-               "Orvel Calculator: the program folder %s cannot be written (%s): the settings "
-               "and the calculation log cannot be saved in this run. The skin is unpacked "
-               "into %s, which is removed at exit.\n",
-               app.c_str(), why.c_str(), folder.c_str());
+  std::fprintf(
+      stderr, "Orvel Calculator: %s%s. The skin is unpacked into %s, which is removed at exit.\n",
+      whatFailed.c_str(),
+      why.empty() ? "" : ": the settings and the calculation log cannot be saved in this run",
+      folder.c_str());
   return true;
 }
 
