@@ -49,6 +49,7 @@
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
+#include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
 #include "shell/TrayIconReceiver.h"
@@ -471,6 +472,8 @@ class frmMain : public vb::Form {
   // replace them.
   struct StartupLinks {
     std::function<bool()> PrevInstance;                     // another copy runs
+    // What that copy says when asked whether it still takes its messages.
+    std::function<vb::App::RunningInstanceReply()> AskRunningInstance;
     std::function<std::span<const uint8_t>()> BuiltinSkin;  // the SKIN/DEFAULT archive
     std::function<std::string()> BuiltinSkinCrc;            // its stored CRC-32, as text
     std::function<std::tm()> LocalTime;                     // the time of day now
@@ -548,6 +551,10 @@ class frmMain : public vb::Form {
   void ReadSkinValues(const std::string& subStyleName);
   // Ends the program from inside the start-up; with services started they are stopped.
   void EndProgram(int exitCode, bool servicesStarted);
+  // Another copy runs: true when this start is to end because of it (it answered and
+  // keeps running, or it stays silent, which is told of); false when it ended meanwhile
+  // and this copy runs in its place.
+  bool LeaveToRunningCopy();
   void StartCalculator();
   void StartSatellite(std::string_view formName);
   void CloseToolWindows();

@@ -58,8 +58,12 @@ constexpr int32_t kMainWindowStyle = 1;
 constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kCrcFailurePauseMs = 1000;
-// Exit status when the start-up could not load any skin.
+// Exit status when the start-up could not load any skin, or another copy runs but does
+// not answer.
 constexpr int kStartupFailedExitCode = 1;
+// How long a later copy waits for the running copy's answer; the running copy answers
+// from its message queue, which it looks at least once a second when idle.
+constexpr unsigned kRunningCopyAnswerMs = 5000;
 
 // Splash progress texts.
 constexpr std::string_view kProgressLoadingSkin = "Loading skin...";
@@ -129,6 +133,9 @@ std::string SkinsFolder() {
 
 void frmMain::RegisterStartupMembers() {
   startupLinks.PrevInstance = [] { return vb::App::PrevInstance(); };
+  startupLinks.AskRunningInstance = [] {
+    return vb::App::AskRunningInstance(kRunningCopyAnswerMs);
+  };
   startupLinks.BuiltinSkin = [] { return resources::FindResource("SKIN", "DEFAULT"); };
   startupLinks.BuiltinSkinCrc = [] { return resources::BuiltinSkinCrc32Text(); };
   startupLinks.LocalTime = [] { return mLogFile::LocalTimeNow(); };
@@ -190,7 +197,7 @@ void frmMain::Form_Load() {
   m_StartupRan = true;
 
   // 1. Another copy runs: end before touching any file, folder or window of it.
-  if (startupLinks.PrevInstance && startupLinks.PrevInstance()) return EndProgram(0, false);
+  if (startupLinks.PrevInstance && startupLinks.PrevInstance() && LeaveToRunningCopy()) return;
 
   mSkinUnpacker::SetProgramFolder(vb::App::Path());
 
@@ -315,6 +322,29 @@ bool frmMain::LoadBuiltinSkin() {
                                 win::MB_OK | win::MB_ICONEXCLAMATION);
   EndProgram(kStartupFailedExitCode, true);
   return false;
+}
+
+bool frmMain::LeaveToRunningCopy() {
+  vb::App::RunningInstanceReply reply;
+  reply.answered = true;
+  if (startupLinks.AskRunningInstance) reply = startupLinks.AskRunningInstance();
+  if (reply.gone) return false;
+  if (reply.answered) {
+    // It runs on, as it was: this start ends in silence.
+    EndProgram(0, false);
+    return true;
+  }
+  // A copy that is stopped or hangs would leave every later start ending unseen: the
+  // person who starts the program hears of it, and this start fails.
+  const std::string text =
+      reply.pid > 0 ? "Orvel Calculator is already running (process " + std::to_string(reply.pid) +
+                          ") but does not answer."
+                    : std::string("Orvel Calculator is already running but does not answer.");
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (startupLinks.SystemMessageBox)
+    startupLinks.SystemMessageBox(text, vb::App::Title(), win::MB_OK | win::MB_ICONEXCLAMATION);
+  EndProgram(kStartupFailedExitCode, false);
+  return true;
 }
 
 void frmMain::EndProgram(int exitCode, bool servicesStarted) {
