@@ -5,8 +5,9 @@
 # keeps writing it and prints the digest once two looks STILL_GAP seconds apart agree
 # (within STILL_LIMIT seconds; the exit status is 1 when the part keeps changing);
 # "pixel X Y [X Y ...]" prints the shot's width and height, then the red, green and blue
-# of each pixel named, a line each.
-# Usage: frame_shot.py SHOT.png corner|crop|still|pixel ...
+# of each pixel named, a line each; "colours X0 Y0 X1 Y1" prints how many different
+# colours that part of the screen shows.
+# Usage: frame_shot.py SHOT.png corner|crop|still|pixel|colours ...
 import hashlib, struct, sys, time, zlib
 from itertools import accumulate
 
@@ -88,6 +89,10 @@ elif mode == 'pixel':
     print(width, height)
     for x, y in zip(xs, ys):
         print(*rows[y][x * 4:x * 4 + 3])
+elif mode == 'colours':
+    x0, y0, x1, y1 = map(int, sys.argv[3:7])
+    rows, _, _ = decode(read_whole(path), y1, x1)
+    print(len({bytes(rows[y][x * 4:x * 4 + 3]) for y in range(y0, y1) for x in range(x0, x1)}))
 elif mode == 'crop':
     print(digest(open(path, 'rb').read(), *map(int, sys.argv[3:7])))
 else:
