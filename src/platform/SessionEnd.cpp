@@ -171,6 +171,7 @@ void ResetSessionEndForTests() {
   g_signals.store(0);
   g_ending = false;
   g_wakeUpGiven = false;
+  g_releasingDisplay = false;
 }
 
 }  // namespace win

@@ -111,7 +111,10 @@ bool PrevInstance() {
 
 RunningInstanceReply AskRunningInstance(unsigned waitMs) {
   RunningInstanceReply reply;
-  if (!PrevInstance()) return reply;
+  if (!PrevInstance()) {
+    reply.gone = true;  // this instance holds the lock: no other one runs
+    return reply;
+  }
   const std::string name = RunLock()->Name();
   // Between looks: a lock let go of makes this instance the running one.
   auto stillHeld = [] {

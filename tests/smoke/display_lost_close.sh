@@ -21,7 +21,7 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 fail() { echo "FAIL ($case on $DISPLAY): $*"; cat "$work/$case.err" "$work/xvfb.log" 2>/dev/null; ps -eo pid,args | grep "Xvfb :5[6-9]" | grep -v grep; exit 1; }
-alive() { [ -e "/proc/$1" ] && ! grep -q ') Z' "/proc/$1/stat" 2>/dev/null; }
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
 started() { [ -n "$(named "^Orvel Calculator")" ] && [ -d "$home/Temp" ]; }
 ended() { ! alive "$prog"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
