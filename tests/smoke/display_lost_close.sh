@@ -33,7 +33,7 @@ run() {
   case=$presenter
   home="$work/$case"
   mkdir -p "$home"
-  start_xvfb 561 600 1024x768x24
+  start_xvfb 4701 4740 1024x768x24
   local server=${pids[-1]}
   poll xprop -root _NET_SUPPORTING_WM_CHECK || fail "the X server on $DISPLAY does not answer"
   ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
