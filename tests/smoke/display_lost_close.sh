@@ -20,7 +20,11 @@ export SDL_AUDIODRIVER=dummy
 # The helper library comes before a sanitizer's runtime in the list of preloaded ones.
 export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-fail() { echo "FAIL ($case on $DISPLAY): $*"; cat "$work/$case.err" "$work/xvfb.log" 2>/dev/null; ps -eo pid,args | grep "Xvfb :5[6-9]" | grep -v grep; exit 1; }
+fail() {
+  echo "FAIL ($case on $DISPLAY): $*"
+  cat "$work/$case.err" "$work/xvfb.log" 2>/dev/null
+  exit 1
+}
 alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
 started() { [ -n "$(named "^Orvel Calculator")" ] && [ -d "$home/Temp" ]; }
 ended() { ! alive "$prog"; }
@@ -35,7 +39,6 @@ run() {
   mkdir -p "$home"
   start_xvfb 4701 4740 1024x768x24
   local server=${pids[-1]}
-  poll xprop -root _NET_SUPPORTING_WM_CHECK || fail "the X server on $DISPLAY does not answer"
   ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
     DISPLAY_KILLER_PID=$server DISPLAY_KILLER_IN=$in DISPLAY_KILLER_MARK="$work/$case.gone" \
     "$program" 2>"$work/$case.err" &

@@ -35,10 +35,12 @@ window_of() {
 main_shown() { [ -n "$(window_of "$1" "^Orvel Calculator v2.0\$")" ]; }
 box_shown() { box=$(window_of "$1" "^Orvel Calculator\$"); [ -n "$box" ]; }
 
-# The first copy, shown and running.
+# The first copy, shown and running; a stopped copy takes the end of the test only once
+# it runs again.
 "$program" 2>"$work/first.err" &
 first=$!
 pids+=($first)
+trap 'kill -CONT "$first" 2>/dev/null; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 poll main_shown "$first" || fail "the first copy's main window did not show"
 mark
 
