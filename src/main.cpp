@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     // when the session ends (the exit save without a question, then the last steps).
     if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);
   }
+  // Saved and closed: a display that goes away from here on ends the process at once.
+  win::BeginDisplayRelease(code);
 
   if (logWindow) win::DestroyWindow(logWindow);
   StopPresenter(presenter);

@@ -49,6 +49,7 @@
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
+#include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
 #include "shell/ProductSite.h"
@@ -472,6 +473,8 @@ class frmMain : public vb::Form {
   // replace them.
   struct StartupLinks {
     std::function<bool()> PrevInstance;                     // another copy runs
+    // What that copy says when asked whether it still takes its messages.
+    std::function<vb::App::RunningInstanceReply()> AskRunningInstance;
     std::function<std::span<const uint8_t>()> BuiltinSkin;  // the SKIN/DEFAULT archive
     std::function<std::string()> BuiltinSkinCrc;            // its stored CRC-32, as text
     std::function<std::tm()> LocalTime;                     // the time of day now
@@ -540,14 +543,19 @@ class frmMain : public vb::Form {
   void ChooseTempFolder();
   // Unpacks the skin into a new private folder in the user's runtime folder (or the
   // system's temporary folder), removed again at exit, and says once on standard error
-  // that the program folder cannot be written, with `why`. False when no such folder can
-  // be made, or the Temp folder is private already.
+  // that the program folder cannot be written, with `why`, or, with an empty `why` (the
+  // folder takes files, only not the whole skin), that the skin did not unpack there.
+  // False when no such folder can be made, or the Temp folder is private already.
   bool UsePrivateTempFolder(const std::string& why);
   // Reads the unpacked skin's sub-style (or Skin.ini) into the parameter store, warning
   // with "Exclamation" when the read was cut short.
   void ReadSkinValues(const std::string& subStyleName);
   // Ends the program from inside the start-up; with services started they are stopped.
   void EndProgram(int exitCode, bool servicesStarted);
+  // Another copy runs: true when this start is to end because of it (it answered and
+  // keeps running, or it stays silent, which is told of); false when it ended meanwhile
+  // and this copy runs in its place.
+  bool LeaveToRunningCopy();
   void StartCalculator();
   void StartSatellite(std::string_view formName);
   void CloseToolWindows();

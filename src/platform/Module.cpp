@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,11 +58,11 @@ std::string DefaultProgramFolder(const std::string& exeFolder) {
                    "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
                    "settings and the log are kept in %s.\n",
                    shown, setup.error.c_str(), exeFolder.c_str());
-    else  // the start-up tells what follows: nothing can be saved
+    else  // the start-up tells why that one cannot be written either, and what follows
       std::fprintf(stderr,
-                   "Orvel Calculator: the program folder %s cannot be made or written (%s), nor "
-                   "the program's own folder %s (%s).\n",
-                   shown, setup.error.c_str(), exeFolder.c_str(), std::strerror(errno));
+                   "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
+                   "program's own folder %s serves instead.\n",
+                   shown, setup.error.c_str(), exeFolder.c_str());
   }
   return chosen;
 }

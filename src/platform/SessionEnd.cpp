@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,9 @@ std::atomic<int> g_wakeWrite{-1};
 int g_wakeRead = -1;
 bool g_ending = false;
 bool g_wakeUpGiven = false;
+// Set once the program lets go of the display: the exit status it ends with.
+bool g_releasingDisplay = false;
+int g_releaseExitCode = 0;
 
 // Notes the request and wakes the waiter, unless a request stands already.
 void noteRequest(int why) {
@@ -148,12 +152,26 @@ bool takeSessionEndWakeUp() {
 }
 }  // namespace detail
 
+void BeginDisplayRelease(int exitCode) {
+  g_releaseExitCode = exitCode;
+  g_releasingDisplay = true;
+}
+
+void EndProcessIfReleasingDisplay() {
+  if (!g_releasingDisplay) return;
+  // Everything is saved; what stdio holds still goes out. Nothing else runs: the display
+  // library is in the middle of a call on the dead connection.
+  std::fflush(nullptr);
+  ::_exit(g_releaseExitCode);
+}
+
 void ResetSessionEndForTests() {
   DrainSessionEndWake();
   g_request.store(0);
   g_signals.store(0);
   g_ending = false;
   g_wakeUpGiven = false;
+  g_releasingDisplay = false;
 }
 
 }  // namespace win

@@ -52,6 +52,16 @@ void SleepUntilSessionEnd(DWORD ms);
 // Only the program's outermost loop calls it, never a window procedure.
 bool EndSessionIfRequested();
 
+// The program has done its work (saved, its windows gone) and lets go of the display,
+// ending with `exitCode`. From now on nothing is left to wait for on the display: when
+// its connection is lost while the presenter lets go of it (a logout ends the X server at
+// that moment), the process ends at once with that status, instead of waiting inside the
+// display library for an answer that cannot come.
+void BeginDisplayRelease(int exitCode);
+// Where a presenter learns that its display connection was lost: after
+// BeginDisplayRelease the process ends here; before it, this returns.
+void EndProcessIfReleasingDisplay();
+
 // Forgets a request and an ended session. For tests.
 void ResetSessionEndForTests();
 

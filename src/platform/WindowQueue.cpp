@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/RunningCopy.h"
 #include "platform/SessionEnd.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -76,6 +77,8 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
   ensureInit();
   WmState& s = wm();
   if (s.eventSource) s.eventSource->poll();
+  // A later copy of the program waiting to hear that this one takes its messages.
+  detail::answerWaitingCopies();
   checkTimers();
   bool remove = (flags & PM_REMOVE) != 0;
   MSG m{};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/Module.h"
+#include "platform/RunningCopy.h"
 #include "platform/WindowQueue.h"
 
 namespace vb {
@@ -20,6 +21,10 @@ InstanceLock::InstanceLock(const std::string& folder) {
   // No O_TRUNC and no write: a later claim leaves the holder's file as it is.
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
+  struct stat file {};
+  if (::fstat(fd_, &file) == 0)
+    name_ = "orvelcalc-" + std::to_string(::getuid()) + "-" + std::to_string(file.st_dev) + "-" +
+            std::to_string(file.st_ino);
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;  // this claim holds it
   prevInstance_ = errno == EWOULDBLOCK;
   ::close(fd_);
@@ -70,14 +75,59 @@ void set_Title(std::string_view title) {
   TitleText() = title;
 }
 
-bool PrevInstance() {
+namespace {
+
+// The run's claim, made by the first question, and the folder it was made in.
+std::unique_ptr<InstanceLock>& RunLock() {
   static std::unique_ptr<InstanceLock> lock;
+  return lock;
+}
+std::string& RunLockFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// Takes a claim that holds the lock as the run's, and answers later instances under it.
+void HoldLock(std::unique_ptr<InstanceLock> lock) {
+  RunLock() = std::move(lock);
+  if (RunLock()->Holds()) win::AnswerAsRunningCopy(RunLock()->Name());
+}
+
+}  // namespace
+
+bool PrevInstance() {
+  std::unique_ptr<InstanceLock>& lock = RunLock();
   if (!lock) {
-    lock = std::make_unique<InstanceLock>(Path());
-    if (!lock->Holds() && !lock->PrevInstance())
-      lock = std::make_unique<InstanceLock>(FallbackLockFolder(Path()));
+    RunLockFolder() = Path();
+    auto claim = std::make_unique<InstanceLock>(RunLockFolder());
+    if (!claim->Holds() && !claim->PrevInstance()) {
+      RunLockFolder() = FallbackLockFolder(Path());
+      claim = std::make_unique<InstanceLock>(RunLockFolder());
+    }
+    HoldLock(std::move(claim));
   }
   return lock->PrevInstance();
+}
+
+RunningInstanceReply AskRunningInstance(unsigned waitMs) {
+  RunningInstanceReply reply;
+  if (!PrevInstance()) {
+    reply.gone = true;  // this instance holds the lock: no other one runs
+    return reply;
+  }
+  const std::string name = RunLock()->Name();
+  // Between looks: a lock let go of makes this instance the running one.
+  auto stillHeld = [] {
+    auto claim = std::make_unique<InstanceLock>(RunLockFolder());
+    if (!claim->Holds()) return true;
+    HoldLock(std::move(claim));
+    return false;
+  };
+  const win::RunningCopyReply asked = win::AskRunningCopy(name, waitMs, stillHeld);
+  reply.answered = asked.answered;
+  reply.gone = asked.gone;
+  reply.pid = asked.pid;
+  return reply;
 }
 
 }  // namespace App

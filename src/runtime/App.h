@@ -22,6 +22,10 @@ class InstanceLock {
   bool PrevInstance() const { return prevInstance_; }
   // True when this claim holds the lock.
   bool Holds() const { return fd_ >= 0 && !prevInstance_; }
+  // A name for the lock file that every claim on it shares (this user's, the file's
+  // device and inode), for the holder and the later claims to talk under; empty when the
+  // file could not be opened.
+  const std::string& Name() const { return name_; }
 
   // The lock file's name in the folder.
   static constexpr const char* kFileName = ".orvelcalc.lock";
@@ -29,6 +33,7 @@ class InstanceLock {
  private:
   int fd_ = -1;
   bool prevInstance_ = false;
+  std::string name_;
 };
 
 namespace App {
@@ -42,7 +47,18 @@ void set_Title(std::string_view title);
 // Whether another instance of the program runs: the first call claims the instance lock
 // in the program folder (or, when that folder cannot hold the lock file, in the user's
 // runtime folder under a name made from the program folder) and keeps it for the run.
+// The instance that holds the lock answers later instances from its message queue
+// (platform/RunningCopy.h).
 bool PrevInstance();
+// What the instance that holds the lock says when asked, within waitMs. When it lets go
+// of the lock meanwhile (it ended), this instance takes the lock and PrevInstance becomes
+// false: the reply is then `gone`.
+struct RunningInstanceReply {
+  bool answered = false;
+  bool gone = false;
+  long pid = 0;  // the running instance's process id, 0 when not known
+};
+RunningInstanceReply AskRunningInstance(unsigned waitMs);
 }  // namespace App
 
 // Handles everything pending once (window messages, input, paint, due timers).

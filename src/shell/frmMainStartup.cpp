@@ -58,8 +58,12 @@ constexpr int32_t kMainWindowStyle = 1;
 constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kCrcFailurePauseMs = 1000;
-// Exit status when the start-up could not load any skin.
+// Exit status when the start-up could not load any skin, or another copy runs but does
+// not answer.
 constexpr int kStartupFailedExitCode = 1;
+// How long a later copy waits for the running copy's answer; the running copy answers
+// from its message queue, which it looks at least once a second when idle.
+constexpr unsigned kRunningCopyAnswerMs = 5000;
 
 // Splash progress texts.
 constexpr std::string_view kProgressLoadingSkin = "Loading skin...";
@@ -76,8 +80,6 @@ constexpr const char* kTempWriteProbe = ".write-check";
 // The private Temp folder of a program folder that cannot be written, in the user's
 // runtime folder or the system's temporary folder (mkdtemp fills in the X's).
 constexpr const char* kPrivateTempTemplate = "orvelcalc-skin-XXXXXX";
-// Why the private folder is used when the built-in skin did not unpack into Temp.
-constexpr const char* kTempTookNoSkin = "the skin could not be unpacked into its Temp folder";
 
 // Cursor types of the settings.
 constexpr int32_t kCursorSystem = 1;
@@ -125,14 +127,15 @@ std::string SkinsFolder() {
   return folder + "Skins";
 }
 
-
-
 }  // namespace
 
 // ---- Members reached by name, timers ---------------------------------------------------
 
 void frmMain::RegisterStartupMembers() {
   startupLinks.PrevInstance = [] { return vb::App::PrevInstance(); };
+  startupLinks.AskRunningInstance = [] {
+    return vb::App::AskRunningInstance(kRunningCopyAnswerMs);
+  };
   startupLinks.BuiltinSkin = [] { return resources::FindResource("SKIN", "DEFAULT"); };
   startupLinks.BuiltinSkinCrc = [] { return resources::BuiltinSkinCrc32Text(); };
   startupLinks.LocalTime = [] { return mLogFile::LocalTimeNow(); };
@@ -194,7 +197,7 @@ void frmMain::Form_Load() {
   m_StartupRan = true;
 
   // 1. Another copy runs: end before touching any file, folder or window of it.
-  if (startupLinks.PrevInstance && startupLinks.PrevInstance()) return EndProgram(0, false);
+  if (startupLinks.PrevInstance && startupLinks.PrevInstance() && LeaveToRunningCopy()) return;
 
   mSkinUnpacker::SetProgramFolder(vb::App::Path());
 
@@ -300,7 +303,7 @@ bool frmMain::LoadBuiltinSkin() {
   // Only the unpack of a whole archive (its checksum matched) failed: the Temp folder took
   // a write check but not the skin (a disk that filled meanwhile). Once more elsewhere.
   if (outcome == mBuiltinSkin::Outcome::UnpackFailed && !m_PrivateTempFolder &&
-      UsePrivateTempFolder(kTempTookNoSkin))
+      UsePrivateTempFolder(""))
     outcome = install();
   switch (outcome) {
     case mBuiltinSkin::Outcome::Unpacked:
@@ -319,6 +322,29 @@ bool frmMain::LoadBuiltinSkin() {
                                 win::MB_OK | win::MB_ICONEXCLAMATION);
   EndProgram(kStartupFailedExitCode, true);
   return false;
+}
+
+bool frmMain::LeaveToRunningCopy() {
+  vb::App::RunningInstanceReply reply;
+  reply.answered = true;
+  if (startupLinks.AskRunningInstance) reply = startupLinks.AskRunningInstance();
+  if (reply.gone) return false;
+  if (reply.answered) {
+    // It runs on, as it was: this start ends in silence.
+    EndProgram(0, false);
+    return true;
+  }
+  // A copy that is stopped or hangs would leave every later start ending unseen: the
+  // person who starts the program hears of it, and this start fails.
+  const std::string text =
+      reply.pid > 0 ? "Orvel Calculator is already running (process " + std::to_string(reply.pid) +
+                          ") but does not answer."
+                    : std::string("Orvel Calculator is already running but does not answer.");
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (startupLinks.SystemMessageBox)
+    startupLinks.SystemMessageBox(text, vb::App::Title(), win::MB_OK | win::MB_ICONEXCLAMATION);
+  EndProgram(kStartupFailedExitCode, false);
+  return true;
 }
 
 void frmMain::EndProgram(int exitCode, bool servicesStarted) {
@@ -406,6 +432,7 @@ void frmMain::ChooseTempFolder() {
 bool frmMain::UsePrivateTempFolder(const std::string& why) {
   if (m_PrivateTempFolder) return false;
   const std::string app = vb::App::Path();
+  const std::string temp = mSkinUnpacker::TempFolder();
   std::error_code ec;
   std::string base;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -415,11 +442,14 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
     base = fs::temp_directory_path(ec).string();
   if (base.empty()) base = "/tmp";
   std::string folder = (fs::path(base) / kPrivateTempTemplate).string();
+  // A folder that takes files (a small one that took the write check) may still keep the
+  // settings and the log: only the skin goes elsewhere then, and only that is said.
+  const std::string whatFailed =
+      why.empty() ? "the skin could not be unpacked into " + temp
+                  : "the program folder " + app + " cannot be written (" + why + ")";
   if (!mkdtemp(folder.data())) {
-    std::fprintf(stderr,
-                 "Orvel Calculator: the program folder %s cannot be written (%s), nor a "
-                 "folder for the skin be made in %s (%s).\n",
-                 app.c_str(), why.c_str(), base.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "Orvel Calculator: %s, nor a folder for the skin be made in %s (%s).\n",
+                 whatFailed.c_str(), base.c_str(), std::strerror(errno));
     return false;
   }
   // What a failed unpack left in the program folder's Temp goes, with the folder.
@@ -435,11 +465,11 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
       for (const std::string& path : *made) fs::remove_all(path, ignored);
     });
   made->push_back(folder);
-  std::fprintf(stderr,
-               "Orvel Calculator: the program folder %s cannot be written (%s): the settings "
-               "and the calculation log cannot be saved in this run. The skin is unpacked "
-               "into %s, which is removed at exit.\n",
-               app.c_str(), why.c_str(), folder.c_str());
+  std::fprintf(
+      stderr, "Orvel Calculator: %s%s. The skin is unpacked into %s, which is removed at exit.\n",
+      whatFailed.c_str(),
+      why.empty() ? "" : ": the settings and the calculation log cannot be saved in this run",
+      folder.c_str());
   return true;
 }
 

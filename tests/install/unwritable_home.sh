@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A program folder that cannot be written: on a read-only file system, on a full one, and
-# on one with room for a small file but not for the skin, the program starts with its
-# built-in skin unpacked into a private folder (which goes again at exit), says on
-# standard error why the settings and the log cannot be saved, calculates, closes, and
-# leaves every file of the folder as it was.
+# A program folder that cannot be written: on a read-only file system and on a full one,
+# the program starts with its built-in skin unpacked into a private folder (which goes
+# again at exit), says on standard error why the settings and the log cannot be saved,
+# calculates, closes, and leaves every file of the folder as it was. On one with room
+# for small files but not for the skin (16 KB free, or a 200 KB file system) it says only
+# that the skin is unpacked elsewhere, since the settings still fit there.
 # Usage: unwritable_home.sh DRIVER. Exit 77 (skipped) where a file system cannot be
 # mounted (the test mounts small tmpfs folders, which needs root).
 set -uo pipefail
@@ -38,8 +39,10 @@ get frmMain.g_CurrentSkinStyle
 quit
 SCRIPT
 
-for case in read-only full nearly-full; do
-  mount -t tmpfs -o size=1m tmpfs "$home" || fail "cannot mount"
+for case in read-only full nearly-full small; do
+  size=1m
+  [ "$case" = small ] && size=200k
+  mount -t tmpfs -o size=$size tmpfs "$home" || fail "cannot mount"
   mounted=1
   printf '[General]\r\nDigitGrouping=1\r\n[Log]\r\nEnabled=0\r\n' >"$home/OrvelCalc.ini"
   printf 'earlier 1+1=2' >"$home/log.txt"
@@ -57,7 +60,9 @@ for case in read-only full nearly-full; do
       # skin goes elsewhere once it does not fit.
       dd if=/dev/zero of="$home/filler" bs=4k 2>/dev/null
       truncate -s -16k "$home/filler"
-      reason="the skin could not be unpacked into its Temp folder" ;;
+      reason= ;;
+    small)
+      reason= ;;
   esac
   (cd "$home" && find . -type f -print0 | xargs -0 sha256sum) >"$work/before"
   rm -rf "$work/tmp" "$work/config"
@@ -68,11 +73,17 @@ for case in read-only full nearly-full; do
   [ "$status" -eq 0 ] || fail "the driver ended with status $status: $(cat "$work/out")"
   [ "$(cat "$work/out")" = "$(printf '12\nAqua (internal):Skin')" ] ||
     fail "unexpected output: $(cat "$work/out")"
-  grep -q "the program folder $home cannot be written ($reason): the settings and the calculation log cannot be saved" "$work/err" ||
-    fail "standard error does not say why nothing can be saved"
-  [ "$(grep -c "cannot be written" "$work/err")" -eq 1 ] || fail "the reason was not said once"
-  # The settings may still fit beside a nearly full folder's files; the rest stays as it was.
-  [ "$case" = nearly-full ] && sed -i '/OrvelCalc.ini$/d' "$work/before"
+  if [ -n "$reason" ]; then
+    grep -q "the program folder $home cannot be written ($reason): the settings and the calculation log cannot be saved" "$work/err" ||
+      fail "standard error does not say why nothing can be saved"
+  else
+    grep -q "the skin could not be unpacked into $home/Temp\. The skin is unpacked into $work/tmp/" "$work/err" ||
+      fail "standard error does not say where the skin went"
+    grep -q "cannot be saved" "$work/err" && fail "standard error says the settings cannot be saved"
+    # The settings fit beside the folder's files; the rest stays as it was.
+    sed -i '/OrvelCalc.ini$/d' "$work/before"
+  fi
+  [ "$(grep -c "Orvel Calculator:" "$work/err")" -eq 1 ] || fail "the reason was not said once"
   (cd "$home" && sha256sum --quiet -c "$work/before") || fail "a file of the program folder changed"
   [ -e "$home/Temp" ] && fail "a Temp folder is left in the program folder"
   [ -z "$(ls -A "$work/tmp")" ] || fail "the private skin folder was left: $(ls -A "$work/tmp")"
@@ -80,3 +91,4 @@ for case in read-only full nearly-full; do
   mounted=
   echo "ok: $case"
 done
+

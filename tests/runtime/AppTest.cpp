@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/Messages.h"
+#include "platform/RunningCopy.h"
+#include "platform/WindowQueue.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
 
@@ -69,6 +75,26 @@ TEST(App, PathFollowsTheProgramHomeAndPrevInstanceHoldsForTheRun) {
   // Another claim on the folder (as a second program would make) sees this run.
   vb::InstanceLock other(folder);
   EXPECT_TRUE(other.PrevInstance());
+  // This run answers that claim under the name they share, from its message queue (the
+  // later copy asks from a thread here, while this one looks at its queue).
+  ASSERT_FALSE(other.Name().empty());
+  std::atomic<bool> asked{false};
+  win::RunningCopyReply reply;
+  std::thread later([&] {
+    constexpr win::DWORD kWaitMs = 10000;
+    reply = win::AskRunningCopy(other.Name(), kWaitMs, [] { return true; });
+    asked = true;
+  });
+  win::MSG msg;
+  while (!asked) {
+    win::PeekMessage(&msg, 0, 0, 0, win::PM_NOREMOVE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  later.join();
+  EXPECT_TRUE(reply.answered);
+  EXPECT_EQ(reply.pid, long(getpid()));
+  // The run that holds the lock, asking, finds no other copy: it is the one that runs.
+  EXPECT_TRUE(vb::App::AskRunningInstance(0).gone);
   unsetenv("ORVELCALC_HOME");
   EXPECT_EQ(vb::Screen::TwipsPerPixelX(), 15);
   EXPECT_EQ(vb::Screen::TwipsPerPixelY(), 15);

@@ -181,6 +181,11 @@ class Startup : public ::testing::Test {
   frmMain& NewMain() {
     frmMain& main = vb::NewForm<frmMain>(false);
     main.startupLinks.PrevInstance = [] { return false; };
+    main.startupLinks.AskRunningInstance = [] {
+      vb::App::RunningInstanceReply reply;
+      reply.answered = true;
+      return reply;
+    };
     main.startupLinks.LocalTime = [] {
       std::tm t{};
       t.tm_hour = 9;
@@ -554,6 +559,55 @@ TEST_F(Startup, ASecondInstanceEndsWithoutTouchingTheFirst) {
   EXPECT_FALSE(app.Exists("Skins"));
   EXPECT_TRUE(win::TrayIcons().empty());
   EXPECT_TRUE(mSkinModule::g_CurrentSkinStyle.empty());
+}
+
+TEST_F(Startup, ARunningCopyThatDoesNotAnswerIsToldOfAndTheStartFails) {
+  vb::InstanceLock first(app.path());
+  ASSERT_TRUE(first.Holds());
+  app.Write("Temp/Skin.ini", "the running copy's skin");
+  frmMain& main = NewMain();
+  main.startupLinks.PrevInstance = [] { return true; };
+  main.startupLinks.AskRunningInstance = [] {
+    vb::App::RunningInstanceReply reply;
+    reply.pid = 4242;
+    return reply;
+  };
+  testing::internal::CaptureStderr();
+
+  main.Show();
+
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string text =
+      "Orvel Calculator is already running (process 4242) but does not answer.";
+  EXPECT_TRUE(main.bProgramEnded);
+  EXPECT_EQ(main.m_ExitCode, 1);
+  EXPECT_FALSE(main.IsLoaded());
+  EXPECT_NE(said.find(text), std::string::npos) << said;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].caption, "Orvel Calculator");
+  EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+  // Nothing of the running copy was touched.
+  EXPECT_EQ(app.Read("Temp/Skin.ini"), "the running copy's skin");
+  EXPECT_FALSE(app.Exists("Skins"));
+  EXPECT_TRUE(mSkinModule::g_CurrentSkinStyle.empty());
+}
+
+TEST_F(Startup, ARunningCopyThatEndedWhileAskedLeavesItsPlaceToTheNewOne) {
+  frmMain& main = NewMain();
+  main.startupLinks.PrevInstance = [] { return true; };
+  main.startupLinks.AskRunningInstance = [] {
+    vb::App::RunningInstanceReply reply;
+    reply.gone = true;
+    return reply;
+  };
+
+  main.Show();
+
+  EXPECT_FALSE(main.bProgramEnded);
+  EXPECT_TRUE(main.IsLoaded());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
 }
 
 // Gives a file the last-write time of a local date and time.

@@ -107,7 +107,12 @@ class Presenter : public EventSource {
   void closeRequested();
   // The display went away: nothing more goes to it, and the session ends.
   void displayLost();
-  static void x11ConnectionLost() { g_displayLost = true; }
+  static void x11ConnectionLost() {
+    // Lost while the presenter lets go of the display (the program has ended its work):
+    // SDL would wait for the display's confirmation that its window went, for ever.
+    EndProcessIfReleasingDisplay();
+    g_displayLost = true;
+  }
   // Presents a frame when something changed and the refresh interval allows; true when a
   // frame is still owed (changed but too early).
   bool present();
@@ -231,7 +236,8 @@ void Presenter::close() {
   SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
   // SDL waits for the display to confirm that its window went: on a lost display the
-  // window and SDL stay as they are until the process ends.
+  // window and SDL stay as they are until the process ends. A display lost from here on
+  // ends the process (x11ConnectionLost).
   if (lost_) return;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

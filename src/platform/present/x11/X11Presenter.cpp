@@ -240,6 +240,9 @@ void Presenter::detach() {
 
 void Presenter::connectionLost(void* context) {
   std::fprintf(stderr, "orvelcalc: the connection to the X display was lost\n");
+  // While the presenter lets go of the display the program's work is done: nothing may
+  // wait on the dead connection any more.
+  EndProcessIfReleasingDisplay();
   static_cast<Presenter*>(context)->detach();
   RequestSessionEnd();
 }

@@ -984,6 +984,7 @@ void WindowMirror::restack() {
   double below = -1;
   Mirror* previous = nullptr;
   Mirror* previousManaged = nullptr;
+  size_t previousManagedAt = 0;  // its index in `order`
   for (size_t i = anchor; i < order.size(); ++i) {
     HWND h = order[i];
     Mirror& m = *mirrors_[h];
@@ -993,6 +994,23 @@ void WindowMirror::restack() {
     // A window the desktop does not manage sits right on top of the one below it, so
     // that other programs' windows do not come between them.
     if (previous && unmanaged(m) && !topmostBand(h) && at != below + 1) wrong = true;
+    if (wrong && !unmanaged(m) && previousManaged && seen[previousManagedAt] >= 0 &&
+        seen[previousManagedAt] < at) {
+      // The managed window already stands above the managed one below it: what still
+      // stands above it is the program's unmanaged windows between the two (a top-most
+      // glow around a splash, under a message box that came later). A window manager
+      // never stacks its windows above those; they go down under this one, in order.
+      for (size_t k = previousManagedAt + 1; k < i; ++k) {
+        if (seen[k] <= at) continue;
+        XWindowChanges ch{};
+        ch.stack_mode = Below;
+        ch.sibling = topOf(m);
+        XConfigureWindow(c_.dpy, mirrors_[order[k]]->xid, CWSibling | CWStackMode, &ch);
+        ++stats_.restacks;
+        lastRequested_ = true;
+      }
+      wrong = false;
+    }
     if (wrong) {
       XWindowChanges ch{};
       ch.stack_mode = Above;
@@ -1014,7 +1032,10 @@ void WindowMirror::restack() {
     }
     below = at;
     previous = &m;
-    if (!unmanaged(m)) previousManaged = &m;
+    if (!unmanaged(m)) {
+      previousManaged = &m;
+      previousManagedAt = i;
+    }
   }
 }
 

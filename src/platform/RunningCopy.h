@@ -1,0 +1,43 @@
+// The conversation between two copies of the program that keep to one copy: the copy that
+// runs answers a later copy's question "are you there?", the later copy asks it.
+//
+// The copy that runs listens on a local socket whose name the caller derives from what
+// both copies share (the one-copy lock). It answers from its message queue: every look at
+// the queue first answers the copies that asked meanwhile, so an answer also says that the
+// copy still takes its messages; a copy that is stopped, or hangs in a handler, stays
+// silent. The socket lives in the abstract namespace (no file is made anywhere), and only
+// an answer from a process of the same user counts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+// Starts answering under `name` as the copy that runs (again after a stop). False when
+// the socket cannot be made or another process answers under that name.
+bool AnswerAsRunningCopy(const std::string& name);
+// Stops answering (the socket is closed).
+void StopAnsweringAsRunningCopy();
+
+// What asking the running copy found.
+struct RunningCopyReply {
+  bool answered = false;  // the copy answered: it takes its messages
+  bool gone = false;      // keepWaiting said no: the copy is gone, this one may run
+  long pid = 0;           // the copy's process id, 0 when not known
+};
+// Asks the copy that answers under `name` and waits at most waitMs for its answer (a copy
+// that is only starting may not listen yet: it is asked again until the time is up).
+// Between looks `keepWaiting` is asked whether the copy still holds its place; when it
+// says no, the wait ends with `gone`.
+RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
+                                const std::function<bool()>& keepWaiting);
+
+namespace detail {
+// Answers the copies that asked since the last look (the queue's every look calls it).
+void answerWaitingCopies();
+}  // namespace detail
+
+}  // namespace win

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The display goes away while the program lets go of it, after the session's end has been
+# saved (a logout that ends the X server at that moment): the program ends all the same,
+# with its work saved, on the sdl presenter (the server ends as SDL withdraws its window
+# and waits for it to go) and on the x11 presenter (the server ends as the connection
+# closes). A helper library (display_killer.c) ends the server inside that call.
+# Usage: display_lost_close.sh PROGRAM KILLER_LIBRARY. Exit 77 (skipped) where a tool is
+# missing.
+set -uo pipefail
+program=$1
+killer=$2
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+. "$(dirname "$0")/xvfb.sh"
+start_work
+export SDL_AUDIODRIVER=dummy
+# The helper library comes before a sanitizer's runtime in the list of preloaded ones.
+export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
+fail() {
+  echo "FAIL ($case on $DISPLAY): $*"
+  cat "$work/$case.err" "$work/xvfb.log" 2>/dev/null
+  exit 1
+}
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+started() { [ -n "$(named "^Orvel Calculator")" ] && [ -d "$home/Temp" ]; }
+ended() { ! alive "$prog"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# run PRESENTER FUNCTION: the program on a display of its own, ended by SIGTERM; the
+# server ends inside FUNCTION.
+run() {
+  local presenter=$1 in=$2
+  case=$presenter
+  home="$work/$case"
+  mkdir -p "$home"
+  start_xvfb 4701 4740 1024x768x24
+  local server=${pids[-1]}
+  ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
+    DISPLAY_KILLER_PID=$server DISPLAY_KILLER_IN=$in DISPLAY_KILLER_MARK="$work/$case.gone" \
+    "$program" 2>"$work/$case.err" &
+  prog=$!
+  pids+=($prog)
+  poll started || fail "the program did not start"
+  kill -TERM "$prog"
+  poll test -e "$work/$case.gone" || fail "the X server was not ended inside $in"
+  local gone_at
+  gone_at=$(now_ms)
+  poll ended || fail "the program did not end after its display went (it still runs)"
+  echo "ok: $case ended $(($(now_ms) - gone_at)) ms after its display went"
+  wait "$prog"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  grep -q '^DigitGrouping=' "$home/OrvelCalc.ini" || fail "the settings were not saved"
+  [ -e "$home/Temp" ] && fail "the Temp folder was left behind"
+}
+
+run sdl XWithdrawWindow
+run x11 XCloseDisplay
+echo "PASS"

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A second start while the program runs (a virtual display with a window manager, started
+# by the script): with the running copy taking its messages, the second start ends at once
+# in silence and leaves it as it was; with the running copy stopped (kill -STOP), the
+# second start says on standard error and in a message box that the copy runs but does not
+# answer, and ends with status 1 once the box is closed; with the running copy gone (its
+# lock let go of), a start runs as the only copy.
+# Usage: x11_second_start.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
+set -uo pipefail
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+. "$(dirname "$0")/xvfb.sh"
+start_work
+export SDL_AUDIODRIVER=dummy
+export ORVELCALC_HOME="$work/home"
+mkdir -p "$ORVELCALC_HOME"
+start_xvfb 4741 4780 1024x768x24
+start_desktop
+
+step=start
+fail() { echo "FAIL ($step): $*"; for f in "$work"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+ended() { ! alive "$1"; }
+# The viewable X window of process $1 named exactly $2.
+window_of() {
+  local id
+  for id in $(xdotool search --name "$2" 2>/dev/null); do
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q " = $1\$" && viewable "$id" && { echo "$id"; return; }
+  done
+}
+main_shown() { [ -n "$(window_of "$1" "^Orvel Calculator v2.0\$")" ]; }
+box_shown() { box=$(window_of "$1" "^Orvel Calculator\$"); [ -n "$box" ]; }
+
+# The first copy, shown and running; a stopped copy takes the end of the test only once
+# it runs again.
+"$program" 2>"$work/first.err" &
+first=$!
+pids+=($first)
+trap 'kill -CONT "$first" 2>/dev/null; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+poll main_shown "$first" || fail "the first copy's main window did not show"
+mark
+
+step="second start, the first running"
+"$program" 2>"$work/second.err" &
+second=$!
+pids+=($second)
+poll ended "$second" || fail "the second start did not end"
+wait "$second"
+status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with status $status"
+[ -s "$work/second.err" ] && fail "the second start said something"
+alive "$first" || fail "the first copy ended"
+mark
+
+step="second start, the first stopped"
+kill -STOP "$first"
+"$program" 2>"$work/third.err" &
+third=$!
+pids+=($third)
+poll box_shown "$third" || fail "no message box of the second start"
+grep -qx "Orvel Calculator is already running (process $first) but does not answer." "$work/third.err" ||
+  fail "standard error does not say that the running copy does not answer"
+alive "$third" || fail "the second start ended before its box was closed"
+# The box, now active, closes with Return as a person closes it.
+poll test "$(xdotool getactivewindow 2>/dev/null)" = "$box" || fail "the message box is not the active window"
+xdotool key --window "$box" Return
+poll ended "$third" || fail "the second start did not end once its box was closed"
+wait "$third"
+status=$?
+[ "$status" -eq 1 ] || fail "the second start ended with status $status, not 1"
+mark
+
+step="a start once the first copy is gone"
+# Ended while stopped, as a copy that was killed: its lock goes with it.
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+"$program" 2>"$work/fourth.err" &
+fourth=$!
+pids+=($fourth)
+poll main_shown "$fourth" || fail "the start after the first copy went did not show its main window"
+kill -TERM "$fourth"
+poll ended "$fourth" || fail "the new copy did not end"
+mark
+echo "PASS"

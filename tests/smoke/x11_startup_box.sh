@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A message box the start-up shows (the log file cannot be made: log.txt is a link into a
+# folder that does not exist) stands above the splash and its glow, which are top-most, on
+# a desktop without a compositing manager (window shapes) and with one (per-pixel alpha):
+# the screen shows the box's face, and the box has the keyboard. So it does where the
+# user's program folder cannot be made and the executable's folder cannot be written
+# either (a copy of the program on a read-only file system, where mounting one is
+# allowed), and standard error says why each folder cannot serve once. A virtual display
+# with a window manager is started by the script.
+# Usage: x11_startup_box.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
+set -uo pipefail
+program=$1
+here=$(dirname "$0")
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb openbox xcompmgr xdotool xwininfo python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+. "$here/xvfb.sh"
+start_work
+export SDL_AUDIODRIVER=dummy
+# The box's face shows its icon, its text and its button: many colours. Covered by the
+# splash's glow it showed one.
+min_colours=16
+
+step=
+fail() { echo "FAIL ($step): $*"; cat "$work/$step.err" 2>/dev/null; exit 1; }
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+ended() { ! alive "$1"; }
+box_shown() { box=$(named "^Orvel Calculator\$"); [ -n "$box" ] && viewable "$box"; }
+# The box's face (its window's inside) as the screen shows it.
+face_shows() {
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$box" 2>/dev/null | awk '
+    /Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
+  [ -s "$shot" ] && [ -n "$h" ] || return 1
+  colours=$(python3 "$here/frame_shot.py" "$shot" colours "$x" "$y" $((x + w)) $((y + h)))
+  [ "${colours:-0}" -ge "$min_colours" ]
+}
+
+# run SETUP: one start on a fresh display with the desktop of SETUP (bare: the window
+# manager alone; cm: with the compositing manager).
+run() {
+  step=$1
+  local home="$work/$step" run_program=$program
+  shot="$work/$step.png"
+  start_xvfb 4781 4820 1024x768x24
+  if [ "$step" = cm ]; then start_desktop cm; else start_desktop; fi
+  if [ "$step" = read-only ]; then
+    home=$readonly
+    run_program="$readonly/$(basename "$program")"
+    env -u ORVELCALC_HOME XDG_DATA_HOME="$readonly/data" ORVELCALC_PRESENT_SHOT="$shot" \
+      "$run_program" 2>"$work/$step.err" &
+  else
+    mkdir -p "$home"
+    ln -s "$work/missing/log.txt" "$home/log.txt"
+    ORVELCALC_HOME="$home" ORVELCALC_PRESENT_SHOT="$shot" "$program" 2>"$work/$step.err" &
+  fi
+  prog=$!
+  pids+=($prog)
+  poll box_shown || fail "no message box"
+  poll face_shows || fail "the box's face does not show (${colours:-no} colours): something covers it"
+  poll test "$(xdotool getactivewindow 2>/dev/null)" = "$box" || fail "the box is not the active window"
+  mark
+  # Closed, the start-up goes on: the main window comes.
+  xdotool key Escape
+  poll viewable_named "^Orvel Calculator v2.0\$" || fail "the main window did not come after the box"
+  kill -TERM "$prog"
+  poll ended "$prog" || fail "the program did not end"
+  kill "${pids[@]}" 2>/dev/null
+  wait 2>/dev/null
+  pids=()
+}
+viewable_named() { local id; id=$(named "$1"); [ -n "$id" ] && viewable "$id"; }
+
+run bare
+run cm
+
+# The program's own folder read-only, and no program folder in the user's data folder.
+readonly="$work/read-only"
+mkdir -p "$readonly"
+size_mb=$(($(stat -c %s "$program") / 1048576 + 8))
+if mount -t tmpfs -o size=${size_mb}m tmpfs "$readonly" 2>/dev/null; then
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; umount "$readonly"; rm -rf "$work"' EXIT
+  cp "$program" "$readonly/" && mount -o remount,ro "$readonly" || fail "cannot make a read-only program folder"
+  run read-only
+  [ "$(grep -o "$readonly \(cannot be written \)\?(" "$work/read-only.err" | wc -l)" -eq 1 ] ||
+    fail "why the program's own folder cannot be written was not said once"
+  grep -q "the program folder $readonly/data/orvelcalc cannot be made or written (Read-only file system)" "$work/read-only.err" ||
+    fail "standard error does not say why the user's program folder cannot serve"
+else
+  echo "note: a read-only file system cannot be mounted here; its start is left out"
+fi
+echo "PASS"
