@@ -21,7 +21,7 @@ start_work
 screen_w=1280
 screen_h=800
 panel_h=30
-start_xvfb 381 420 "${screen_w}x${screen_h}x24"
+start_xvfb "${screen_w}x${screen_h}x24"
 start_desktop
 
 step=start

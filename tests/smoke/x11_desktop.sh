@@ -29,7 +29,7 @@ start_work
 screen_w=1024
 screen_h=768
 panel_h=32
-start_xvfb 300 340 "${screen_w}x${screen_h}x24"
+start_xvfb "${screen_w}x${screen_h}x24"
 start_desktop cm
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)

@@ -23,7 +23,7 @@ here=$(dirname "$0")
 start_work
 
 panel_h=32
-start_xvfb 521 560 1280x800x24
+start_xvfb 1280x800x24
 start_desktop
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)

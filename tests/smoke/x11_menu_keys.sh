@@ -18,7 +18,7 @@ done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 start_work
-start_xvfb 381 420 1280x1024x24
+start_xvfb 1280x1024x24
 start_desktop
 
 

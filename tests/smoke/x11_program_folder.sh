@@ -11,7 +11,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
-[ -d "$shipped/Skins" ] && [ -d "$shipped/Language" ] || skip "no shipped files beside $program"
+[ -d "$shipped/Skins" ] && [ -d "$shipped/Language" ] || { echo "FAIL: no shipped files beside $program"; exit 1; }
 
 . "$(dirname "$0")/xvfb.sh"
 start_work
@@ -51,7 +51,7 @@ expect_shipped() {
   done < <(find "$shipped/Language" "$shipped/Skins" -type f)
 }
 
-start_xvfb 261 299 800x600x24
+start_xvfb 800x600x24
 
 case=new
 home="$work/not yet/home"

@@ -64,7 +64,7 @@ expect_saved() {
   echo "ok: $case"
 }
 
-start_xvfb 221 260 1024x768x24
+start_xvfb 1024x768x24
 for signal in TERM HUP; do
   case=$signal
   start_and_calculate

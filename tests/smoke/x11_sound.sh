@@ -15,7 +15,7 @@ done
 
 . "$(dirname "$0")/xvfb.sh"
 start_work
-start_xvfb 221 260 1024x768x24
+start_xvfb 1024x768x24
 start_desktop
 
 fail() { echo "FAIL: $*"; cat "$work/program.err" 2>/dev/null; exit 1; }

@@ -18,7 +18,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 start_work
 
-start_xvfb 341 380 1024x768x24
+start_xvfb 1024x768x24
 start_desktop
 "$panel" 32 >"$work/panel.out" 2>&1 &
 pids+=($!)

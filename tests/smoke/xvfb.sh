@@ -1,61 +1,87 @@
-# Sourced by the display tests. start_xvfb starts a virtual X server on a display number
-# nobody uses and exports DISPLAY, start_desktop the managers of a desktop on it; they need
-# the caller's `work` folder, `pids` list (which start_work, below, can make) and `skip`.
-# Usage: start_xvfb FIRST LAST WxHxD  (the range of display numbers to try, the screen)
+# Sourced by the display tests. start_xvfb starts a virtual X server of the caller's own
+# and exports DISPLAY, start_desktop the managers of a desktop on it; they need the
+# caller's `work` folder, `pids` list (which start_work, below, can make) and `fail`.
+# A display test skips (exit 77) only where a tool it needs is missing (need, below); an X
+# server or a manager that does not start is a failure with its reason. Every wait is for
+# a state (a window, a property, a file), with a deadline generous enough for a loaded
+# machine running the sanitizer build; a passing test never waits it out.
 
 # The sanitizer build's leak check leaves out what system libraries keep (tests/lsan.supp).
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-start_xvfb() {
-  local first=$1 last=$2 screen=$3 n
-  display=
-  for n in $(seq "$first" "$last"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+
+# Skips the test, naming the tool, unless every tool named is installed.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null ||
+      { echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
   done
-  [ -n "$display" ] || skip "no free display number"
-  Xvfb "$display" -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-  done
-  [ -e "/tmp/.X11-unix/X${display#:}" ] || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=$display
 }
 
 # Makes the caller's `work` folder and `pids` list; when the script ends, every process
-# in pids is ended and the folder removed.
+# in pids is ended and the folder removed. The program's registry stand-in and its
+# autostart entries go to the work folder, never the user's.
 start_work() {
   work=$(mktemp -d)
   pids=()
+  export XDG_CONFIG_HOME="$work/config"
   trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 }
 
+# A test's failure before its own `fail` is defined.
+type fail >/dev/null 2>&1 || fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts a virtual X server and exports DISPLAY. The server picks a display number nobody
+# uses and writes it once it takes connections, so tests started side by side never meet
+# on one display. Usage: start_xvfb WxHxD
+start_xvfb() {
+  local screen=$1 n=
+  need Xvfb
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  poll eval 'read -r n <"$work/display" 2>/dev/null && [ -n "$n" ]' ||
+    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$n"
+}
+
+# Whether a client owns the X selection named (a manager holds its selection while it runs).
+selection_owned() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+owner = x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0))
+x.XCloseDisplay(d)
+sys.exit(0 if owner else 1)
+PY
+}
+
 # Starts the window manager (openbox, with a home of its own in `work`) on the display and
-# waits until it runs; with "cm", the compositing manager (xcompmgr) too. Skips where one
-# of them does not start.
+# waits until it manages windows; with "cm", the compositing manager (xcompmgr) too, until
+# it composites.
 start_desktop() {
-  local _
+  need openbox xprop python3
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    skip "openbox did not start: $(cat "$work/openbox.log")"
   # openbox names itself before it has finished starting; a window mapped in between may
   # never be managed. The client list stands once its start is over.
-  for _ in $(seq 400); do
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" && break
-    sleep 0.05
-  done
-  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" || skip "openbox did not finish its start"
+  poll eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+             xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)"' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
   [ "${1:-}" = cm ] || return 0
+  need xcompmgr
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
   pids+=($!)
-  # xcompmgr owns _NET_WM_CM_S0 once it runs; give it a moment.
-  sleep 0.5
-  kill -0 "${pids[-1]}" 2>/dev/null || skip "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
+  poll selection_owned _NET_WM_CM_S0 || fail "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
 }
 
 # ---- What the display tests look at and wait for ----------------------------------------

@@ -44,8 +44,11 @@ namespace win::test {
 
 namespace {
 
-// How long a test waits for the desktop to answer.
-constexpr auto kPatience = std::chrono::milliseconds(3000);
+// How long a test waits for the desktop to answer: generous, for a loaded machine running
+// the sanitizer build; a passing wait ends as soon as the answer is there.
+constexpr auto kPatience = std::chrono::milliseconds(20000);
+// How long a test lets the desktop run before it looks for what must not have happened.
+constexpr int kMomentMs = 3000;
 // The root's colour in these tests, as 0xRRGGBB.
 constexpr unsigned long kRootColour = 0x336699;
 
@@ -189,13 +192,15 @@ class X11PresenterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    std::string error;
-    started_ = x11::Start(x11::Options{}, error);
+    started_ = x11::Start(x11::Options{}, startError_);
   }
   static void TearDownTestSuite() { x11::Stop(); }
 
   void SetUp() override {
-    if (!started_) GTEST_SKIP() << "no X display (run_x11_tests.sh starts one)";
+    // Without a display (run by hand) there is nothing to test on; a display the
+    // presenter cannot use is a failure.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run_x11_tests.sh starts one)";
+    ASSERT_TRUE(started_) << "the x11 presenter did not start: " << startError_;
     ResetWindowSystemForTests();
     ResetClipboard();
     ResetTray();
@@ -247,6 +252,53 @@ class X11PresenterTest : public ::testing::Test {
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return false;
+  }
+  // Whether the window manager has handled everything asked of it so far (the program's
+  // requests to activate or map a window, and the focus it gives a window as it maps it):
+  // it answers a frame-extents request for a window of the observer's, and it handles
+  // what it is sent in turn. A test that hands the keyboard to another program right after
+  // one of the program's windows took it waits for this, or the window manager's late
+  // focus would take it back.
+  bool desktopCaughtUp() {
+    if (!WithWindowManager()) return true;
+    Display* d = observer_.dpy();
+    Window probe = XCreateSimpleWindow(d, observer_.root(), 0, 0, 1, 1, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = observer_.atom("_NET_REQUEST_FRAME_EXTENTS");
+    e.xclient.format = 32;
+    XSendEvent(d, observer_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const Atom extents = observer_.atom("_NET_FRAME_EXTENTS");
+    const bool answered = runUntil([&] {
+      int count = 0;
+      Atom* props = XListProperties(d, probe, &count);
+      bool found = false;
+      for (int i = 0; i < count; ++i) found = found || props[i] == extents;
+      if (props) XFree(props);
+      return found;
+    });
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return answered;
+  }
+  // Lets the presenter and the program run for ms milliseconds.
+  void settle(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  }
+  // Whether the presenter's stacking comes to rest: no restack for half a second, within
+  // the patience (a window manager still framing new windows makes it restack meanwhile;
+  // a presenter that keeps asking never rests).
+  bool stackingRests() {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    do {
+      const uint64_t restacks = x11::GetStats().restacks;
+      settle(500);
+      if (x11::GetStats().restacks == restacks) return true;
+    } while (std::chrono::steady_clock::now() < end);
     return false;
   }
   Window xwindow(HWND h) {
@@ -310,11 +362,13 @@ class X11PresenterTest : public ::testing::Test {
   }
 
   static bool started_;
+  static std::string startError_;
   Observer observer_;
   std::function<void()> extra_;
 };
 
 bool X11PresenterTest::started_ = false;
+std::string X11PresenterTest::startError_;
 
 TEST_F(X11PresenterTest, EachShownTopLevelWindowIsOneXWindowAtItsRectangle) {
   EXPECT_EQ(x11::IsCompositing(), WithCompositor());
@@ -468,8 +522,7 @@ TEST_F(X11PresenterTest, AMessageBoxStandsAboveTheProgramsTopMostWindow) {
   ShowWindow(splash, SW_SHOWNOACTIVATE);
   SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const Window xSplash = xwindow(splash);
-  // (A loaded machine may take a while to map it.)
-  ASSERT_TRUE(runUntil([&] { return viewable(splash); }) || runUntil([&] { return viewable(splash); }));
+  ASSERT_TRUE(runUntil([&] { return viewable(splash); }));
   bool above = false, looked = false;
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   BoxWatch watch;
@@ -512,14 +565,7 @@ TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStack
   Window xGlow = xwindow(glow), xMain = xwindow(main);
   EXPECT_TRUE(
       runUntil([&] { return observer_.stackIndex(xGlow) < observer_.stackIndex(xMain); }));
-  auto settle = [&](int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  };
-  settle(300);
-  const uint64_t restacks = x11::GetStats().restacks;
-  settle(500);
-  EXPECT_EQ(x11::GetStats().restacks, restacks);
+  EXPECT_TRUE(stackingRests());
   EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
 }
 
@@ -541,11 +587,7 @@ TEST_F(X11PresenterTest, ButtonsAboveAFrameStayAboveItUnderAManagedWindowOverThe
            viewable(dialogFrame);
   }));
   Window xFrame = xwindow(frame), xButton = xwindow(button), xDialog = xwindow(dialogFrame);
-  auto settle = [&](int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  };
-  settle(500);
+  ASSERT_TRUE(stackingRests());
   const uint64_t restacks = x11::GetStats().restacks;
   for (int look = 0; look < 10; ++look) {
     settle(50);
@@ -569,7 +611,7 @@ TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
       << std::hex << observer_.pixel(205, 155);
   // A click there falls through to what lies below: the window hears nothing.
   observer_.click(205, 155, Button1);
-  runUntil([&] { return false; });
+  settle(kMomentMs);
   EXPECT_FALSE(seen(h, WM_LBUTTONDOWN));
   // The screen reads of the program see the desktop under the window.
   Surface under;
@@ -604,8 +646,7 @@ TEST_F(X11PresenterTest, AHollowFrameAboveItsWindowLetsTheWindowsClicksThrough) 
   ShowWindow(frame, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(frame); }));
   // The window manager frames it meanwhile.
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  settle(300);
 
   observer_.click(200, 180, Button1);
   EXPECT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
@@ -807,6 +848,7 @@ TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
   tme.dwFlags = TME_LEAVE;
   tme.hwndTrack = h;
   ASSERT_TRUE(TrackMouseEvent(&tme));
+  ASSERT_TRUE(desktopCaughtUp());
   // Another program's window beside it takes the pointer, then the keyboard.
   Display* d = observer_.dpy();
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
@@ -836,6 +878,7 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   // The owner has the focus before another program takes it.
   const Window ownerX = xwindow(owner);
   ASSERT_TRUE(runUntil([&] { return hasFocus(ownerX); }));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -906,8 +949,7 @@ TEST_F(X11PresenterTest, AFrameLettingTheMouseThroughItsEdgesTakesAPointerArrivi
   ASSERT_TRUE(runUntil([&] { return viewable(frame) && viewable(button); }));
   XLowerWindow(d, other);
   XSync(d, False);
-  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  runUntil([&] { return std::chrono::steady_clock::now() >= settle; });
+  settle(200);
 
   struct Case {
     const char* how;
@@ -985,8 +1027,7 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   const Window xa = xwindow(a), xb = xwindow(b);
   ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && hasFocus(xb); }));
   // A moment later than a window manager's own focusing of a window as it maps.
-  auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-  runUntil([&] { return std::chrono::steady_clock::now() >= later; });
+  settle(700);
   XSetInputFocus(d, xa, RevertToParent, CurrentTime);
   XSync(d, False);
   EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == a; }));
@@ -1045,6 +1086,7 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   ASSERT_TRUE(runUntil([&] { return viewable(main); }));
   const Window xmain = xwindow(main);
   ASSERT_TRUE(runUntil([&] { return hasFocus(xmain); }));
+  ASSERT_TRUE(desktopCaughtUp());
   HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
   ShowWindow(other, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(other); }));
@@ -1066,6 +1108,7 @@ TEST_F(X11PresenterTest, AfterItsHotKeyTheProgramTakesTheKeyboardFromAnotherProg
   const Window xh = xwindow(h);
   ASSERT_TRUE(runUntil([&] { return hasFocus(xh); }));
   ASSERT_TRUE(RegisterHotKey(h, 0xC001, MOD_CONTROL | MOD_SHIFT, 'K'));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -1102,7 +1145,7 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   SetWindowLong(owned, GWL_EXSTYLE, GetWindowLong(owned, GWL_EXSTYLE) | WS_EX_LAYERED);
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
   // Still the active window: it stays.
-  runUntil([] { return false; });
+  settle(kMomentMs);
   EXPECT_TRUE(viewable(owned));
   // The activation goes to the owner: the window is hidden, the owner has the keyboard.
   SetActiveWindow(owner);
@@ -1121,6 +1164,7 @@ TEST_F(X11PresenterTest, AKeyReleasedAfterAMenuLetTheKeyboardGoIsLetGo) {
   HWND owner = makeWindow(RECT{100, 100, 300, 300});
   ShowWindow(owner, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(owner) && hasFocus(xwindow(owner)); }));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -1164,13 +1208,14 @@ TEST_F(X11PresenterTest, AMinimisedWindowRestoredWithoutActivationLeavesTheKeybo
     bool v = false;
     return observer_.geometry(other, r, v) && v;
   }));
+  ASSERT_TRUE(desktopCaughtUp());
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
   ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground() && hasFocus(other); }));
   ShowWindow(h, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   // A moment for a window manager that would focus it as it comes back.
-  runUntil([] { return false; });
+  settle(kMomentMs);
   EXPECT_TRUE(hasFocus(other));
   EXPECT_TRUE(IsOtherProgramForeground());
   XDestroyWindow(d, other);
@@ -1260,6 +1305,17 @@ TEST_F(X11PresenterTest, TrayIconDocksAndItsClicksReachTheProgram) {
   // The icon's picture shows in the tray.
   EXPECT_TRUE(runUntil([&] { return observer_.pixel(900 + 4 + 12, 3 + 12) == 0x2080E0; }))
       << std::hex << observer_.pixel(916, 15);
+  if (observer_.pixel(916, 15) != 0x2080E0) {
+    RECT rr; bool vv = false;
+    observer_.geometry(tray.window(), rr, vv);
+    fprintf(stderr, "DBGT tray %ld,%ld-%ld,%ld viewable %d idx %d\n", rr.left, rr.top, rr.right, rr.bottom, vv, observer_.stackIndex(tray.window()));
+    observer_.geometry(icon, rr, vv);
+    fprintf(stderr, "DBGT icon %ld,%ld-%ld,%ld viewable %d\n", rr.left, rr.top, rr.right, rr.bottom, vv);
+    Window r2 = 0, p2 = 0, *ch = nullptr; unsigned n2 = 0;
+    XQueryTree(observer_.dpy(), observer_.root(), &r2, &p2, &ch, &n2);
+    for (unsigned i = 0; i < n2; ++i) { observer_.geometry(ch[i], rr, vv); if (vv) fprintf(stderr, "DBGT child %u %lx %ld,%ld-%ld,%ld\n", i, ch[i], rr.left, rr.top, rr.right, rr.bottom); }
+    if (ch) XFree(ch);
+  }
   // A right click on it reaches the program as the icon's callback message.
   observer_.click(900 + 4 + 12, 3 + 12, Button3);
   ASSERT_TRUE(runUntil([&] {

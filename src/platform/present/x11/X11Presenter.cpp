@@ -414,6 +414,10 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy || c_.lost) return;
   flush();
+  // A frame shot held back by its interval is written once the interval is over, not at
+  // the next wake-up: a resting program would otherwise leave an older frame there.
+  if (!options_.frameShotPath.empty() && mirror_.stats().framesDelivered != shotFrames_)
+    ms = std::min<DWORD>(ms, DWORD(kFrameShotIntervalMs));
   if (!c_.lost && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
     // An animated cursor shows its next frame through the server, so nothing else needs
     // a wake-up here; the end of the session does.
