@@ -2,16 +2,20 @@
 # tests. "corner FX FY CX CY" checks that the frame's outermost corner shows the desktop
 # (as it shows far from every window) and its caption does not; "crop X0 Y0 X1 Y1" prints
 # a digest of that part of the screen; "still X0 Y0 X1 Y1" reads the shot as the program
-# keeps writing it and prints the digest once two looks STILL_GAP seconds apart agree
-# (within STILL_LIMIT seconds; the exit status is 1 when the part keeps changing);
+# keeps writing it and prints the digest once it has stayed the same for STILL_SPAN
+# seconds, looked at every STILL_GAP seconds (within STILL_LIMIT seconds; the exit status
+# is 1 when the part keeps changing);
 # "pixel X Y [X Y ...]" prints the shot's width and height, then the red, green and blue
 # of each pixel named, a line each.
 # Usage: frame_shot.py SHOT.png corner|crop|still|pixel ...
 import hashlib, struct, sys, time, zlib
 from itertools import accumulate
 
-STILL_GAP = 0.2
-STILL_LIMIT = 10
+STILL_GAP = 0.1
+# Longer than a fade step on a loaded machine (the program presents a fade step every few
+# tens of milliseconds, and the shot is written at most every 100 ms).
+STILL_SPAN = 0.6
+STILL_LIMIT = 20
 
 
 def decode(data, last=None, right=None):
@@ -92,12 +96,14 @@ elif mode == 'crop':
     print(digest(open(path, 'rb').read(), *map(int, sys.argv[3:7])))
 else:
     box = list(map(int, sys.argv[3:7]))
-    before, until = None, time.monotonic() + STILL_LIMIT
+    before, since, until = None, 0, time.monotonic() + STILL_LIMIT
     while time.monotonic() < until:
+        looked = time.monotonic()
         now = digest(read_whole(path), *box)
-        if now == before:
+        if now != before:
+            before, since = now, looked
+        elif looked - since >= STILL_SPAN:
             print(now)
             sys.exit(0)
-        before = now
         time.sleep(STILL_GAP)
     sys.exit(1)

@@ -98,6 +98,42 @@ poll() {
 }
 # Reports the caller's step passed, with the seconds since the start.
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
+# Whether a client holds the keyboard: another client's grab of it is refused then.
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
+result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
+if result == GrabSuccess:
+    x.XUngrabKeyboard(d, CurrentTime)
+x.XCloseDisplay(d)
+sys.exit(0 if result != GrabSuccess else 1)
+PY
+}
+smoke_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A window's place on the root and its size: X Y W H.
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
+# Waits until a skinned window of the program stands as a person sees it: the middle of
+# its frame's caption band above it (where nothing blinks) holds still in the presented
+# frames (the caller's `shot`, which the program writes as ORVELCALC_PRESENT_SHOT) once
+# the fade-in has ended.
+settled() {
+  local x y w h top
+  read -r x y w h < <(geometry "$1")
+  top=$((y > 30 ? y - 30 : 0))
+  python3 "$smoke_dir/frame_shot.py" "$shot" still $((x + w / 4)) "$top" $((x + w * 3 / 4)) $((y > 4 ? y - 4 : 1)) >/dev/null
+}
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }

@@ -218,6 +218,10 @@ class X11PresenterTest : public ::testing::Test {
     ResetWindowSystemForTests();
     x11::Resync();
     x11::Pump();
+    // The window manager is done with the windows the test made before the observer's
+    // connection closes: the next test's connection may be given the same window ids, and a
+    // late step of the window manager on an old window would fall on a new one.
+    EXPECT_TRUE(desktopCaughtUp());
   }
 
   HWND makeWindow(RECT r, DWORD style = WS_POPUP, DWORD ex = 0, HWND owner = 0,
@@ -1090,10 +1094,22 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
   ShowWindow(other, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(other); }));
-  // The window manager gives the new window the focus as it maps.
-  XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
-  XSync(d, False);
+  if (WithWindowManager()) {
+    // The window manager focuses the new window as it maps it (openbox focuses new
+    // windows): done once it has caught up. (Focusing it here as well would race with the
+    // program's request to give the focus back, which the window manager makes with an
+    // older time stamp than this focus change.)
+    ASSERT_TRUE(desktopCaughtUp());
+  } else {
+    // Without a window manager, the test gives the new window the focus in its place.
+    XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
+    XSync(d, False);
+  }
   EXPECT_TRUE(runUntil([&] { return hasFocus(xmain); }));
+  EXPECT_EQ(GetActiveWindow(), main);
+  // And it stays there.
+  settle(500);
+  EXPECT_TRUE(hasFocus(xmain));
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
@@ -1305,17 +1321,6 @@ TEST_F(X11PresenterTest, TrayIconDocksAndItsClicksReachTheProgram) {
   // The icon's picture shows in the tray.
   EXPECT_TRUE(runUntil([&] { return observer_.pixel(900 + 4 + 12, 3 + 12) == 0x2080E0; }))
       << std::hex << observer_.pixel(916, 15);
-  if (observer_.pixel(916, 15) != 0x2080E0) {
-    RECT rr; bool vv = false;
-    observer_.geometry(tray.window(), rr, vv);
-    fprintf(stderr, "DBGT tray %ld,%ld-%ld,%ld viewable %d idx %d\n", rr.left, rr.top, rr.right, rr.bottom, vv, observer_.stackIndex(tray.window()));
-    observer_.geometry(icon, rr, vv);
-    fprintf(stderr, "DBGT icon %ld,%ld-%ld,%ld viewable %d\n", rr.left, rr.top, rr.right, rr.bottom, vv);
-    Window r2 = 0, p2 = 0, *ch = nullptr; unsigned n2 = 0;
-    XQueryTree(observer_.dpy(), observer_.root(), &r2, &p2, &ch, &n2);
-    for (unsigned i = 0; i < n2; ++i) { observer_.geometry(ch[i], rr, vv); if (vv) fprintf(stderr, "DBGT child %u %lx %ld,%ld-%ld,%ld\n", i, ch[i], rr.left, rr.top, rr.right, rr.bottom); }
-    if (ch) XFree(ch);
-  }
   // A right click on it reaches the program as the icon's callback message.
   observer_.click(900 + 4 + 12, 3 + 12, Button3);
   ASSERT_TRUE(runUntil([&] {
