@@ -32,13 +32,16 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 [ -f "$build/CTestTestfile.cmake" ] || { echo "no build in $build: run ./test.sh first"; exit 2; }
 
-logs=$(mktemp -d)
+# Each round's CTest output stays in the build folder for a look afterwards.
+logs="$build/soak"
+rm -rf "$logs"
+mkdir -p "$logs"
 loaders=()
 stop_load() {
   for p in "${loaders[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
 }
-trap 'stop_load; rm -rf "$logs"' EXIT
+trap stop_load EXIT
 case "$load" in
   spin)
     for _ in $(seq "$(nproc)"); do
@@ -71,5 +74,5 @@ for round in $(seq "$rounds"); do
     grep -E -A30 '\*\*\*(Failed|Timeout|Exception)' "$log" | grep -E '^(FAIL|SKIP|\[  FAILED|.*Failure)' | head -20 | sed 's/^/    /'
   fi
 done
-echo "$((rounds - bad)) of $rounds rounds clean"
+echo "$((rounds - bad)) of $rounds rounds clean (each round's output: $logs)"
 [ "$bad" = 0 ]

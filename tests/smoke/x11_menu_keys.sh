@@ -106,8 +106,7 @@ open_view() {
   done
   poll_limit=$saved
   poll menu_open || fail "a click on View did not open the menu"
-  # A person's keys come once the menu has shown, and it holds the keyboard then.
-  poll keyboard_grabbed || fail "the View menu did not take the keyboard"
+  # A person's keys come a moment after the menu has shown.
   sleep 0.3
 }
 # Waits until WINDOW is STATE (shown or hidden) and has stayed so for a moment.

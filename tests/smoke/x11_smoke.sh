@@ -36,12 +36,17 @@ poll eval 'xprop -root _NET_CLIENT_LIST | grep -qi "$(hex "$main")"' || fail "th
 xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL || fail "the main window is not a normal window"
 xprop -id "$main" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the main window is off the taskbar"
 find_frame() {
-  local w
-  for w in $(xdotool search --onlyvisible --class OrvelCalc); do
+  local w x y w_ h mx my mw mh
+  read -r mx my mw mh < <(geometry "$main")
+  for w in $(xdotool search --class OrvelCalc); do
     xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$main")" || continue
     xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q UTILITY || continue
-    # The log and scientific windows are owned utility windows too; the frame has no title.
+    # The log and scientific windows are owned utility windows too; the frame has no title
+    # and lies around the main window.
     [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+    read -r x y w_ h < <(geometry "$w")
+    [ "$x" -lt "$mx" ] && [ "$y" -lt "$my" ] && [ $((x + w_)) -gt $((mx + mw)) ] &&
+      [ $((y + h)) -gt $((my + mh)) ] || continue
     frame=$w
     return 0
   done
@@ -49,7 +54,6 @@ find_frame() {
 }
 frame=
 poll find_frame || fail "no frame window transient for the main window"
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
 read -r mx my mw mh < <(geometry "$main")
 read -r fx fy fw fh < <(geometry "$frame")
 [ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
