@@ -36,13 +36,17 @@ type fail >/dev/null 2>&1 || fail() { echo "FAIL: $*"; exit 1; }
 # on one display. Usage: start_xvfb WxHxD
 start_xvfb() {
   local screen=$1 n=
-  need Xvfb
+  need Xvfb xprop
   : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
+  xvfb_pid=$!
   poll eval 'read -r n <"$work/display" 2>/dev/null && [ -n "$n" ]' ||
     fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$n"
+  # It answers a client before the desktop's managers and the program come.
+  poll eval 'xprop -root >/dev/null 2>&1' ||
+    fail "Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
 }
 
 # Whether a client owns the X selection named (a manager holds its selection while it runs).
@@ -76,7 +80,8 @@ start_desktop() {
   # never be managed. The client list stands once its start is over.
   poll eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
              xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
+    fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")" \
+      "(the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo has ended): $(cat "$work/xvfb.log"))"
   [ "${1:-}" = cm ] || return 0
   need xcompmgr
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
