@@ -70,7 +70,7 @@ done
 
 # The X server ends under the program.
 case=lost-display
-xvfb=${pids[0]}
+xvfb=$xvfb_pid
 start_and_calculate
 kill "$xvfb"
 expect_saved

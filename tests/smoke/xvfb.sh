@@ -25,28 +25,53 @@ start_work() {
   work=$(mktemp -d)
   pids=()
   export XDG_CONFIG_HOME="$work/config"
-  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+  display_reservation=
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work" $display_reservation' EXIT
 }
 
 # A test's failure before its own `fail` is defined.
 type fail >/dev/null 2>&1 || fail() { echo "FAIL: $*"; exit 1; }
 
-# Starts a virtual X server and exports DISPLAY. The server picks a display number nobody
-# uses and writes it once it takes connections, so tests started side by side never meet
-# on one display. Usage: start_xvfb WxHxD
+# Starts a virtual X server and exports DISPLAY. Its display number is reserved for the
+# test (a folder in /tmp holding the test's process id) until the server has ended, so
+# tests started side by side never meet on one display, nor on one whose server is still
+# going away. Usage: start_xvfb WxHxD
 start_xvfb() {
-  local screen=$1 n=
+  local screen=$1 first n i
   need Xvfb xprop
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  xvfb_pid=$!
-  poll eval 'read -r n <"$work/display" 2>/dev/null && [ -n "$n" ]' ||
-    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$n"
-  # It answers a client before the desktop's managers and the program come.
-  poll eval 'xprop -root >/dev/null 2>&1' ||
-    fail "Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+  first=$((100 + $$ % 800))
+  for i in $(seq 0 899); do
+    n=$((100 + (first - 100 + i) % 900))
+    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+    reserve_display "$n" || continue
+    # -noreset: the server does not reset when its last client (a look by xprop) goes, which
+    # would refuse the connections that come meanwhile.
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    pids+=($xvfb_pid)
+    export DISPLAY=":$n"
+    # It answers a client before the desktop's managers and the program come; a server
+    # that ends at once found the number taken by a server outside the tests.
+    poll eval 'xprop -root >/dev/null 2>&1 || ! kill -0 "$xvfb_pid" 2>/dev/null'
+    kill -0 "$xvfb_pid" 2>/dev/null && xprop -root >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+    wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$display_reservation"
+  done
+  fail "Xvfb did not start on any free display number: $(cat "$work/xvfb.log")"
+}
+# Takes display number N for this test unless another live test holds it.
+reserve_display() {
+  local dir="/tmp/orvelcalc-display-$1" holder
+  if ! mkdir "$dir" 2>/dev/null; then
+    holder=$(cat "$dir/pid" 2>/dev/null)
+    # A reservation is being made, or its test is still running.
+    { [ -z "$holder" ] || kill -0 "$holder" 2>/dev/null; } && return 1
+    rm -rf "$dir"
+    mkdir "$dir" 2>/dev/null || return 1
+  fi
+  echo $$ >"$dir/pid"
+  display_reservation=$dir
 }
 
 # Whether a client owns the X selection named (a manager holds its selection while it runs).
@@ -81,7 +106,8 @@ start_desktop() {
   poll eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
              xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)"' ||
     fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")" \
-      "(the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo has ended): $(cat "$work/xvfb.log"))"
+      "(the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo has ended):" \
+      "$(cat "$work/xvfb.log"); xprop -root: $(xprop -root 2>&1 | head -2))"
   [ "${1:-}" = cm ] || return 0
   need xcompmgr
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
