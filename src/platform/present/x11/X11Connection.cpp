@@ -147,7 +147,6 @@ bool Connection::open(const char* displayName, std::string& error) {
   a.stateModal = intern(dpy, "_NET_WM_STATE_MODAL");
   a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
   a.netActiveWindow = intern(dpy, "_NET_ACTIVE_WINDOW");
-  a.netWmUserTime = intern(dpy, "_NET_WM_USER_TIME");
   a.netWorkarea = intern(dpy, "_NET_WORKAREA");
   a.netSupportingWmCheck = intern(dpy, "_NET_SUPPORTING_WM_CHECK");
   a.netClientList = intern(dpy, "_NET_CLIENT_LIST");

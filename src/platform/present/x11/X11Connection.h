@@ -20,7 +20,6 @@ struct Atoms {
       typeTooltip;
   Atom netWmState, stateAbove, stateSkipTaskbar, stateSkipPager, stateHidden, stateModal;
   Atom motifWmHints, netActiveWindow, netWorkarea, netSupportingWmCheck, netClientList;
-  Atom netWmUserTime;
   Atom netWmCm;  // _NET_WM_CM_Sn of the screen: owned while a compositing manager runs
   Atom wmS;      // WM_Sn of the screen: owned by a window manager that says so
   Atom trayS, trayOpcode, trayVisual, xembed, xembedInfo, manager;

@@ -600,18 +600,6 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     // that focus is no user's choice and goes back to the active window.
     m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
     m.quietMapPending = m.quietMapUntil != 0;
-    if (managed) {
-      // A user time of 0 asks the window manager not to focus the window as it maps it;
-      // without it, the window manager follows its own rules for new windows (and one
-      // that ignores the request has its focus given back, above).
-      if (m.quietMapUntil) {
-        const long never = 0;
-        XChangeProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&never), 1);
-      } else {
-        XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmUserTime);
-      }
-    }
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
       hints->flags |= StateHint;
