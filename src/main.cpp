@@ -16,7 +16,9 @@
 // Environment for tests and measurements:
 //   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
 //   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
-//   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG
+//   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG; the
+//                                  x11 presenter keeps path.rest there while the program
+//                                  rests (no fade or other animation runs)
 //   ORVELCALC_INPUT_LOG=path       the mouse presses, keys and characters the program's
 //                                  windows receive, and the display changes, are logged
 //                                  there (presses at screen pixels)

@@ -155,17 +155,15 @@ PY
 smoke_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A window's place on the root and its size: X Y W H.
 geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
-# Waits until a skinned window of the program stands as a person sees it: the middle of
-# its frame's caption band above it (where nothing blinks) holds still in the presented
-# frames (the caller's `shot`, which the program writes as ORVELCALC_PRESENT_SHOT) once
-# the fade-in has ended.
+# Waits until a window of the program stands as a person sees it: it is viewable and the
+# program rests (the x11 presenter keeps SHOT.rest beside the caller's frame shot `shot`,
+# ORVELCALC_PRESENT_SHOT, while no fade or other animation runs).
 settled() {
-  local x y w h top
-  read -r x y w h < <(geometry "$1")
-  top=$((y > 30 ? y - 30 : 0))
-  python3 "$smoke_dir/frame_shot.py" "$shot" still $((x + w / 4)) "$top" $((x + w * 3 / 4)) $((y > 4 ? y - 4 : 1)) >/dev/null
+  local window=$1
+  poll eval 'viewable "$window" && [ -e "$shot.rest" ]'
 }
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# (xwininfo given no window id waits for a click on one: an id is checked first.)
+viewable() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 hex() { printf '0x%x' "$1"; }
