@@ -16,7 +16,9 @@
 // Environment for tests and measurements:
 //   ORVELCALC_PRESENTER=x11|sdl    which presenter shows the program (default x11)
 //   ORVELCALC_SCREEN_SIZE=WxH      the sdl presenter's screen size instead of the display's
-//   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG
+//   ORVELCALC_PRESENT_SHOT=path    every presented frame is also written there as PNG; the
+//                                  x11 presenter keeps path.rest there while the program
+//                                  rests (no fade or other animation runs)
 //   ORVELCALC_INPUT_LOG=path       the mouse presses, keys and characters the program's
 //                                  windows receive, and the display changes, are logged
 //                                  there (presses at screen pixels)
@@ -31,6 +33,7 @@
 #include "platform/Module.h"
 #include "platform/SessionEnd.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "shell/ProgramStart.h"
 
 #if ORVEL_HAVE_SDL
@@ -55,7 +58,8 @@ void LogInput(const char* what, long a, long b) {
   std::fflush(g_inputLog);
 }
 
-// Input as the program's windows receive it, before dispatch.
+// Input as the program's windows receive it: every message as it is taken from the queue,
+// by the main loop or a nested one.
 void LogMessage(const win::MSG& msg) {
   using namespace win;
   switch (msg.message) {
@@ -165,7 +169,10 @@ int main(int argc, char** argv) {
   win::HWND logWindow = 0;
   if (const char* log = std::getenv("ORVELCALC_INPUT_LOG")) {
     g_inputLog = std::fopen(log, "w");
-    if (g_inputLog) logWindow = CreateInputLogWindow();
+    if (g_inputLog) {
+      logWindow = CreateInputLogWindow();
+      win::SetMessageObserver(LogMessage);
+    }
   }
 
   // A folder ORVELCALC_HOME names gets what the user's program folder gets on its first
@@ -175,7 +182,7 @@ int main(int argc, char** argv) {
   int code = 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
-    code = ProgramStart::RunMessageLoop(*mainForm, g_inputLog ? LogMessage : nullptr);
+    code = ProgramStart::RunMessageLoop(*mainForm);
     // The quit message may end the loop while the window is still there: it closes as
     // when the session ends (the exit save without a question, then the last steps).
     if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);

@@ -456,14 +456,14 @@ void frmGlassBorders::AnimateSystemButtons() {
   } else if (overFrame && isCursorOutsideFrame_) {
     isCursorOutsideFrame_ = false;
   }
-  // With the pointer away from the frame and every button at Normal with its layers
-  // settled, further ticks change nothing in any animation style: the timer sleeps until
-  // a move over the frame or a press wakes it.
-  const bool resting =
-      isCursorOutsideFrame_ && std::all_of(sysSlots_.begin(), sysSlots_.end(), [&](const SlotState& s) {
-        return !s.over && !s.pressed && s.alpha == std::array<uint8_t, 3>{255, 0, 0} &&
-               s.settled[0] && s.settled[2] && (type == 0 || s.settled[1]);
-      });
+  // With no button hovered or pressed and every button at Normal with its layers settled,
+  // further ticks change nothing in any animation style, also while the pointer rests on
+  // the frame (its caption, say): the timer sleeps until a move over the frame or a press
+  // wakes it.
+  const bool resting = std::all_of(sysSlots_.begin(), sysSlots_.end(), [&](const SlotState& s) {
+    return !s.over && !s.pressed && s.alpha == std::array<uint8_t, 3>{255, 0, 0} &&
+           s.settled[0] && s.settled[2] && (type == 0 || s.settled[1]);
+  });
   if (resting) TimerSystemButtonsControl.set_Enabled(false);
 }
 

@@ -72,6 +72,8 @@ bool takePaint(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit) {
   return true;
 }
 
+void (*g_messageObserver)(const MSG&) = nullptr;
+
 // The one place every Peek goes through; skipQuit leaves WM_QUIT for the main loop.
 BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit, bool skipQuit) {
   ensureInit();
@@ -97,12 +99,17 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
   if (!got) return FALSE;
   if (msg) *msg = m;
   if (remove) ++s.messagesTaken;
+  if (remove && g_messageObserver) g_messageObserver(m);
   s.messageTime = m.time;
   s.messagePos = m.pt;
   return TRUE;
 }
 
 }  // namespace
+
+void SetMessageObserver(void (*observe)(const MSG& msg)) {
+  g_messageObserver = observe;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Wnd* w = getWnd(hwnd);

@@ -37,6 +37,10 @@ LRESULT DispatchMessage(const MSG* msg);
 void DoEvents();
 DWORD GetMessageTime();
 POINT GetMessagePos();
+// Sees every message as it is taken from the queue, by whichever loop takes it (the main
+// loop, DoEvents, a fade's or a dialog's own loop): for the input log of tests and
+// measurements. One observer at a time; nullptr removes it.
+void SetMessageObserver(void (*observe)(const MSG& msg));
 // Whether any message, input, paint or due timer is waiting.
 BOOL GetQueueStatusAny();
 

@@ -67,7 +67,7 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
   return main;
 }
 
-int RunMessageLoop(const frmMain& main, const std::function<void(const win::MSG&)>& observe) {
+int RunMessageLoop(const frmMain& main) {
   win::MSG msg;
   while (main.IsLoaded()) {
     // The end of the session is handled here, outside every window procedure; once the
@@ -76,7 +76,6 @@ int RunMessageLoop(const frmMain& main, const std::function<void(const win::MSG&
     const win::BOOL r = win::GetMessage(&msg, 0, 0, 0);
     if (r == 0) return static_cast<int>(msg.wParam);
     if (r < 0) return 1;
-    if (observe) observe(msg);
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }

@@ -29,9 +29,9 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
                const std::function<void(frmMain&)>& prepare = {});
 
 // Takes and dispatches window messages until the main window has unloaded or the quit
-// message comes; returns the exit status. `observe` sees each message before dispatch.
+// message comes; returns the exit status.
 // A request for the end of the session (SessionEnd.h) ends the session between two
 // messages, and with it the loop.
-int RunMessageLoop(const frmMain& main, const std::function<void(const win::MSG&)>& observe = {});
+int RunMessageLoop(const frmMain& main);
 
 }  // namespace ProgramStart

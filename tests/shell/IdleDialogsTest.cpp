@@ -196,5 +196,33 @@ TEST_F(IdleDialogsTest, AQuickClickOnTheMinimiseToTrayButtonLeavesNoHintAndNoTic
   EXPECT_EQ(Ticks() - before, 0u) << "back from the tray";
 }
 
+// The pointer resting on the main window's caption (as after a press there to bring the
+// calculator forward): the frame's buttons are all at rest, so their timer sleeps.
+TEST_F(IdleDialogsTest, APointerRestingOnTheCaptionCostsNoTicks) {
+  frmMain& main = StartProgram(/*withSkinner=*/true);
+  ASSERT_NE(main.ucAlphaSkinner1, nullptr);
+  frmGlassBorders* frame = main.ucAlphaSkinner1->FrameWindow();
+  ASSERT_NE(frame, nullptr);
+  win::RECT mr{};
+  win::GetWindowRect(main.hWnd(), &mr);
+  // The built-in skin's caption band, halfway along it, 14 pixels above the main window.
+  const win::POINT caption{(mr.left + mr.right) / 2, mr.top - 14};
+  ASSERT_EQ(win::WindowFromPoint(caption), frame->hWnd());
+  for (bool press : {false, true}) {
+    SCOPED_TRACE(press ? "after a press on the caption" : "the pointer moved there");
+    hl::MouseMove(caption.x, caption.y);
+    if (press) {
+      hl::MouseDown(win::VK_LBUTTON);
+      hl::MouseUp(win::VK_LBUTTON);
+    }
+    hl::Pump();
+    Settle(kSettleMs);
+    EXPECT_FALSE(frame->SystemButtonsTimerRuns());
+    const uint64_t before = Ticks();
+    hl::Advance(kSecondMs);
+    EXPECT_EQ(Ticks() - before, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace program_test

@@ -37,7 +37,7 @@ run() {
   case=$presenter
   home="$work/$case"
   mkdir -p "$home"
-  start_xvfb 4701 4740 1024x768x24
+  start_xvfb 1024x768x24
   local server=${pids[-1]}
   ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
     DISPLAY_KILLER_PID=$server DISPLAY_KILLER_IN=$in DISPLAY_KILLER_MARK="$work/$case.gone" \

@@ -6,7 +6,7 @@
 #   a move of the mouse;
 # - the program's clipboard is the desktop's as another program (xclip) changed it while
 #   the program kept the focus, and Copy gives it back to the desktop.
-# Usage: sdl_desktop.sh PROGRAM PANEL. Exit 77 (skipped) where the desktop cannot start.
+# Usage: sdl_desktop.sh PROGRAM PANEL. Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
 panel=$2
@@ -21,7 +21,7 @@ start_work
 screen_w=1280
 screen_h=800
 panel_h=30
-start_xvfb 381 420 "${screen_w}x${screen_h}x24"
+start_xvfb "${screen_w}x${screen_h}x24"
 start_desktop
 
 step=start

@@ -1,28 +1,16 @@
 #!/usr/bin/env bash
 # The program on a real (virtual) X display: it opens its window, presents the screen,
 # and a click and a key sent through the X server reach its window.
-# Usage: sdl_smoke.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
+# Usage: sdl_smoke.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 start=$SECONDS
 program=$1
-skip() { echo "SKIP: $*"; exit 77; }
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A virtual display of its own.
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb xdotool python3
+start_work
 # Its own marks: the seconds since the start and what was reached, on standard error.
 mark() { echo "[$((SECONDS - start))s] $*" >&2; }
-start_xvfb 90 120 1024x768x24
+start_xvfb 1024x768x24
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; exit 1; }
 
@@ -42,14 +30,14 @@ ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
 prog=$!
 pids+=($prog)
-for _ in $(seq 100); do
-  [ -s "$shot" ] && break
-  kill -0 "$prog" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
-  sleep 0.1
-done
+poll_limit=40
+poll eval '[ -s "$shot" ] || ! kill -0 "$prog" 2>/dev/null'
+kill -0 "$prog" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
 [ -s "$shot" ] || fail "no frame presented"
+poll_limit=20
 
-mark frame; win=$(xdotool search --sync --name "Orvel Calculator" | head -1)
+mark frame; win=
+poll eval 'win=$(named "Orvel Calculator"); [ -n "$win" ]'
 [ -n "$win" ] || fail "no window titled Orvel Calculator"
 mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/{print $2}' | paste -sd' ')
 [ "$w" = 800 ] && [ "$h" = 600 ] || fail "window is ${w}x$h, not the virtual screen's 800x600"
@@ -57,7 +45,6 @@ mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '
 # The presented frame is the virtual screen: 800 x 600, the desktop's colour where no
 # window is, and the main window (placed at the screen's top-left corner on a first run)
 # over the desktop there.
-command -v python3 >/dev/null || skip "python3 is needed to read the presented frame"
 # The window fades in, so a few frames may go by before it shows: look again for a while.
 check_frame() {
   local pixels desktop="58 74 92"
@@ -65,12 +52,7 @@ check_frame() {
   [ "$(sed -n 1p <<<"$pixels")" = "800 600" ] && [ "$(sed -n 2p <<<"$pixels")" = "$desktop" ] &&
     [ "$(sed -n 3p <<<"$pixels")" != "$desktop" ]
 }
-shown=
-for _ in $(seq 50); do
-  cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null && { shown=1; break; }
-  sleep 0.1
-done
-[ -n "$shown" ] || fail "the presented frame is not the expected screen (its size, the pixels at 700,100 and" \
+poll eval 'cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null' || fail "the presented frame is not the expected screen (its size, the pixels at 700,100 and" \
   "150,100: $(python3 "$(dirname "$0")/frame_shot.py" "$shot" pixel 700 100 150 100 | tr '\n' ' '))"
 
 # A click on the main window and a key; presses are logged at screen pixels.
@@ -78,10 +60,7 @@ mark pngchecked
 xdotool mousemove --window "$win" 150 100 click 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" 7
-for _ in $(seq 50); do
-  grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break
-  sleep 0.1
-done
+poll grep -q "WM_CHAR 55" "$work/input.log"
 mark inputwait; grep -q "^WM_LBUTTONDOWN 150 100$" "$work/input.log" || fail "the click did not reach the window"
 grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
 grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not arrive"
@@ -89,25 +68,14 @@ grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not 
 
 # Resizing the real window resizes the virtual screen and tells the windows.
 mark resize; xdotool windowsize "$win" 700 500
-for _ in $(seq 50); do
-  grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" || fail "no WM_DISPLAYCHANGE for the new size"
-for _ in $(seq 50); do
-  [ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] && break
-  sleep 0.1
-done
-[ "$(python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot")" = "700 500" ] ||
-  fail "the presented frame did not take the new size"
+poll grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" || fail "no WM_DISPLAYCHANGE for the new size"
+shot_size() { python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot"; }
+poll eval '[ "$(shot_size)" = "700 500" ]' || fail "the presented frame did not take the new size"
 
 # Alt+F4 closes the main window as the user would: the program saves its settings in its
 # folder, removes its Temp folder and ends on its own.
 mark close; xdotool key --window "$win" alt+F4
-for _ in $(seq 100); do
-  kill -0 "$prog" 2>/dev/null || break
-  sleep 0.1
-done
+poll eval '! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null && fail "the program did not end after Alt+F4"
 wait "$prog" || fail "the program ended with status $?: $(cat "$work/program.err")"
 [ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"

@@ -12,24 +12,20 @@
 # - a maximised grapher fills the work area and leaves the panel free;
 # - the tray icon's menu, opened while the calculator is hidden, stays open and its "Exit"
 #   ends the program.
-# Usage: x11_desktop.sh PROGRAM PANEL. Exit 77 (skipped) where no X server, window manager
-# or compositing manager can be started.
+# Usage: x11_desktop.sh PROGRAM PANEL. Exit 77 (skipped) where a tool it needs is missing.
 set -u
 program=$1
 panel=$2
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
+need Xvfb openbox xcompmgr xdotool xprop xwininfo python3
 start_work
 
 # The virtual screen and the panel along its bottom edge.
 screen_w=1024
 screen_h=768
 panel_h=32
-start_xvfb 300 340 "${screen_w}x${screen_h}x24"
+start_xvfb "${screen_w}x${screen_h}x24"
 start_desktop cm
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)
@@ -51,7 +47,6 @@ describe() {
 }
 describe_all() { local w; for w in "$@"; do describe "$w"; done | tr '\n' ';'; }
 managed() { clients | grep -qix "$(hex "$1")"; }
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
 # The program's windows (its tray icon too).
 program_windows() { xdotool search --class OrvelCalc 2>/dev/null; }
 
@@ -94,26 +89,6 @@ choose() { xdotool mousemove "$1" "$2" sleep 0.3 mousemove_relative 0 1 sleep 0.
 
 # A digest of part of the program's presented frames once it holds still.
 still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
-# Waits until the window stands shown as a person sees it: its part of the presented
-# frames holds still once its fade-in has ended.
-settled() {
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  still_crop "$x" "$y" $((x + w)) $((y + h)) >/dev/null
-}
-# Still twice, a second apart, for a window with nothing that blinks (no caret): a fade
-# on a slow machine can hold one picture longer than the shot reader's gap.
-settled_long() {
-  local x y w h first second until=$((SECONDS + poll_limit))
-  read -r x y w h < <(geometry "$1")
-  while [ "$SECONDS" -lt "$until" ]; do
-    first=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    sleep 1
-    second=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    [ "$first" = "$second" ] && return 0
-  done
-  return 1
-}
 # Clicks at X Y until CONDITION holds, three times at most, as a person clicks again when
 # a click went nowhere: on a slow machine a window's fade-in can hold one picture longer
 # than the shot reader looks, and a click in the middle of the fade goes to its frame.
@@ -165,13 +140,12 @@ prog=$!
 pids+=($prog)
 
 main=
-for _ in $(seq 150); do
-  main=$(xdotool search --name "^Orvel Calculator v" 2>/dev/null | head -1)
-  [ -n "$main" ] && grep -q "^docked " "$work/panel.out" && break
-  kill -0 "$prog" 2>/dev/null || fail "the program ended"
-  sleep 0.1
-done
+poll_limit=40
+poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"; } ||
+           ! kill -0 "$prog" 2>/dev/null'
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+poll_limit=20
 icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
 [ -n "$icon" ] || fail "the tray icon did not dock into the panel's tray"
 
@@ -228,7 +202,7 @@ expect_main_task "with the options window open"
 mark; step="always on top"
 # The options window's General page: the box "Always on Top" at 40, 80 (20 high), OK at
 # 208, 240 (73 by 25), from the window's corner.
-settled_long "$options" || fail "the options window did not settle"
+settled "$options" || fail "the options window did not settle"
 read -r ox oy _ _ < <(geometry "$options")
 xdotool mousemove $((ox + 50)) $((oy + 90)) click 1 sleep 0.2 mousemove $((ox + 244)) $((oy + 252)) click 1
 poll eval '! managed "$options"' || fail "OK did not close the options window"
@@ -294,13 +268,24 @@ grapher=
 poll eval 'grapher=$(named "^Grapher$"); [ -n "$grapher" ] && managed "$grapher" && viewable "$grapher"' ||
   fail "Ctrl+G did not open the grapher"
 # Its frame: the untitled window transient for it.
+# (The frame's buttons are untitled windows transient for it too: the frame is the one
+# around the grapher.)
+find_frame() {
+  local w x y w_ h gx gy gw gh
+  read -r gx gy gw gh < <(geometry "$grapher")
+  for w in $(program_windows); do
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$grapher")$" || continue
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+    read -r x y w_ h < <(geometry "$w")
+    [ "$x" -lt "$gx" ] && [ "$y" -lt "$gy" ] && [ $((x + w_)) -gt $((gx + gw)) ] &&
+      [ $((y + h)) -gt $((gy + gh)) ] || continue
+    frame=$w
+    return 0
+  done
+  return 1
+}
 frame=
-for w in $(program_windows); do
-  xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$grapher")$" || continue
-  [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-  frame=$w
-done
-[ -n "$frame" ] || fail "no frame window around the grapher"
+poll find_frame || fail "no frame window around the grapher"
 # The built-in skin's maximise button: 18 pixels square, 60 pixels left of the frame's
 # right edge and 19 below its top.
 settled "$grapher" || fail "the grapher did not settle"
@@ -334,11 +319,12 @@ expect_tasks "" "while the calculator is hidden in the tray"
 # lies 28 pixels above the menu window's bottom) ends the program.
 xdotool click 3
 poll menu_open || fail "a right click on the tray icon did not open its menu"
+# A person reads the menu before choosing: it stays open meanwhile.
 sleep 0.5
 menu_open || fail "the tray menu closed by itself"
 read -r ux uy uw uh < <(geometry "$popup")
 choose $((ux + uw / 2)) $((uy + uh - 28))
-for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+poll eval '! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null && fail "the tray menu's Exit did not end the program"
 wait "$prog" || fail "the program ended with status $?"
 grep -q '^AlwaysOnTop=0' "$work/home/OrvelCalc.ini" || fail "the settings were not kept"

@@ -9,21 +9,17 @@
 # - while the calculator is minimised, the tray icon's menu opens again after Esc closed it
 #   (a key held 100 ms, released after the menu let the keyboard go), and a left click on
 #   the tray icon shows the calculator without taking the keyboard from the other program.
-# Usage: x11_focus.sh PROGRAM PANEL. Exit 77 (skipped) where no X server or window manager
-# can be started.
+# Usage: x11_focus.sh PROGRAM PANEL. Exit 77 (skipped) where a tool it needs is missing.
 set -u
 program=$1
 panel=$2
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo xmessage python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo xmessage python3
 start_work
 
 panel_h=32
-start_xvfb 521 560 1280x800x24
+start_xvfb 1280x800x24
 start_desktop
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)
@@ -35,7 +31,6 @@ focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
 # The desktop's active window and the keyboard focus are both w's.
 holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 
 # The menu bar's popup window, which shows the tray menu: the program's popup-menu window
@@ -51,19 +46,6 @@ popup_open() {
 }
 
 shot="$work/frame.png"
-still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
-# Still twice, a second apart: the window's fade-in has ended.
-settled() {
-  local x y w h first second until=$((SECONDS + poll_limit))
-  read -r x y w h < <(geometry "$1")
-  while [ "$SECONDS" -lt "$until" ]; do
-    first=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    sleep 1
-    second=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    [ "$first" = "$second" ] && return 0
-  done
-  return 1
-}
 
 step=start
 fail() {
@@ -156,29 +138,6 @@ poll holds_keyboard "$main" || fail "the main window did not take the keyboard a
 mark
 
 # ---- The tray icon while the calculator is minimised -------------------------------------
-# Whether a client holds the keyboard: another client's grab of it is refused then.
-keyboard_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                            ctypes.c_int, ctypes.c_ulong]
-x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
-result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
-if result == GrabSuccess:
-    x.XUngrabKeyboard(d, CurrentTime)
-x.XCloseDisplay(d)
-sys.exit(0 if result != GrabSuccess else 1)
-PY
-}
 
 step="tray menu after Esc"
 settled "$main" || fail "the main window did not settle"

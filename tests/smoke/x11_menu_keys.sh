@@ -6,8 +6,8 @@
 #   turn, the scientific window stays as it is;
 # - Down held for 100 ms, an ordinary press, moves one row: Enter then chooses the first
 #   row, "Scientific".
-# Usage: x11_menu_keys.sh PROGRAM [TRIES]. Exit 77 (skipped) where no X server or window
-# manager can be started.
+# Usage: x11_menu_keys.sh PROGRAM [TRIES]. Exit 77 (skipped) where a tool it needs is
+# missing.
 set -u
 program=$1
 tries=${2:-20}
@@ -18,7 +18,7 @@ done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 start_work
-start_xvfb 381 420 1280x1024x24
+start_xvfb 1280x1024x24
 start_desktop
 
 
@@ -75,9 +75,9 @@ ORVELCALC_HOME="$work/home" ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVE
 prog=$!
 pids+=($prog)
 main=
+poll_limit=40
 poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
   fail "the main window did not show"
-poll_limit=40
 poll splash_gone || fail "the splash window did not go"
 poll_limit=20
 poll eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' || fail "the main window did not take the focus"
@@ -94,16 +94,19 @@ read -r bx by < <(corner "$bar")
 # A person clicks again when a click went nowhere (at the start the bar can still be
 # busy placing itself over the main window).
 open_view() {
-  local saved=$poll_limit tries
-  poll_limit=5
+  local saved=$poll_limit tries presses
   for tries in 1 2 3; do
+    presses=$(grep -c "^WM_LBUTTONDOWN $((bx + 55)) $((by + 9))$" "$work/input.log")
     xdotool mousemove $((bx + 55)) $((by + 9)) click 1
-    poll menu_open && break
+    # Clicked again only where the click did not reach the bar.
+    poll_limit=5
+    poll eval '[ "$(grep -c "^WM_LBUTTONDOWN $((bx + 55)) $((by + 9))$" "$work/input.log")" -gt "$presses" ]' &&
+      break
     xdotool mousemove $((bx + 55)) $((by + 60))
   done
   poll_limit=$saved
-  menu_open || fail "a click on View did not open the menu"
-  # The menu fades in; a person's keys come after it has shown.
+  poll menu_open || fail "a click on View did not open the menu"
+  # A person's keys come a moment after the menu has shown.
   sleep 0.3
 }
 # Waits until WINDOW is STATE (shown or hidden) and has stayed so for a moment.

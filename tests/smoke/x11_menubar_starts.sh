@@ -5,8 +5,8 @@
 # bar's X window where the main window is; it never stands anywhere else, at the
 # screen's edge or elsewhere, at any look from the click until the tool window has
 # settled.
-# Usage: x11_menubar_starts.sh PROGRAM [STARTS]. Exit 77 (skipped) where no X server or
-# window manager can be started.
+# Usage: x11_menubar_starts.sh PROGRAM [STARTS]. Exit 77 (skipped) where a tool it
+# needs is missing.
 set -u
 program=$1
 starts=${2:-20}
@@ -17,7 +17,7 @@ done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 start_work
-start_xvfb 341 380 1280x1024x24
+start_xvfb 1280x1024x24
 start_desktop
 
 
@@ -50,7 +50,7 @@ splash_gone() {
 end_program() {
   [ -n "$prog" ] || return 0
   kill "$prog" 2>/dev/null
-  for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.05; done
+  poll eval '! kill -0 "$prog" 2>/dev/null'
   kill -9 "$prog" 2>/dev/null
   wait "$prog" 2>/dev/null
   prog=
@@ -64,8 +64,10 @@ for run in $(seq "$starts"); do
   prog=$!
   pids+=($prog)
   main= bar=
+  poll_limit=40
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
     fail "the main window did not show"
+  poll_limit=20
   poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar" && bar_on_main' ||
     fail "the menu bar did not come onto the main window (bar at $(corner "$bar"), main window at $(corner "$main"))"
   # The start is over when the splash window is gone and the main window has the focus.

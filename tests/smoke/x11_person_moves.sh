@@ -23,7 +23,7 @@ here=$(dirname "$0")
 start_work
 
 panel_h=32
-start_xvfb 561 600 1280x800x24
+start_xvfb 1280x800x24
 start_desktop
 "$panel" "$panel_h" >"$work/panel.out" 2>&1 &
 pids+=($!)
@@ -33,7 +33,6 @@ pids+=($!)
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
 holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
 left_of() { read -r x _ _ _ < <(geometry "$1"); echo "$x"; }
 top_of() { read -r _ y _ _ < <(geometry "$1"); echo "$y"; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
@@ -49,44 +48,8 @@ popup_open() {
   done
   return 1
 }
-# Whether a client holds the keyboard (an open menu does): another client's grab fails then.
-keyboard_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                            ctypes.c_int, ctypes.c_ulong]
-x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
-result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
-if result == GrabSuccess:
-    x.XUngrabKeyboard(d, CurrentTime)
-x.XCloseDisplay(d)
-sys.exit(0 if result != GrabSuccess else 1)
-PY
-}
 
 shot="$work/frame.png"
-still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
-# Still twice, a second apart: the window's fade-in has ended.
-settled() {
-  local x y w h first second until=$((SECONDS + poll_limit))
-  read -r x y w h < <(geometry "$1")
-  while [ "$SECONDS" -lt "$until" ]; do
-    first=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    sleep 1
-    second=$(still_crop "$x" "$y" $((x + w)) $((y + h))) || return 1
-    [ "$first" = "$second" ] && return 0
-  done
-  return 1
-}
 
 step=start
 fail() {

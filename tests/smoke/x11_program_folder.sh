@@ -3,7 +3,7 @@
 # one that does not exist is made, with its Skins folder, and given the shipped files (the
 # languages and skins beside the build's program) as the user's program folder is; an
 # existing one gets them too, and keeps the files the user put there.
-# Usage: x11_program_folder.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
+# Usage: x11_program_folder.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
 shipped=$(dirname "$(readlink -f "$program")")
@@ -11,7 +11,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
-[ -d "$shipped/Skins" ] && [ -d "$shipped/Language" ] || skip "no shipped files beside $program"
+[ -d "$shipped/Skins" ] && [ -d "$shipped/Language" ] || { echo "FAIL: no shipped files beside $program"; exit 1; }
 
 . "$(dirname "$0")/xvfb.sh"
 start_work
@@ -27,15 +27,14 @@ run_program() {
   prog=$!
   pids+=($prog)
   main=
-  for _ in $(seq 150); do
-    main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
-    [ -n "$main" ] && [ -d "$home/Temp" ] && break
-    kill -0 "$prog" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
+  poll_limit=40
+  poll eval '{ main=$(named "^Orvel Calculator"); [ -n "$main" ] && [ -d "$home/Temp" ]; } ||
+             ! kill -0 "$prog" 2>/dev/null'
+  kill -0 "$prog" 2>/dev/null || fail "the program ended"
   [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+  poll_limit=20
   kill -TERM "$prog"
-  for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+  poll eval '! kill -0 "$prog" 2>/dev/null'
   kill -0 "$prog" 2>/dev/null && fail "the program did not end"
   wait "$prog" || fail "the program ended with status $?"
 }
@@ -51,7 +50,7 @@ expect_shipped() {
   done < <(find "$shipped/Language" "$shipped/Skins" -type f)
 }
 
-start_xvfb 261 299 800x600x24
+start_xvfb 800x600x24
 
 case=new
 home="$work/not yet/home"

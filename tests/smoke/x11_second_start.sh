@@ -18,7 +18,7 @@ start_work
 export SDL_AUDIODRIVER=dummy
 export ORVELCALC_HOME="$work/home"
 mkdir -p "$ORVELCALC_HOME"
-start_xvfb 4741 4780 1024x768x24
+start_xvfb 1024x768x24
 start_desktop
 
 step=start

@@ -3,7 +3,7 @@
 # by the script): after a calculation, SIGTERM, SIGHUP and the loss of the display (the X
 # server ends) each save the calculation log and the settings as a close does, remove the
 # Temp folder and end the program within a few seconds, without a question.
-# Usage: x11_session_end.sh PROGRAM. Exit 77 (skipped) where no X server can be started.
+# Usage: x11_session_end.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -15,9 +15,6 @@ done
 start_work
 
 export SDL_AUDIODRIVER=dummy
-# How long the program may take to save and end (tenths of a second), and to come up.
-save_limit=100
-start_limit=150
 
 fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
 
@@ -31,28 +28,27 @@ start_and_calculate() {
   prog=$!
   pids+=($prog)
   main=
-  for _ in $(seq "$start_limit"); do
-    main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
-    [ -n "$main" ] && [ -d "$home/Temp" ] && break
-    kill -0 "$prog" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
+  poll_limit=40
+  poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ]; } ||
+             ! kill -0 "$prog" 2>/dev/null'
+  kill -0 "$prog" 2>/dev/null || fail "the program ended"
   [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-  # The keys reach the main window once it has the focus (the window fades in first).
-  for _ in $(seq 50); do
+  poll_limit=20
+  # The keys reach the main window once it has the focus (the window fades in first):
+  # typed again until they arrived.
+  typed() {
     xdotool windowfocus --sync "$main" 2>/dev/null
     xdotool type --delay 30 "7+8="
-    for _ in $(seq 20); do grep -q "^WM_CHAR 61 0$" "$work/$case.input" 2>/dev/null && break 2; sleep 0.05; done
-  done
-  grep -q "^WM_CHAR 61 0$" "$work/$case.input" || fail "the typed keys did not reach the main window"
+    local _
+    for _ in $(seq 20); do grep -q "^WM_CHAR 61 0$" "$work/$case.input" 2>/dev/null && return 0; sleep 0.05; done
+    return 1
+  }
+  poll typed || fail "the typed keys did not reach the main window"
 }
 
 # Waits for the program to end and checks what it left.
 expect_saved() {
-  for _ in $(seq "$save_limit"); do
-    kill -0 "$prog" 2>/dev/null || break
-    sleep 0.1
-  done
+  poll eval '! kill -0 "$prog" 2>/dev/null'
   kill -0 "$prog" 2>/dev/null && fail "the program did not end"
   wait "$prog" || fail "the program ended with status $?"
   # One calculation or several (keys typed again until one arrived): the last line is it.
@@ -64,7 +60,7 @@ expect_saved() {
   echo "ok: $case"
 }
 
-start_xvfb 221 260 1024x768x24
+start_xvfb 1024x768x24
 for signal in TERM HUP; do
   case=$signal
   start_and_calculate
@@ -74,7 +70,7 @@ done
 
 # The X server ends under the program.
 case=lost-display
-xvfb=${pids[0]}
+xvfb=$xvfb_pid
 start_and_calculate
 kill "$xvfb"
 expect_saved

@@ -3,25 +3,14 @@
 # manager, started by the script), as a user meets it: its windows are the desktop's own
 # windows, the frame around the main window with its transparent corners, a click and a
 # typed key reach the main window, and the desktop's close ends the program as the user's
-# close does. Usage: x11_smoke.sh PROGRAM. Exit 77 (skipped) where no X server, window
-# manager or compositing manager can be started.
+# close does. Usage: x11_smoke.sh PROGRAM. Exit 77 (skipped) where a tool it needs is
+# missing.
 set -uo pipefail
 program=$1
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xcompmgr xdotool xprop python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 181 220 1024x768x24
+need Xvfb openbox xcompmgr xdotool xprop python3
+start_work
+start_xvfb 1024x768x24
 start_desktop cm
 
 fail() { echo "FAIL: $*"; [ -f "$work/input.log" ] && cat "$work/input.log"; cat "$work/program.err" 2>/dev/null; exit 1; }
@@ -35,29 +24,36 @@ prog=$!
 pids+=($prog)
 
 main=
-for _ in $(seq 100); do
-  main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
-  [ -n "$main" ] && [ -s "$shot" ] && break
-  kill -0 "$prog" 2>/dev/null || fail "the program ended"
-  sleep 0.1
-done
+poll_limit=40
+poll eval 'main=$(named "^Orvel Calculator v"); { [ -n "$main" ] && [ -s "$shot" ]; } || ! kill -0 "$prog" 2>/dev/null'
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+poll_limit=20
 
 # The main window is a normal, managed window with a taskbar button; its frame is a
 # window of its own, transient for it, off the taskbar, and lies around it.
-xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$main")" || fail "the main window is not managed"
+poll eval 'xprop -root _NET_CLIENT_LIST | grep -qi "$(hex "$main")"' || fail "the main window is not managed"
 xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL || fail "the main window is not a normal window"
 xprop -id "$main" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the main window is off the taskbar"
+find_frame() {
+  local w x y w_ h mx my mw mh
+  read -r mx my mw mh < <(geometry "$main")
+  for w in $(xdotool search --class OrvelCalc); do
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$main")" || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q UTILITY || continue
+    # The log and scientific windows are owned utility windows too; the frame has no title
+    # and lies around the main window.
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+    read -r x y w_ h < <(geometry "$w")
+    [ "$x" -lt "$mx" ] && [ "$y" -lt "$my" ] && [ $((x + w_)) -gt $((mx + mw)) ] &&
+      [ $((y + h)) -gt $((my + mh)) ] || continue
+    frame=$w
+    return 0
+  done
+  return 1
+}
 frame=
-for w in $(xdotool search --class OrvelCalc); do
-  xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(printf '0x%x' "$main")" || continue
-  xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q UTILITY || continue
-  # The log and scientific windows are owned utility windows too; the frame has no title.
-  [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-  frame=$w
-done
-[ -n "$frame" ] || fail "no frame window transient for the main window"
-geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
+poll find_frame || fail "no frame window transient for the main window"
 read -r mx my mw mh < <(geometry "$main")
 read -r fx fy fw fh < <(geometry "$frame")
 [ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
@@ -65,12 +61,7 @@ read -r fx fy fw fh < <(geometry "$frame")
 
 # Reads the frame shot (see frame_shot.py): the frame's corner, or a digest of a crop.
 shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$(dirname "$0")/frame_shot.py" "$work/shot-copy.png" "$@"; }
-ok=
-for _ in $(seq 30); do
-  shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err" && { ok=1; break; }
-  sleep 0.1
-done
-[ -n "$ok" ] || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
+poll eval 'shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err"' || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
 
 # A click on a key of the main window's keypad reaches the key and the display changes.
 # The built-in skin's keypad: the key "7" lies 77, 131 pixels from the window's corner,
@@ -78,33 +69,23 @@ done
 display=("$((mx + 8))" "$((my + 31))" "$((mx + mw - 8))" "$((my + 75))")
 # The display as it stands once it holds still (the window may still be fading in).
 before=
-for _ in $(seq 50); do
-  now=$(shot_of crop "${display[@]}") || fail "the frame shot cannot be read"
-  [ "$now" = "$before" ] && break
-  before=$now
-  sleep 0.2
-done
+poll eval 'now=$(shot_of crop "${display[@]}") && [ "$now" = "$before" ] || { before=$now; false; }' ||
+  fail "the display does not hold still"
 cx=$((mx + 77)); cy=$((my + 131))
 xdotool mousemove "$cx" "$cy" click 1
-for _ in $(seq 50); do grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" || fail "the click did not reach the main window"
-after=$before
-for _ in $(seq 50); do
-  after=$(shot_of crop "${display[@]}") && [ "$after" != "$before" ] && break
-  sleep 0.1
-done
-[ "$after" != "$before" ] || fail "the display did not change after a click on the key 7"
+poll grep -q "^WM_LBUTTONDOWN $cx $cy$" "$work/input.log" || fail "the click did not reach the main window"
+poll eval 'after=$(shot_of crop "${display[@]}") && [ "$after" != "$before" ]' || fail "the display did not change after a click on the key 7"
 
 # A typed key arrives with its scan code and its character.
 xdotool key 7
-for _ in $(seq 50); do grep -q "WM_CHAR 55" "$work/input.log" 2>/dev/null && break; sleep 0.1; done
+poll grep -q "WM_CHAR 55" "$work/input.log"
 grep -q "^WM_KEYDOWN 55 8$" "$work/input.log" || fail "the key did not arrive as VK '7' with its scan code"
 [ "$(grep -c '^WM_CHAR 55 0$' "$work/input.log")" = 1 ] || fail "the key's character did not arrive once"
 
 # The desktop's close (the window manager's Alt+F4) closes the main window as the user
 # would: the program saves its settings and ends on its own.
 xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+poll eval '! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null && fail "the program did not end after the desktop's close"
 wait "$prog" || fail "the program ended with status $?"
 [ -f "$work/home/OrvelCalc.ini" ] || fail "no settings were saved at the close"

@@ -5,7 +5,7 @@
 # the program opens no audio device while it only starts and idles (no file), a refused
 # key (Backspace on "0") plays its sound (samples that are not silence), and the program
 # still ends at once on the desktop's close. Usage: x11_sound.sh PROGRAM. Exit 77
-# (skipped) where no X server or window manager can be started.
+# (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -15,7 +15,7 @@ done
 
 . "$(dirname "$0")/xvfb.sh"
 start_work
-start_xvfb 221 260 1024x768x24
+start_xvfb 1024x768x24
 start_desktop
 
 fail() { echo "FAIL: $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
@@ -37,13 +37,11 @@ prog=$!
 pids+=($prog)
 
 main=
-for _ in $(seq 300); do
-  main=$(xdotool search --name "^Orvel Calculator" 2>/dev/null | head -1)
-  [ -n "$main" ] && break
-  kill -0 "$prog" 2>/dev/null || fail "the program ended"
-  sleep 0.1
-done
+poll_limit=40
+poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"; } || ! kill -0 "$prog" 2>/dev/null'
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+poll_limit=20
 
 for sound in MsgInformation MsgExclamation Default MenuClick; do
   [ -s "$work/data/orvelcalc/Sounds/$sound.wav" ] || fail "the first start did not install $sound.wav"
@@ -56,30 +54,23 @@ sleep 2
 
 # Backspace on the display's "0" is refused with the beep.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
-arrived=
-for _ in $(seq 50); do
+# Pressed again until it arrived (before the program has the keyboard it goes elsewhere).
+backspace() {
+  local _
   xdotool key BackSpace
   for _ in $(seq 20); do
-    grep -q "^WM_KEYDOWN 8 " "$work/input.log" 2>/dev/null && { arrived=1; break; }
+    grep -q "^WM_KEYDOWN 8 " "$work/input.log" 2>/dev/null && return 0
     sleep 0.05
   done
-  [ -n "$arrived" ] && break
-done
-[ -n "$arrived" ] || fail "Backspace did not reach the program"
+  return 1
+}
+poll backspace || fail "Backspace did not reach the program"
 loud=0
-for _ in $(seq 200); do
-  loud=$(loud_bytes)
-  [ "$loud" -gt 1000 ] && break
-  sleep 0.1
-done
-[ "$loud" -gt 1000 ] || fail "Backspace on 0 wrote $loud audible bytes"
+poll eval 'loud=$(loud_bytes); [ "$loud" -gt 1000 ]' || fail "Backspace on 0 wrote $loud audible bytes"
 
 # The desktop's close ends the program at once, sound device and all.
 xdotool key --window "$main" alt+F4
-for _ in $(seq 100); do
-  kill -0 "$prog" 2>/dev/null || break
-  sleep 0.1
-done
+poll eval '! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null && fail "the program did not end on the desktop's close"
 wait "$prog"
 rc=$?

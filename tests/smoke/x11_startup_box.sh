@@ -45,7 +45,7 @@ run() {
   step=$1
   local home="$work/$step" run_program=$program
   shot="$work/$step.png"
-  start_xvfb 4781 4820 1024x768x24
+  start_xvfb 1024x768x24
   if [ "$step" = cm ]; then start_desktop cm; else start_desktop; fi
   if [ "$step" = read-only ]; then
     home=$readonly

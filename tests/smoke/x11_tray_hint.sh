@@ -5,8 +5,8 @@
 # the screen: no window of the program is shown afterwards that was not shown before (the
 # button's hint "Minimize to tray" would stand there, under the pointer's old place);
 # repeated on several fresh starts.
-# Usage: x11_tray_hint.sh PROGRAM PANEL. Exit 77 (skipped) where no X server or window
-# manager can be started.
+# Usage: x11_tray_hint.sh PROGRAM PANEL. Exit 77 (skipped) where a tool it needs is
+# missing.
 set -u
 program=$1
 panel=$2
@@ -18,7 +18,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 start_work
 
-start_xvfb 341 380 1024x768x24
+start_xvfb 1024x768x24
 start_desktop
 "$panel" 32 >"$work/panel.out" 2>&1 &
 pids+=($!)
@@ -42,14 +42,17 @@ shown_windows() {
 }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
+shot="$work/frame.png"
 
 for start in 1 2 3; do
   rm -rf "$work/home"
   mkdir -p "$work/home"
-  ORVELCALC_HOME="$work/home" SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
+  ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" SDL_AUDIODRIVER=dummy \
+    "$program" 2>"$work/program.err" &
   prog=$!
   pids+=($prog)
   main=
+  poll_limit=40
   poll eval 'main=$(xdotool search --name "^Orvel Calculator v" 2>/dev/null | head -1); [ -n "$main" ] && viewable "$main"' ||
     fail "the main window did not show"
   # The start is over once the menu bar stands over the main window and the splash window
@@ -58,6 +61,7 @@ for start in 1 2 3; do
     fail "the menu bar did not show"
   poll eval '! xdotool search --onlyvisible --name "^Orvel Calculator$" >/dev/null 2>&1' ||
     fail "the splash window did not go"
+  poll_limit=20
   # The built-in skin's minimise-to-tray button: 18 pixels square, 60 pixels left of the
   # frame's right edge and 19 below its top; the frame reaches 20 pixels left of the main
   # window and 41 above it.
@@ -69,7 +73,7 @@ for start in 1 2 3; do
   by=$((fy + 19 + 8))
   # The pointer waits on the desktop until the window's fade-in is over.
   xdotool mousemove 900 600
-  sleep 1
+  settled "$main" || fail "the main window did not settle"
   before=$(shown_windows)
   xdotool mousemove "$bx" "$by" click 1
   sleep 0.2

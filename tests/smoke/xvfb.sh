@@ -1,61 +1,119 @@
-# Sourced by the display tests. start_xvfb starts a virtual X server on a display number
-# nobody uses and exports DISPLAY, start_desktop the managers of a desktop on it; they need
-# the caller's `work` folder, `pids` list (which start_work, below, can make) and `skip`.
-# Usage: start_xvfb FIRST LAST WxHxD  (the range of display numbers to try, the screen)
+# Sourced by the display tests. start_xvfb starts a virtual X server of the caller's own
+# and exports DISPLAY, start_desktop the managers of a desktop on it; they need the
+# caller's `work` folder, `pids` list (which start_work, below, can make) and `fail`.
+# A display test skips (exit 77) only where a tool it needs is missing (need, below); an X
+# server or a manager that does not start is a failure with its reason. Every wait is for
+# a state (a window, a property, a file), with a deadline generous enough for a loaded
+# machine running the sanitizer build; a passing test never waits it out.
 
 # The sanitizer build's leak check leaves out what system libraries keep (tests/lsan.supp).
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-start_xvfb() {
-  local first=$1 last=$2 screen=$3 n
-  display=
-  for n in $(seq "$first" "$last"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+
+# Skips the test, naming the tool, unless every tool named is installed.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null ||
+      { echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
   done
-  [ -n "$display" ] || skip "no free display number"
-  Xvfb "$display" -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-  done
-  [ -e "/tmp/.X11-unix/X${display#:}" ] || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=$display
 }
 
 # Makes the caller's `work` folder and `pids` list; when the script ends, every process
-# in pids is ended and the folder removed.
+# in pids is ended and the folder removed. The program's registry stand-in and its
+# autostart entries go to the work folder, never the user's.
 start_work() {
   work=$(mktemp -d)
   pids=()
-  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+  export XDG_CONFIG_HOME="$work/config"
+  display_reservations=()
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work" "${display_reservations[@]}"' EXIT
+}
+
+# A test's failure before its own `fail` is defined.
+type fail >/dev/null 2>&1 || fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts a virtual X server and exports DISPLAY. Its display number is reserved for the
+# test (a folder in /tmp holding the test's process id) until the server has ended, so
+# tests started side by side never meet on one display, nor on one whose server is still
+# going away. Usage: start_xvfb WxHxD
+start_xvfb() {
+  local screen=$1 first n i
+  need Xvfb xprop
+  first=$((100 + $$ % 800))
+  for i in $(seq 0 899); do
+    n=$((100 + (first - 100 + i) % 900))
+    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+    reserve_display "$n" || continue
+    # -noreset: the server does not reset when its last client (a look by xprop) goes, which
+    # would refuse the connections that come meanwhile.
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    pids+=($xvfb_pid)
+    export DISPLAY=":$n"
+    # It answers a client before the desktop's managers and the program come; a server
+    # that ends at once found the number taken by a server outside the tests.
+    poll eval 'xprop -root >/dev/null 2>&1 || ! kill -0 "$xvfb_pid" 2>/dev/null'
+    kill -0 "$xvfb_pid" 2>/dev/null && xprop -root >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+    wait "$xvfb_pid" 2>/dev/null
+    rm -rf "${display_reservations[-1]}"
+    unset 'display_reservations[-1]'
+  done
+  fail "Xvfb did not start on any free display number: $(cat "$work/xvfb.log")"
+}
+# Takes display number N for this test unless another live test holds it.
+reserve_display() {
+  local dir="/tmp/orvelcalc-display-$1" holder
+  if ! mkdir "$dir" 2>/dev/null; then
+    holder=$(cat "$dir/pid" 2>/dev/null)
+    # A reservation is being made, or its test is still running.
+    { [ -z "$holder" ] || kill -0 "$holder" 2>/dev/null; } && return 1
+    rm -rf "$dir"
+    mkdir "$dir" 2>/dev/null || return 1
+  fi
+  echo $$ >"$dir/pid"
+  display_reservations+=("$dir")
+}
+
+# Whether a client owns the X selection named (a manager holds its selection while it runs).
+selection_owned() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+owner = x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0))
+x.XCloseDisplay(d)
+sys.exit(0 if owner else 1)
+PY
 }
 
 # Starts the window manager (openbox, with a home of its own in `work`) on the display and
-# waits until it runs; with "cm", the compositing manager (xcompmgr) too. Skips where one
-# of them does not start.
+# waits until it manages windows; with "cm", the compositing manager (xcompmgr) too, until
+# it composites.
 start_desktop() {
-  local _
+  need openbox xprop python3
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    skip "openbox did not start: $(cat "$work/openbox.log")"
   # openbox names itself before it has finished starting; a window mapped in between may
   # never be managed. The client list stands once its start is over.
-  for _ in $(seq 400); do
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" && break
-    sleep 0.05
-  done
-  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)" || skip "openbox did not finish its start"
+  poll eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+             xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "(WINDOW)"' ||
+    fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")" \
+      "(the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo has ended):" \
+      "$(cat "$work/xvfb.log"); xprop -root: $(xprop -root 2>&1 | head -2))"
   [ "${1:-}" = cm ] || return 0
+  need xcompmgr
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
   pids+=($!)
-  # xcompmgr owns _NET_WM_CM_S0 once it runs; give it a moment.
-  sleep 0.5
-  kill -0 "${pids[-1]}" 2>/dev/null || skip "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
+  poll selection_owned _NET_WM_CM_S0 || fail "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
 }
 
 # ---- What the display tests look at and wait for ----------------------------------------
@@ -72,7 +130,41 @@ poll() {
 }
 # Reports the caller's step passed, with the seconds since the start.
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
+# Whether a client holds the keyboard: another client's grab of it is refused then.
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
+result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
+if result == GrabSuccess:
+    x.XUngrabKeyboard(d, CurrentTime)
+x.XCloseDisplay(d)
+sys.exit(0 if result != GrabSuccess else 1)
+PY
+}
+smoke_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A window's place on the root and its size: X Y W H.
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
+# Waits until a window of the program stands as a person sees it: it is viewable and the
+# program rests (the x11 presenter keeps SHOT.rest beside the caller's frame shot `shot`,
+# ORVELCALC_PRESENT_SHOT, while no fade or other animation runs).
+settled() {
+  local window=$1
+  poll eval 'viewable "$window" && [ -e "$shot.rest" ]'
+}
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# (xwininfo given no window id waits for a click on one: an id is checked first.)
+viewable() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 hex() { printf '0x%x' "$1"; }

@@ -48,8 +48,11 @@ namespace win::test {
 
 namespace {
 
-// How long a test waits for the desktop to answer.
-constexpr auto kPatience = std::chrono::milliseconds(3000);
+// How long a test waits for the desktop to answer: generous, for a loaded machine running
+// the sanitizer build; a passing wait ends as soon as the answer is there.
+constexpr auto kPatience = std::chrono::milliseconds(20000);
+// How long a test lets the desktop run before it looks for what must not have happened.
+constexpr int kMomentMs = 3000;
 // The root's colour in these tests, as 0xRRGGBB.
 constexpr unsigned long kRootColour = 0x336699;
 
@@ -193,13 +196,15 @@ class X11PresenterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    std::string error;
-    started_ = x11::Start(x11::Options{}, error);
+    started_ = x11::Start(x11::Options{}, startError_);
   }
   static void TearDownTestSuite() { x11::Stop(); }
 
   void SetUp() override {
-    if (!started_) GTEST_SKIP() << "no X display (run_x11_tests.sh starts one)";
+    // Without a display (run by hand) there is nothing to test on; a display the
+    // presenter cannot use is a failure.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run_x11_tests.sh starts one)";
+    ASSERT_TRUE(started_) << "the x11 presenter did not start: " << startError_;
     ResetWindowSystemForTests();
     ResetClipboard();
     ResetTray();
@@ -217,6 +222,10 @@ class X11PresenterTest : public ::testing::Test {
     ResetWindowSystemForTests();
     x11::Resync();
     x11::Pump();
+    // The window manager is done with the windows the test made before the observer's
+    // connection closes: the next test's connection may be given the same window ids, and a
+    // late step of the window manager on an old window would fall on a new one.
+    EXPECT_TRUE(desktopCaughtUp());
   }
 
   HWND makeWindow(RECT r, DWORD style = WS_POPUP, DWORD ex = 0, HWND owner = 0,
@@ -251,6 +260,53 @@ class X11PresenterTest : public ::testing::Test {
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return false;
+  }
+  // Whether the window manager has handled everything asked of it so far (the program's
+  // requests to activate or map a window, and the focus it gives a window as it maps it):
+  // it answers a frame-extents request for a window of the observer's, and it handles
+  // what it is sent in turn. A test that hands the keyboard to another program right after
+  // one of the program's windows took it waits for this, or the window manager's late
+  // focus would take it back.
+  bool desktopCaughtUp() {
+    if (!WithWindowManager()) return true;
+    Display* d = observer_.dpy();
+    Window probe = XCreateSimpleWindow(d, observer_.root(), 0, 0, 1, 1, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = observer_.atom("_NET_REQUEST_FRAME_EXTENTS");
+    e.xclient.format = 32;
+    XSendEvent(d, observer_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const Atom extents = observer_.atom("_NET_FRAME_EXTENTS");
+    const bool answered = runUntil([&] {
+      int count = 0;
+      Atom* props = XListProperties(d, probe, &count);
+      bool found = false;
+      for (int i = 0; i < count; ++i) found = found || props[i] == extents;
+      if (props) XFree(props);
+      return found;
+    });
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return answered;
+  }
+  // Lets the presenter and the program run for ms milliseconds.
+  void settle(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  }
+  // Whether the presenter's stacking comes to rest: no restack for half a second, within
+  // the patience (a window manager still framing new windows makes it restack meanwhile;
+  // a presenter that keeps asking never rests).
+  bool stackingRests() {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    do {
+      const uint64_t restacks = x11::GetStats().restacks;
+      settle(500);
+      if (x11::GetStats().restacks == restacks) return true;
+    } while (std::chrono::steady_clock::now() < end);
     return false;
   }
   Window xwindow(HWND h) {
@@ -314,11 +370,13 @@ class X11PresenterTest : public ::testing::Test {
   }
 
   static bool started_;
+  static std::string startError_;
   Observer observer_;
   std::function<void()> extra_;
 };
 
 bool X11PresenterTest::started_ = false;
+std::string X11PresenterTest::startError_;
 
 TEST_F(X11PresenterTest, EachShownTopLevelWindowIsOneXWindowAtItsRectangle) {
   EXPECT_EQ(x11::IsCompositing(), WithCompositor());
@@ -557,8 +615,7 @@ TEST_F(X11PresenterTest, AMessageBoxStandsAboveTheProgramsTopMostWindow) {
   ShowWindow(splash, SW_SHOWNOACTIVATE);
   SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const Window xSplash = xwindow(splash);
-  // (A loaded machine may take a while to map it.)
-  ASSERT_TRUE(runUntil([&] { return viewable(splash); }) || runUntil([&] { return viewable(splash); }));
+  ASSERT_TRUE(runUntil([&] { return viewable(splash); }));
   bool above = false, looked = false;
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   BoxWatch watch;
@@ -601,14 +658,7 @@ TEST_F(X11PresenterTest, AnUnmanagedWindowBelowAManagedOneGoesUnderItAndTheStack
   Window xGlow = xwindow(glow), xMain = xwindow(main);
   EXPECT_TRUE(
       runUntil([&] { return observer_.stackIndex(xGlow) < observer_.stackIndex(xMain); }));
-  auto settle = [&](int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  };
-  settle(300);
-  const uint64_t restacks = x11::GetStats().restacks;
-  settle(500);
-  EXPECT_EQ(x11::GetStats().restacks, restacks);
+  EXPECT_TRUE(stackingRests());
   EXPECT_LT(observer_.stackIndex(xGlow), observer_.stackIndex(xMain));
 }
 
@@ -630,11 +680,7 @@ TEST_F(X11PresenterTest, ButtonsAboveAFrameStayAboveItUnderAManagedWindowOverThe
            viewable(dialogFrame);
   }));
   Window xFrame = xwindow(frame), xButton = xwindow(button), xDialog = xwindow(dialogFrame);
-  auto settle = [&](int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    runUntil([&] { return std::chrono::steady_clock::now() >= end; });
-  };
-  settle(500);
+  ASSERT_TRUE(stackingRests());
   const uint64_t restacks = x11::GetStats().restacks;
   for (int look = 0; look < 10; ++look) {
     settle(50);
@@ -658,7 +704,7 @@ TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
       << std::hex << observer_.pixel(205, 155);
   // A click there falls through to what lies below: the window hears nothing.
   observer_.click(205, 155, Button1);
-  runUntil([&] { return false; });
+  settle(kMomentMs);
   EXPECT_FALSE(seen(h, WM_LBUTTONDOWN));
   // The screen reads of the program see the desktop under the window.
   Surface under;
@@ -693,8 +739,7 @@ TEST_F(X11PresenterTest, AHollowFrameAboveItsWindowLetsTheWindowsClicksThrough) 
   ShowWindow(frame, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(frame); }));
   // The window manager frames it meanwhile.
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  settle(300);
 
   observer_.click(200, 180, Button1);
   EXPECT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
@@ -896,6 +941,7 @@ TEST_F(X11PresenterTest, PointerAndFocusLeavingForAnotherProgram) {
   tme.dwFlags = TME_LEAVE;
   tme.hwndTrack = h;
   ASSERT_TRUE(TrackMouseEvent(&tme));
+  ASSERT_TRUE(desktopCaughtUp());
   // Another program's window beside it takes the pointer, then the keyboard.
   Display* d = observer_.dpy();
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
@@ -925,6 +971,7 @@ TEST_F(X11PresenterTest, AMenuHoldingTheCaptureTakesTheKeysWhileAnotherProgramHa
   // The owner has the focus before another program takes it.
   const Window ownerX = xwindow(owner);
   ASSERT_TRUE(runUntil([&] { return hasFocus(ownerX); }));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -995,8 +1042,7 @@ TEST_F(X11PresenterTest, AFrameLettingTheMouseThroughItsEdgesTakesAPointerArrivi
   ASSERT_TRUE(runUntil([&] { return viewable(frame) && viewable(button); }));
   XLowerWindow(d, other);
   XSync(d, False);
-  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  runUntil([&] { return std::chrono::steady_clock::now() >= settle; });
+  settle(200);
 
   struct Case {
     const char* how;
@@ -1074,8 +1120,7 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   const Window xa = xwindow(a), xb = xwindow(b);
   ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && hasFocus(xb); }));
   // A moment later than a window manager's own focusing of a window as it maps.
-  auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-  runUntil([&] { return std::chrono::steady_clock::now() >= later; });
+  settle(700);
   XSetInputFocus(d, xa, RevertToParent, CurrentTime);
   XSync(d, False);
   EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == a; }));
@@ -1134,13 +1179,26 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   ASSERT_TRUE(runUntil([&] { return viewable(main); }));
   const Window xmain = xwindow(main);
   ASSERT_TRUE(runUntil([&] { return hasFocus(xmain); }));
+  ASSERT_TRUE(desktopCaughtUp());
   HWND other = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Shown quietly");
   ShowWindow(other, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(other); }));
-  // The window manager gives the new window the focus as it maps.
-  XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
-  XSync(d, False);
+  if (WithWindowManager()) {
+    // The window manager focuses the new window as it maps it (openbox focuses new
+    // windows): done once it has caught up. (Focusing it here as well would race with the
+    // program's request to give the focus back, which the window manager makes with an
+    // older time stamp than this focus change.)
+    ASSERT_TRUE(desktopCaughtUp());
+  } else {
+    // Without a window manager, the test gives the new window the focus in its place.
+    XSetInputFocus(d, xwindow(other), RevertToParent, CurrentTime);
+    XSync(d, False);
+  }
   EXPECT_TRUE(runUntil([&] { return hasFocus(xmain); }));
+  EXPECT_EQ(GetActiveWindow(), main);
+  // And it stays there.
+  settle(500);
+  EXPECT_TRUE(hasFocus(xmain));
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
@@ -1155,6 +1213,7 @@ TEST_F(X11PresenterTest, AfterItsHotKeyTheProgramTakesTheKeyboardFromAnotherProg
   const Window xh = xwindow(h);
   ASSERT_TRUE(runUntil([&] { return hasFocus(xh); }));
   ASSERT_TRUE(RegisterHotKey(h, 0xC001, MOD_CONTROL | MOD_SHIFT, 'K'));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -1191,7 +1250,7 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   SetWindowLong(owned, GWL_EXSTYLE, GetWindowLong(owned, GWL_EXSTYLE) | WS_EX_LAYERED);
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
   // Still the active window: it stays.
-  runUntil([] { return false; });
+  settle(kMomentMs);
   EXPECT_TRUE(viewable(owned));
   // The activation goes to the owner: the window is hidden, the owner has the keyboard.
   SetActiveWindow(owner);
@@ -1210,6 +1269,7 @@ TEST_F(X11PresenterTest, AKeyReleasedAfterAMenuLetTheKeyboardGoIsLetGo) {
   HWND owner = makeWindow(RECT{100, 100, 300, 300});
   ShowWindow(owner, SW_SHOW);
   ASSERT_TRUE(runUntil([&] { return viewable(owner) && hasFocus(xwindow(owner)); }));
+  ASSERT_TRUE(desktopCaughtUp());
   Window other = observer_.otherProgramWindow(400, 100, 200, 200);
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -1253,13 +1313,14 @@ TEST_F(X11PresenterTest, AMinimisedWindowRestoredWithoutActivationLeavesTheKeybo
     bool v = false;
     return observer_.geometry(other, r, v) && v;
   }));
+  ASSERT_TRUE(desktopCaughtUp());
   XSetInputFocus(d, other, RevertToParent, CurrentTime);
   XSync(d, False);
   ASSERT_TRUE(runUntil([&] { return IsOtherProgramForeground() && hasFocus(other); }));
   ShowWindow(h, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(runUntil([&] { return viewable(h); }));
   // A moment for a window manager that would focus it as it comes back.
-  runUntil([] { return false; });
+  settle(kMomentMs);
   EXPECT_TRUE(hasFocus(other));
   EXPECT_TRUE(IsOtherProgramForeground());
   XDestroyWindow(d, other);

@@ -2,60 +2,21 @@
 # Runs a test program of the x11 presenter on a virtual X display: bare, with a window
 # manager, or with a window manager and a compositing manager.
 # Usage: run_x11_tests.sh SETUP PROGRAM [ARGS...], SETUP one of bare, wm, wm-cm.
-# Exit 77 (skipped) where the X server or the managers the setup needs cannot start.
+# Exit 77 (skipped) where a tool the setup needs is not installed.
 set -uo pipefail
 setup=$1
 shift
-skip() { echo "SKIP: $*"; exit 77; }
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
-command -v xprop >/dev/null || skip "xprop is not installed"
+. "$(dirname "$0")/../smoke/xvfb.sh"
 case "$setup" in
-  bare) ;;
-  wm) command -v openbox >/dev/null || skip "openbox is not installed" ;;
-  wm-cm)
-    command -v openbox >/dev/null || skip "openbox is not installed"
-    command -v xcompmgr >/dev/null || skip "xcompmgr is not installed"
-    ;;
+  bare) need Xvfb ;;
+  wm) need Xvfb openbox xprop python3 ;;
+  wm-cm) need Xvfb openbox xprop python3 xcompmgr ;;
   *) echo "unknown setup $setup"; exit 2 ;;
 esac
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A virtual display of its own.
-. "$(dirname "$0")/../smoke/xvfb.sh"
-start_xvfb 130 180 1280x800x24
-
-# Waits until the root names a property's value (the manager is up).
-wait_root() {
-  for _ in $(seq 400); do
-    xprop -root "$1" 2>/dev/null | grep -q "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-if [ "$setup" != bare ]; then
-  # The default session, with a home of its own.
-  HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_root _NET_SUPPORTING_WM_CHECK "window id" || skip "openbox did not start: $(cat "$work/openbox.log")"
-  # openbox names itself before it has finished starting; a window mapped in between may
-  # never be managed. The client list stands once its start is over.
-  wait_root _NET_CLIENT_LIST "(WINDOW)" || skip "openbox did not finish its start"
-fi
-if [ "$setup" = wm-cm ]; then
-  xcompmgr >"$work/xcompmgr.log" 2>&1 &
-  pids+=($!)
-  # xcompmgr owns _NET_WM_CM_S0 once it runs; give it a moment.
-  sleep 0.5
-  kill -0 "${pids[-1]}" 2>/dev/null || skip "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
-fi
-
+start_work
+start_xvfb 1280x800x24
+case "$setup" in
+  wm) start_desktop ;;
+  wm-cm) start_desktop cm ;;
+esac
 ORVEL_X11_SETUP=$setup "$@"

@@ -63,6 +63,11 @@ constexpr uint64_t kDesktopReadIntervalMs = 200;
 constexpr uint64_t kPollSyncIntervalMs = 8;
 // Frame shots for tests are written at most this often.
 constexpr uint64_t kFrameShotIntervalMs = 100;
+// Beside a frame shot, a rest mark (SHOT.rest) stands while the program waits at least
+// this long for its next timer with every frame shot: no fade or other animation runs
+// then (their steps come every few tens of milliseconds), which is how a test knows that
+// a window stands as a person sees it.
+constexpr DWORD kRestMarkMs = 100;
 // Longest an animated cursor's loop is sampled for its frames, and the step (1/60 s,
 // the unit of animated cursor rates).
 constexpr uint32_t kMaxCursorLoopMs = 10000;
@@ -162,6 +167,7 @@ class Presenter : public EventSource {
   bool firstFrameReported_ = false;
   uint64_t lastShot_ = 0;
   uint64_t shotFrames_ = 0;
+  bool restMarked_ = false;
 };
 
 Presenter* g_presenter = nullptr;
@@ -417,6 +423,17 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy || c_.lost) return;
   flush();
+  // A frame shot held back by its interval is written once the interval is over, not at
+  // the next wake-up: a resting program would otherwise leave an older frame there.
+  if (!options_.frameShotPath.empty()) {
+    if (mirror_.stats().framesDelivered != shotFrames_) {
+      ms = std::min<DWORD>(ms, DWORD(kFrameShotIntervalMs));
+    } else if (ms >= kRestMarkMs && !restMarked_ && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
+      const std::string mark = options_.frameShotPath + ".rest";
+      if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+      restMarked_ = true;
+    }
+  }
   if (!c_.lost && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
     // An animated cursor shows its next frame through the server, so nothing else needs
     // a wake-up here; the end of the session does.
@@ -869,6 +886,10 @@ void Presenter::reportFrame() {
     firstFrameReported_ = true;
   }
   if (options_.frameShotPath.empty() || delivered == shotFrames_) return;
+  if (restMarked_) {
+    std::remove((options_.frameShotPath + ".rest").c_str());
+    restMarked_ = false;
+  }
   uint64_t now = GetTickCount64();
   if (lastShot_ && now - lastShot_ < kFrameShotIntervalMs) return;
   lastShot_ = now;

@@ -189,6 +189,10 @@ struct WindowMirror::Mirror {
   // Until when a focus the window manager gives the window is its own doing: the window
   // was mapped without being the program's active window.
   uint64_t quietMapUntil = 0;
+  // Mapped without activation and not yet seen mapped: the span is counted again from the
+  // map itself, since the window manager focuses a new window as it maps it, which on a
+  // loaded desktop comes well after the request.
+  bool quietMapPending = false;
   // Whether the shapes were made for a window that lets the mouse through, and the part
   // that still takes it then.
   bool shapedTransparent = false;
@@ -600,6 +604,7 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     // alpha 0 before its fade) may be given the focus by the window manager as it maps;
     // that focus is no user's choice and goes back to the active window.
     m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
+    m.quietMapPending = m.quietMapUntil != 0;
     XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
     if (hints) {
       hints->flags |= StateHint;
@@ -1236,6 +1241,10 @@ bool WindowMirror::handleEvent(const XEvent& e) {
       break;
     case MapNotify:
       m.viewable = true;
+      if (m.quietMapPending) {
+        m.quietMapPending = false;
+        m.quietMapUntil = GetTickCount64() + kQuietMapMs;
+      }
       m.reshape = true;
       stackingDirty_ = true;
       break;
