@@ -82,7 +82,7 @@ readonly="$work/read-only"
 mkdir -p "$readonly"
 size_mb=$(($(stat -c %s "$program") / 1048576 + 8))
 if mount -t tmpfs -o size=${size_mb}m tmpfs "$readonly" 2>/dev/null; then
-  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; umount "$readonly"; rm -rf "$work"' EXIT
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; umount "$readonly"; rm -rf "$work" "${display_reservations[@]}"' EXIT
   cp "$program" "$readonly/" && mount -o remount,ro "$readonly" || fail "cannot make a read-only program folder"
   run read-only
   [ "$(grep -o "$readonly \(cannot be written \)\?(" "$work/read-only.err" | wc -l)" -eq 1 ] ||
