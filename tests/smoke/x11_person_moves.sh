@@ -30,24 +30,9 @@ pids+=($!)
 
 # ---- What is looked at ----------------------------------------------------------------
 
-active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
-focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
-holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
 left_of() { read -r x _ _ _ < <(geometry "$1"); echo "$x"; }
 top_of() { read -r _ y _ _ < <(geometry "$1"); echo "$y"; }
-describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 
-# The menu bar's popup window, which shows its drop-downs and the tray menu: the program's
-# popup-menu window of a menu's size on the screen.
-popup_open() {
-  local w ww
-  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
-    read -r _ _ ww _ < <(geometry "$w")
-    [ "$ww" -gt 40 ] || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && return 0
-  done
-  return 1
-}
 
 shot="$work/frame.png"
 

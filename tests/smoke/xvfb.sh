@@ -163,6 +163,23 @@ settled() {
   local window=$1
   poll eval 'viewable "$window" && [ -e "$shot.rest" ]'
 }
+# The desktop's active window and the keyboard focus, as hex window ids; whether both are
+# window W's; a window's id and name, for a failure's report.
+active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
+holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
+describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
+# Whether the menu bar's popup window, which shows its drop-downs and the tray menu, is
+# open: the program's popup-menu window of a menu's size on the screen.
+popup_open() {
+  local w ww
+  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
+    read -r _ _ ww _ < <(geometry "$w")
+    [ "$ww" -gt 40 ] || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && return 0
+  done
+  return 1
+}
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # (xwininfo given no window id waits for a click on one: an id is checked first.)
