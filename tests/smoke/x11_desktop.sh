@@ -252,7 +252,10 @@ mark; step="focus"
 # the separator 2 high) opens the About window; Enter presses its OK.
 xdotool mousemove "${help[@]}" click 1
 poll menu_open || fail "the Help menu did not open"
-read -r ux uy uw _ < <(geometry "$popup")
+# One window shows every menu of the bar: it may still stand where the last menu was
+# before it drops down under Help.
+poll eval 'read -r ux uy uw _ < <(geometry "$popup"); [ "$ux" -ge $((help[0] - 40)) ]' ||
+  fail "the Help menu did not drop down under Help"
 choose $((ux + uw / 2)) $((uy + 17 + 22 + 22 + 3 + 10))
 about=
 poll eval 'about=$(named "^About Orvel Calculator$"); [ -n "$about" ] && managed "$about" && has_focus "$about"' ||

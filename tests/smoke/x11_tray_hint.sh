@@ -29,11 +29,14 @@ fail() {
   exit 1
 }
 # The program's mapped windows with their places and sizes, one a line, less the blank
-# 10 x 10 windows its window parts keep while they show nothing.
+# 10 x 10 windows its window parts keep while they show nothing and the windows that show
+# nothing (mapped with an empty shape: the hidden log and scientific windows, their frames
+# and buttons).
 shown_windows() {
   local w
   for w in $(xdotool search --class OrvelCalc 2>/dev/null); do
     viewable "$w" || continue
+    xwininfo -shape -id "$w" 2>/dev/null | grep -q 'Window shape extents: *0x0+' && continue
     xwininfo -id "$w" | awk -v w="$w" '
       /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
       /Width:/ {wd = $NF} /Height:/ {h = $NF}

@@ -194,6 +194,8 @@ void desktopBackdrop(Surface& screen, void*) {
 
 bool Presenter::open(const Options& options, std::string& error) {
   options_ = options;
+  // A rest mark an earlier run left (ended while it rested) says nothing of this one.
+  if (!options_.frameShotPath.empty()) std::remove((options_.frameShotPath + ".rest").c_str());
   c_.onLost = connectionLost;
   c_.onLostContext = this;
   if (!c_.open(options.display.empty() ? nullptr : options.display.c_str(), error)) return false;
