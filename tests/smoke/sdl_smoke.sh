@@ -30,11 +30,11 @@ ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG
   SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
 prog=$!
 pids+=($prog)
-poll_limit=40
+poll_limit=$start_limit
 poll eval '[ -s "$shot" ] || ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
 [ -s "$shot" ] || fail "no frame presented"
-poll_limit=20
+poll_limit=$wait_limit
 
 mark frame; win=
 poll eval 'win=$(named "Orvel Calculator"); [ -n "$win" ]'

@@ -140,12 +140,12 @@ prog=$!
 pids+=($prog)
 
 main=
-poll_limit=40
+poll_limit=$start_limit
 poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"; } ||
            ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-poll_limit=20
+poll_limit=$wait_limit
 icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
 [ -n "$icon" ] || fail "the tray icon did not dock into the panel's tray"
 
@@ -163,11 +163,11 @@ splash_gone() {
   done
   return 0
 }
-poll_limit=40
+poll_limit=$start_limit
 poll splash_gone || fail "the splash window did not go"
 poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
   fail "the menu bar did not show"
-poll_limit=20
+poll_limit=$wait_limit
 settled "$main" || fail "the main window did not settle"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the main window is off the taskbar"
 expect_main_task "at the start"

@@ -75,11 +75,11 @@ ORVELCALC_HOME="$work/home" ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVE
 prog=$!
 pids+=($prog)
 main=
-poll_limit=40
+poll_limit=$start_limit
 poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
   fail "the main window did not show"
 poll splash_gone || fail "the splash window did not go"
-poll_limit=20
+poll_limit=$wait_limit
 poll eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' || fail "the main window did not take the focus"
 log= scientific=
 poll eval 'log=$(named "^Log"); scientific=$(named "^Scientific$"); [ -n "$log" ] && [ -n "$scientific" ]' ||
@@ -99,7 +99,7 @@ open_view() {
     presses=$(grep -c "^WM_LBUTTONDOWN $((bx + 55)) $((by + 9))$" "$work/input.log")
     xdotool mousemove $((bx + 55)) $((by + 9)) click 1
     # Clicked again only where the click did not reach the bar.
-    poll_limit=5
+    poll_limit=10
     poll eval '[ "$(grep -c "^WM_LBUTTONDOWN $((bx + 55)) $((by + 9))$" "$work/input.log")" -gt "$presses" ]' &&
       break
     xdotool mousemove $((bx + 55)) $((by + 60))

@@ -64,10 +64,10 @@ for run in $(seq "$starts"); do
   prog=$!
   pids+=($prog)
   main= bar=
-  poll_limit=40
+  poll_limit=$start_limit
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
     fail "the main window did not show"
-  poll_limit=20
+  poll_limit=$wait_limit
   poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar" && bar_on_main' ||
     fail "the menu bar did not come onto the main window (bar at $(corner "$bar"), main window at $(corner "$main"))"
   # The start is over when the splash window is gone and the main window has the focus.

@@ -61,14 +61,14 @@ prog=$!
 pids+=($prog)
 
 main=
-poll_limit=40
+poll_limit=$start_limit
 poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
   fail "no main window and tray icon"
 icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
 poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
   fail "the menu bar did not show"
 poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
-poll_limit=20
+poll_limit=$wait_limit
 settled "$main" || fail "the main window did not settle"
 
 # ---- The icon in the taskbar ---------------------------------------------------------------

@@ -27,12 +27,12 @@ run_program() {
   prog=$!
   pids+=($prog)
   main=
-  poll_limit=40
+  poll_limit=$start_limit
   poll eval '{ main=$(named "^Orvel Calculator"); [ -n "$main" ] && [ -d "$home/Temp" ]; } ||
              ! kill -0 "$prog" 2>/dev/null'
   kill -0 "$prog" 2>/dev/null || fail "the program ended"
   [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-  poll_limit=20
+  poll_limit=$wait_limit
   kill -TERM "$prog"
   poll eval '! kill -0 "$prog" 2>/dev/null'
   kill -0 "$prog" 2>/dev/null && fail "the program did not end"

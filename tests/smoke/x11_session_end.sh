@@ -28,12 +28,12 @@ start_and_calculate() {
   prog=$!
   pids+=($prog)
   main=
-  poll_limit=40
+  poll_limit=$start_limit
   poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ]; } ||
              ! kill -0 "$prog" 2>/dev/null'
   kill -0 "$prog" 2>/dev/null || fail "the program ended"
   [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-  poll_limit=20
+  poll_limit=$wait_limit
   # The keys reach the main window once it has the focus (the window fades in first):
   # typed again until they arrived.
   typed() {

@@ -24,11 +24,11 @@ prog=$!
 pids+=($prog)
 
 main=
-poll_limit=40
+poll_limit=$start_limit
 poll eval 'main=$(named "^Orvel Calculator v"); { [ -n "$main" ] && [ -s "$shot" ]; } || ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-poll_limit=20
+poll_limit=$wait_limit
 
 # The main window is a normal, managed window with a taskbar button; its frame is a
 # window of its own, transient for it, off the taskbar, and lies around it.

@@ -37,11 +37,11 @@ prog=$!
 pids+=($prog)
 
 main=
-poll_limit=40
+poll_limit=$start_limit
 poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"; } || ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
-poll_limit=20
+poll_limit=$wait_limit
 
 for sound in MsgInformation MsgExclamation Default MenuClick; do
   [ -s "$work/data/orvelcalc/Sounds/$sound.wav" ] || fail "the first start did not install $sound.wav"

@@ -55,7 +55,7 @@ for start in 1 2 3; do
   prog=$!
   pids+=($prog)
   main=
-  poll_limit=40
+  poll_limit=$start_limit
   poll eval 'main=$(xdotool search --name "^Orvel Calculator v" 2>/dev/null | head -1); [ -n "$main" ] && viewable "$main"' ||
     fail "the main window did not show"
   # The start is over once the menu bar stands over the main window and the splash window
@@ -64,7 +64,7 @@ for start in 1 2 3; do
     fail "the menu bar did not show"
   poll eval '! xdotool search --onlyvisible --name "^Orvel Calculator$" >/dev/null 2>&1' ||
     fail "the splash window did not go"
-  poll_limit=20
+  poll_limit=$wait_limit
   # The built-in skin's minimise-to-tray button: 18 pixels square, 60 pixels left of the
   # frame's right edge and 19 below its top; the frame reaches 20 pixels left of the main
   # window and 41 above it.

@@ -118,9 +118,13 @@ start_desktop() {
 
 # ---- What the display tests look at and wait for ----------------------------------------
 
-# Runs the command until it succeeds, for at most poll_limit seconds (generous: a loaded
-# machine running the sanitizer build takes seconds for a window to open).
-poll_limit=20
+# Runs the command until it succeeds, for at most poll_limit seconds: wait_limit, or
+# start_limit while a program starts. Generous: on a machine whose every core is busy (the
+# sanitizer build compiling beside the display tests) a window can take many seconds to
+# open; a passing test never waits them out.
+wait_limit=40
+start_limit=60
+poll_limit=$wait_limit
 poll() {
   local until=$((SECONDS + poll_limit))
   until "$@"; do
