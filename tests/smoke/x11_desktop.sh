@@ -254,7 +254,8 @@ xdotool mousemove "${help[@]}" click 1
 poll menu_open || fail "the Help menu did not open"
 # One window shows every menu of the bar: it may still stand where the last menu was
 # before it drops down under Help.
-poll eval 'read -r ux uy uw _ < <(geometry "$popup"); [ "$ux" -ge $((help[0] - 40)) ]' ||
+poll eval 'read -r ux uy uw _ < <(geometry "$popup"); [ "$uw" -gt 40 ] && [ "$ux" -ge $((help[0] - 40)) ] &&
+           [ "$ux" -le "${help[0]}" ]' ||
   fail "the Help menu did not drop down under Help"
 choose $((ux + uw / 2)) $((uy + 17 + 22 + 22 + 3 + 10))
 about=
