@@ -9,12 +9,9 @@
 set -uo pipefail
 program=$1
 killer=$2
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb xdotool
 start_work
 export SDL_AUDIODRIVER=dummy
 # The helper library comes before a sanitizer's runtime in the list of preloaded ones.

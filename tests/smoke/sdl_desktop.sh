@@ -10,12 +10,9 @@
 set -uo pipefail
 program=$1
 panel=$2
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo xclip python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo xclip python3
 start_work
 
 screen_w=1280

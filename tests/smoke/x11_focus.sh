@@ -55,22 +55,7 @@ to_other() {
 mkdir -p "$work/home"
 # Ctrl+Shift+K: the hot key.
 printf '[General]\r\nHotKey=6&75\r\n' >"$work/home/OrvelCalc.ini"
-ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
-  SDL_AUDIODRIVER=dummy \
-  "$program" 2>"$work/program.err" &
-prog=$!
-pids+=($prog)
-
-main=
-poll_limit=$start_limit
-poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
-  fail "no main window and tray icon"
-icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
-poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
-  fail "the menu bar did not show"
-poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
-poll_limit=$wait_limit
-settled "$main" || fail "the main window did not settle"
+start_program_with_tray
 read -r mx my _ _ < <(geometry "$main")
 # The built-in skin's frame: its caption band 14 pixels above the main window's top, the
 # frame's minimise button 277 pixels right of the main window's left edge in it.

@@ -10,12 +10,9 @@
 set -u
 program=$1
 starts=${2:-20}
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo
 start_work
 start_xvfb 1280x1024x24
 start_desktop

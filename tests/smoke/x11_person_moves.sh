@@ -14,12 +14,9 @@ set -u
 program=$1
 panel=$2
 icons=$3
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo xmessage python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo xmessage python3
 start_work
 
 panel_h=32
@@ -54,22 +51,7 @@ poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
   fail "xmessage did not show"
 
 mkdir -p "$work/home"
-ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
-  SDL_AUDIODRIVER=dummy \
-  "$program" 2>"$work/program.err" &
-prog=$!
-pids+=($prog)
-
-main=
-poll_limit=$start_limit
-poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
-  fail "no main window and tray icon"
-icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
-poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
-  fail "the menu bar did not show"
-poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
-poll_limit=$wait_limit
-settled "$main" || fail "the main window did not settle"
+start_program_with_tray
 
 # ---- The icon in the taskbar ---------------------------------------------------------------
 step="taskbar icon"

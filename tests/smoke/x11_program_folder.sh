@@ -7,13 +7,10 @@
 set -uo pipefail
 program=$1
 shipped=$(dirname "$(readlink -f "$program")")
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 [ -d "$shipped/Skins" ] && [ -d "$shipped/Language" ] || { echo "FAIL: no shipped files beside $program"; exit 1; }
 
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb xdotool
 start_work
 export SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME="$work/config"

@@ -8,12 +8,9 @@
 # Usage: x11_second_start.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
 set -uo pipefail
 program=$1
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo
 start_work
 export SDL_AUDIODRIVER=dummy
 export ORVELCALC_HOME="$work/home"

@@ -6,12 +6,9 @@
 # Usage: x11_session_end.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb xdotool
 start_work
 
 export SDL_AUDIODRIVER=dummy

@@ -8,12 +8,9 @@
 # (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xprop python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 
 . "$(dirname "$0")/xvfb.sh"
+need Xvfb openbox xdotool xprop python3
 start_work
 start_xvfb 1024x768x24
 start_desktop

@@ -11,12 +11,9 @@
 set -uo pipefail
 program=$1
 here=$(dirname "$0")
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xcompmgr xdotool xwininfo python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
 
 . "$here/xvfb.sh"
+need Xvfb openbox xcompmgr xdotool xwininfo python3
 start_work
 export SDL_AUDIODRIVER=dummy
 # The box's face shows its icon, its text and its button: many colours. Covered by the

@@ -184,6 +184,27 @@ popup_open() {
   done
   return 1
 }
+# Starts the caller's `program` on the program folder $work/home, with its frame shot
+# `shot` and its input log $work/input.log, on a desktop whose panel (writing
+# $work/panel.out) has a system tray, and waits until the start is over: the main window
+# and its tray icon stand, the menu bar shows, the main window has the keyboard and the
+# program rests. Sets prog, main and icon.
+start_program_with_tray() {
+  ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
+    SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
+  prog=$!
+  pids+=($prog)
+  main=
+  poll_limit=$start_limit
+  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
+    fail "no main window and tray icon"
+  icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
+  poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+    fail "the menu bar did not show"
+  poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
+  poll_limit=$wait_limit
+  settled "$main" || fail "the main window did not settle"
+}
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # (xwininfo given no window id waits for a click on one: an id is checked first.)
