@@ -1119,8 +1119,12 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   ASSERT_TRUE(runUntil([&] { return viewable(a) && viewable(b); }));
   const Window xa = xwindow(a), xb = xwindow(b);
   ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == b && hasFocus(xb); }));
-  // A moment later than a window manager's own focusing of a window as it maps.
-  settle(700);
+  // A went up without activation: a focus the desktop gives it before the user has done
+  // anything is the window manager's rule for new windows. A person choosing A presses
+  // something first (a click on the taskbar, Alt+Tab).
+  const unsigned shift = observer_.keycode(XK_Shift_L);
+  observer_.key(shift, true);
+  observer_.key(shift, false);
   XSetInputFocus(d, xa, RevertToParent, CurrentTime);
   XSync(d, False);
   EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == a; }));

@@ -528,8 +528,10 @@ void Presenter::dispatch(XEvent& e) {
     // A press anywhere on the desktop: the X server reports it here before the event
     // itself, so where the program receives the press (a window of its own, its tray icon,
     // its hot key) its own input follows and gives the right to the foreground back.
-    if (e.xcookie.evtype == XI_RawKeyPress || e.xcookie.evtype == XI_RawButtonPress)
+    if (e.xcookie.evtype == XI_RawKeyPress || e.xcookie.evtype == XI_RawButtonPress) {
       NoteOtherProgramInput();
+      mirror_.userPressed();
+    }
     // A key released while the program does not have the keyboard (an open menu's grab
     // ended with the key still down, and its release went to the program in front): the
     // program would hold the key down until it has the keyboard again, and a menu opened
@@ -744,7 +746,7 @@ void Presenter::releaseKeysUpAtTheServer() {
 void Presenter::followDesktopActivation(HWND hwnd) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
   if (!top || top == GetActiveWindow()) return;
-  if (mirror_.mappedQuietly(top)) {
+  if (mirror_.focusedQuietly(top)) {
     mirror_.focusAgain();
     return;
   }

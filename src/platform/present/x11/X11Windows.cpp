@@ -40,11 +40,14 @@ constexpr long kMotifHintsDecorations = 2;
 // Stacking is looked at again after a desktop restack no sooner than this.
 constexpr uint64_t kRestackIntervalMs = 50;
 // After asking the window manager for the focus, other focus changes are not taken as
-// the user's for this long, or until the asked-for window has it.
-constexpr uint64_t kFocusRequestMs = 500;
-// A focus the window manager gives a window mapped without activation, this soon after
-// the map, is the window manager's own doing (focus-new-windows rules), not the user's.
-constexpr uint64_t kQuietMapMs = 500;
+// the user's until the asked-for window has it or the user presses something, and at
+// most for this long (a window manager may refuse the request).
+constexpr uint64_t kFocusRequestMs = 5000;
+// A focus the window manager gives a window mapped without activation before the user
+// presses anything is the window manager's own doing (focus-new-windows rules), not the
+// user's: choosing a window takes a click or a key. A desktop that activates windows
+// without input (a pager driven by a script) is followed again after this long.
+constexpr uint64_t kQuietMapMs = 5000;
 // _NET_WM_STATE actions.
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
@@ -187,8 +190,11 @@ struct WindowMirror::Mirror {
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
   // Until when a focus the window manager gives the window is its own doing: the window
-  // was mapped without being the program's active window.
+  // was mapped without being the program's active window, and the user has pressed
+  // nothing since.
   uint64_t quietMapUntil = 0;
+  // The window's latest focus came within that span.
+  bool quietFocus = false;
   // Mapped without activation and not yet seen mapped: the span is counted again from the
   // map itself, since the window manager focuses a new window as it maps it, which on a
   // loaded desktop comes well after the request.
@@ -252,9 +258,25 @@ HWND WindowMirror::windowOfFocus(Window focus) const {
   return hwndOf(focus);
 }
 
-bool WindowMirror::mappedQuietly(HWND hwnd) const {
+bool WindowMirror::focusedQuietly(HWND hwnd) const {
   auto it = mirrors_.find(hwnd);
-  return it != mirrors_.end() && GetTickCount64() < it->second->quietMapUntil;
+  return it != mirrors_.end() && it->second->quietFocus;
+}
+
+void WindowMirror::focusSeen(Window xid) {
+  if (xid == focusAsked_) focusAsked_ = 0;
+  HWND hwnd = hwndOf(xid);
+  if (!hwnd) return;
+  Mirror& m = *mirrors_.at(hwnd);
+  m.quietFocus = GetTickCount64() < m.quietMapUntil;
+}
+
+void WindowMirror::userPressed() {
+  // The press comes before any focus change it causes: from here on, focus changes may
+  // be the user's choice.
+  focusAsked_ = 0;
+  for (auto& [h, m] : mirrors_)
+    if (!m->quietMapPending) m->quietMapUntil = 0;
 }
 
 bool WindowMirror::focusRequestPending(Window focus) {

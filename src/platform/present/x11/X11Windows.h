@@ -72,19 +72,22 @@ class WindowMirror {
   // choice). Seeing the window asked for ends the wait.
   bool focusRequestPending(Window focus);
   // A window of the program got the focus (an event of the batch; the focus may have moved
-  // on since): a request for it is done.
-  void focusSeen(Window xid) {
-    if (xid == focusAsked_) focusAsked_ = 0;
-  }
+  // on since): a request for it is done, and whether the window manager gave it on its
+  // own (see focusedQuietly) is noted as of this event.
+  void focusSeen(Window xid);
+  // The user pressed a key or a button anywhere on the desktop (seen in the event order,
+  // so before any focus change the press brings).
+  void userPressed();
   // The program's active window is to have the focus again: the desktop gave it to a
   // window that cannot be active.
   void focusAgain() {
     lastActive_ = 0;
     refocus_ = true;
   }
-  // Whether the window was mapped a moment ago without being the program's active window
-  // (a focus the window manager gives it then is the window manager's, not the user's).
-  bool mappedQuietly(HWND hwnd) const;
+  // Whether the window's latest focus came while it was newly mapped without being the
+  // program's active window and before the user pressed anything: the window manager's
+  // doing, not the user's.
+  bool focusedQuietly(HWND hwnd) const;
   // The cursor every X window shows.
   void setCursor(::Cursor cursor);
   // Which pixels of the root the windows cover (not fully transparent there): a mask of
