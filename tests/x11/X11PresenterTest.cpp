@@ -805,6 +805,54 @@ TEST_F(X11PresenterTest, WindowManagerMovesReachTheWindowSystem) {
   })) << r.left << "," << r.top;
 }
 
+// Every place the window system gave a window (its WM_WINDOWPOSCHANGED moves).
+std::vector<POINT> g_placed;
+LRESULT PlaceRecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (!(pos->flags & SWP_NOMOVE)) g_placed.push_back(POINT{pos->x, pos->y});
+  }
+  return CallWindowProc(RecordingProc, hwnd, msg, wParam, lParam);
+}
+
+// The window manager's word on a window's place that the X server sent before it took the
+// program's next request in (the place it gave the window as it mapped it, on a slow
+// desktop) comes to the program after that request: it is an older place, not the window
+// manager's answer, and the window does not go there.
+TEST_F(X11PresenterTest, APlaceTheDesktopToldBeforeTheProgramsMoveIsNotFollowed) {
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND h = makeWindow(RECT{100, 100, 300, 250});
+  SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceRecordingProc));
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  ASSERT_TRUE(desktopCaughtUp());
+  Display* d = observer_.dpy();
+  const Window w = xwindow(h);
+  XEvent old{};
+  old.xconfigure.type = ConfigureNotify;
+  old.xconfigure.event = w;
+  old.xconfigure.window = w;
+  old.xconfigure.x = 0;
+  old.xconfigure.y = 0;
+  old.xconfigure.width = 200;
+  old.xconfigure.height = 150;
+  XSendEvent(d, w, False, StructureNotifyMask, &old);
+  XSync(d, False);
+  // The program moves the window; its request goes out before it reads what came meanwhile.
+  g_placed.clear();
+  SetWindowPos(h, 0, 420, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  WaitFor(0, false);
+  ASSERT_TRUE(desktopCaughtUp());
+  settle(300);
+  for (const POINT& p : g_placed) EXPECT_TRUE(p.x == 420 && p.y == 260) << p.x << "," << p.y;
+  RECT r{}, onScreen{};
+  bool shown = false;
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(r == (RECT{420, 260, 620, 410})) << r.left << "," << r.top;
+  ASSERT_TRUE(observer_.geometry(w, onScreen, shown));
+  EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
+}
+
 // A window that fades out before it minimises, as a skinned window does.
 LRESULT SlowMinimizeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   constexpr UINT_PTR kFade = 77;

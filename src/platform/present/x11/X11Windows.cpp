@@ -169,7 +169,15 @@ struct WindowMirror::Mirror {
   uint64_t withdrawnUntil = 0;
   Window frame = 0;         // the root's child that holds it (0: not known)
   RECT sent{};              // place and size as last asked for, root coordinates
-  std::deque<RECT> pending;
+  // The request number of the last place asked for: an event the X server made before it
+  // took that request in tells an older place.
+  unsigned long sentSerial = 0;
+  // Places asked of the window manager and not answered yet, with their request numbers.
+  struct Request {
+    RECT rect;
+    unsigned long serial;
+  };
+  std::deque<Request> pending;
   // Hints as last set.
   bool hintsSet = false;
   std::string title;
@@ -573,10 +581,11 @@ void WindowMirror::updateGeometry(Mirror& m) {
     m.sent = r;
     return;
   }
+  m.sentSerial = NextRequest(c_.dpy);
   XMoveResizeWindow(c_.dpy, m.xid, r.left, r.top, unsigned(width), unsigned(height));
   m.sent = r;
   if (!overrideRedirect(m.kind) && windowManager_ && m.mapped) {
-    m.pending.push_back(r);
+    m.pending.push_back(Mirror::Request{r, m.sentSerial});
     if (m.pending.size() > kMaxPendingConfigures) m.pending.pop_front();
   }
 }
@@ -1201,11 +1210,17 @@ void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
       r = RECT{x, y, x + e.width, y + e.height};
     }
   }
-  auto match = std::find(m.pending.begin(), m.pending.end(), r);
+  // An answer to a request comes after the X server took the request in.
+  auto match = std::find_if(m.pending.begin(), m.pending.end(), [&](const Mirror::Request& q) {
+    return q.rect == r && e.serial >= q.serial;
+  });
   if (match != m.pending.end()) {
     m.pending.erase(m.pending.begin(), match + 1);
     return;
   }
+  // Made before the last request was taken in (the window manager's word on the window as
+  // it mapped it, say): an older place, which that request's answer replaces.
+  if (e.serial < m.sentSerial) return;
   if (!m.pending.empty()) {
     // The window manager changed a request of ours; the answer to the last one decides.
     m.pending.pop_front();
