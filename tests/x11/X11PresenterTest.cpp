@@ -1254,6 +1254,28 @@ TEST_F(X11PresenterTest, AWindowShownWithoutActivationIsNotFocusedByTheWindowMan
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// With no active window to give the focus back to, the window the desktop focused becomes
+// the active one: the keys typed into it reach it.
+TEST_F(X11PresenterTest, AWindowShownWithoutActivationWhileNoneIsActiveFollowsTheDesktopsFocus) {
+  Display* d = observer_.dpy();
+  HWND h = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_EQ(GetActiveWindow(), 0u);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  ASSERT_TRUE(desktopCaughtUp());
+  const Window xh = xwindow(h);
+  if (!hasFocus(xh)) {
+    XSetInputFocus(d, xh, RevertToParent, CurrentTime);
+    XSync(d, False);
+  }
+  EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == h; }));
+  g_seen.clear();
+  unsigned seven = observer_.keycode(XK_7);
+  observer_.key(seven, true);
+  observer_.key(seven, false);
+  EXPECT_TRUE(runUntil([&] { return seen(h, WM_KEYDOWN); }));
+}
+
 // The program that received the latest input may take the foreground: its hot key pressed
 // while another program has the keyboard lets it give its window the keyboard afterwards
 // (the window manager is asked with the hot key's time stamp).

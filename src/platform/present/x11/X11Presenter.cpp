@@ -745,8 +745,11 @@ void Presenter::releaseKeysUpAtTheServer() {
 // window, as a click on a disabled owner brings its modal window forward.
 void Presenter::followDesktopActivation(HWND hwnd) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
-  if (!top || top == GetActiveWindow()) return;
-  if (mirror_.focusedQuietly(top)) {
+  const HWND active = GetActiveWindow();
+  if (!top || top == active) return;
+  // The window manager's own focus goes back to the active window; with none, the window
+  // it chose becomes active (the keys typed into it must reach it).
+  if (active && mirror_.focusedQuietly(top)) {
     mirror_.focusAgain();
     return;
   }
