@@ -36,6 +36,7 @@ fail() {
   echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
   echo "--- window manager"; tail -n 5 "$work/openbox.log"
   echo "--- xmessage"; cat "$work/xmessage.log" 2>/dev/null
+  echo "--- input"; tail -n 30 "$work/input.log" 2>/dev/null
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }

@@ -24,6 +24,13 @@ fail() {
   echo "FAIL (start $run): $*"
   echo "--- input"; tail -n 20 "$work/input.log" 2>/dev/null
   echo "--- program"; cat "$work/program.err" 2>/dev/null
+  local w
+  for w in $(xdotool search --name "^ucAlphaMenuBar1$" 2>/dev/null) "$main"; do
+    echo "--- window $(describe "$w")"
+    xwininfo -id "$w" 2>/dev/null | grep -E "Absolute|Width|Height|Map State"
+    xprop -id "$w" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS WM_NORMAL_HINTS 2>/dev/null
+    xwininfo -children -id "$w" 2>/dev/null | grep -E "Parent window"
+  done
   exit 1
 }
 # A window's corner on the screen.

@@ -196,7 +196,7 @@ start_program_with_tray() {
   pids+=($prog)
   main=
   poll_limit=$start_limit
-  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -q "^docked " "$work/panel.out"' ||
+  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -qs "^docked " "$work/panel.out"' ||
     fail "no main window and tray icon"
   icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
   poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
