@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Surface.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/FormClasses.h"
 #include "services/mSkinModuleServices.h"
@@ -415,6 +416,37 @@ TEST_F(MenuBar, ShowMenuOpensAnywhereAndFlipsNearTheScreenEdges) {
   hl::Advance(50);
   EXPECT_EQ(host_->events, (Events{"MenuBarItemClick 1", "MenuItemClick 1 0"}));
   bar().ShowMenu(5, 10, 10);  // no such section
+  EXPECT_FALSE(bar().IsMenuOpen());
+}
+
+// The tray menu opened again at once after Esc closed it (a quick hand, a slow machine):
+// the bar's hover poll that the close started must not take the new menu's section away,
+// or the popup is parked out of sight while the menu still holds the mouse and the keys.
+TEST_F(MenuBar, AMenuShownRightAfterEscClosedTheLastOneOpensAndShows) {
+  PointAt({600, 300});
+  bar().ShowMenu(4, 600, 300);
+  hl::Advance(200);
+  ASSERT_TRUE(PopupShown());
+  // Esc closes it, and the menu is asked for again before the next input.
+  hl::KeyDown(win::VK_ESCAPE);
+  for (int ms = 0; ms < 50 && bar().IsMenuOpen(); ++ms) hl::Advance(1);
+  ASSERT_FALSE(bar().IsMenuOpen());
+  ASSERT_TRUE(bar().IsTimerRunning(ucAlphaMenuBar::TimerGetCursorPos));
+  bar().ShowMenu(4, 600, 300);
+  // The click that opened it is input: resting timers wake.
+  win::WakeRestingTimers();
+  hl::KeyUp(win::VK_ESCAPE);
+  hl::Advance(200);
+  EXPECT_TRUE(bar().IsMenuOpen());
+  EXPECT_TRUE(PopupShown());
+  EXPECT_EQ(bar().HotSection(), 4);
+  win::RECT pr{};
+  win::GetWindowRect(popup().hWnd(), &pr);
+  EXPECT_EQ(pr.left, 600 - 14);
+  EXPECT_EQ(win::GetCapture(), popup().hWnd());
+  hl::KeyDown(win::VK_ESCAPE);
+  hl::Advance(20);
+  hl::KeyUp(win::VK_ESCAPE);
   EXPECT_FALSE(bar().IsMenuOpen());
 }
 

@@ -6,17 +6,24 @@
 // the keys and reports them through MenuEvents. Everything is driven by window timers of
 // the bar's own window (intervals below 10 ms become 10 ms):
 //
-//   timer                      ms    runs                                    job
-//   TimerMenuBarItemsStates    10    always (drawing name)                   layer alphas, repaint,
-//   missed release TimerGetCursorPos           1    hover with no menu open                 end of
-//   hover TimerSetCapture             1    always; acts while a menu is open       capture between
-//   bar and popup TimerIsOwnerWindowActive    1    while a menu is open                    close
-//   when the form loses activation TimerShowMenu               1    while a popup fades in fade-in
-//   TimerRenderMenuItemFading   1    after a choice                          fade-out of the chosen
-//   row TimerRaiseEvent             1    once, after a choice                    MenuItemClick
-//   TimerSetMenuBar             1    once, after loading                     takes the bar window
-//   out of the form TimerNoApplyChanges      1000    after a staged edit                     throws
-//   unapplied edits away
+// clang-format off
+//   timer                     ms    runs                                 job
+//   TimerMenuBarItemsStates   10    always (drawing name)                layer alphas, repaint,
+//                                                                        missed release
+//   TimerGetCursorPos          1    hover with no menu open              end of hover
+//   TimerSetCapture            1    always; acts while a menu is open    capture between bar
+//                                                                        and popup
+//   TimerIsOwnerWindowActive   1    while a menu is open                 close when the form
+//                                                                        loses activation
+//   TimerShowMenu              1    while a popup fades in               fade-in
+//   TimerRenderMenuItemFading  1    after a choice                       fade-out of the
+//                                                                        chosen row
+//   TimerRaiseEvent            1    once, after a choice                 MenuItemClick
+//   TimerSetMenuBar            1    once, after loading                  takes the bar window
+//                                                                        out of the form
+//   TimerNoApplyChanges     1000    after a staged edit                  throws unapplied
+//                                                                        edits away
+// clang-format on
 #include <algorithm>
 
 #include "controls/menus/frmPopupMenu.h"
@@ -319,6 +326,9 @@ void ucAlphaMenuBar::ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) {
     left = left - size.Width - 2 * MenuOffsetX();
   if (top + size.Height > win::GetSystemMetrics(win::SM_CYSCREEN))
     top = top - size.Height - 2 * MenuOffsetY();
+  // Opened away from the bar (the tray), maybe before the hover poll that the last close
+  // started has looked: the poll ends here, as it does when the bar opens a menu.
+  StopTimer(TimerGetCursorPos);
   ShowPopupWindow(left, top);
   hot_ = openSection_ = MenuIndex;
   CapturePopupBackdrop();
@@ -384,6 +394,11 @@ void ucAlphaMenuBar::TimerMenuBarItemsStates_Timer() {
 }
 
 void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
+  // The hover poll is for a bar without a menu: an open menu owns the hot item.
+  if (menuOpen_) {
+    StopTimer(TimerGetCursorPos);
+    return;
+  }
   if (WindowUnderPointer() == hWnd()) return;
   if (hot_ != -1) win::WakeRestingTimers();  // the states timer looks at the hot item
   hot_ = -1;
