@@ -102,6 +102,18 @@ step="pointer after the options window opened"
 px=900 py=300
 crop() { python3 "$here/frame_shot.py" "$shot" still $((px - 8)) $((py - 8)) $((px + 40)) $((py + 40)); }
 poll eval '[ -s "$shot" ]' || fail "no frame presented"
+# The start is over when the splash (mid-screen) has gone and the main window (the Paste
+# key at the top-left on a first run) shows: keys pressed before reach the splash. A
+# loaded machine running the sanitizer build takes a while here.
+started() {
+  local px_
+  px_=$(python3 "$here/frame_shot.py" "$shot" pixel 420 200 640 384 46 140 2>/dev/null) || return 1
+  read -r _ desk splash paste < <(printf '%s\n' "$px_" | sed 's/ /,/g' | tr '\n' ' ')
+  [ "$splash" = "$desk" ] && [ "$paste" != "$desk" ]
+}
+poll_limit=$start_limit
+poll started || fail "the main window did not show (the splash still up or nothing drawn)"
+poll_limit=$wait_limit
 xdotool mousemove --window "$win" $((px + 1)) "$py"
 sleep 0.3
 xdotool mousemove --window "$win" "$px" "$py"
