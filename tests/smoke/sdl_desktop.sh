@@ -34,8 +34,7 @@ fail() {
 
 workarea() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}'; }
 # The panel along the bottom edge; the work area leaves its strip out.
-"$panel" "$panel_h" >"$work/panel.out" 2>&1 &
-pids+=($!)
+start_panel "$panel" "$panel_h"
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not start"
 poll eval '[ "$(workarea)" = "0 0 $screen_w $((screen_h - panel_h))" ]' ||
   fail "the work area is \"$(workarea)\", not the screen above the panel"
@@ -43,10 +42,7 @@ read -r wa_x wa_y wa_w wa_h < <(workarea)
 
 mkdir -p "$work/home"
 shot="$work/frame.png"
-ORVELCALC_PRESENTER=sdl ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" \
-  ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
-prog=$!
-pids+=($prog)
+start_program ORVELCALC_PRESENTER=sdl
 
 # A click as a hand makes it: the pointer comes to rest first; it must reach the program.
 click() {

@@ -26,10 +26,7 @@ mkdir -p "$work/home"
 export ORVELCALC_HOME="$work/home"
 # In a sanitizer build the program now ends on its own, so the leak check runs: the desktop
 # bus library that SDL loads keeps a buffer for the whole process, which is its own.
-ORVELCALC_SCREEN_SIZE=800x600 ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
-  SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
-prog=$!
-pids+=($prog)
+start_program ORVELCALC_SCREEN_SIZE=800x600
 poll_limit=$start_limit
 poll eval '[ -s "$shot" ] || ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"

@@ -27,8 +27,7 @@ screen_h=768
 panel_h=32
 start_xvfb "${screen_w}x${screen_h}x24"
 start_desktop cm
-"$panel" "$panel_h" >"$work/panel.out" 2>&1 &
-pids+=($!)
+start_panel "$panel" "$panel_h"
 
 # ---- What is looked at ----------------------------------------------------------------
 
@@ -134,10 +133,7 @@ read -r wa_x wa_y wa_w wa_h < <(workarea)
 mkdir -p "$work/home"
 printf '[General]\r\nAlwaysOnTop=1\r\n' >"$work/home/OrvelCalc.ini"
 shot="$work/frame.png"
-ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
-  SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
-prog=$!
-pids+=($prog)
+start_program
 
 main=
 poll_limit=$start_limit

@@ -22,8 +22,7 @@ start_work
 panel_h=32
 start_xvfb 1280x800x24
 start_desktop
-"$panel" "$panel_h" >"$work/panel.out" 2>&1 &
-pids+=($!)
+start_panel "$panel" "$panel_h"
 
 # ---- What is looked at ----------------------------------------------------------------
 

@@ -184,16 +184,28 @@ popup_open() {
   done
   return 1
 }
+# Starts the test's panel helper PANEL (a system tray, and a strip of HEIGHT pixels the
+# window manager keeps free), writing $work/panel.out.
+start_panel() {
+  "$1" "$2" >"$work/panel.out" 2>&1 &
+  pids+=($!)
+}
+# Starts the caller's `program` on the program folder $work/home, with its frame shot
+# `shot`, its input log $work/input.log and its standard error in $work/program.err; the
+# arguments (NAME=VALUE) set more of its environment. Sets prog.
+start_program() {
+  env "$@" ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" \
+    ORVELCALC_INPUT_LOG="$work/input.log" SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
+  prog=$!
+  pids+=($prog)
+}
 # Starts the caller's `program` on the program folder $work/home, with its frame shot
 # `shot` and its input log $work/input.log, on a desktop whose panel (writing
 # $work/panel.out) has a system tray, and waits until the start is over: the main window
 # and its tray icon stand, the menu bar shows, the main window has the keyboard and the
 # program rests. Sets prog, main and icon.
 start_program_with_tray() {
-  ORVELCALC_HOME="$work/home" ORVELCALC_PRESENT_SHOT="$shot" ORVELCALC_INPUT_LOG="$work/input.log" \
-    SDL_AUDIODRIVER=dummy "$program" 2>"$work/program.err" &
-  prog=$!
-  pids+=($prog)
+  start_program
   main=
   poll_limit=$start_limit
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -qs "^docked " "$work/panel.out"' ||
