@@ -364,6 +364,30 @@ TEST_F(MenuBar, AQuickClickOutsideReachesTheWindowUnderItAsAWholeClick) {
   }
 }
 
+// A click outside the open menu that comes right after the pointer left the bar (the move
+// and the press taken in one go by a busy program, before the bar's capture poll has
+// looked again) closes the menu and reaches the window under the pointer, whether or not
+// the poll saw the pointer on the bar after the release. Nothing held the mouse there
+// before: the press went to the form, disabled while the menu is open, and was lost
+// with the menu left open.
+TEST_F(MenuBar, AClickRightAfterThePointerLeftTheBarClosesTheMenuAndReachesTheForm) {
+  for (bool pollLooked : {false, true}) {
+    SCOPED_TRACE(pollLooked ? "the poll saw the pointer on the bar" : "no look of the poll");
+    OpenByPress(0);
+    hl::MouseUp(win::VK_LBUTTON);
+    if (pollLooked) hl::Advance(200);
+    host_->events.clear();
+    hl::MouseMove(kFormX + 200, kFormY + 200);
+    hl::MouseDown(win::VK_LBUTTON);
+    hl::MouseUp(win::VK_LBUTTON);
+    hl::Advance(30);
+    EXPECT_FALSE(bar().IsMenuOpen());
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(host_->events, (Events{"Form.MouseDown 1 200,200", "Form.MouseUp 1"}));
+    EXPECT_EQ(win::GetCapture(), 0u);
+  }
+}
+
 TEST_F(MenuBar, ReleasingRightOfTheLastItemCloses) {
   OpenByPress(0);
   ReleaseAt({kFormX + kFormW - 20, kFormY + 9});

@@ -203,6 +203,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   void TimerMenuBarItemsStates_Timer();
   void TimerGetCursorPos_Timer();
   void TimerSetCapture_Timer();
+  void PassMouseBetweenBarAndPopup();
   void TimerIsOwnerWindowActive_Timer();
   void TimerShowMenu_Timer();
   void TimerRenderMenuItemFading_Timer();

@@ -12,7 +12,9 @@
 //                                                                        missed release
 //   TimerGetCursorPos          1    hover with no menu open              end of hover
 //   TimerSetCapture            1    always; acts while a menu is open    capture between bar
-//                                                                        and popup
+//                                                                        and popup (also
+//                                                                        passed at once on
+//                                                                        their moves)
 //   TimerIsOwnerWindowActive   1    while a menu is open                 close when the form
 //                                                                        loses activation
 //   TimerShowMenu              1    while a popup fades in               fade-in
@@ -34,6 +36,7 @@
 #include "platform/Metrics.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
 #include "services/mSkinModuleServices.h"
@@ -235,6 +238,12 @@ void ucAlphaMenuBar::HitTest(float X) {
 
 void ucAlphaMenuBar::UserControl_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y) {
   if (!MouseEntryAllowed()) return;
+  if (menuOpen_ && barHoldsMouse_ && WindowUnderPointer() != hWnd()) {
+    // The move that leaves the bar: the popup takes the mouse (and this move) before
+    // anything that follows.
+    PassMouseBetweenBarAndPopup();
+    return;
+  }
   HitTest(X);
   if (!menuOpen_) {
     if (X < 0 || !withinItems_ || Y < 0 || Y > Height()) hot_ = -1;
@@ -275,6 +284,7 @@ void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float /*X*
   if (hot_ != -1 && !menuOpen_ && first && !first->IsSeparator && popup_) {
     if (IsTimerRunning(TimerRenderMenuItemFading)) StopRowFadeOut();
     menuOpen_ = true;
+    barHoldsMouse_ = true;  // the press's capture
     popup_->DoNotLostCapture(true);
     StopTimer(TimerGetCursorPos);
     openSection_ = hot_;
@@ -292,8 +302,12 @@ void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float /*X*
 void ucAlphaMenuBar::UserControl_MouseUp(int Button, int /*Shift*/, float /*X*/, float /*Y*/) {
   if (!MouseEntryAllowed() || Button != 1) return;
   mouseDown_ = false;
-  // A menu opened by the press stays open while the release is on the bar's items.
-  if (WindowUnderPointer() == hWnd() && withinItems_) return;
+  // A menu opened by the press stays open while the release is on the bar's items, and the
+  // bar keeps the mouse the release gave back.
+  if (WindowUnderPointer() == hWnd() && withinItems_) {
+    PassMouseBetweenBarAndPopup();
+    return;
+  }
   CloseMenu(true);
 }
 
@@ -335,6 +349,7 @@ void ucAlphaMenuBar::ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) {
   popup_->SetMenuItems(RowTable(MenuIndex));
   menuOpen_ = true;
   win::SetCapture(popup_->hWnd());
+  barHoldsMouse_ = false;
   StartTimer(TimerIsOwnerWindowActive);
   StartTimer(TimerShowMenu);
   DisableFormForMenu();
@@ -407,19 +422,42 @@ void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
 }
 
 void ucAlphaMenuBar::TimerSetCapture_Timer() {
+  PassMouseBetweenBarAndPopup();
+}
+
+// While a menu is open the mouse is the bar's as long as the pointer is on it (switching
+// between items) and the popup's everywhere else, and each holds the capture in its turn.
+// The bar's own capture brings it the move that leaves it, so the popup has the mouse
+// before a press that follows at once: with no capture that press would go to the form,
+// which is disabled while the menu is open, and be lost with the menu left open. The
+// popup's moves bring the mouse back the same way; the timer catches what no move told.
+// The new holder hears where the pointer is at once: a click that follows the move
+// straight away finds the row or the bar item under it.
+void ucAlphaMenuBar::PassMouseBetweenBarAndPopup() {
   if (!menuOpen_ || !popup_) return;
   const bool onBar = WindowUnderPointer() == hWnd();
+  win::HWND taker = 0;
   if (onBar && !barHoldsMouse_) {
-    // The bar hears its own mouse messages again (switching between items).
-    win::ReleaseCapture();
+    win::SetCapture(hWnd());
     barHoldsMouse_ = true;
     if (IsPopupVisible()) popup_->DoNotLostCapture(true);
+    taker = hWnd();
   } else if (!onBar && barHoldsMouse_) {
-    win::ReleaseCapture();
     win::SetCapture(popup_->hWnd());
     barHoldsMouse_ = false;
     if (IsPopupVisible()) popup_->DoNotLostCapture(false);
+    taker = popup_->hWnd();
+  } else if (onBar && !win::GetCapture()) {
+    win::SetCapture(hWnd());  // a click on the bar gave back the capture its press took
   }
+  if (!taker) return;
+  win::POINT p{};
+  win::GetCursorPos(&p);
+  win::ScreenToClient(taker, &p);
+  const win::WPARAM held = (win::GetKeyState(win::VK_LBUTTON) < 0 ? win::MK_LBUTTON : 0) |
+                           (win::GetKeyState(win::VK_RBUTTON) < 0 ? win::MK_RBUTTON : 0) |
+                           (win::GetKeyState(win::VK_MBUTTON) < 0 ? win::MK_MBUTTON : 0);
+  win::SendMessage(taker, win::WM_MOUSEMOVE, held, win::MAKELPARAM(p.x, p.y));
 }
 
 void ucAlphaMenuBar::TimerIsOwnerWindowActive_Timer() {
@@ -486,6 +524,8 @@ void ucAlphaMenuBar::MenuEvents(std::string& EventName, int16_t& Button, float& 
       CloseMenu(true);
     else if (Button == 13)
       ChooseMenuItem(ItemIndex);
+  } else if (EventName == "MouseMove") {
+    PassMouseBetweenBarAndPopup();
   } else if (EventName == "LostCapture") {
     CloseMenu(false);
   } else if (EventName == "ActiveItemIndex") {
