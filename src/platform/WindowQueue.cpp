@@ -95,7 +95,7 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
     got = true;
   }
   if (!got) got = takePaint(&m, filter, min, max, limit);
-  if (!got) got = takeTimer(&m, filter, limit, remove) && rangeMatches(min, max, WM_TIMER);
+  if (!got && rangeMatches(min, max, WM_TIMER)) got = takeTimer(&m, filter, limit, remove);
   if (!got) return FALSE;
   if (msg) *msg = m;
   if (remove) ++s.messagesTaken;

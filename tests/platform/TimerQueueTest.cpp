@@ -91,6 +91,18 @@ TEST_F(TimerQueue, PostedAndInputComeBeforePaintAndTimersComeLast) {
             "priority");
 }
 
+// A peek for other messages leaves a timer's tick in the queue.
+TEST_F(TimerQueue, APeekForOtherMessagesLeavesTheTimersTick) {
+  HWND w = top(0, 0, 100, 100);
+  SetTimer(w, 5, 10, nullptr);
+  AdvanceClock(10);
+  MSG m{};
+  EXPECT_FALSE(PeekMessage(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+  EXPECT_TRUE(PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(m.wParam, 5u);
+}
+
 std::vector<std::string> g_order;
 LRESULT NestingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_USER) {
