@@ -853,6 +853,101 @@ TEST_F(X11PresenterTest, APlaceTheDesktopToldBeforeTheProgramsMoveIsNotFollowed)
   EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
 }
 
+// A window manager of the test's own on a desktop without one, on the observer's
+// connection: the windows' map and configure requests come to it, and it acts on them
+// when the test says, so that the program meets a window manager's steps in an order
+// that a busy desktop gives only now and then.
+class StepWindowManager {
+ public:
+  explicit StepWindowManager(Observer& o) : o_(o) {
+    Display* d = o_.dpy();
+    check_ = XCreateSimpleWindow(d, o_.root(), -10, -10, 1, 1, 0, 0, 0);
+    for (Window w : {o_.root(), check_})
+      XChangeProperty(d, w, o_.atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+    XSelectInput(d, o_.root(), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSetSelectionOwner(d, o_.atom("WM_S0"), check_, CurrentTime);
+    XSync(d, False);
+  }
+  ~StepWindowManager() {
+    Display* d = o_.dpy();
+    XSelectInput(d, o_.root(), NoEventMask);
+    XSetSelectionOwner(d, o_.atom("WM_S0"), None, CurrentTime);
+    XDeleteProperty(d, o_.root(), o_.atom("_NET_SUPPORTING_WM_CHECK"));
+    XDestroyWindow(d, check_);
+    XSync(d, False);
+  }
+  // The next request of that type for window w, as the program sent it.
+  template <typename Run>
+  bool take(int type, Window w, XEvent& out, Run run) {
+    return run([&] {
+      XSync(o_.dpy(), False);
+      while (XCheckTypedEvent(o_.dpy(), type, &out)) {
+        const Window of = type == MapRequest ? out.xmaprequest.window : out.xconfigurerequest.window;
+        if (of == w) return true;
+      }
+      return false;
+    });
+  }
+
+ private:
+  Observer& o_;
+  Window check_ = 0;
+};
+
+// The X server's word on a window moved before a window manager framed it tells its place
+// on the root, even when the program reads it only after the window manager has put the
+// window into a frame that does not stand at the window's place yet (the window manager's
+// first steps with a new window, on a busy desktop): the window keeps its place. The
+// program used to read the place in the frame there (the frame's corner) and took it for
+// the window manager's: its main window went to 0,0 while the X window stood at its
+// place, and the menu bar followed it there.
+TEST_F(X11PresenterTest, AMoveToldBeforeTheWindowManagerFramedTheWindowKeepsItsPlace) {
+  if (WithWindowManager()) GTEST_SKIP() << "plays the window manager itself";
+  Display* d = observer_.dpy();
+  StepWindowManager wm(observer_);
+  ASSERT_TRUE(runUntil([] { return x11::HasWindowManager(); }));
+  HWND h = makeWindow(RECT{0, 0, 200, 150});
+  SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceRecordingProc));
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  const Window w = xwindow(h);
+  XEvent map{}, move{};
+  ASSERT_TRUE(wm.take(MapRequest, w, map, [&](auto p) { return runUntil(p); }));
+  g_placed.clear();
+  SetWindowPos(h, 0, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(wm.take(ConfigureRequest, w, move, [&](auto p) { return runUntil(p); }));
+  // The window manager grants the move, then frames the window in a frame still at 0,0
+  // and maps both, before the program reads any of it.
+  XMoveWindow(d, w, move.xconfigurerequest.x, move.xconfigurerequest.y);
+  Window frame = XCreateSimpleWindow(d, observer_.root(), 0, 0, 200, 150, 0, 0, 0);
+  XAddToSaveSet(d, w);
+  XReparentWindow(d, w, frame, 0, 0);
+  XMapWindow(d, w);
+  XMapWindow(d, frame);
+  XSync(d, False);
+  // The program looks at the stacking (it finds the window framed) before it reads the
+  // events, as it does in a fade that shows its steps without taking input.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitFor(0, false);
+  ASSERT_TRUE(runUntil([&] { return viewable(h); }));
+  // Then the frame goes to the window's place.
+  XMoveWindow(d, frame, 300, 200);
+  XSync(d, False);
+  settle(300);
+  for (const POINT& p : g_placed) EXPECT_TRUE(p.x == 300 && p.y == 200) << p.x << "," << p.y;
+  RECT r{}, onScreen{};
+  bool shown = false;
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(r == (RECT{300, 200, 500, 350})) << r.left << "," << r.top;
+  ASSERT_TRUE(observer_.geometry(w, onScreen, shown));
+  EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
+  // The window leaves the frame before the test's window manager goes.
+  DestroyWindow(h);
+  x11::Pump();
+  XDestroyWindow(d, frame);
+  XSync(d, False);
+}
+
 // A window that fades out before it minimises, as a skinned window does.
 LRESULT SlowMinimizeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   constexpr UINT_PTR kFade = 77;

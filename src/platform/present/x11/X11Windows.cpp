@@ -168,6 +168,10 @@ struct WindowMirror::Mirror {
   // withdrawal would take the state it was given for the new mapping away.
   uint64_t withdrawnUntil = 0;
   Window frame = 0;         // the root's child that holds it (0: not known)
+  // The parent as the events read so far tell it: the root until a ReparentNotify says
+  // otherwise. An event tells of the window as it stood when the X server made it; the
+  // X server's tree now may differ (a window manager may have framed the window since).
+  Window parent = 0;
   RECT sent{};              // place and size as last asked for, root coordinates
   // The request number of the last place asked for: an event the X server made before it
   // took that request in tells an older place.
@@ -367,6 +371,7 @@ void WindowMirror::create(Mirror& m) {
                         &a);
   m.sent = RECT{r.left, r.top, r.left + width, r.top + height};
   m.frame = 0;
+  m.parent = c_.root;
   m.parked = parks(m, m.sent);
   byXid_[m.xid] = m.hwnd;
   m.gc = XCreateGC(c_.dpy, m.xid, 0, nullptr);
@@ -1201,12 +1206,14 @@ void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {
   // window manager puts it meanwhile (back onto the screen's edge) is not followed.
   if (m.parked) return;
   RECT r{e.x, e.y, e.x + e.width, e.y + e.height};
-  if (!e.send_event) {
-    // A real event of a window inside a frame tells its place in the frame.
+  if (!e.send_event && m.parent != c_.root) {
+    // A real event of a window inside a frame tells its place in the frame. (A real
+    // event made before the window manager framed the window tells its place on the
+    // root, even when the frame is there by the time it is read: the frame may not stand
+    // at its place yet.)
     Window child = 0;
     int x = 0, y = 0;
-    if (topOf(m) != m.xid &&
-        XTranslateCoordinates(c_.dpy, m.xid, c_.root, 0, 0, &x, &y, &child)) {
+    if (XTranslateCoordinates(c_.dpy, m.xid, c_.root, 0, 0, &x, &y, &child)) {
       r = RECT{x, y, x + e.width, y + e.height};
     }
   }
@@ -1272,6 +1279,7 @@ bool WindowMirror::handleEvent(const XEvent& e) {
       stackingDirty_ = true;
       break;
     case ReparentNotify:
+      m.parent = e.xreparent.parent;
       m.frame = 0;
       m.reshape = true;
       stackingDirty_ = true;
