@@ -64,15 +64,15 @@ poll eval 'win=$(xdotool search --name "Orvel Calculator" 2>/dev/null | head -1)
 frame_of() {
   local w=$1 parent
   while :; do
-    parent=$(xwininfo -tree -id "$w" | awk '/Parent window id/{print $4}')
-    [ -z "$parent" ] || [ "$(xwininfo -id "$parent" | awk '/Window id/{print $4}')" = \
+    parent=$(window_info "$w" -tree | awk '/Parent window id/{print $4}')
+    [ -z "$parent" ] || [ "$(window_info "$parent" | awk '/Window id/{print $4}')" = \
       "$(xwininfo -root | awk '/Window id/{print $4}')" ] && break
     w=$parent
   done
   echo "$w"
 }
 outer() {
-  xwininfo -id "$(frame_of "$win")" |
+  window_info "$(frame_of "$win")" |
     awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}'
 }
 framed() { xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]'; }

@@ -27,10 +27,10 @@ fail() {
   exit 1
 }
 corner() {
-  xwininfo -id "$1" 2>/dev/null |
+  window_info "$1" |
     awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
 }
-width() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{print $NF}'; }
+width() { window_info "$1" | awk '/Width:/{print $NF}'; }
 # The splash window: a normal window of the program's besides the main window.
 splash_gone() {
   local w
@@ -59,7 +59,7 @@ menu_closed() { ! viewable "$popup"; }
 # Whether a window shows: the program keeps its hidden log and scientific windows mapped
 # at alpha 0, which (without a compositing manager) leaves them an empty shape.
 shown() {
-  if viewable "$1" && ! xwininfo -shape -id "$1" 2>/dev/null | grep -q 'Window shape extents: *0x0+'; then
+  if viewable "$1" && ! window_info "$1" -shape | grep -q 'Window shape extents: *0x0+'; then
     echo shown
   else
     echo hidden

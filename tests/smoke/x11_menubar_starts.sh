@@ -27,15 +27,15 @@ fail() {
   local w
   for w in $(xdotool search --name "^ucAlphaMenuBar1$" 2>/dev/null) "$main"; do
     echo "--- window $(describe "$w")"
-    xwininfo -id "$w" 2>/dev/null | grep -E "Absolute|Width|Height|Map State"
+    window_info "$w" | grep -E "Absolute|Width|Height|Map State"
     xprop -id "$w" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS WM_NORMAL_HINTS 2>/dev/null
-    xwininfo -children -id "$w" 2>/dev/null | grep -E "Parent window"
+    window_info "$w" -children | grep -E "Parent window"
   done
   exit 1
 }
 # A window's corner on the screen.
 corner() {
-  xwininfo -id "$1" 2>/dev/null |
+  window_info "$1" |
     awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
 }
 # The menu bar stands on the main window: its X window's corner is the main window's.

@@ -28,7 +28,7 @@ box_shown() { box=$(named "^Orvel Calculator\$"); [ -n "$box" ] && viewable "$bo
 # The box's face (its window's inside) as the screen shows it.
 face_shows() {
   local x y w h
-  read -r x y w h < <(xwininfo -id "$box" 2>/dev/null | awk '
+  read -r x y w h < <(window_info "$box" | awk '
     /Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
   [ -s "$shot" ] && [ -n "$h" ] || return 1

@@ -33,8 +33,8 @@ shown_windows() {
   local w
   for w in $(xdotool search --class OrvelCalc 2>/dev/null); do
     viewable "$w" || continue
-    xwininfo -shape -id "$w" 2>/dev/null | grep -q 'Window shape extents: *0x0+' && continue
-    xwininfo -id "$w" | awk -v w="$w" '
+    window_info "$w" -shape | grep -q 'Window shape extents: *0x0+' && continue
+    window_info "$w" | awk -v w="$w" '
       /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
       /Width:/ {wd = $NF} /Height:/ {h = $NF}
       END { if (wd > 10 || h > 10) print w, x, y, wd "x" h }'

@@ -219,6 +219,8 @@ start_program_with_tray() {
 }
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
-# (xwininfo given no window id waits for a click on one: an id is checked first.)
-viewable() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# xwininfo on window WINDOW (its options after it), and nothing where WINDOW is no window
+# id: xwininfo given none waits for a click on a window, for ever in a test.
+window_info() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && xwininfo -id "$@" 2>/dev/null; }
+viewable() { window_info "$1" | grep -q IsViewable; }
 hex() { printf '0x%x' "$1"; }
