@@ -74,6 +74,9 @@ struct Seen {
   LPARAM lParam;
 };
 std::vector<Seen> g_seen;
+// Every place the window system gave a window whose procedure is PlaceRecordingProc
+// (its WM_WINDOWPOSCHANGED moves).
+std::vector<POINT> g_placed;
 
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -296,6 +299,18 @@ class X11PresenterTest : public ::testing::Test {
   void settle(int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  }
+  // The window system placed window h (X window w) nowhere but at `at` since g_placed was
+  // cleared (its procedure records its moves there), and h and w stand at `at` now.
+  void expectOnlyEverAt(HWND h, Window w, RECT at) {
+    for (const POINT& p : g_placed)
+      EXPECT_TRUE(p.x == at.left && p.y == at.top) << p.x << "," << p.y;
+    RECT r{}, onScreen{};
+    bool shown = false;
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(r == at) << r.left << "," << r.top;
+    ASSERT_TRUE(observer_.geometry(w, onScreen, shown));
+    EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
   }
   // Whether the presenter's stacking comes to rest: no restack for half a second, within
   // the patience (a window manager still framing new windows makes it restack meanwhile;
@@ -805,8 +820,6 @@ TEST_F(X11PresenterTest, WindowManagerMovesReachTheWindowSystem) {
   })) << r.left << "," << r.top;
 }
 
-// Every place the window system gave a window (its WM_WINDOWPOSCHANGED moves).
-std::vector<POINT> g_placed;
 LRESULT PlaceRecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -844,13 +857,7 @@ TEST_F(X11PresenterTest, APlaceTheDesktopToldBeforeTheProgramsMoveIsNotFollowed)
   WaitFor(0, false);
   ASSERT_TRUE(desktopCaughtUp());
   settle(300);
-  for (const POINT& p : g_placed) EXPECT_TRUE(p.x == 420 && p.y == 260) << p.x << "," << p.y;
-  RECT r{}, onScreen{};
-  bool shown = false;
-  GetWindowRect(h, &r);
-  EXPECT_TRUE(r == (RECT{420, 260, 620, 410})) << r.left << "," << r.top;
-  ASSERT_TRUE(observer_.geometry(w, onScreen, shown));
-  EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
+  expectOnlyEverAt(h, w, RECT{420, 260, 620, 410});
 }
 
 // A window manager of the test's own on a desktop without one, on the observer's
@@ -934,13 +941,7 @@ TEST_F(X11PresenterTest, AMoveToldBeforeTheWindowManagerFramedTheWindowKeepsItsP
   XMoveWindow(d, frame, 300, 200);
   XSync(d, False);
   settle(300);
-  for (const POINT& p : g_placed) EXPECT_TRUE(p.x == 300 && p.y == 200) << p.x << "," << p.y;
-  RECT r{}, onScreen{};
-  bool shown = false;
-  GetWindowRect(h, &r);
-  EXPECT_TRUE(r == (RECT{300, 200, 500, 350})) << r.left << "," << r.top;
-  ASSERT_TRUE(observer_.geometry(w, onScreen, shown));
-  EXPECT_TRUE(onScreen == r) << onScreen.left << "," << onScreen.top;
+  expectOnlyEverAt(h, w, RECT{300, 200, 500, 350});
   // The window leaves the frame before the test's window manager goes.
   DestroyWindow(h);
   x11::Pump();

@@ -202,7 +202,6 @@ class ucAlphaMenuBar : public vb::UserControl {
   void TimerSetMenuBar_Timer();
   void TimerMenuBarItemsStates_Timer();
   void TimerGetCursorPos_Timer();
-  void TimerSetCapture_Timer();
   void PassMouseBetweenBarAndPopup();
   void TimerIsOwnerWindowActive_Timer();
   void TimerShowMenu_Timer();

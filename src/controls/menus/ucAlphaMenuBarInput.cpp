@@ -121,7 +121,7 @@ void ucAlphaMenuBar::OnTimer(int id) {
       TimerGetCursorPos_Timer();
       break;
     case TimerSetCapture:
-      TimerSetCapture_Timer();
+      PassMouseBetweenBarAndPopup();
       break;
     case TimerIsOwnerWindowActive:
       TimerIsOwnerWindowActive_Timer();
@@ -419,10 +419,6 @@ void ucAlphaMenuBar::TimerGetCursorPos_Timer() {
   hot_ = -1;
   UserControl_Paint();
   StopTimer(TimerGetCursorPos);
-}
-
-void ucAlphaMenuBar::TimerSetCapture_Timer() {
-  PassMouseBetweenBarAndPopup();
 }
 
 // While a menu is open the mouse is the bar's as long as the pointer is on it (switching
