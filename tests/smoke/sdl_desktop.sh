@@ -12,7 +12,7 @@ program=$1
 panel=$2
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xdotool xprop xwininfo xclip python3
+need Xvfb openbox xdotool xprop xwininfo xclip
 start_work
 
 screen_w=1280
@@ -96,14 +96,14 @@ step="pointer after the options window opened"
 # The pointer rests over the desktop, far from the windows; the presented frames show it
 # there. Pointer positions are inside the program's window (the virtual screen).
 px=900 py=300
-crop() { python3 "$here/frame_shot.py" "$shot" still $((px - 8)) $((py - 8)) $((px + 40)) $((py + 40)); }
+crop() { look shot "$shot" still $((px - 8)) $((py - 8)) $((px + 40)) $((py + 40)); }
 poll eval '[ -s "$shot" ]' || fail "no frame presented"
 # The start is over when the splash (mid-screen) has gone and the main window (the Paste
 # key at the top-left on a first run) shows: keys pressed before reach the splash. A
 # loaded machine running the sanitizer build takes a while here.
 started() {
   local px_
-  px_=$(python3 "$here/frame_shot.py" "$shot" pixel 420 200 640 384 46 140 2>/dev/null) || return 1
+  px_=$(look shot "$shot" pixel 420 200 640 384 46 140 2>/dev/null) || return 1
   read -r _ desk splash paste < <(printf '%s\n' "$px_" | sed 's/ /,/g' | tr '\n' ' ')
   [ "$splash" = "$desk" ] && [ "$paste" != "$desk" ]
 }
@@ -117,8 +117,8 @@ arrow=
 poll eval 'arrow=$(crop) && [ -n "$arrow" ]' || fail "the frames around the pointer do not hold still"
 # The options window (Ctrl+O) at the top-left corner; its right part lies beyond the main
 # window's, on the desktop colour before.
-desktop_at() { [ "$(python3 "$here/frame_shot.py" "$shot" pixel 420 200 | sed -n 2p)" = "$1" ]; }
-desktop=$(python3 "$here/frame_shot.py" "$shot" pixel 420 200 | sed -n 2p)
+desktop_at() { [ "$(look shot "$shot" pixel 420 200 | sed -n 2p)" = "$1" ]; }
+desktop=$(look shot "$shot" pixel 420 200 | sed -n 2p)
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" ctrl+o
 poll eval '! desktop_at "$desktop"' || fail "the options window did not open"

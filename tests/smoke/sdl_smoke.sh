@@ -6,7 +6,7 @@ set -uo pipefail
 start=$SECONDS
 program=$1
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb xdotool python3
+need Xvfb xdotool
 start_work
 # Its own marks: the seconds since the start and what was reached, on standard error.
 mark() { echo "[$((SECONDS - start))s] $*" >&2; }
@@ -45,12 +45,12 @@ mark found; read -r w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '
 # The window fades in, so a few frames may go by before it shows: look again for a while.
 check_frame() {
   local pixels desktop="58 74 92"
-  pixels=$(python3 "$(dirname "$0")/frame_shot.py" "$1" pixel 700 100 150 100) || return 1
+  pixels=$(look shot "$1" pixel 700 100 150 100) || return 1
   [ "$(sed -n 1p <<<"$pixels")" = "800 600" ] && [ "$(sed -n 2p <<<"$pixels")" = "$desktop" ] &&
     [ "$(sed -n 3p <<<"$pixels")" != "$desktop" ]
 }
 poll eval 'cp "$shot" "$work/frame-copy.png" 2>/dev/null && check_frame "$work/frame-copy.png" 2>/dev/null' || fail "the presented frame is not the expected screen (its size, the pixels at 700,100 and" \
-  "150,100: $(python3 "$(dirname "$0")/frame_shot.py" "$shot" pixel 700 100 150 100 | tr '\n' ' '))"
+  "150,100: $(look shot "$shot" pixel 700 100 150 100 | tr '\n' ' '))"
 
 # A click on the main window and a key; presses are logged at screen pixels.
 mark pngchecked
@@ -66,7 +66,7 @@ grep -q "^WM_CHAR 55 0$" "$work/input.log" || fail "the key's character did not 
 # Resizing the real window resizes the virtual screen and tells the windows.
 mark resize; xdotool windowsize "$win" 700 500
 poll grep -q "^WM_DISPLAYCHANGE 700 500$" "$work/input.log" || fail "no WM_DISPLAYCHANGE for the new size"
-shot_size() { python3 -c 'import struct,sys; print(*struct.unpack(">II", open(sys.argv[1],"rb").read()[16:24]))' "$shot"; }
+shot_size() { look shot "$shot" size; }
 poll eval '[ "$(shot_size)" = "700 500" ]' || fail "the presented frame did not take the new size"
 
 # Alt+F4 closes the main window as the user would: the program saves its settings in its

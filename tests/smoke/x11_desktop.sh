@@ -18,7 +18,7 @@ program=$1
 panel=$2
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xcompmgr xdotool xprop xwininfo python3
+need Xvfb openbox xcompmgr xdotool xprop xwininfo
 start_work
 
 # The virtual screen and the panel along its bottom edge.
@@ -87,7 +87,7 @@ menu_closed() { ! viewable "$popup"; }
 choose() { xdotool mousemove "$1" "$2" sleep 0.3 mousemove_relative 0 1 sleep 0.1 click 1; }
 
 # A digest of part of the program's presented frames once it holds still.
-still_crop() { python3 "$here/frame_shot.py" "$shot" still "$@"; }
+still_crop() { look shot "$shot" still "$@"; }
 # Clicks at X Y until CONDITION holds, three times at most, as a person clicks again when
 # a click went nowhere: on a slow machine a window's fade-in can hold one picture longer
 # than the shot reader looks, and a click in the middle of the fade goes to its frame.
@@ -218,7 +218,12 @@ edit=("$((mx + 17))" "$((my + 9))")
 help=("$((mx + 139))" "$((my + 9))")
 number=("$((mx + 230))" "$((my + 31))" "$((mx + mw - 8))" "$((my + 75))")
 before=$(still_crop "${number[@]}") || fail "the frame shot cannot be read"
+twos=$(grep -c '^WM_CHAR 50 ' "$work/input.log")
 xdotool type --delay 50 12
+# Both keys taken and shown: the display stands still only once the program has taken the
+# last key (on a busy machine it can rest between the two) and rests.
+poll eval '[ "$(grep -c "^WM_CHAR 50 " "$work/input.log")" -gt "$twos" ] && [ -e "$shot.rest" ]' ||
+  fail "the typed keys did not reach the main window"
 typed=$before
 poll eval 'typed=$(still_crop "${number[@]}") && [ "$typed" != "$before" ]' ||
   fail "the typed number did not show in the display"

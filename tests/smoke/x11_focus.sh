@@ -15,7 +15,7 @@ program=$1
 panel=$2
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xdotool xprop xwininfo xmessage python3
+need Xvfb openbox xdotool xprop xwininfo xmessage
 start_work
 
 panel_h=32

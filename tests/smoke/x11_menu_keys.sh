@@ -26,10 +26,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-corner() {
-  window_info "$1" |
-    awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
-}
 width() { window_info "$1" | awk '/Width:/{print $NF}'; }
 # The splash window: a normal window of the program's besides the main window.
 splash_gone() {
@@ -59,7 +55,7 @@ menu_closed() { ! viewable "$popup"; }
 # Whether a window shows: the program keeps its hidden log and scientific windows mapped
 # at alpha 0, which (without a compositing manager) leaves them an empty shape.
 shown() {
-  if viewable "$1" && ! window_info "$1" -shape | grep -q 'Window shape extents: *0x0+'; then
+  if look shows "$1"; then
     echo shown
   else
     echo hidden

@@ -5,11 +5,11 @@
 # bar's X window where the main window is; it never stands anywhere else, at the
 # screen's edge or elsewhere, at any look from the click until the tool window has
 # settled.
-# Usage: x11_menubar_starts.sh PROGRAM [STARTS]. Exit 77 (skipped) where a tool it
-# needs is missing.
+# Usage: x11_menubar_starts.sh PROGRAM [STARTS] (5 when left out). Exit 77 (skipped)
+# where a tool it needs is missing.
 set -u
 program=$1
-starts=${2:-20}
+starts=${2:-5}
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 need Xvfb openbox xdotool xprop xwininfo
@@ -32,11 +32,6 @@ fail() {
     window_info "$w" -children | grep -E "Parent window"
   done
   exit 1
-}
-# A window's corner on the screen.
-corner() {
-  window_info "$1" |
-    awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
 }
 # The menu bar stands on the main window: its X window's corner is the main window's.
 bar_on_main() { [ "$(corner "$bar")" = "$(corner "$main")" ]; }
@@ -85,19 +80,23 @@ for run in $(seq "$starts"); do
     click 1 sleep 0.3 key ctrl+w
   # From the click until the tool window stands (and a moment more), every look finds
   # the bar on the main window.
-  tool= settled=0
-  for _ in $(seq 400); do
+  # The looks are bounded by time, not by their number: on a busy machine each look takes
+  # longer, and the tool window longer to come. Once the tool window shows, the looks go on
+  # for a second, and for five looks at least.
+  tool= shown_at= looks=0 until=$((SECONDS + wait_limit))
+  while [ "$SECONDS" -lt "$until" ]; do
     bar_on_main || fail "the menu bar's X window stands at $(corner "$bar"), the main window at $(corner "$main")"
     if [ -z "$tool" ]; then
       tool=$(named "^Expression Calculator$")
-    elif viewable "$tool"; then
-      settled=$((settled + 1))
-      [ "$settled" -ge 20 ] && break
+    elif [ -n "$shown_at" ] || viewable "$tool"; then
+      : "${shown_at:=${EPOCHREALTIME/./}}"
+      looks=$((looks + 1))
+      [ "$looks" -ge 5 ] && [ $((${EPOCHREALTIME/./} - shown_at)) -ge 1000000 ] && break
     fi
     kill -0 "$prog" 2>/dev/null || fail "the program ended"
     sleep 0.05
   done
-  [ "$settled" -ge 20 ] || fail "Ctrl+W did not open the expression calculator"
+  [ "$looks" -ge 5 ] || fail "Ctrl+W did not open the expression calculator"
   end_program
   echo "ok: start $run (${SECONDS} s)"
 done

@@ -16,7 +16,7 @@ panel=$2
 icons=$3
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xdotool xprop xwininfo xmessage python3
+need Xvfb openbox xdotool xprop xwininfo xmessage
 start_work
 
 panel_h=32
@@ -54,7 +54,7 @@ start_program_with_tray
 
 # ---- The icon in the taskbar ---------------------------------------------------------------
 step="taskbar icon"
-python3 "$here/window_icon.py" "$main" "$icons/16.png" "$icons/32.png" "$icons/48.png" ||
+look icon "$main" "$icons/16.png" "$icons/32.png" "$icons/48.png" ||
   fail "the main window does not carry the program's icon"
 mark
 

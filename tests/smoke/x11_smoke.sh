@@ -8,7 +8,7 @@
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb openbox xcompmgr xdotool xprop python3
+need Xvfb openbox xcompmgr xdotool xprop
 start_work
 start_xvfb 1024x768x24
 start_desktop cm
@@ -59,8 +59,8 @@ read -r fx fy fw fh < <(geometry "$frame")
 [ "$fx" -lt "$mx" ] && [ "$fy" -lt "$my" ] && [ $((fx + fw)) -gt $((mx + mw)) ] && [ $((fy + fh)) -gt $((my + mh)) ] ||
   fail "the frame ($fx $fy $fw $fh) is not around the main window ($mx $my $mw $mh)"
 
-# Reads the frame shot (see frame_shot.py): the frame's corner, or a digest of a crop.
-shot_of() { cp "$shot" "$work/shot-copy.png" 2>/dev/null && python3 "$(dirname "$0")/frame_shot.py" "$work/shot-copy.png" "$@"; }
+# Reads the frame shot: the frame's corner, or a digest of a crop.
+shot_of() { look shot "$shot" "$@"; }
 poll eval 'shot_of corner "$fx" "$fy" "$((fx + fw / 2))" "$((fy + 8))" 2>"$work/check.err"' || fail "the frame's corner does not show the desktop: $(cat "$work/check.err")"
 
 # A click on a key of the main window's keypad reaches the key and the display changes.

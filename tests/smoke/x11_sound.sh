@@ -10,7 +10,7 @@ set -uo pipefail
 program=$1
 
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb openbox xdotool xprop python3
+need Xvfb openbox xdotool xprop
 start_work
 start_xvfb 1024x768x24
 start_desktop
@@ -18,12 +18,7 @@ start_desktop
 fail() { echo "FAIL: $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
 
 # The number of non-zero bytes in the audio file (0 when there is none).
-loud_bytes() {
-  python3 -c 'import sys
-try: data = open(sys.argv[1], "rb").read()
-except OSError: data = b""
-print(len(data) - data.count(0))' "$work/audio.raw"
-}
+loud_bytes() { tr -d '\000' <"$work/audio.raw" 2>/dev/null | wc -c; }
 
 # A first start: the program folder is made in the user's data folder.
 unset ORVELCALC_HOME

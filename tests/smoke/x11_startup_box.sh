@@ -13,7 +13,7 @@ program=$1
 here=$(dirname "$0")
 
 . "$here/xvfb.sh"
-need Xvfb openbox xcompmgr xdotool xwininfo python3
+need Xvfb openbox xcompmgr xdotool xwininfo
 start_work
 export SDL_AUDIODRIVER=dummy
 # The box's face shows its icon, its text and its button: many colours. Covered by the
@@ -32,7 +32,7 @@ face_shows() {
     /Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
   [ -s "$shot" ] && [ -n "$h" ] || return 1
-  colours=$(python3 "$here/frame_shot.py" "$shot" colours "$x" "$y" $((x + w)) $((y + h)))
+  colours=$(look shot "$shot" colours "$x" "$y" $((x + w)) $((y + h)))
   [ "${colours:-0}" -ge "$min_colours" ]
 }
 

@@ -29,17 +29,7 @@ fail() {
 # 10 x 10 windows its window parts keep while they show nothing and the windows that show
 # nothing (mapped with an empty shape: the hidden log and scientific windows, their frames
 # and buttons).
-shown_windows() {
-  local w
-  for w in $(xdotool search --class OrvelCalc 2>/dev/null); do
-    viewable "$w" || continue
-    window_info "$w" -shape | grep -q 'Window shape extents: *0x0+' && continue
-    window_info "$w" | awk -v w="$w" '
-      /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-      /Width:/ {wd = $NF} /Height:/ {h = $NF}
-      END { if (wd > 10 || h > 10) print w, x, y, wd "x" h }'
-  done | sort
-}
+shown_windows() { look shown OrvelCalc | sort; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 shot="$work/frame.png"

@@ -75,31 +75,20 @@ reserve_display() {
   display_reservations+=("$dir")
 }
 
+# The tests' looks at the desktop and at frame shots (display_look.cpp, built with the
+# tests; CTest names it in ORVEL_DISPLAY_LOOK): a compiled program, so that a look costs
+# milliseconds however busy the machine is and a poll can ask as often as it likes.
+[ -x "${ORVEL_DISPLAY_LOOK:-}" ] ||
+  { echo "FAIL: ORVEL_DISPLAY_LOOK does not name the built display_look (CTest sets it)"; exit 1; }
+look() { "$ORVEL_DISPLAY_LOOK" "$@"; }
 # Whether a client owns the X selection named (a manager holds its selection while it runs).
-selection_owned() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XGetSelectionOwner.restype = ctypes.c_ulong
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-owner = x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0))
-x.XCloseDisplay(d)
-sys.exit(0 if owner else 1)
-PY
-}
+selection_owned() { look selection-owned "$1"; }
 
 # Starts the window manager (openbox, with a home of its own in `work`) on the display and
 # waits until it manages windows; with "cm", the compositing manager (xcompmgr) too, until
 # it composites.
 start_desktop() {
-  need openbox xprop python3
+  need openbox xprop
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   # openbox names itself before it has finished starting; a window mapped in between may
@@ -135,28 +124,7 @@ poll() {
 # Reports the caller's step passed, with the seconds since the start.
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
 # Whether a client holds the keyboard: another client's grab of it is refused then.
-keyboard_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                            ctypes.c_int, ctypes.c_ulong]
-x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-GrabModeAsync, CurrentTime, GrabSuccess = 1, 0, 0
-result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, GrabModeAsync, GrabModeAsync, CurrentTime)
-if result == GrabSuccess:
-    x.XUngrabKeyboard(d, CurrentTime)
-x.XCloseDisplay(d)
-sys.exit(0 if result != GrabSuccess else 1)
-PY
-}
+keyboard_grabbed() { look keyboard-grabbed; }
 smoke_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A window's place on the root and its size: X Y W H.
 geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{printf "%s ", $2}' | awk '{print $2, $3, $4, $5}'; }
@@ -222,5 +190,7 @@ named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # xwininfo on window WINDOW (its options after it), and nothing where WINDOW is no window
 # id: xwininfo given none waits for a click on a window, for ever in a test.
 window_info() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && xwininfo -id "$@" 2>/dev/null; }
-viewable() { window_info "$1" | grep -q IsViewable; }
+viewable() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look viewable "$1"; }
+# A window's outer corner on the root: X Y (nothing for a window that is not there).
+corner() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look corner "$1"; }
 hex() { printf '0x%x' "$1"; }

@@ -49,8 +49,9 @@ namespace win::test {
 namespace {
 
 // How long a test waits for the desktop to answer: generous, for a loaded machine running
-// the sanitizer build; a passing wait ends as soon as the answer is there.
-constexpr auto kPatience = std::chrono::milliseconds(20000);
+// the sanitizer build (as long as the display scripts wait); a passing wait ends as soon
+// as the answer is there.
+constexpr auto kPatience = std::chrono::milliseconds(40000);
 // How long a test lets the desktop run before it looks for what must not have happened.
 constexpr int kMomentMs = 3000;
 // The root's colour in these tests, as 0xRRGGBB.

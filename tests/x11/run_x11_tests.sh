@@ -9,8 +9,8 @@ shift
 . "$(dirname "$0")/../smoke/xvfb.sh"
 case "$setup" in
   bare) need Xvfb ;;
-  wm) need Xvfb openbox xprop python3 ;;
-  wm-cm) need Xvfb openbox xprop python3 xcompmgr ;;
+  wm) need Xvfb openbox xprop ;;
+  wm-cm) need Xvfb openbox xprop xcompmgr ;;
   *) echo "unknown setup $setup"; exit 2 ;;
 esac
 start_work

@@ -164,7 +164,7 @@ const Surface& Screen() {
   return GetComposedScreen();
 }
 
-bool WritePng(const Surface& surface, const std::string& path) {
+bool WritePng(const Surface& surface, const std::string& path, PngWrite how) {
   if (surface.empty() || surface.bitsPerPixel != 32) return false;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -185,6 +185,12 @@ bool WritePng(const Surface& surface, const std::string& path) {
   png_set_IHDR(png, info, png_uint_32(surface.width), png_uint_32(surface.height), 8,
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (how == PngWrite::Fast) {
+    // Unfiltered rows at zlib's quickest level: a few times quicker than the default's
+    // trial of every filter, for a file a few times larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+  }
   png_write_info(png, info);
   for (int y = 0; y < surface.height; ++y) {
     const uint8_t* src = surface.row(y);
@@ -198,6 +204,13 @@ bool WritePng(const Surface& surface, const std::string& path) {
         return uint8_t(v > 255 ? 255 : v);
       };
       uint8_t* d = row.data() + size_t(x) * 4;
+      if (a == 255) {
+        d[0] = p[2];
+        d[1] = p[1];
+        d[2] = p[0];
+        d[3] = 255;
+        continue;
+      }
       d[0] = un(p[2]);
       d[1] = un(p[1]);
       d[2] = un(p[0]);

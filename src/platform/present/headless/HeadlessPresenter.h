@@ -2,6 +2,8 @@
 // input injected by tests and the driver, and PNG screenshots.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,8 +46,35 @@ void Advance(DWORD ms);
 // ---- Screenshots ------------------------------------------------------------------------
 // The composed screen.
 const Surface& Screen();
+// How a PNG is written: Small compresses well (screenshots people keep), Fast costs
+// little time (frame shots written again and again while a program runs).
+enum class PngWrite { Small, Fast };
 // 32-bit premultiplied surface to PNG (RGBA, straight alpha). False on a write failure.
-bool WritePng(const Surface& surface, const std::string& path);
+bool WritePng(const Surface& surface, const std::string& path, PngWrite how = PngWrite::Small);
+
+// Paces the frame shots a presenter writes for tests (ORVELCALC_PRESENT_SHOT): one at
+// most every kMinGapMs, and never more than a fifth of the program's time, since the next
+// shot waits four times as long as the last one took. A program on a slow or busy
+// machine then still runs at its own pace instead of writing shots most of the time.
+class FrameShotPacer {
+ public:
+  static constexpr uint64_t kMinGapMs = 100;
+  // Whether a shot may be written at tick `now`.
+  bool due(uint64_t now) const { return !written_ || now - endedAt_ >= gap_; }
+  // Milliseconds until a shot may be written.
+  uint64_t untilDue(uint64_t now) const { return due(now) ? 0 : endedAt_ + gap_ - now; }
+  // A shot was written from tick `began` to tick `ended`.
+  void written(uint64_t began, uint64_t ended) {
+    written_ = true;
+    endedAt_ = ended;
+    gap_ = std::max<uint64_t>(kMinGapMs, 4 * (ended - began));
+  }
+
+ private:
+  bool written_ = false;
+  uint64_t endedAt_ = 0;
+  uint64_t gap_ = kMinGapMs;
+};
 // The composed screen with the current cursor drawn at the pointer, as a user sees it.
 Surface ScreenWithCursor();
 // With withCursor the current cursor is drawn at the pointer.

@@ -138,6 +138,10 @@ class Presenter : public EventSource {
   bool talkedToDisplay_ = true;     // since SDL last handled the events
   uint64_t lastAsked_ = 0;          // when SDL was last asked for events
   bool framesShown_ = false;
+  // The frame shot for tests: paced, and owed while a shown frame is not in it yet.
+  headless::FrameShotPacer shotPacer_;
+  bool shotOwed_ = false;
+  void writeOwedShot();
   // Cursor as last drawn.
   HCURSOR cursor_ = 0;
   uint64_t cursorSince_ = 0;
@@ -334,6 +338,7 @@ void Presenter::wait(DWORD ms) {
     uint64_t next = lastPresent_ + frameMs_, t = now();
     limit = std::min<DWORD>(limit, DWORD(next > t ? next - t : 0));
   }
+  if (shotOwed_) limit = std::min<DWORD>(limit, DWORD(shotPacer_.untilDue(now())));
   if (cursor_ && GetCursorStepCount(cursor_) > 1 && pointerInside_)
     limit = std::min(limit, kCursorAnimationPollMs);
   // Asking SDL at least every so often: the sleep on the connection ends in time for it.
@@ -552,7 +557,10 @@ bool Presenter::present() {
   bool sizeChanged = shown_.width != screen.width || shown_.height != screen.height;
   bool screenChanged = generation != shownGeneration_ || sizeChanged;
   bool cursorChanged = cursor != cursor_ || frame != cursorFrame_ || cursorRect != cursorRect_;
-  if (!screenChanged && !cursorChanged && !forcePresent_) return false;
+  if (!screenChanged && !cursorChanged && !forcePresent_) {
+    writeOwedShot();
+    return false;
+  }
   if (framesShown_ && t < lastPresent_ + frameMs_) return true;
 
   RECT dirty{};
@@ -607,13 +615,25 @@ bool Presenter::present() {
                  static_cast<long long>(ms));
   }
   framesShown_ = true;
-  if (!options_.frameShotPath.empty()) {
-    Surface shot = shown_;
-    if (cursor) DrawCursor(shot, cursor, pos, elapsed);
-    std::string part = options_.frameShotPath + ".part";
-    if (headless::WritePng(shot, part)) std::rename(part.c_str(), options_.frameShotPath.c_str());
-  }
+  shotOwed_ = !options_.frameShotPath.empty();
+  writeOwedShot();
   return false;
+}
+
+void Presenter::writeOwedShot() {
+  const uint64_t began = now();
+  if (!shotOwed_ || !shotPacer_.due(began)) return;
+  shotOwed_ = false;
+  Surface shot = shown_;
+  if (cursor_) {
+    POINT pos{};
+    GetCursorPos(&pos);
+    DrawCursor(shot, cursor_, pos, uint32_t(began - cursorSince_));
+  }
+  std::string part = options_.frameShotPath + ".part";
+  if (headless::WritePng(shot, part, headless::PngWrite::Fast))
+    std::rename(part.c_str(), options_.frameShotPath.c_str());
+  shotPacer_.written(began, now());
 }
 
 }  // namespace

@@ -61,8 +61,6 @@ constexpr uint64_t kDesktopReadIntervalMs = 200;
 // Between waits, the windows are brought in step at least this often while the program
 // runs (about twice a frame).
 constexpr uint64_t kPollSyncIntervalMs = 8;
-// Frame shots for tests are written at most this often.
-constexpr uint64_t kFrameShotIntervalMs = 100;
 // Beside a frame shot, a rest mark (SHOT.rest) stands while the program waits at least
 // this long for its next timer with every frame shot: no fade or other animation runs
 // then (their steps come every few tens of milliseconds), which is how a test knows that
@@ -165,7 +163,7 @@ class Presenter : public EventSource {
   std::vector<uint8_t> coverage_;
   uint64_t desktopReadAt_ = 0;
   bool firstFrameReported_ = false;
-  uint64_t lastShot_ = 0;
+  headless::FrameShotPacer shotPacer_;
   uint64_t shotFrames_ = 0;
   bool restMarked_ = false;
 };
@@ -429,7 +427,7 @@ void Presenter::wait(DWORD ms) {
   // the next wake-up: a resting program would otherwise leave an older frame there.
   if (!options_.frameShotPath.empty()) {
     if (mirror_.stats().framesDelivered != shotFrames_) {
-      ms = std::min<DWORD>(ms, DWORD(kFrameShotIntervalMs));
+      ms = std::min<DWORD>(ms, DWORD(shotPacer_.untilDue(GetTickCount64())));
     } else if (ms >= kRestMarkMs && !restMarked_ && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
       const std::string mark = options_.frameShotPath + ".rest";
       if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
@@ -897,9 +895,8 @@ void Presenter::reportFrame() {
     std::remove((options_.frameShotPath + ".rest").c_str());
     restMarked_ = false;
   }
-  uint64_t now = GetTickCount64();
-  if (lastShot_ && now - lastShot_ < kFrameShotIntervalMs) return;
-  lastShot_ = now;
+  const uint64_t began = GetTickCount64();
+  if (!shotPacer_.due(began)) return;
   shotFrames_ = delivered;
   XSync(c_.dpy, False);
   Surface whole;
@@ -908,12 +905,27 @@ void Presenter::reportFrame() {
   XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(whole.width), unsigned(whole.height),
                             AllPlanes, ZPixmap);
   if (!image) return;
-  for (int y = 0; y < whole.height && y < image->height; ++y)
-    for (int x = 0; x < whole.width && x < image->width; ++x)
-      whole.setPixel(x, y, 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+  const int w = std::min(whole.width, image->width), h = std::min(whole.height, image->height);
+  // A 24-bit screen's image comes as 32-bit little-endian pixels with red, green and blue
+  // where a surface keeps them: read as words on a little-endian machine. Any other
+  // layout goes through XGetPixel.
+  const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                      image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                      image->byte_order == LSBFirst && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(whole.row(y));
+    if (direct) {
+      const uint32_t* in = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+      for (int x = 0; x < w; ++x) out[x] = 0xFF000000u | in[x];
+    } else {
+      for (int x = 0; x < w; ++x) out[x] = 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+  }
   XDestroyImage(image);
   std::string part = options_.frameShotPath + ".part";
-  if (headless::WritePng(whole, part)) std::rename(part.c_str(), options_.frameShotPath.c_str());
+  if (headless::WritePng(whole, part, headless::PngWrite::Fast))
+    std::rename(part.c_str(), options_.frameShotPath.c_str());
+  shotPacer_.written(began, GetTickCount64());
 }
 
 }  // namespace

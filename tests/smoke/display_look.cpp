@@ -1,0 +1,396 @@
+// The display tests' looks at the desktop and at the program's frame shots, as one small
+// program: each look costs a few milliseconds, so the tests' polls can ask as often as
+// they like however busy the machine is.
+//
+//   display_look selection-owned NAME        status 0 when a client owns the X selection
+//   display_look keyboard-grabbed            status 0 when a client holds the keyboard
+//   display_look viewable WINDOW             status 0 when the window is mapped and viewable
+//   display_look corner WINDOW               its outer corner on the root: X Y
+//   display_look shows WINDOW                status 0 when the window is viewable with a
+//                                            shape that is not empty
+//   display_look shown CLASS                 the windows of that class (WM_CLASS, either
+//                                            part, any case) that show something: viewable,
+//                                            a shape that is not empty, and larger than
+//                                            10 x 10; a line each: ID X Y WxH
+//   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
+//                                            file's size that shows it (prints the sizes)
+//   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
+//                                            what it presents):
+//     size                   its width and height
+//     pixel X Y [X Y ...]    its width and height, then the red, green and blue of each
+//                            pixel named, a line each
+//     corner FX FY CX CY     status 0 when the frame's corner FX,FY shows the desktop (as
+//                            the shot's bottom right corner does, far from every window)
+//                            and its caption CX,CY does not
+//     crop X0 Y0 X1 Y1       a digest of that part of the screen
+//     colours X0 Y0 X1 Y1    how many different colours that part shows
+//     still X0 Y0 X1 Y1      reads the shot as the program keeps writing it and prints the
+//                            part's digest once it has stayed the same for 0.6 s; status 1
+//                            when it keeps changing for 40 s
+//
+// Status 2 with a word on standard error when the question cannot be asked (no display,
+// an unreadable shot).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <strings.h>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A picture as rows of RGBA bytes.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+bool readPng(const char* path, Picture& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = int(image.width);
+  out.height = int(image.height);
+  out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+// The program replaces its shot by a rename, so a shot read is whole; it may still be
+// missing for a moment at the start, or be replaced while it is opened.
+bool readShot(const char* path, Picture& out) {
+  for (int i = 0; i < 40; ++i) {
+    if (readPng(path, out)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+[[noreturn]] void cannot(const std::string& why) {
+  std::fprintf(stderr, "display_look: %s\n", why.c_str());
+  std::exit(2);
+}
+
+std::vector<int> numbers(int argc, char** argv, int from) {
+  std::vector<int> out;
+  for (int i = from; i < argc; ++i) {
+    char* end = nullptr;
+    long v = std::strtol(argv[i], &end, 0);
+    if (!*argv[i] || *end) cannot(std::string("not a number: ") + argv[i]);
+    out.push_back(int(v));
+  }
+  return out;
+}
+
+// A box X0 Y0 X1 Y1 within the picture.
+struct Box {
+  int x0, y0, x1, y1;
+};
+Box boxOf(const std::vector<int>& n, const Picture& p) {
+  if (n.size() != 4) cannot("a box is X0 Y0 X1 Y1");
+  Box b{n[0], n[1], n[2], n[3]};
+  if (b.x0 < 0 || b.y0 < 0 || b.x1 > p.width || b.y1 > p.height || b.x0 >= b.x1 || b.y0 >= b.y1)
+    cannot("the box lies outside the shot");
+  return b;
+}
+
+// FNV-1a over the box's colours.
+uint64_t digest(const Picture& p, const Box& b) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x)
+      for (int c = 0; c < 3; ++c) h = (h ^ p.at(x, y)[c]) * 1099511628211ull;
+  return h;
+}
+
+uint32_t rgb(const Picture& p, int x, int y) {
+  const uint8_t* px = p.at(x, y);
+  return uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+}
+
+int shot(int argc, char** argv) {
+  if (argc < 4) cannot("usage: shot SHOT.png MODE ARGS");
+  const char* path = argv[2];
+  const std::string mode = argv[3];
+  const std::vector<int> n = numbers(argc, argv, 4);
+  Picture p;
+  if (!readShot(path, p)) cannot(std::string("the shot cannot be read: ") + path);
+  auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < p.width && y < p.height; };
+
+  if (mode == "size") {
+    std::printf("%d %d\n", p.width, p.height);
+  } else if (mode == "pixel") {
+    if (n.empty() || n.size() % 2) cannot("pixel takes X Y pairs");
+    std::printf("%d %d\n", p.width, p.height);
+    for (size_t i = 0; i < n.size(); i += 2) {
+      if (!inside(n[i], n[i + 1])) cannot("a pixel lies outside the shot");
+      const uint8_t* px = p.at(n[i], n[i + 1]);
+      std::printf("%d %d %d\n", px[0], px[1], px[2]);
+    }
+  } else if (mode == "corner") {
+    if (n.size() != 4 || !inside(n[0], n[1]) || !inside(n[2], n[3])) cannot("corner takes FX FY CX CY");
+    const uint32_t desktop = rgb(p, p.width - 2, p.height - 2);
+    const uint32_t corner = rgb(p, n[0], n[1]), caption = rgb(p, n[2], n[3]);
+    if (corner != desktop) {
+      std::fprintf(stderr, "the corner shows #%06x, the desktop #%06x\n", corner, desktop);
+      return 1;
+    }
+    if (caption == desktop) {
+      std::fprintf(stderr, "the caption shows the desktop's #%06x\n", desktop);
+      return 1;
+    }
+  } else if (mode == "crop") {
+    std::printf("%016llx\n", static_cast<unsigned long long>(digest(p, boxOf(n, p))));
+  } else if (mode == "colours") {
+    const Box b = boxOf(n, p);
+    std::set<uint32_t> seen;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) seen.insert(rgb(p, x, y));
+    std::printf("%zu\n", seen.size());
+  } else if (mode == "still") {
+    // Longer than a fade step on a loaded machine (the program presents a fade step every
+    // few tens of milliseconds, and writes the shot at most every 100 ms).
+    using clock = std::chrono::steady_clock;
+    const auto span = std::chrono::milliseconds(600), gap = std::chrono::milliseconds(100);
+    const auto until = clock::now() + std::chrono::seconds(40);
+    const Box b = boxOf(n, p);
+    uint64_t before = digest(p, b);
+    auto since = clock::now();
+    while (clock::now() < until) {
+      std::this_thread::sleep_for(gap);
+      const auto looked = clock::now();
+      if (!readShot(path, p)) cannot(std::string("the shot cannot be read: ") + path);
+      const uint64_t now = digest(p, boxOf(n, p));
+      if (now != before) {
+        before = now;
+        since = looked;
+      } else if (looked - since >= span) {
+        std::printf("%016llx\n", static_cast<unsigned long long>(now));
+        return 0;
+      }
+    }
+    return 1;
+  } else {
+    cannot("unknown shot look " + mode);
+  }
+  return 0;
+}
+
+Display* openDisplay() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) cannot("no X display");
+  return d;
+}
+
+int selectionOwned(const char* name) {
+  Display* d = openDisplay();
+  const Window owner = XGetSelectionOwner(d, XInternAtom(d, name, False));
+  XCloseDisplay(d);
+  return owner != None ? 0 : 1;
+}
+
+// Another client's grab of the keyboard is refused while a client holds it.
+int keyboardGrabbed() {
+  Display* d = openDisplay();
+  const int result = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  XCloseDisplay(d);
+  return result != GrabSuccess ? 0 : 1;
+}
+
+Window windowOf(const char* text) {
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(text, &end, 0);
+  if (!*text || *end || id == 0) cannot(std::string("not a window id: ") + text);
+  return Window(id);
+}
+
+// A window that went away (or never was) is neither viewable nor anywhere: X errors are
+// answers here, not faults.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+int viewable(const char* window) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  XWindowAttributes a;
+  const bool shown = XGetWindowAttributes(d, windowOf(window), &a) && a.map_state == IsViewable;
+  XCloseDisplay(d);
+  return shown ? 0 : 1;
+}
+
+int corner(const char* window) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(window);
+  XWindowAttributes a;
+  int x = 0, y = 0;
+  Window child = None;
+  const bool known = XGetWindowAttributes(d, w, &a) &&
+                     XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+  XCloseDisplay(d);
+  if (!known) return 1;
+  std::printf("%d %d\n", x, y);
+  return 0;
+}
+
+void windowsBelow(Display* d, Window w, std::vector<Window>& out) {
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    out.push_back(children[i]);
+    windowsBelow(d, children[i], out);
+  }
+  if (children) XFree(children);
+}
+
+// Whether a viewable window shows something: a window with an empty bounding shape (the
+// program's hidden windows, kept mapped) shows nothing.
+bool emptyShape(Display* d, Window w) {
+  int shapeEvent = 0, shapeError = 0;
+  if (!XShapeQueryExtension(d, &shapeEvent, &shapeError)) return false;
+  Bool bounding = False, clip = False;
+  int bx = 0, by = 0, cx = 0, cy = 0;
+  unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+  return XShapeQueryExtents(d, w, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch) &&
+         bounding && (bw == 0 || bh == 0);
+}
+
+int shows(const char* window) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(window);
+  XWindowAttributes a;
+  const bool yes = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && !emptyShape(d, w);
+  XCloseDisplay(d);
+  return yes ? 0 : 1;
+}
+
+int shown(const char* windowClass) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  std::vector<Window> all;
+  windowsBelow(d, DefaultRootWindow(d), all);
+  for (Window w : all) {
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint)) continue;
+    const bool ours = (hint.res_name && strcasecmp(hint.res_name, windowClass) == 0) ||
+                      (hint.res_class && strcasecmp(hint.res_class, windowClass) == 0);
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    XWindowAttributes a;
+    if (!ours || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || emptyShape(d, w))
+      continue;
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+    if (a.width > 10 || a.height > 10) std::printf("%lu %d %d %dx%d\n", w, x, y, a.width, a.height);
+  }
+  XCloseDisplay(d);
+  return 0;
+}
+
+// Straight-alpha colours compared premultiplied, within one step of rounding, as a
+// picture that went through premultiplied storage comes back; alpha exactly.
+void premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t out[4]) {
+  out[0] = (r * a + 127) / 255;
+  out[1] = (g * a + 127) / 255;
+  out[2] = (b * a + 127) / 255;
+  out[3] = a;
+}
+
+int icon(int argc, char** argv) {
+  if (argc < 3) cannot("usage: icon WINDOW FILE.png...");
+  const Window window = Window(std::strtoul(argv[2], nullptr, 0));
+  Display* d = openDisplay();
+  // A 256-pixel picture and a few smaller ones.
+  const long maxItems = 1L << 18;
+  Atom kind = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::map<std::pair<unsigned long, unsigned long>, std::vector<uint32_t>> pictures;
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, maxItems, False,
+                         XA_CARDINAL, &kind, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    // Format 32 comes as C longs.
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    unsigned long at = 0;
+    while (at + 2 <= count) {
+      const unsigned long w = items[at], h = items[at + 1];
+      at += 2;
+      if (w == 0 || h == 0 || w > 4096 || h > 4096 || w * h > count - at) break;
+      std::vector<uint32_t>& px = pictures[{w, h}];
+      px.assign(w * h, 0);
+      for (unsigned long i = 0; i < w * h; ++i) px[i] = uint32_t(items[at + i]);
+      at += w * h;
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  std::printf("sizes");
+  for (const auto& [size, px] : pictures) std::printf(" %lux%lu", size.first, size.second);
+  std::printf("\n");
+  for (int f = 3; f < argc; ++f) {
+    Picture want;
+    if (!readPng(argv[f], want)) cannot(std::string("cannot read ") + argv[f]);
+    auto found = pictures.find({unsigned(want.width), unsigned(want.height)});
+    if (found == pictures.end()) {
+      std::fprintf(stderr, "no %dx%d picture for %s\n", want.width, want.height, argv[f]);
+      return 1;
+    }
+    for (int y = 0; y < want.height; ++y) {
+      for (int x = 0; x < want.width; ++x) {
+        const uint8_t* w = want.at(x, y);
+        const uint32_t p = found->second[size_t(y) * size_t(want.width) + size_t(x)];
+        uint32_t a[4], b[4];
+        premultiply(w[0], w[1], w[2], w[3], a);
+        premultiply(p >> 16 & 255, p >> 8 & 255, p & 255, p >> 24, b);
+        bool same = a[3] == b[3];
+        for (int c = 0; c < 3; ++c) same = same && (a[c] > b[c] ? a[c] - b[c] : b[c] - a[c]) <= 1;
+        if (!same) {
+          std::fprintf(stderr, "%dx%d differs from %s at %d,%d: %u %u %u %u against %u %u %u %u\n",
+                       want.width, want.height, argv[f], x, y, b[0], b[1], b[2], b[3], a[0], a[1],
+                       a[2], a[3]);
+          return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) cannot("usage: display_look selection-owned|keyboard-grabbed|icon|shot ...");
+  const std::string what = argv[1];
+  if (what == "selection-owned" && argc == 3) return selectionOwned(argv[2]);
+  if (what == "keyboard-grabbed" && argc == 2) return keyboardGrabbed();
+  if (what == "viewable" && argc == 3) return viewable(argv[2]);
+  if (what == "corner" && argc == 3) return corner(argv[2]);
+  if (what == "shows" && argc == 3) return shows(argv[2]);
+  if (what == "shown" && argc == 3) return shown(argv[2]);
+  if (what == "icon") return icon(argc, argv);
+  if (what == "shot") return shot(argc, argv);
+  cannot("unknown look " + what);
+}
