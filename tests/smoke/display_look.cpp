@@ -12,6 +12,9 @@
 //                                            part, any case) that show something: viewable,
 //                                            a shape that is not empty, and larger than
 //                                            10 x 10; a line each: ID X Y WxH
+//   display_look popup CLASS                 the id of the viewable popup-menu window of
+//                                            that class wider than 40 pixels (an open
+//                                            menu); status 1 when there is none
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -285,10 +288,9 @@ int shows(const char* window) {
   return yes ? 0 : 1;
 }
 
-int shown(const char* windowClass) {
-  Display* d = openDisplay();
-  XSetErrorHandler(ignoreErrors);
-  std::vector<Window> all;
+// The viewable windows of a class (either part of WM_CLASS, any case).
+std::vector<Window> viewableOfClass(Display* d, const char* windowClass) {
+  std::vector<Window> all, out;
   windowsBelow(d, DefaultRootWindow(d), all);
   for (Window w : all) {
     XClassHint hint{};
@@ -298,8 +300,51 @@ int shown(const char* windowClass) {
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
     XWindowAttributes a;
-    if (!ours || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || emptyShape(d, w))
-      continue;
+    if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) out.push_back(w);
+  }
+  return out;
+}
+
+bool hasWindowType(Display* d, Window w, const char* type) {
+  Atom kind = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM,
+                         &kind, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const Atom wanted = XInternAtom(d, type, False);
+    const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+int popup(const char* windowClass) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  int status = 1;
+  for (Window w : viewableOfClass(d, windowClass)) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.width > 40 &&
+        hasWindowType(d, w, "_NET_WM_WINDOW_TYPE_POPUP_MENU")) {
+      std::printf("%lu\n", w);
+      status = 0;
+      break;
+    }
+  }
+  XCloseDisplay(d);
+  return status;
+}
+
+int shown(const char* windowClass) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  for (Window w : viewableOfClass(d, windowClass)) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || emptyShape(d, w)) continue;
     int x = 0, y = 0;
     Window child = None;
     XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
@@ -389,6 +434,7 @@ int main(int argc, char** argv) {
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
   if (what == "corner" && argc == 3) return corner(argv[2]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
+  if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);

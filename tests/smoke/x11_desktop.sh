@@ -65,23 +65,6 @@ expect_main_focus() {
 }
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
-# The menu bar's popup window, which shows every menu of the bar and the tray: found
-# on the screen at a menu's size the first time a menu opens (other menu windows of the
-# program stand mapped at a few pixels), then looked at by its id.
-popup=
-find_popup() {
-  local w ww
-  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
-    read -r _ _ ww _ < <(geometry "$w")
-    [ "$ww" -gt 40 ] || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU || continue
-    popup=$w
-    return 0
-  done
-  return 1
-}
-menu_open() { { [ -n "$popup" ] || find_popup; } && viewable "$popup"; }
-menu_closed() { ! viewable "$popup"; }
 # Clicks a menu row as a hand does: the pointer comes to rest on it before the click (the
 # menu lets the mouse through on its edges until it has seen the pointer inside).
 choose() { xdotool mousemove "$1" "$2" sleep 0.3 mousemove_relative 0 1 sleep 0.1 click 1; }

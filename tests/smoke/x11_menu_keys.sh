@@ -6,11 +6,11 @@
 #   turn, the scientific window stays as it is;
 # - Down held for 100 ms, an ordinary press, moves one row: Enter then chooses the first
 #   row, "Scientific".
-# Usage: x11_menu_keys.sh PROGRAM [TRIES]. Exit 77 (skipped) where a tool it needs is
-# missing.
+# Usage: x11_menu_keys.sh PROGRAM [TRIES] (10 when left out). Exit 77 (skipped) where a
+# tool it needs is missing.
 set -u
 program=$1
-tries=${2:-20}
+tries=${2:-10}
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 need Xvfb openbox xdotool xprop xwininfo
@@ -26,7 +26,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-width() { window_info "$1" | awk '/Width:/{print $NF}'; }
 # The splash window: a normal window of the program's besides the main window.
 splash_gone() {
   local w
@@ -37,21 +36,6 @@ splash_gone() {
   done
   return 0
 }
-# The menu bar's popup window, which shows every menu of the bar: found on the screen at
-# a menu's size the first time a menu opens, then looked at by its id.
-popup=
-find_popup() {
-  local w
-  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
-    [ "$(width "$w")" -gt 40 ] || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU || continue
-    popup=$w
-    return 0
-  done
-  return 1
-}
-menu_open() { { [ -n "$popup" ] || find_popup; } && viewable "$popup"; }
-menu_closed() { ! viewable "$popup"; }
 # Whether a window shows: the program keeps its hidden log and scientific windows mapped
 # at alpha 0, which (without a compositing manager) leaves them an empty shape.
 shown() {

@@ -143,15 +143,13 @@ holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1"
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 # Whether the menu bar's popup window, which shows its drop-downs and the tray menu, is
 # open: the program's popup-menu window of a menu's size on the screen.
-popup_open() {
-  local w ww
-  for w in $(xdotool search --onlyvisible --class OrvelCalc 2>/dev/null); do
-    read -r _ _ ww _ < <(geometry "$w")
-    [ "$ww" -gt 40 ] || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && return 0
-  done
-  return 1
-}
+popup_open() { look popup OrvelCalc >/dev/null; }
+# The same popup window as `popup`, found the first time a menu opens, then looked at by
+# its id: whether it is open, or closed.
+popup=
+find_popup() { popup=$(look popup OrvelCalc); }
+menu_open() { { [ -n "$popup" ] || find_popup; } && viewable "$popup"; }
+menu_closed() { ! viewable "$popup"; }
 # Starts the test's panel helper PANEL (a system tray, and a strip of HEIGHT pixels the
 # window manager keeps free), writing $work/panel.out.
 start_panel() {
