@@ -33,7 +33,8 @@ measure() {
       best_cpu=$cpu
     fi
     [ "$rss" -gt "$peak" ] && peak=$rss
-    style=$(grep -m1 'g_CurrentSkinStyle' "$work/out" | sed 's/.*= *//')
+    # The driver prints the value got: the skin key in use.
+    style=$(grep -m1 ':' "$work/out" | tr ' ' '_' || true)
   done
   echo "$best_cpu $peak ${style:-?}"
 }

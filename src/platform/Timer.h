@@ -30,13 +30,14 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // is idle. SetTimer on the timer makes it an ordinary one again. FALSE for no such timer.
 BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests);
 
-// Makes an existing timer a watching timer (or an ordinary one again). A watching timer
-// ticks on its interval whether or not anything happens, as an ordinary one does, for
-// what changes outside the program (the desktop under a window); but its ticks are no
-// activity for the poll timers, so a watch that finds nothing new keeps an idle program
-// idle. A tick that changes what poll timers look at wakes them itself (a message it
-// sends or posts does, or WakeRestingTimers). SetTimer on the timer makes it an ordinary
-// one again. FALSE for no such timer.
+// Makes an existing timer a watching timer (or an ordinary one again), for what changes
+// outside the program (the desktop under a window). Its ticks are no activity for the
+// poll timers, so a watch that finds nothing new keeps an idle program idle; a tick that
+// changes what poll timers look at wakes them itself (a message it sends or posts does,
+// or WakeRestingTimers). Where every change of the desktop is told, it rests until
+// activity or such a change wakes it, else it ticks on its interval whatever happens
+// (platform/DesktopChanges.h). SetTimer on the timer makes it an ordinary one again.
+// FALSE for no such timer.
 BOOL SetTimerWatches(HWND hwnd, UINT_PTR id, BOOL watches);
 
 // Wakes every resting poll timer: for a change that poll timers may look at and that
