@@ -11,11 +11,19 @@
 // the timing), so the glass has to be made anew each time.
 //
 // Two effects lists: GreyScale (a cheap pixel pass) and Blur (four blur passes).
+//
+// "OverDesktop" runs the refresh over a real desktop as the x11 presenter gives it (a
+// desktop backdrop under the windows, at 1280 x 1024 and 3840 x 2160): the backdrop
+// draws only the area a read asks for, from the desktop as last read. Beside it,
+// "OverDesktopWholeCopy" is the same with a backdrop that copies the whole screen for
+// every read and cuts the area from it: what a glass refresh cost while each read of a
+// strip drew the whole desktop.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,9 +118,9 @@ class GlassForm : public vb::Form {
 struct Scene {
   vb::Form background{"frmBackground"};
   GlassForm form;
-  Scene() {
+  explicit Scene(int screenW = 1280, int screenH = 800) {
     win::ResetWindowSystemForTests();
-    hl::Start(1280, 800);
+    hl::Start(screenW, screenH);
     vb::FormClasses::Register<frmGlowing>("frmGlowing");
     vb::FormClasses::Register<frmHints>("frmHints");
     vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
@@ -223,6 +231,55 @@ void BM_GlassRefreshBackgroundChanging_Blur(benchmark::State& state) {
   GlassRefresh(state, "Blur", true);
 }
 
+// A desktop as the x11 presenter keeps it: a screen of pixels read from the display, drawn
+// under the windows by the backdrop.
+struct HeldDesktop {
+  win::Surface screen;
+  bool wholeCopy = false;
+  HeldDesktop(int w, int h, bool copyWhole) : wholeCopy(copyWhole) {
+    screen.create(w, h, 32, true);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) screen.setPixel(x, y, 0xFF000000u | uint32_t(x * 7 + y * 13));
+  }
+  static void Paint(win::Surface& out, const win::RECT& area, void* context) {
+    auto* d = static_cast<HeldDesktop*>(context);
+    const win::Surface* from = &d->screen;
+    win::Surface whole;
+    if (d->wholeCopy) {
+      whole = d->screen;
+      from = &whole;
+    }
+    for (int y = 0; y < out.height; ++y)
+      std::memcpy(out.row(y), from->row(int(area.top) + y) + size_t(area.left) * 4,
+                  size_t(out.width) * 4);
+  }
+};
+
+void GlassRefreshOverDesktop(benchmark::State& state, bool wholeCopy) {
+  UseGlass("Blur");
+  const int w = int(state.range(0)), h = int(state.range(1));
+  Scene scene(w, h);
+  HeldDesktop desktop(w, h, wholeCopy);
+  win::SetDesktopBackdrop(HeldDesktop::Paint, &desktop);
+  frmGlassBorders& f = scene.Frame();
+  if (!f.IsGlassLayerUsed()) state.SkipWithError("no glass");
+  f.TimerUpdateWindow_Timer();
+  BlendRatio ratio(f);
+  for (auto _ : state) {
+    ratio.Start();
+    f.TimerUpdateWindow_Timer();
+    ratio.Stop();
+  }
+  ratio.Report(state, f, 1);
+  win::SetDesktopBackdrop(nullptr, nullptr);
+}
+void BM_GlassRefreshOverDesktop_Blur(benchmark::State& state) {
+  GlassRefreshOverDesktop(state, false);
+}
+void BM_GlassRefreshOverDesktopWholeCopy_Blur(benchmark::State& state) {
+  GlassRefreshOverDesktop(state, true);
+}
+
 // The two halves of a refresh: bringing the glass up to date, and composing and showing
 // the frame.
 void BM_GlassLayerOnly_GreyScale(benchmark::State& state) {
@@ -287,6 +344,14 @@ BENCHMARK(BM_GlassRefresh_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefresh_Blur)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefreshBackgroundChanging_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassRefreshBackgroundChanging_Blur)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassRefreshOverDesktop_Blur)
+    ->Args({1280, 1024})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlassRefreshOverDesktopWholeCopy_Blur)
+    ->Args({1280, 1024})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlassLayerOnly_GreyScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFrameOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldOpenPerRefresh_GreyScale)->Unit(benchmark::kMillisecond);

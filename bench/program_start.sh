@@ -12,13 +12,14 @@ wait_first_frame() {
 # Prints the processor time process PID has used so far, in nanoseconds: the sum over its
 # threads of the scheduler's own count (/proc/PID/task/*/schedstat, first field), which is
 # exact where the clock ticks of /proc/PID/stat (10 ms each) are too coarse to tell 0.1 %
-# from 0.2 % over a few seconds. Without scheduler counts, the ticks.
+# from 0.2 % over a few seconds. Without scheduler counts, the ticks. Printed with %.0f:
+# awk's %d stops at 2^31 in some awks (mawk), which a busy program passes within seconds.
 cpu_time_ns() {
   local pid=$1
   if [ -r "/proc/$pid/schedstat" ]; then
-    cat "/proc/$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+    cat "/proc/$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
   else
-    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($14 + $15) * 1e9 / hz }' "/proc/$pid/stat"
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$pid/stat"
   fi
 }
 

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libgif-dev libfreetype-dev libfontconfig-dev
   libsdl2-dev
-  libx11-dev libxext-dev libxrandr-dev libxfixes-dev libxcursor-dev libxtst-dev libxi-dev
+  libx11-dev libxext-dev libxrandr-dev libxfixes-dev libxdamage-dev libxcursor-dev libxtst-dev libxi-dev
   libpixman-1-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox xcompmgr

@@ -22,6 +22,7 @@
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
+#include "platform/Window.h"
 #include "services/mSkinModule.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -301,12 +302,29 @@ bool frmGlassBorders::RenderGlassLayer() {
 }
 
 void frmGlassBorders::TimerUpdateWindow_Timer() {
+  // A frame that does not show (its window hidden or minimised, in the tray) needs no
+  // glass: nothing is read for it, and its timer rests until a message wakes it, as the
+  // frame's showing again comes with several; the first tick after it brings the glass
+  // up to date.
+  const win::HWND frame = hWnd();
+  if (!frame || !win::IsWindowVisible(frame) || win::IsIconic(frame)) {
+    TimerUpdateWindow.set_RestsWhileIdle(true);
+    return;
+  }
   RenderGlassLayer();
   // Glass follows whatever lies behind the frame, which changes without a word to the
   // program; without glass the timer only waits for a skin or state that uses it, and
   // those come with input or window messages.
+  // It watches the desktop: a look that finds nothing new is no news for the program's
+  // other timers, and where the desktop's changes are told it rests until one comes. A
+  // list that draws by chance (frosted glass) gives new glass on every tick, so its
+  // timer stays an ordinary one.
   const bool used = IsGlassLayerUsed();
+  bool repeatable = true;
+  for (const std::string& effects : frameEffects_)
+    repeatable = repeatable && mBuildCopy24to32::EffectsRepeatable(effects);
   TimerUpdateWindow.set_RestsWhileIdle(!used);
+  TimerUpdateWindow.set_WatchesOutside(used && repeatable);
   if (!used) return;
   // The frame's resize handler composed the frame a moment ago.
   if (glassFrameJustComposed_) {

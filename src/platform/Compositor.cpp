@@ -17,6 +17,7 @@
 #define ORVEL_HAVE_AVX2_PATH 1
 #endif
 
+#include "platform/DesktopChanges.h"
 #include "platform/Metrics.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
@@ -164,17 +165,9 @@ void composeInto(Surface& out, HWND below, const RECT& area) {
   const bool wholeScreen =
       origin.x == 0 && origin.y == 0 && aw == s.screenW && ah == s.screenH;
   if (g_backdrop) {
-    // The real desktop lies under the windows; it is drawn whole and cut to the area.
-    if (wholeScreen) {
-      g_backdrop(out, g_backdropContext);
-    } else {
-      Surface full;
-      ensureSize(full, s.screenW, s.screenH);
-      if (!full.empty()) {
-        g_backdrop(full, g_backdropContext);
-        blit(out, 0, 0, full, area.left, area.top, aw, ah, Mode::Opaque, 255);
-      }
-    }
+    // The real desktop lies under the windows: the presenter draws only the area asked
+    // for, so a small read costs in proportion to its size, not to the screen's.
+    g_backdrop(out, area, g_backdropContext);
   } else {
     fillRect(out, RECT{0, 0, aw, ah}, colorToPixel(s.desktopColor));
   }
@@ -536,8 +529,11 @@ RECT ComposeScreenArea(Surface& out, HWND below, const RECT& area) {
     out = Surface();
     return RECT{0, 0, 0, 0};
   }
-  const bool reachesStrip = cut.bottom > s.screenH - kTaskbarHeight;
-  if (below && !reachesStrip) {
+  const RECT strip = TaskbarStripRect();
+  const bool reachesStrip = strip.bottom > strip.top && cut.bottom > strip.top;
+  // Over a real desktop the whole screen is composed afresh for every read: a part is
+  // composed alone, as it is under a window.
+  if ((below || g_backdrop) && !reachesStrip) {
     composeInto(out, below, cut);
     return cut;
   }
@@ -597,12 +593,14 @@ void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context) {
   g_backdrop = backdrop;
   g_backdropContext = backdrop ? context : nullptr;
   wm().screenValid = false;
+  NoteDesktopChanged();
 }
 
 void SetDesktopColor(COLORREF color) {
   ensureInit();
   wm().desktopColor = color;
   wm().screenValid = false;
+  NoteDesktopChanged();
 }
 
 void SetTaskbarPainter(TaskbarPainter painter, void* context) {

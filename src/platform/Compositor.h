@@ -65,10 +65,11 @@ uint64_t GetWindowContentGeneration(HWND hwnd);
 
 // The real desktop under the program's windows, for a presenter on a real display:
 // when set, the composed screen (what the screen reads of the program see) starts from
-// what the painter draws over the whole screen surface instead of the desktop colour,
-// and is composed afresh for every read, since the desktop changes on its own. nullptr
-// removes it.
-using DesktopBackdrop = void (*)(Surface& screen, void* context);
+// what the painter draws instead of the desktop colour, and is composed afresh for every
+// read, since the desktop changes on its own. The painter draws the screen rectangle
+// `area` (inside the screen) into `out`, which has the area's size: a read of a part of
+// the screen asks for that part only. nullptr removes it.
+using DesktopBackdrop = void (*)(Surface& out, const RECT& area, void* context);
 void SetDesktopBackdrop(DesktopBackdrop backdrop, void* context);
 
 // Desktop background colour (default a plain dark blue-grey).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/DesktopChanges.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
 
@@ -27,9 +28,13 @@ uint64_t onTick(uint64_t due) {
   return (due + kTimerTickMs - 1) / kTimerTickMs * kTimerTickMs;
 }
 
-// A poll timer with nothing new to look at since its last tick.
+// A poll timer with nothing new to look at since its last tick; a watching timer the
+// same, where the desktop's changes are told and none came since its last tick.
 bool resting(const TimerRec& t) {
-  return t.rests && t.activitySeen == wm().activity;
+  const WmState& s = wm();
+  if (t.rests) return t.activitySeen == s.activity;
+  return t.watches && s.desktopChangesTold && t.activitySeen == s.activity &&
+         t.desktopSeen == s.desktopChanges;
 }
 
 TimerRec* findTimer(HWND hwnd, UINT_PTR id) {
@@ -111,6 +116,9 @@ bool takeTimer(MSG* msg, HWND filter, uint64_t limit, bool remove) {
     // change what polls look at.
     if (best->rests) {
       best->activitySeen = s.activity;
+    } else if (best->watches) {
+      best->activitySeen = s.activity;
+      best->desktopSeen = s.desktopChanges;
     } else {
       ++s.ordinaryTicks;
       noteActivity();
@@ -158,6 +166,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   t->interval = interval;
   t->proc = proc;
   t->rests = false;
+  t->watches = false;
   t->next = onTick(nowMs() + interval);
   if (t->ready) --s.timersReady;
   t->ready = false;
@@ -175,6 +184,30 @@ BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests) {
     wm().timersEarliest = 0;
   }
   return TRUE;
+}
+
+BOOL SetTimerWatches(HWND hwnd, UINT_PTR id, BOOL watches) {
+  ensureInit();
+  TimerRec* t = findTimer(hwnd, id);
+  if (!t) return FALSE;
+  if (t->watches != (watches != FALSE)) {
+    t->watches = watches != FALSE;
+    t->activitySeen = t->desktopSeen = UINT64_MAX;  // it ticks once more
+    wm().timersEarliest = 0;
+  }
+  return TRUE;
+}
+
+void NoteDesktopChanged() {
+  ensureInit();
+  ++wm().desktopChanges;
+  wm().timersEarliest = 0;
+}
+
+void SetDesktopChangesTold(bool told) {
+  ensureInit();
+  wm().desktopChangesTold = told;
+  wm().timersEarliest = 0;
 }
 
 void WakeRestingTimers() {

@@ -30,6 +30,16 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // is idle. SetTimer on the timer makes it an ordinary one again. FALSE for no such timer.
 BOOL SetTimerRests(HWND hwnd, UINT_PTR id, BOOL rests);
 
+// Makes an existing timer a watching timer (or an ordinary one again), for what changes
+// outside the program (the desktop under a window). Its ticks are no activity for the
+// poll timers, so a watch that finds nothing new keeps an idle program idle; a tick that
+// changes what poll timers look at wakes them itself (a message it sends or posts does,
+// or WakeRestingTimers). Where every change of the desktop is told, it rests until
+// activity or such a change wakes it, else it ticks on its interval whatever happens
+// (platform/DesktopChanges.h). SetTimer on the timer makes it an ordinary one again.
+// FALSE for no such timer.
+BOOL SetTimerWatches(HWND hwnd, UINT_PTR id, BOOL watches);
+
 // Wakes every resting poll timer: for a change that poll timers may look at and that
 // came neither with input nor with a message (a control's hover flag, set by its own
 // resting poll or by another control's).

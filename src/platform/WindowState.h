@@ -130,6 +130,11 @@ struct TimerRec {
   // still stands at activitySeen); the next thing that happens wakes it.
   bool rests = false;
   uint64_t activitySeen = UINT64_MAX;
+  // A watching timer's ticks wake no poll timer. Where every change of the desktop is
+  // told (WmState::desktopChangesTold), it rests like a poll timer while neither activity
+  // nor a change of the desktop (desktopSeen against WmState::desktopChanges) came.
+  bool watches = false;
+  uint64_t desktopSeen = UINT64_MAX;
 };
 
 struct HookRec {
@@ -201,6 +206,11 @@ struct WmState {
   // Counts what can change what a poll timer looks at: input, messages sent or posted and
   // the ticks of timers that do not rest.
   uint64_t activity = 0;
+  // Changes of the desktop under the windows told so far (NoteDesktopChanged), and
+  // whether every change is told: the window system's own screen changes only through
+  // it; a presenter on a real desktop says whether it hears of the desktop's changes.
+  uint64_t desktopChanges = 0;
+  bool desktopChangesTold = true;
   // Ticks taken so far of timers that do not rest. Each wakes every resting poll, so an
   // idle program should have none but a caret's blink; counted for the tests.
   uint64_t ordinaryTicks = 0;

@@ -56,12 +56,19 @@ void Timer::set_RestsWhileIdle(bool rests) {
   if (running_) win::SetTimerRests(Parent().hWnd(), id_, rests);
 }
 
+void Timer::set_WatchesOutside(bool watches) {
+  if (watches == watches_) return;
+  watches_ = watches;
+  if (running_) win::SetTimerWatches(Parent().hWnd(), id_, watches);
+}
+
 void Timer::arm() {
   if (running_ || !Control::Enabled() || interval_ == 0 || !Parent().hWnd()) return;
   running_ = win::SetTimer(Parent().hWnd(), id_, static_cast<UINT>(interval_), nullptr) != 0;
   if (!running_) return;
   Parent().timers_[id_] = this;
   if (rests_) win::SetTimerRests(Parent().hWnd(), id_, true);
+  if (watches_) win::SetTimerWatches(Parent().hWnd(), id_, true);
 }
 
 void Timer::disarm() {

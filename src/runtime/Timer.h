@@ -35,6 +35,11 @@ class Timer : public Control {
   // program is idle (win::SetTimerRests); it stays Enabled and keeps its interval.
   void set_RestsWhileIdle(bool rests);
   bool RestsWhileIdle() const { return rests_; }
+  // A timer that watches what changes outside the program (the desktop under a window)
+  // ticks while the program is idle, but its ticks wake none of the resting timers
+  // (win::SetTimerWatches); it stays Enabled and keeps its interval.
+  void set_WatchesOutside(bool watches);
+  bool WatchesOutside() const { return watches_; }
 
   bool IsWindowed() const override { return false; }
   bool CanTakeFocus() const override { return false; }
@@ -52,6 +57,7 @@ class Timer : public Control {
   int interval_;
   bool running_ = false;
   bool rests_ = false;
+  bool watches_ = false;
 };
 
 }  // namespace vb

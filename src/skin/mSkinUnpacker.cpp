@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 namespace mSkinUnpacker {
 namespace {
 
-// The initial output size the unpacker gives the decoder for each entry.
-constexpr int32_t kEntryInitialSize = 1000;
+// The output size the unpacker first gives the decoder for an entry is the plain size
+// the entry declares, but at most this much: a declared size is only a claim, and room
+// is made as the decoded bytes really come.
+constexpr size_t kEntryInitialSizeCap = size_t{1} << 20;
 
 std::string& ProgramFolderStore() {
   static std::string folder = [] {
@@ -72,6 +74,10 @@ struct EntryRef {
   std::string stored;  // the name's bytes as stored (ANSI code page)
   std::span<const uint8_t> stream;
   uint32_t crc = 0;
+  // The plain size the entry declares. The decoded file may not be longer: an entry
+  // that decodes past it is refused at the first byte beyond, and one that declares more
+  // than it may be unpacked to is refused before any of it is decoded.
+  size_t declared = 0;
 };
 
 // Every entry of an archive whose header check matches, in order; nullopt when the layout
@@ -98,17 +104,20 @@ std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> arc
     const std::string stored(reinterpret_cast<const char*>(name.data()), name.size());
     entries.push_back({ansi::ToUtf8(stored), stored,
                        archive.subspan(pos + kEntryFixedSize + nameLength, compressed),
-                       BigEndian32(fixed + 8)});
+                       BigEndian32(fixed + 8), BigEndian32(fixed + 4)});
     pos += kEntryFixedSize + nameLength + compressed;
   }
   return entries;
 }
 
-// Decodes an entry into `plain` and checks its CRC-32; false when it does not decode to
-// at most `limit` bytes or its CRC-32 differs.
+// Decodes an entry into `plain` and checks its CRC-32; false when it declares more than
+// `limit` bytes, decodes to more than it declares, or its CRC-32 differs.
 bool DecodeEntry(const EntryRef& entry, size_t limit, std::vector<uint8_t>& plain) {
-  if (mUncompress::InflateInto(entry.stream, plain, kEntryInitialSize + 1, false, limit) ==
-      mUncompress::kInflateFailed)
+  plain.clear();
+  if (entry.declared > limit) return false;
+  if (mUncompress::InflateInto(entry.stream, plain,
+                               std::min(entry.declared, kEntryInitialSizeCap) + 1, false,
+                               entry.declared) == mUncompress::kInflateFailed)
     return false;
   return skincrc::Crc32(plain) == entry.crc;
 }
@@ -208,6 +217,11 @@ std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entri
       if (entries[i].stored != entries[i].name) byName[LowerAscii(entries[i].stored)].push_back(i);
     }
   }
+  // The INI files are decoded to find the names: what they declare must fit first.
+  size_t iniDeclared = 0;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (EndsWithIni(entries[i].name)) iniDeclared += std::min(entries[i].declared, kMaxIniTotal + 1);
+  if (iniDeclared > kMaxIniTotal) return std::nullopt;
   if (iniOnly || byName.empty()) return limits;
   std::vector<uint8_t> plain;
   size_t iniBytes = 0;
@@ -316,6 +330,15 @@ bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWrit
   if (!entries) return false;
   const std::optional<std::vector<size_t>> limits = UnpackPlan(*entries, iniOnly);
   if (!limits) return false;
+  // What the entries to be written declare together must fit before any is decoded: an
+  // archive that claims more than a skin may unpack to is refused at no cost.
+  size_t declared = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if ((*limits)[i] == 0) continue;
+    if ((*entries)[i].declared > (*limits)[i]) return false;
+    declared += (*entries)[i].declared;
+    if (declared > kMaxUnpackedTotal) return false;
+  }
   size_t written = 0;  // plain bytes handed out so far
   std::vector<uint8_t> plain;
   for (size_t i = 0; i < entries->size(); ++i) {

@@ -35,9 +35,14 @@ constexpr size_t kMaxArchiveSize = size_t{64} << 20;
 constexpr size_t kMaxEntrySize = mUncompress::kMaxInflatedSize;
 // Largest plain size of all entries unpacked from one archive together: what the pictures
 // of a skin may make at most (mSkinModule::kMaxSkinPicturePixels, 32 Mi pixels, as 32-bit
-// picture files of 4 bytes a pixel: 128 MiB) and room for the INI and cursor files. The
-// plain sizes the archive declares are not trusted; this caps what a crafted archive can
-// write to disk or hold in memory.
+// picture files of 4 bytes a pixel: 128 MiB) and room for the INI and cursor files. This
+// caps what a crafted archive can write to disk or hold in memory.
+//
+// The plain sizes the archive declares bound the work: an archive whose entries to be
+// unpacked declare more than these limits together (or one entry more than its own) is
+// refused before anything is decoded, and an entry that decodes to more than it declares
+// is refused at the first byte beyond. A declared size is never trusted the other way:
+// room is made as decoded bytes come, and the CRC-32 checks what came.
 constexpr size_t kMaxUnpackedTotal = (size_t{128} + 16) << 20;
 // Most entries one archive may hold. The format's count byte stores at most 255 and real
 // skins hold a few dozen to a few hundred files; an archive of thousands of tiny entries
@@ -78,7 +83,8 @@ void SetTempFolder(const std::string& folder);
 // to be written was written; false for a missing, empty or damaged archive (a fault in the
 // layout of any entry is found before anything is written), an entry name that is not a
 // bare file name, more than kMaxArchiveEntries entries, an entry to be written that does
-// not decode or whose CRC-32 differs, output beyond the limits above, an entry that
+// not decode, decodes to more than it declares or whose CRC-32 differs, declared sizes
+// or output beyond the limits above, an entry that
 // `check` refuses, or a file that cannot be written. Entries written before a failure
 // stay.
 using EntryCheck = std::function<bool(std::span<const uint8_t> plain)>;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -268,6 +269,9 @@ constexpr uint64_t Mask(unsigned n) {
 
 enum class Step { Continue, EndOfBlock, Fail };
 
+// Every byte any call has decoded, for the tests and benchmarks of the decoder's callers.
+std::atomic<uint64_t> g_bytesDecoded{0};
+
 class Inflater {
  public:
   Inflater(const uint8_t* in, size_t size, bool deflate64, size_t maxOutput,
@@ -275,6 +279,8 @@ class Inflater {
       : in_(in), inEnd_(in + size), deflate64_(deflate64), maxOutput_(maxOutput), buffer_(out) {}
 
   int32_t Run(size_t initialCapacity);
+  // Bytes decoded so far (all of them after Run, whatever its result).
+  size_t Produced() const { return Count(); }
 
  private:
   // -- bits --
@@ -586,8 +592,13 @@ int32_t InflateInto(std::span<const uint8_t> stream, std::vector<uint8_t>& out, 
       new (std::nothrow) Inflater(stream.data(), stream.size(), deflate64, maxOutput, out));
   initialSize = std::min(initialSize, stream.size() * kMaxExpansionPerByte + 1);
   const int32_t result = inflater ? inflater->Run(initialSize) : kInflateFailed;
+  if (inflater) g_bytesDecoded.fetch_add(inflater->Produced(), std::memory_order_relaxed);
   if (result == kInflateFailed) out.clear();
   return result;
+}
+
+uint64_t BytesDecoded() {
+  return g_bytesDecoded.load(std::memory_order_relaxed);
 }
 
 int32_t Inflate(std::vector<uint8_t>& Data, int32_t InitialSize, bool Deflate64, size_t maxOutput) {

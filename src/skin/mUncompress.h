@@ -39,4 +39,8 @@ int32_t Inflate(std::vector<uint8_t>& Data, int32_t InitialSize, bool Deflate64,
 int32_t InflateInto(std::span<const uint8_t> stream, std::vector<uint8_t>& out, size_t initialSize,
                     bool deflate64 = false, size_t maxOutput = kMaxInflatedSize);
 
+// The bytes all calls have decoded so far, those of failed calls included (the work a
+// caller had the decoder do).
+uint64_t BytesDecoded();
+
 }  // namespace mUncompress

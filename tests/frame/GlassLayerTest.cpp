@@ -15,6 +15,8 @@
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
 #include "platform/Metrics.h"
+#include "platform/Window.h"
+#include "platform/WindowState.h"
 #include "services/mSkinModule.h"
 #include "skin/SkinPictureFixture.h"
 #include "skin/mSkinStore.h"
@@ -129,6 +131,49 @@ TEST_F(GlassLayer, BottomBorderGlassInBothLooks) {
   EXPECT_EQ(Pixel(f.ActiveGlassDC(), x, y) >> 24, 255u);
   EXPECT_EQ(Pixel(f.InactiveGlassDC(), x, y) >> 24, 255u);
   EXPECT_EQ(Pixel(f.ActiveGlassDC(), x, 5) >> 24, 0u);
+}
+
+// The glass watches the desktop ten times a second, but a look that finds nothing new
+// wakes none of the program's resting timers: an idle second of a glass frame has no tick
+// of an ordinary timer (each would wake every poll of every window). A change of the
+// desktop that comes without any message is still in the glass by the next refresh. A
+// frame that does not show reads nothing and its refresh rests until it shows again.
+TEST_F(GlassLayer, TheGlassWatchesTheDesktopWithoutWakingTheOtherTimers) {
+  WriteMask("GlassMask3.BMP", false);
+  Value("StandardWindow", "CaptionEffects") = "file:GlassMask3.BMP;GreyScale;0";
+  mSkinModule::CreateSkinGraphics();
+  SkinnedForm form("frmSkinned", 2);
+  ShowAndSettle(form);
+  frmGlassBorders& f = form.Frame();
+  hl::Advance(1000);
+  const uint64_t ordinary = win::detail::wm().ordinaryTicks;
+  const int renders = f.RenderCount();
+  hl::Advance(1000);
+  EXPECT_EQ(win::detail::wm().ordinaryTicks, ordinary) << "the glass's ticks woke the polls";
+  EXPECT_EQ(f.RenderCount(), renders) << "nothing changed, nothing is composed";
+  EXPECT_TRUE(f.TimerUpdateWindow.WatchesOutside());
+
+  // The desktop changes without a word to the program.
+  win::SetDesktopColor(win::RGB(20, 200, 40));
+  hl::Advance(frmGlassBorders::kGlassRefreshMs + 10);
+  EXPECT_EQ(f.RenderCount(), renders + 1);
+  const uint32_t green = Pixel(f.ActiveGlassDC(), f.ScaleWidth() / 2, 5);
+  EXPECT_NEAR(Red(green), (20 + 200 + 40) / 3, 1);
+
+  // Hidden, the frame's glass reads nothing; shown again, it catches up.
+  win::ShowWindow(f.hWnd(), win::SW_HIDE);
+  hl::Pump();
+  ASSERT_FALSE(win::IsWindowVisible(f.hWnd()));
+  hl::Advance(500);
+  const int hiddenRenders = f.RenderCount();
+  win::SetDesktopColor(win::RGB(200, 200, 200));
+  hl::Advance(1000);
+  EXPECT_EQ(f.RenderCount(), hiddenRenders) << "a hidden frame's glass was made";
+  EXPECT_TRUE(f.TimerUpdateWindow.RestsWhileIdle());
+  win::ShowWindow(f.hWnd(), win::SW_SHOWNOACTIVATE);
+  hl::Advance(1000);
+  ASSERT_TRUE(win::IsWindowVisible(f.hWnd()));
+  EXPECT_NEAR(Red(Pixel(f.ActiveGlassDC(), f.ScaleWidth() / 2, 5)), 200, 1);
 }
 
 // Without glass (the built-in skin) no glass surfaces are made and the timer never

@@ -415,40 +415,109 @@ TEST_F(SkinUnpackerTest, SkinNamesCannotLeaveTheSkinsFolder) {
   EXPECT_FALSE(fs::exists(Temp() / "Skin.ini"));
 }
 
-TEST_F(SkinUnpackerTest, DecompressionBombsFail) {
-  // One entry beyond the limit of a single file: refused, nothing written.
-  RawEntry bomb;
-  bomb.name = "bomb.bmp";
-  bomb.stream = deflate_test::ZeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1);
-  bomb.plainSize = 100;  // declared sizes are not trusted
-  WriteSkin("Bomb", SkinPacker::BuildArchive({Entry("Skin.ini", "Image=file:bomb.bmp;1"), bomb}));
-  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Bomb", false));
-  EXPECT_FALSE(fs::exists(Temp() / "bomb.bmp"));
-
-  // Entries each below that limit but together beyond the archive's limit.
-  const size_t matches = (size_t{48} << 20) / 258;
-  RawEntry part;
-  part.stream = deflate_test::ZeroBomb(matches);
-  part.crc = skincrc::Crc32(std::vector<uint8_t>(1 + 258 * matches, 0));
-  std::vector<RawEntry> parts;
-  std::string ini;
-  for (int i = 0; i < 4; ++i) {  // 4 * 48 MiB > kMaxUnpackedTotal >= 3 * 48 MiB
-    part.name = "part" + std::to_string(i) + ".bmp";
-    ini += "Image=file:" + part.name + ";1\r\n";
-    parts.push_back(part);
-  }
-  parts.push_back(Entry("Skin.ini", ini));
+// Archives that decode to far more than they hold: a few kilobytes of DEFLATE making
+// tens of megabytes of zeros. Each is refused from the sizes its entries declare (before
+// anything is decoded) or at the first bytes that overrun them, so refusing costs the
+// decoder next to nothing: it decodes the Skin.ini that names the pictures and at most
+// what the entries declare. A whole unpack leaves the skin in use, and no entry is handed
+// out or written.
+TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
+  // A stream of 1 + 258 * matches bytes of zeros; its CRC-32 only where it is to unpack
+  // (a refused entry is never checked).
+  const auto zeroBomb = [](size_t matches, uint32_t declared, bool withCrc = false) {
+    RawEntry e;
+    e.stream = deflate_test::ZeroBomb(matches);
+    if (withCrc) e.crc = skincrc::Crc32(std::vector<uint8_t>(1 + 258 * matches, 0));
+    e.plainSize = declared;
+    return e;
+  };
+  // Entries named by a Skin.ini, so that every one of them is to be unpacked.
+  const auto named = [](std::vector<RawEntry> pictures) {
+    std::string ini = "[A]\r\n";
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      pictures[i].name = "bomb" + std::to_string(i) + ".bmp";
+      ini += "Image=file:" + pictures[i].name + ";1\r\n";
+    }
+    pictures.push_back(Entry("Skin.ini", ini));
+    return pictures;
+  };
+  const size_t entryMatches = (mSkinUnpacker::kMaxEntrySize - 1) / 258;  // just below 64 MiB
+  const uint32_t entryPlain = static_cast<uint32_t>(1 + 258 * entryMatches);
+  const size_t partMatches = (size_t{48} << 20) / 258;
+  const RawEntry large = zeroBomb(entryMatches, entryPlain);
+  static_assert(3 * (mSkinUnpacker::kMaxEntrySize - 258) > mSkinUnpacker::kMaxUnpackedTotal);
   static_assert(4 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
-  static_assert(3 * (size_t{48} << 20) <= mSkinUnpacker::kMaxUnpackedTotal);
-  int written = 0;
-  EXPECT_FALSE(
-      mSkinUnpacker::ReadArchive(SkinPacker::BuildArchive(parts), false,
-                                 [&](const std::string&, const std::vector<uint8_t>& data) {
-                                   EXPECT_EQ(data.size(), 1 + 258 * matches);
-                                   ++written;
-                                   return true;
-                                 }));
-  EXPECT_EQ(written, 3);
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+  } cases[] = {
+      {"three entries of 64 MiB of zeros, declared as such", named({large, large, large})},
+      {"one entry declaring 1 GiB", named({zeroBomb(entryMatches, uint32_t{1} << 30)})},
+      {"one entry beyond the limit of a file, declaring 100 bytes",
+       named({zeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1, 100)})},
+      {"four entries of 48 MiB, each declaring 100 bytes",
+       named({zeroBomb(partMatches, 100), zeroBomb(partMatches, 100), zeroBomb(partMatches, 100),
+              zeroBomb(partMatches, 100)})},
+      {"an entry declaring nothing", named({zeroBomb(partMatches, 0)})},
+      {"an INI file declaring more than an INI file may hold",
+       {Entry("Skin.ini", "[A]"),
+        [] {
+          RawEntry e = Entry("Big.ini", std::vector<uint8_t>(1000, 0));
+          e.plainSize = static_cast<uint32_t>(mSkinUnpacker::kMaxIniEntrySize + 1);
+          return e;
+        }()}},
+  };
+  // What refusing may make the decoder do: the Skin.ini, and the 100 declared bytes of
+  // an entry that overruns them; far below one picture of the bombs.
+  constexpr uint64_t kMostDecoded = 4096;
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> archive = SkinPacker::BuildArchive(c.entries);
+    EXPECT_LT(archive.size(), size_t{2} << 20) << c.what;
+    int handedOut = 0;
+    uint64_t before = mUncompress::BytesDecoded();
+    EXPECT_FALSE(mSkinUnpacker::ReadArchive(
+        archive, false, [&](const std::string&, const std::vector<uint8_t>&) {
+          ++handedOut;
+          return true;
+        }))
+        << c.what;
+    EXPECT_EQ(handedOut, 0) << c.what;
+    EXPECT_LE(mUncompress::BytesDecoded() - before, kMostDecoded) << c.what;
+
+    app_.Write("Temp/InUse.bmp", "in use");
+    WriteSkin("Bomb", archive);
+    before = mUncompress::BytesDecoded();
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Bomb"), mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+        << c.what;
+    EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{"InUse.bmp"}) << c.what;
+    EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Bomb", false)) << c.what;
+    EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{}) << c.what;
+    EXPECT_LE(mUncompress::BytesDecoded() - before, 2 * kMostDecoded) << c.what;
+  }
+
+  // Pictures of zeros declared as they are, within what a skin may unpack: they unpack.
+  // So does an entry that declares more than it holds (the CRC-32 checks what came).
+  const size_t fewMatches = (size_t{4} << 20) / 258;
+  const RawEntry honest =
+      zeroBomb(fewMatches, static_cast<uint32_t>(1 + 258 * fewMatches), true);
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+  } accepted[] = {
+      {"two entries of 4 MiB of zeros, declared as such", named({honest, honest})},
+      {"an entry declaring more than it holds", named({zeroBomb(1000, 1 << 20, true)})},
+  };
+  for (const auto& c : accepted) {
+    size_t plainBytes = 0;
+    EXPECT_TRUE(mSkinUnpacker::ReadArchive(
+        SkinPacker::BuildArchive(c.entries), false,
+        [&](const std::string&, const std::vector<uint8_t>& data) {
+          plainBytes += data.size();
+          return true;
+        }))
+        << c.what;
+    EXPECT_GT(plainBytes, size_t{0}) << c.what;
+  }
 }
 
 TEST_F(SkinUnpackerTest, ClearFolderDeletesFilesFoldersAndLinksButNoTargets) {

@@ -15,6 +15,8 @@
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
+//   display_look root-pixels X Y [X Y ...]   the colours the screen shows there: RRGGBB
+//                                            in hex, a line each
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -354,6 +356,26 @@ int shown(const char* windowClass) {
   return 0;
 }
 
+int rootPixels(int argc, char** argv) {
+  const std::vector<int> n = numbers(argc, argv, 2);
+  if (n.empty() || n.size() % 2) cannot("root-pixels takes X Y pairs");
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  int status = 0;
+  for (size_t i = 0; i < n.size(); i += 2) {
+    XImage* image = XGetImage(d, DefaultRootWindow(d), n[i], n[i + 1], 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+      std::printf("-\n");
+      status = 1;
+      continue;
+    }
+    std::printf("%06lx\n", XGetPixel(image, 0, 0) & 0xFFFFFFul);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return status;
+}
+
 // Straight-alpha colours compared premultiplied, within one step of rounding, as a
 // picture that went through premultiplied storage comes back; alpha exactly.
 void premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t out[4]) {
@@ -436,6 +458,7 @@ int main(int argc, char** argv) {
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
+  if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);
   cannot("unknown look " + what);

@@ -729,6 +729,71 @@ TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   EXPECT_EQ(under.pixel(205, 155) & 0xFFFFFF, kRootColour);
 }
 
+// The screen reads of the program (a frame's glass, ten times a second) over the real
+// desktop: a read takes only the area asked for, asks the server again only for what
+// changed since (where the server reports changes), sees another program's window that
+// came there, and never reads the program's own window back as desktop.
+TEST_F(X11PresenterTest, DesktopReadsTakeOnlyTheAreaAndOnlyWhatChanged) {
+  paintRoot();
+  const RECT strip{400, 300, 700, 330};
+  Surface out;
+  auto pixelAt = [&](int x, int y, HWND below = 0) {
+    ComposeScreenArea(out, below, strip);
+    return out.empty() ? 0u : out.pixel(x - strip.left, y - strip.top) & 0xFFFFFF;
+  };
+  ASSERT_TRUE(runUntil([&] { return pixelAt(450, 310) == kRootColour; }))
+      << std::hex << pixelAt(450, 310);
+  const int screenPixels = GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN);
+  // What one read of the strip may ask for: the 64-pixel tiles it touches.
+  const uint64_t stripTiles = uint64_t(((700 + 63) / 64 - 400 / 64) * 64) *
+                              uint64_t(((330 + 63) / 64 - 300 / 64) * 64);
+  // What came before (the windows of the last test going) is read once more.
+  settle(300);
+  pixelAt(450, 310);
+  x11::Stats before = x11::GetStats();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(pixelAt(450, 310), kRootColour);
+    x11::Pump();
+  }
+  x11::Stats after = x11::GetStats();
+  if (after.desktopTracksChanges) {
+    EXPECT_EQ(after.desktopReads, before.desktopReads) << "nothing changed, nothing is read";
+  }
+  EXPECT_LE(after.desktopPixelsRead - before.desktopPixelsRead, 20 * stripTiles)
+      << "a read asks for its own area, not for the screen of " << screenPixels << " pixels";
+
+  // Another program's window comes over part of the strip.
+  Display* d = observer_.dpy();
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = 0x20C040;
+  Window other = XCreateWindow(d, observer_.root(), 420, 280, 100, 80, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(d, other);
+  XSync(d, False);
+  before = x11::GetStats();
+  EXPECT_TRUE(runUntil([&] { return pixelAt(450, 310) == 0x20C040; }))
+      << std::hex << pixelAt(450, 310);
+  EXPECT_EQ(pixelAt(600, 310), kRootColour);
+  after = x11::GetStats();
+  EXPECT_LT(after.desktopPixelsRead - before.desktopPixelsRead, uint64_t(screenPixels) / 4);
+
+  // The program's own window over the strip: what lies beneath it is what lay there,
+  // never the window itself.
+  const uint32_t red = 0xFFE02020;
+  HWND h = makeLayered(RECT{380, 260, 720, 360}, red, 0);
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(h) && observer_.pixel(600, 310) == 0xE02020; }));
+  settle(300);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(pixelAt(450, 310, h), 0x20C040u);
+    EXPECT_EQ(pixelAt(600, 310, h), kRootColour);
+    settle(50);
+  }
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 TEST_F(X11PresenterTest, AHollowFrameAboveItsWindowLetsTheWindowsClicksThrough) {
   // A skinned window's frame: a never-activated layered window owned by the window, above
   // it, with a fully transparent centre over it. A window manager that puts a frame of its

@@ -22,7 +22,12 @@
 //                   8192 x 8192 1-bit bitmaps (larger than any window shows), in an
 //                   archive of some 140 KB;
 //   Heavy.ovskin    the built-in skin with three of them made 4096 x 4096: each one fits
-//                   a window, together they are more pixels than a skin may hold.
+//                   a window, together they are more pixels than a skin may hold;
+//   Bombs.ovskin    the built-in skin with three more files its Skin.ini names, each
+//                   64 MiB of zeros (and declared so), in an archive of some 300 KB:
+//                   together more than a skin may unpack;
+//   Gigabyte.ovskin the built-in skin with one more named file that declares 1 GiB (its
+//                   stream holds 64 MiB of zeros).
 // orvel-skinsample --shipped Amber|Graphite SKIN_FOLDER ARCHIVE
 // Packs a skin the program ships from the pictures and Skin.ini orvel-skingen --palette
 // drew into SKIN_FOLDER, with its own description and effects:
@@ -436,6 +441,25 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!WriteFile(out / l.file, archive)) return 1;
+  }
+
+  // ---- Bombs and Gigabyte: files that decode to far more than the archive holds ----
+  const Bytes zeros(size_t{64} << 20, 0);
+  SkinPacker::RawEntry zero = Entry("Zeros.bmp", zeros);
+  for (const char* file : {"Bombs.ovskin", "Gigabyte.ovskin"}) {
+    const bool gigabyte = std::string(file) == "Gigabyte.ovskin";
+    std::vector<SkinPacker::RawEntry> bombs;
+    std::string named = builtinIni + "\r\n[Extra]\r\n";
+    for (int i = 1; i <= (gigabyte ? 1 : 3); ++i) {
+      zero.name = "Zeros" + std::to_string(i) + ".bmp";
+      if (gigabyte) zero.plainSize = uint32_t{1} << 30;
+      named += "Picture" + std::to_string(i) + "=file:" + zero.name + ";1\r\n";
+      bombs.push_back(zero);
+    }
+    for (const SkinPacker::PackFile& f : builtin)
+      if (Lower(f.name) != "skin.ini") bombs.push_back(Entry(f.name, f.data));
+    bombs.push_back(Entry("Skin.ini", Text(named)));
+    if (!WriteFile(out / file, SkinPacker::BuildArchive(bombs))) return 1;
   }
   return 0;
 }

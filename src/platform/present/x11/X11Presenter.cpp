@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/Compositor.h"
 #include "platform/Cursor.h"
+#include "platform/DesktopChanges.h"
 #include "platform/Gdi.h"
 #include "platform/HotKey.h"
 #include "platform/Input.h"
@@ -34,6 +35,7 @@
 
 // X headers last (see X11Windows.cpp).
 #include "platform/present/x11/X11Clipboard.h"
+#include "platform/present/x11/X11Desktop.h"
 #include "platform/present/x11/X11KeyMap.h"
 #include "platform/present/x11/X11Presenter.h"
 #include "platform/present/x11/X11Tray.h"
@@ -55,9 +57,6 @@ namespace {
 
 // One notch of a wheel.
 constexpr int kWheelDelta = 120;
-// The desktop is read from the root window at most this often; reads in between get
-// what was read last.
-constexpr uint64_t kDesktopReadIntervalMs = 200;
 // Between waits, the windows are brought in step at least this often while the program
 // runs (about twice a frame).
 constexpr uint64_t kPollSyncIntervalMs = 8;
@@ -97,7 +96,8 @@ class Presenter : public EventSource {
   bool readClipboard(DesktopClipboardContents& contents) { return clipboard_.read(contents); }
   bool claimHotKey(UINT mods, UINT vk);
   void releaseHotKey(UINT mods, UINT vk);
-  void paintDesktop(Surface& screen);
+  void paintDesktop(Surface& out, const RECT& area);
+  const DesktopReader& desktop() const { return desktop_; }
 
  private:
   // Lets go of the window system: no more events, hot keys, desktop reads or clipboard
@@ -158,10 +158,8 @@ class Presenter : public EventSource {
   std::map<CursorKey, ::Cursor> cursors_;
   HCURSOR shownCursor_ = 0;
   const Surface* shownCursorFrame_ = nullptr;
-  // The desktop as last read, and where the program's windows kept it hidden.
-  Surface desktop_;
-  std::vector<uint8_t> coverage_;
-  uint64_t desktopReadAt_ = 0;
+  // The desktop under the program's windows, for the program's screen reads.
+  DesktopReader desktop_{c_, mirror_};
   bool firstFrameReported_ = false;
   headless::FrameShotPacer shotPacer_;
   uint64_t shotFrames_ = 0;
@@ -186,8 +184,8 @@ void releaseDesktopHotKey(UINT mods, UINT vk, void*) {
   if (g_presenter) g_presenter->releaseHotKey(mods, vk);
 }
 
-void desktopBackdrop(Surface& screen, void*) {
-  if (g_presenter) g_presenter->paintDesktop(screen);
+void desktopBackdrop(Surface& out, const RECT& area, void*) {
+  if (g_presenter) g_presenter->paintDesktop(out, area);
 }
 
 bool Presenter::open(const Options& options, std::string& error) {
@@ -226,6 +224,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   }
   mirror_.setCompositing(c_.argbVisual && c_.selectionOwner(c_.atoms.netWmCm) != 0);
   checkWindowManager();
+  desktop_.start();
 
   InitWindowSystem();
   resync();
@@ -239,6 +238,7 @@ bool Presenter::open(const Options& options, std::string& error) {
 void Presenter::detach() {
   SetHotKeyClaimer(HotKeyClaimer{});
   SetDesktopBackdrop(nullptr, nullptr);
+  SetDesktopChangesTold(true);
   SetClipboardObserver(nullptr, nullptr);
   SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
@@ -260,6 +260,7 @@ void Presenter::close() {
   // On a lost connection these only free what the program holds.
   tray_.destroyAll();
   mirror_.destroyAll();
+  desktop_.stop();
   for (auto& [k, cursor] : cursors_) XFreeCursor(c_.dpy, cursor);
   cursors_.clear();
   c_.close();
@@ -281,6 +282,9 @@ void Presenter::resync() {
   unsigned delay = 0, interval = 0;
   if (XkbGetAutoRepeatRate(c_.dpy, XkbUseCoreKbd, &delay, &interval)) SetKeyboardDelay(int(delay));
   SetDesktopBackdrop(desktopBackdrop, nullptr);
+  // Without the server's change reports the desktop changes untold: what watches it
+  // looks on its interval.
+  SetDesktopChangesTold(desktop_.tracksChanges());
   SetHotKeyClaimer(HotKeyClaimer{claimDesktopHotKey, releaseDesktopHotKey, nullptr});
   SetClipboardObserver(clipboardObserver, nullptr);
   SetDesktopClipboardReader(desktopClipboardReader, nullptr);
@@ -355,48 +359,9 @@ void Presenter::releaseHotKey(UINT mods, UINT vk) {
   XSync(c_.dpy, False);
 }
 
-void Presenter::paintDesktop(Surface& screen) {
-  int w = screen.width, h = screen.height;
-  uint64_t now = GetTickCount64();
-  bool fresh = desktop_.width == w && desktop_.height == h;
-  if (!fresh || desktopReadAt_ == 0 || now - desktopReadAt_ >= kDesktopReadIntervalMs) {
-    desktopReadAt_ = now;
-    if (!fresh) desktop_.create(w, h, 32, true);
-    ErrorTrap trap(c_.dpy);
-    XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    trap.end();
-    if (image) {
-      // Where the program's windows show, the root shows them: keep what lay there before.
-      mirror_.coverage(coverage_, w, h);
-      Visual* v = c_.defaultVisual;
-      bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
-                    v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
-      auto channel = [](unsigned long px, unsigned long mask) -> uint32_t {
-        if (!mask) return 0;
-        int shift = __builtin_ctzl(mask);
-        unsigned long max = mask >> shift;
-        return uint32_t(((px & mask) >> shift) * 255 / max);
-      };
-      for (int y = 0; y < h && y < image->height; ++y) {
-        uint32_t* d = reinterpret_cast<uint32_t*>(desktop_.row(y));
-        const uint8_t* covered = coverage_.data() + size_t(y) * size_t(w);
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(
-            image->data + size_t(y) * size_t(image->bytes_per_line));
-        for (int x = 0; x < w && x < image->width; ++x) {
-          if (covered[x]) continue;
-          if (direct) {
-            d[x] = src[x] | 0xFF000000u;
-          } else {
-            unsigned long p = XGetPixel(image, x, y);
-            d[x] = 0xFF000000u | channel(p, v->red_mask) << 16 | channel(p, v->green_mask) << 8 |
-                   channel(p, v->blue_mask);
-          }
-        }
-      }
-      XDestroyImage(image);
-    }
-  }
-  screen = desktop_;
+void Presenter::paintDesktop(Surface& out, const RECT& area) {
+  if (c_.lost) return;
+  desktop_.paint(out, area, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 void Presenter::poll() {
@@ -452,13 +417,20 @@ void Presenter::wait(DWORD ms) {
 }
 
 bool Presenter::drain() {
-  bool any = false;
+  bool any = false, desktopChanged = false;
   while (XPending(c_.dpy) > 0) {
     XEvent e;
     XNextEvent(c_.dpy, &e);
+    // A change of the desktop's pixels tells the desktop reader what to read again and
+    // wakes what watches the desktop (a frame's glass); the windows need no look for it.
+    if (desktop_.handle(e)) {
+      desktopChanged = true;
+      continue;
+    }
     dispatch(e);
     any = true;
   }
+  if (desktopChanged) NoteDesktopChanged();
   if (any) eventsSinceSync_ = true;
   afterEvents();
   return any;
@@ -985,6 +957,10 @@ Stats GetStats() {
   s.framesDelivered = m.framesDelivered;
   s.pixelsUploaded = m.pixelsUploaded;
   s.restacks = m.restacks;
+  const DesktopStats& d = g_presenter->desktop().stats();
+  s.desktopReads = d.reads;
+  s.desktopPixelsRead = d.pixelsRead;
+  s.desktopTracksChanges = g_presenter->desktop().tracksChanges();
   return s;
 }
 

@@ -57,6 +57,12 @@ struct Stats {
   uint64_t framesDelivered = 0;  // changed pictures uploaded, all windows
   uint64_t pixelsUploaded = 0;
   uint64_t restacks = 0;
+  // The program's reads of the desktop under its windows: requests to the server and the
+  // pixels they returned, and whether the server reports the desktop's changes (without
+  // that, what was read is read again after a fifth of a second).
+  uint64_t desktopReads = 0;
+  uint64_t desktopPixelsRead = 0;
+  bool desktopTracksChanges = false;
 };
 Stats GetStats();
 uint64_t FramesDeliveredFor(HWND hwnd);

@@ -305,21 +305,22 @@ uint64_t WindowMirror::framesDeliveredFor(HWND hwnd) const {
   return it == deliveredPerWindow_.end() ? 0 : it->second;
 }
 
-void WindowMirror::coverage(std::vector<uint8_t>& mask, int width, int height) const {
+void WindowMirror::coverage(std::vector<uint8_t>& mask, const RECT& area) const {
+  const int width = std::max<int>(0, area.right - area.left);
+  const int height = std::max<int>(0, area.bottom - area.top);
   mask.assign(size_t(width) * size_t(height), 0);
   for (auto& [h, m] : mirrors_) {
     if (!m->mapped || m->wantIconic || !m->haveShown) continue;
     const RECT& r = m->sent;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y) {
-      int sy = y - r.top;
-      if (sy >= m->shown.height) break;
-      const uint8_t* row = m->shown.row(sy);
-      uint8_t* out = mask.data() + size_t(y) * size_t(width);
-      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x) {
-        int sx = x - r.left;
-        if (sx >= m->shown.width) break;
-        if (m->shownOpaque || row[size_t(sx) * 4 + 3] != 0) out[x] = 1;
-      }
+    const int x0 = std::max<int>(r.left, area.left);
+    const int x1 = std::min({int(r.right), int(area.right), int(r.left) + m->shown.width});
+    const int y0 = std::max<int>(r.top, area.top);
+    const int y1 = std::min({int(r.bottom), int(area.bottom), int(r.top) + m->shown.height});
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = m->shown.row(y - r.top);
+      uint8_t* out = mask.data() + size_t(y - area.top) * size_t(width);
+      for (int x = x0; x < x1; ++x)
+        if (m->shownOpaque || row[size_t(x - r.left) * 4 + 3] != 0) out[x - area.left] = 1;
     }
   }
 }

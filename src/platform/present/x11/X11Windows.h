@@ -90,9 +90,10 @@ class WindowMirror {
   bool focusedQuietly(HWND hwnd) const;
   // The cursor every X window shows.
   void setCursor(::Cursor cursor);
-  // Which pixels of the root the windows cover (not fully transparent there): a mask of
-  // width x height bytes, 1 where one of them shows (for reading the desktop under them).
-  void coverage(std::vector<uint8_t>& mask, int width, int height) const;
+  // Which pixels of the root rectangle `area` the windows cover (not fully transparent
+  // there): a mask of the area's width x height bytes, row by row, 1 where one of them
+  // shows (for reading the desktop under them).
+  void coverage(std::vector<uint8_t>& mask, const RECT& area) const;
 
   // Whether the windows want another look though the window system did not change (a
   // restack held back, a focus request waiting for a window to show).

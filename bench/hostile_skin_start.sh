@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A start of the whole program (the driver, headless) with a hostile skin archive chosen
+# in its settings, against a normal start with an ordinary skin archive chosen: the
+# processor time of the start and its peak memory. The hostile archives are the test
+# build's samples: Bombs.ovskin (three files of 64 MiB of zeros in some 300 KB) and
+# Gigabyte.ovskin (a file that declares 1 GiB). The start refuses them and falls back to
+# the built-in skin; the goal is that refusing costs under 0.2 s and 10 MB more than the
+# normal start.
+# Usage: bench/hostile_skin_start.sh [DRIVER] [SAMPLE_SKINS] (default
+# build/src/orvelcalc-driver and build/tests/sample-skins). BENCH_RUNS starts (default 5)
+# per archive; the least processor time and the largest peak memory are reported.
+set -euo pipefail
+driver=${1:-build/src/orvelcalc-driver}
+samples=${2:-build/tests/sample-skins}
+runs=${BENCH_RUNS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'start\nget frmMain.g_CurrentSkinStyle\nquit\n' >"$work/script"
+
+# Prints "CPU_SECONDS PEAK_KB SKIN_IN_USE" for the best of the runs with archive NAME.
+measure() {
+  local name=$1 best_cpu= peak=0 cpu rss style
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/home"
+    mkdir -p "$work/home/Skins"
+    cp "$samples/$name.ovskin" "$work/home/Skins/"
+    printf '[General]\r\nSkinName=%s\r\nSubStyleName=Skin\r\n' "$name" >"$work/home/OrvelCalc.ini"
+    ORVELCALC_HOME=$work/home XDG_CONFIG_HOME=$work/config \
+      /usr/bin/time -f "%U %S %M" -o "$work/time" "$driver" "$work/script" >"$work/out" 2>&1 || true
+    read -r user sys rss <"$work/time"
+    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
+      best_cpu=$cpu
+    fi
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    # The driver prints the value got: the skin key in use.
+    style=$(grep -m1 ':' "$work/out" | tr ' ' '_' || true)
+  done
+  echo "$best_cpu $peak ${style:-?}"
+}
+
+read -r base_cpu base_peak base_style < <(measure Sample)
+printf '%-18s %9s %9s %11s %11s  %s\n' archive "cpu (s)" "+cpu (s)" "peak (MB)" "+peak (MB)" "skin in use"
+printf '%-18s %9s %9s %11.1f %11s  %s\n' "Sample (normal)" "$base_cpu" - \
+  "$(awk -v k="$base_peak" 'BEGIN { print k / 1024 }')" - "$base_style"
+for name in Bombs Gigabyte; do
+  read -r cpu peak style < <(measure "$name")
+  awk -v n="$name" -v c="$cpu" -v bc="$base_cpu" -v p="$peak" -v bp="$base_peak" -v s="$style" 'BEGIN {
+    dc = c - bc; dp = (p - bp) / 1024
+    printf "%-18s %9.2f %9.2f %11.1f %11.1f  %s%s\n", n, c, dc, p / 1024, dp, s,
+      (dc >= 0.2 || dp >= 10 ? "   OVER THE GOAL (0.2 s, 10 MB)" : "") }'
+done
