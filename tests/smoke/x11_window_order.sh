@@ -41,6 +41,20 @@ corner() {
 frames_in_order() {
   poll "$window_order" frames >/dev/null || fail "$("$window_order" frames)"
 }
+# The desktop activates a window (as Alt+Tab or the taskbar do) until it holds the keyboard,
+# three times at most, as a person presses again when a press went nowhere: a request for
+# the focus the program made just before (for the window clicked last) may still be on its
+# way to the window manager and come after.
+activate() {
+  local tries saved=$poll_limit
+  poll_limit=5
+  for tries in 1 2 3; do
+    xdotool windowactivate "$1" 2>/dev/null
+    if poll holds_keyboard "$1"; then poll_limit=$saved; return 0; fi
+  done
+  poll_limit=$saved
+  return 1
+}
 end_program() {
   [ -n "${prog:-}" ] || return 0
   kill "$prog" 2>/dev/null
@@ -86,8 +100,7 @@ for run in $(seq 1 "$starts"); do
   frames_in_order
 
   step="calculator activated"
-  xdotool windowactivate "$main"
-  poll holds_keyboard "$main" || fail "the calculator did not take the keyboard"
+  activate "$main" || fail "the calculator did not take the keyboard"
   frames_in_order
 
   step="key clicked"
@@ -103,19 +116,38 @@ for run in $(seq 1 "$starts"); do
   step="grapher's caption clicked"
   # A press on the grapher's caption (its frame's band above it) brings it up with its
   # frame.
+  # The pointer comes to rest on the caption before the press, as a hand's does (the frame
+  # lets the mouse through until it has seen the pointer over its caption), and presses
+  # again when a press went nowhere.
   read -r gx gy < <(corner "$grapher")
-  xdotool mousemove $((gx + 200)) $((gy - 20)) click 1
-  poll holds_keyboard "$grapher" || fail "the grapher did not take the keyboard"
+  pressed=
+  saved=$poll_limit
+  poll_limit=5
+  for tries in 1 2 3; do
+    xdotool mousemove $((gx + 200)) $((gy - 20)) sleep 0.3 mousemove_relative 0 1 sleep 0.1 click 1
+    if poll holds_keyboard "$grapher"; then pressed=1; break; fi
+  done
+  poll_limit=$saved
+  [ -n "$pressed" ] || fail "the grapher did not take the keyboard"
   frames_in_order
 
   step="options applied"
-  xdotool windowactivate "$main"
-  poll holds_keyboard "$main" || fail "the calculator did not take the keyboard"
-  xdotool key ctrl+o
-  # (The grapher's own options window, hidden, bears the same title.)
-  poll eval 'options=$(xdotool search --onlyvisible --name "^Options$" 2>/dev/null | head -1);
-             [ -n "$options" ] && holds_keyboard "$options"' ||
-    fail "Ctrl+O did not open the options window"
+  # (The grapher's own options window, hidden, bears the same title.) Ctrl+O pressed again,
+  # with the calculator activated again, where the first went elsewhere (see activate).
+  options_open() {
+    options=$(xdotool search --onlyvisible --name "^Options$" 2>/dev/null | head -1)
+    [ -n "$options" ] && holds_keyboard "$options"
+  }
+  opened=
+  saved=$poll_limit
+  poll_limit=10
+  for tries in 1 2 3; do
+    activate "$main" || fail "the calculator did not take the keyboard"
+    xdotool key ctrl+o
+    if poll options_open; then opened=1; break; fi
+  done
+  poll_limit=$saved
+  [ -n "$opened" ] || fail "Ctrl+O did not open the options window"
   settled "$options" || fail "the options window did not settle"
   poll "$window_order" above Options >/dev/null || fail "$("$window_order" above Options)"
   # The options window's General page: the box "Always on Top" at 40, 80 (20 high), OK
