@@ -421,6 +421,16 @@ void frmGlassBorders::SetTopmost(bool bOnTop) {
   }
 }
 
+void frmGlassBorders::StackAboveOwnerForm() {
+  if (!IsLoaded() || !ownerForm_ || !ownerForm_->IsLoaded()) return;
+  const win::HWND frame = hWnd(), form = ownerForm_->hWnd();
+  // The window directly above the form; the frame goes right under it.
+  const win::HWND above = win::GetWindow(form, win::GW_HWNDPREV);
+  if (above == frame) return;
+  win::SetWindowPos(frame, above ? above : win::HWND_TOP, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
 // ---- Calls to the skinner ------------------------------------------------------------------
 
 void frmGlassBorders::NotifyOwnerControl(const std::string& EventName, int32_t X, int32_t Y) {

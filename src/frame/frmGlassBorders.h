@@ -124,6 +124,10 @@ class frmGlassBorders : public vb::Form {
   void SetWindowTransparency(int32_t Value);
   void IsWindowActivated(bool bValue) override;
   void SetTopmost(bool bOnTop);
+  // Puts the frame (with the windows it owns: the menu bar, the button windows) directly
+  // above the form it frames, under any other window the form owns: frame, menu bar and
+  // form move in the stacking as one.
+  void StackAboveOwnerForm();
   bool IsWndMaximized() const { return IsMaximized; }
   void ShowGlowingForms();
   // Recomposes and re-places the window of one system-button slot ("Close", "Minimize",

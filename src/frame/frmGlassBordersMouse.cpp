@@ -181,11 +181,15 @@ void frmGlassBorders::Form_MouseDown(int Button, int /*Shift*/, float X, float Y
     if (Button == 1) NotifyOwnerControl("TitleBarMouseDownLMB", -1, -1);
   }
   if (!IsLoaded()) return;
-  // An owned window's frame comes to the top of its owner's windows.
+  // An owned window comes to the top of its owner's windows, with its frame right over
+  // it (the frame alone on top would stand over the owner's other windows while the form
+  // stays under them).
   if (inCaption && ctrlOwner_ && ctrlOwner_->IsOwnerWindowExists().value_or(false) &&
       OwnerEnabled()) {
     AllowToPositionWindowFrame = false;
-    ZOrder(vb::vbBringToFront);
+    win::SetWindowPos(ownerForm_->hWnd(), win::HWND_TOP, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    StackAboveOwnerForm();
     AllowToPositionWindowFrame = true;
   }
   // The buttons handle their own presses.

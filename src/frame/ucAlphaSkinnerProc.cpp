@@ -110,6 +110,11 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
         frameWindow_->PositionWindowFrame();
         frameWindow_->AllowToPositionOwnerForm = true;
       }
+      // The form went elsewhere in the stacking (raised alone, another band): its frame
+      // and menu bar follow it.
+      if (uMsg == win::WM_WINDOWPOSCHANGED && frameWindow_ && lParam &&
+          !(reinterpret_cast<const win::WINDOWPOS*>(lParam)->flags & win::SWP_NOZORDER))
+        frameWindow_->StackAboveOwnerForm();
       return passOn(hWnd, uMsg, wParam, lParam);
     case win::WM_ENABLE:
       EnableWindowParts(wParam != 0);
@@ -327,6 +332,9 @@ void ucAlphaSkinner::SetWindowOnTop(bool bOnTop) {
   vb::DoEvents();
   if (frameWindow_) frameWindow_->SetTopmost(bOnTop);
   vb::DoEvents();
-  if (frameWindow_ && frameWindow_->IsLoaded()) frameWindow_->ZOrder(vb::vbBringToFront);
+  // The frame and its windows come back right over the form, wherever the change of band
+  // put them: raised to the top, they would stand over the windows the form owns (its
+  // tools, a modal dialog) while the form stays under them.
+  if (frameWindow_) frameWindow_->StackAboveOwnerForm();
   vb::DoEvents();
 }

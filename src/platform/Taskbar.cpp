@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Cursor.h"
 #include "platform/ServiceMessageSink.h"
+#include "platform/Surface.h"
 #include "platform/WindowState.h"
 
 namespace win {
@@ -36,6 +38,34 @@ HICON DesktopIconOf(HWND hwnd, bool small) {
   if (second) return second;
   if (w->cls && w->cls->icon) return w->cls->icon;
   return g_programIcon;
+}
+
+std::vector<uint32_t> DesktopIconData(HICON big, HICON small) {
+  // Every size the icons come in, each once: the desktop picks the one it draws (a
+  // panel's 16 or 24 pixels, a task switcher's 48).
+  std::vector<const Surface*> pictures;
+  for (HICON icon : {big, small})
+    for (const Surface* pic : GetIconImages(icon)) {
+      const bool sizeKnown = std::any_of(pictures.begin(), pictures.end(), [&](const Surface* p) {
+        return p->width == pic->width && p->height == pic->height;
+      });
+      if (!pic->empty() && pic->bitsPerPixel == 32 && !sizeKnown) pictures.push_back(pic);
+    }
+  std::vector<uint32_t> data;
+  for (const Surface* pic : pictures) {
+    data.push_back(uint32_t(pic->width));
+    data.push_back(uint32_t(pic->height));
+    for (int y = 0; y < pic->height; ++y)
+      for (int x = 0; x < pic->width; ++x) {
+        // The surfaces hold premultiplied colours; the desktop wants them straight.
+        const uint32_t p = pic->pixel(x, y);
+        const uint32_t a = p >> 24;
+        auto un = [&](uint32_t v) { return a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0; };
+        data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) |
+                       un(p & 0xFF));
+      }
+  }
+  return data;
 }
 
 bool ShowsInTaskbar(bool visible, bool topLevel, HWND owner, DWORD exStyle) {

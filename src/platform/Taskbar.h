@@ -8,6 +8,7 @@
 //   position in lParam, which a window answers by showing its window menu.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ HICON GetProgramIcon();
 // The icon the desktop shows for a window: its own (the small one first when `small`,
 // else the big one first), its class's, or the program's.
 HICON DesktopIconOf(HWND hwnd, bool small);
+
+// The pictures of a window's icons as a desktop's icon property holds them: each size
+// the two icons come in once (the big icon's first), each picture its width, its height,
+// then its rows of straight-alpha ARGB, one pixel per item. Empty when neither icon has a
+// 32-bit picture.
+std::vector<uint32_t> DesktopIconData(HICON big, HICON small);
 
 // The buttons, in the order the window manager gives them.
 void SetTaskbarButtons(std::vector<TaskbarButton> buttons);

@@ -458,11 +458,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         if (o->self == hwnd) return old;  // would make an ownership cycle
       w->owner = newOwner;
       if (newOwner) {
-        Wnd* o = getWnd(newOwner);
+        // Below its new owner, it goes directly above it (with the windows it owns),
+        // not to the top, where it would stand over the owner's other windows.
         auto& list = wm().topLevels;
         auto pos = std::find(list.begin(), list.end(), hwnd);
         auto opos = std::find(list.begin(), list.end(), newOwner);
-        if (pos > opos) zInsert(hwnd, HWND_TOP, false), (void)o;
+        if (pos != list.end() && opos != list.end() && pos > opos)
+          zInsert(hwnd, opos == list.begin() ? HWND_TOP : *(opos - 1), true);
       }
       markDirty(hwnd);
       return old;

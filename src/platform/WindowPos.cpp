@@ -165,6 +165,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     markDirty(hwnd);
   }
   bool reordered = false;
+  // Out of the top-most band is where a window already is that is not in it: it keeps its
+  // place (raised to the top of the others, it would stand over windows it belongs under).
+  if (wp.hwndInsertAfter == HWND_NOTOPMOST && !(w->exStyle & WS_EX_TOPMOST) && !w->parent)
+    wp.flags |= SWP_NOZORDER;
   if (!(wp.flags & SWP_NOZORDER) && insertAfter != hwnd) {
     const std::vector<HWND> before = siblingsOf(*w);
     const bool wasTopmost = (w->exStyle & WS_EX_TOPMOST) != 0;

@@ -153,12 +153,15 @@ bool frmOptions::ApplyOptions() {
   if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
     RegistryMod::SetAutostart(autostart);
 
-  // Always on top: this window follows at once, and the main window with every window it
-  // owns takes the change as the tray menu's item gives it.
+  // Always on top: the main window with every window it owns takes the change as the tray
+  // menu's item gives it, this window among them, in the order they stood; then this
+  // window follows. In the other order this window, out of the top-most band first, would
+  // end under the main window's tool windows still in it, and the main window's change
+  // keeps that order: a modal window buried under the windows it disables.
   if (main) {
     if (main->m_AlwaysOnTop != onTop) {
-      SetOnTop(onTop);
       main->SetAlwaysOnTop(onTop);
+      SetOnTop(onTop);
     }
   }
 

@@ -21,6 +21,12 @@ namespace hl = win::headless;
 class RecordingHints : public vb::Form {
  public:
   RecordingHints() : vb::Form("frmHints") {}
+  // Like the program's hint window, it lets the mouse through to the frame below it.
+  void Form_Load() override {
+    win::SetWindowLong(hWnd(), win::GWL_EXSTYLE,
+                       win::GetWindowLong(hWnd(), win::GWL_EXSTYLE) |
+                           static_cast<win::LONG>(win::WS_EX_TRANSPARENT));
+  }
   std::optional<bool> IsHintShowed() override { return false; }
   void ShowHint(vb::HDC lhDC) override { shown.push_back(lhDC); }
   void HideHint(bool) override { ++hides; }

@@ -2,14 +2,17 @@
 # The sdl presenter on an X desktop with a window manager and a panel (the panel is a
 # helper program of the test, PANEL):
 # - the window, at its default size, fits the work area with the window manager's frame;
+# - it carries the program's icon for the desktop's taskbar and task switcher;
 # - the busy pointer of the options window's opening is gone once it has opened, without
 #   a move of the mouse;
 # - the program's clipboard is the desktop's as another program (xclip) changed it while
 #   the program kept the focus, and Copy gives it back to the desktop.
-# Usage: sdl_desktop.sh PROGRAM PANEL. Exit 77 (skipped) where a tool it needs is missing.
+# Usage: sdl_desktop.sh PROGRAM PANEL ICONS (the program's icon as PNG files of the icon
+# theme, 16.png, 32.png and 48.png). Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
 panel=$2
+icons=$3
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 need Xvfb openbox xdotool xprop xwininfo xclip
@@ -89,6 +92,16 @@ sleep 1
 within || fail "the frame ($(outer)) left the work area ($(workarea))"
 read -r _ _ frame_w _ < <(outer)
 [ "$frame_w" -ge $((wa_w * 9 / 10)) ] || fail "the frame is $(outer), much narrower than the work area"
+mark
+
+# ---- The program's icon on the window ------------------------------------------------------
+step="program's icon"
+# The desktop's taskbar and task switcher show the program's icon for the window, in every
+# size it comes in (the program names it early in its start: looked at until it is there).
+has_icon() { xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q "Icon ("; }
+poll has_icon || fail "the window carries no icon (_NET_WM_ICON)"
+look icon "$win" "$icons/16.png" "$icons/32.png" "$icons/48.png" ||
+  fail "the window does not carry the program's icon"
 mark
 
 # ---- The pointer after the options window opened -------------------------------------------

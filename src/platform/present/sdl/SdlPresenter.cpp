@@ -116,6 +116,9 @@ class Presenter : public EventSource {
   // Presents a frame when something changed and the refresh interval allows; true when a
   // frame is still owed (changed but too early).
   bool present();
+  // The window carries the program's icon for the desktop (its taskbar, its task
+  // switcher) once the program has named one, as the x11 presenter's windows do.
+  void updateIcon();
   // Handles the events the display sent and presents what changed.
   void pump();
   // Whether SDL may have events to give: false only when it surely has none (see the
@@ -154,6 +157,7 @@ class Presenter : public EventSource {
   std::string lastClipboardText_;
   // The window took the default size and its frame is not yet fitted in the work area.
   bool fitPending_ = false;
+  HICON icon_ = 0;  // the icon last given to the window
   bool lost_ = false;
   // Set from inside the X library when SDL's connection broke; looked at after each call.
   static inline bool g_displayLost = false;
@@ -537,8 +541,27 @@ void Presenter::clipboardChanged() {
   SDL_SetClipboardText(value.c_str());
 }
 
+void Presenter::updateIcon() {
+  const HICON icon = GetProgramIcon();
+  if (icon == icon_ || !window_) return;
+  icon_ = icon;
+  const std::vector<uint32_t> data = DesktopIconData(icon, icon);
+  if (data.empty() || SetX11WindowIcon(window_, data)) return;
+  // Not on X11: SDL takes one picture, the largest.
+  size_t best = 0;
+  for (size_t i = 0; i + 2 <= data.size(); i += 2 + size_t(data[i]) * data[i + 1])
+    if (data[i] * data[i + 1] > data[best] * data[best + 1]) best = i;
+  const int w = int(data[best]), h = int(data[best + 1]);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(data.data() + best + 2), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return;
+  SDL_SetWindowIcon(window_, picture);
+  SDL_FreeSurface(picture);
+}
+
 bool Presenter::present() {
   if (!texture_) return false;
+  updateIcon();
   SyncTaskbar();
   const Surface& screen = GetComposedScreen();
   uint64_t generation = GetScreenGeneration();

@@ -517,30 +517,8 @@ void WindowMirror::updateHints(Mirror& m, bool force) {
   if (force || !m.hintsSet || big != m.icon || small != m.smallIcon) {
     m.icon = big;
     m.smallIcon = small;
-    // Every size the window's icons come in, each once: the desktop picks the one it
-    // draws (a panel's 16 or 24 pixels, a task switcher's 48).
-    std::vector<const Surface*> pictures;
-    for (HICON icon : {big, small})
-      for (const Surface* pic : GetIconImages(icon)) {
-        const bool sizeKnown = std::any_of(pictures.begin(), pictures.end(), [&](const Surface* p) {
-          return p->width == pic->width && p->height == pic->height;
-        });
-        if (!pic->empty() && pic->bitsPerPixel == 32 && !sizeKnown) pictures.push_back(pic);
-      }
-    // Per picture its width, height, then rows of straight-alpha ARGB, one pixel per item.
-    std::vector<long> data;
-    for (const Surface* pic : pictures) {
-      data.push_back(pic->width);
-      data.push_back(pic->height);
-      for (int y = 0; y < pic->height; ++y)
-        for (int x = 0; x < pic->width; ++x) {
-          uint32_t p = pic->pixel(x, y);
-          uint32_t a = p >> 24;
-          auto un = [&](uint32_t v) { return a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0; };
-          data.push_back(long((a << 24) | (un((p >> 16) & 0xFF) << 16) |
-                              (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF)));
-        }
-    }
+    const std::vector<uint32_t> pixels = DesktopIconData(big, small);
+    const std::vector<long> data(pixels.begin(), pixels.end());
     if (!data.empty())
       c_.setCardinals(m.xid, c_.atoms.netWmIcon, data);
     else
