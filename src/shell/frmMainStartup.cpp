@@ -53,7 +53,7 @@ constexpr std::string_view kGeneral = "General";
 // The skin setting that asks for the built-in skin (compared in lower case).
 constexpr std::string_view kDefaultSkinSetting = "<default>";
 // The main window's skinner style.
-constexpr int32_t kMainWindowStyle = 1;
+constexpr int32_t kMainWindowStyle = SkinnedWindowStyle::MainWindow;
 // The command line that sends the window to the tray once it is shown (exact).
 constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
