@@ -72,7 +72,7 @@ constexpr std::string_view kProgressCreateGraphics = "Create skin graphics...";
 constexpr std::string_view kProgressStartApplication = "Start application...";
 
 constexpr std::string_view kStartupErrorText =
-    "An error has occured when loading skin!\r\nApplication will be terminated.";
+    "An error has occurred when loading skin!\r\nApplication will be terminated.";
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.
