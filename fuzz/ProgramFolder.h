@@ -10,16 +10,37 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/Profile.h"
 
 namespace fuzzfiles {
 
+namespace detail {
+// The folders MakeProgramFolder made; removed, with what the run wrote into them, when
+// the process ends by returning from main or calling exit (libFuzzer ends so after its
+// last input), so a run leaves nothing in TMPDIR. A crash keeps them for a look.
+inline std::vector<std::string>& FoldersOfThisRun() {
+  static std::vector<std::string>* folders = new std::vector<std::string>;
+  return *folders;
+}
+inline void RemoveFoldersOfThisRun() {
+  for (const std::string& folder : FoldersOfThisRun()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+}
+}  // namespace detail
+
 // A new folder below TMPDIR, named from `prefix`, made the program folder
-// (ORVELCALC_HOME); the harness calls it once, for its whole run.
+// (ORVELCALC_HOME); the harness calls it once, for its whole run. It goes when the
+// process ends.
 inline std::string MakeProgramFolder(const char* prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
+  if (detail::FoldersOfThisRun().empty()) std::atexit(detail::RemoveFoldersOfThisRun);
+  detail::FoldersOfThisRun().push_back(pattern);
   setenv("ORVELCALC_HOME", pattern.c_str(), 1);
   return pattern;
 }

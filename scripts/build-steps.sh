@@ -1,17 +1,51 @@
 # Sourced by run.sh and test.sh: configures and builds a build folder, telling the user
 # what happens while there is work to do and staying quiet when everything is up to date.
 
-# configure_build FOLDER [CMAKE OPTIONS...]: CMake's configure and generate steps. Their
+# configure_build FOLDER [CMAKE OPTIONS...]: CMake's configure and generate steps, run
+# only when FOLDER is not configured yet (no cache or no Makefile, as after a failed
+# configure) or a -DNAME=VALUE option differs from FOLDER's cache. Later changes to the
+# CMake files need no run here: the build itself re-runs CMake when one changed. Their
 # "-- ..." chatter stays hidden; warnings show, and on a failure everything does.
 configure_build() {
   local dir=$1 out
   shift
-  if ! out=$(cmake -S . -B "$dir" "$@" 2>&1); then
-    printf '%s\n' "$out" >&2
-    echo "Configuring the build folder $dir failed (above)." >&2
-    return 1
+  if ! build_configured "$dir" "$@"; then
+    if ! out=$(cmake -S . -B "$dir" "$@" 2>&1); then
+      printf '%s\n' "$out" >&2
+      echo "Configuring the build folder $dir failed (above)." >&2
+      return 1
+    fi
+    printf '%s\n' "$out" | grep -Ev '^-- |^$' >&2 || true
   fi
-  printf '%s\n' "$out" | grep -Ev '^-- |^$' >&2 || true
+}
+
+# build_configured FOLDER [CMAKE OPTIONS...]: whether FOLDER has a cache and a Makefile and
+# its cache holds every -DNAME=VALUE (or -DNAME:TYPE=VALUE) option given. Reads the cache
+# in the shell, without starting a program.
+build_configured() {
+  local dir=$1 line name value option
+  shift
+  [ -f "$dir/CMakeCache.txt" ] && [ -f "$dir/Makefile" ] || return 1
+  local -A cache=()
+  while IFS= read -r line; do
+    case "$line" in
+      [A-Za-z_]*:*=*)
+        name=${line%%:*}
+        cache[$name]=${line#*=}
+        ;;
+    esac
+  done <"$dir/CMakeCache.txt"
+  for option in "$@"; do
+    case "$option" in
+      -D*=*) ;;
+      *) return 1 ;;  # an option the cache cannot tell: configure
+    esac
+    name=${option#-D}
+    value=${name#*=}
+    name=${name%%=*}
+    name=${name%%:*}
+    [ "${cache[$name]+set}" = set ] && [ "${cache[$name]}" = "$value" ] || return 1
+  done
 }
 
 # build_targets FOLDER WHAT [CMAKE --build OPTIONS...]: builds with every core. The first

@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
   std::string error;
   Presenter presenter = StartPresenter(error);
   if (presenter == Presenter::None) {
-    std::fprintf(stderr, "orvelcalc: cannot start: %s. A graphical display is needed.\n",
-                 error.c_str());
+    // Each reason says what is wrong: no display, or a presenter named that does not exist.
+    std::fprintf(stderr, "orvelcalc: cannot start: %s.\n", error.c_str());
     return 2;
   }
   win::HWND logWindow = 0;

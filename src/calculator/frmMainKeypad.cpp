@@ -117,6 +117,97 @@ constexpr int16_t kToolsSolver = 0, kToolsMean = 1, kToolsExpr = 2, kToolsRoman 
                   kToolsGrapher = 4, kToolsOptions = 6;
 constexpr int16_t kHelpHelp = 0;
 
+// What a key of the keyboard table does.
+enum class KeyAction {
+  PressKey,            // presses a key button of the main keypad
+  PressScientificKey,  // presses a key button of the scientific keypad, when it is loaded
+  MenuCommand,         // chooses a menu item
+  InsertSeparator,     // writes the separator line to the log
+  ClipboardViewer,     // the clipboard viewer's key
+  SaveLog,             // the log window's "Save log as..."
+  HexDigit,            // the hexadecimal digit the key names
+};
+
+// One key of the main window's keyboard: the virtual key and shift state it answers, and
+// what it does. Digits and operators come as characters (Form_KeyPress).
+struct KeyboardKey {
+  int code;
+  int shift;
+  KeyAction action;
+  KeyMember key = nullptr;              // PressKey
+  std::string_view scientificKey = {};  // PressScientificKey: the key button's name
+  int16_t menu = 0, item = 0;           // MenuCommand
+};
+
+constexpr KeyboardKey Press(int code, int shift, KeyMember key) {
+  return {code, shift, KeyAction::PressKey, key};
+}
+constexpr KeyboardKey PressScientific(int code, int shift, std::string_view name) {
+  return {code, shift, KeyAction::PressScientificKey, nullptr, name};
+}
+constexpr KeyboardKey Menu(int code, int shift, int16_t menu, int16_t item) {
+  return {code, shift, KeyAction::MenuCommand, nullptr, {}, menu, item};
+}
+constexpr KeyboardKey Do(int code, int shift, KeyAction action) {
+  return {code, shift, action};
+}
+
+constexpr KeyboardKey kKeyboard[] = {
+    Press('2', kCtrl, &frmMain::cmd_ButtonSquare),
+    Press('3', kCtrl, &frmMain::cmd_ButtonCube),
+    Press('R', kCtrl, &frmMain::cmd_ButtonMemoryLoad),
+    Press('L', kCtrl, &frmMain::cmd_ButtonMemoryClear),
+    PressScientific('N', kNoShift, "cmd_ButtonLn"),
+    PressScientific('L', kNoShift, "cmd_ButtonLog"),
+    Press(win::VK_F9, kNoShift, &frmMain::cmd_ButtonSign),
+    Press('R', kNoShift, &frmMain::cmd_Button1DivX),
+    Press('Y', kNoShift, &frmMain::cmd_ButtonRaiseToThePower),
+    Press(win::VK_BACK, kNoShift, &frmMain::cmd_ButtonBackspace),
+    Press(win::VK_ESCAPE, kNoShift, &frmMain::cmd_ButtonC),
+    Press(win::VK_DELETE, kNoShift, &frmMain::cmd_ButtonCE),
+    Do(win::VK_INSERT, kNoShift, KeyAction::InsertSeparator),
+    Press(win::VK_INSERT, kShift, &frmMain::cmd_ButtonPaste),
+    Press(win::VK_INSERT, kCtrl, &frmMain::cmd_ButtonCopy),
+    Press('A', kCtrl, &frmMain::cmd_ButtonMemoryAdd),
+    Press(kVkMinus, kCtrl, &frmMain::cmd_ButtonMemorySubtract),
+    Do('V', kNoShift, KeyAction::ClipboardViewer),
+    Do('S', kCtrl, KeyAction::SaveLog),
+    Do('A', kNoShift, KeyAction::HexDigit),
+    Do('B', kNoShift, KeyAction::HexDigit),
+    Do('C', kNoShift, KeyAction::HexDigit),
+    Do('D', kNoShift, KeyAction::HexDigit),
+    Do('E', kNoShift, KeyAction::HexDigit),
+    Do('F', kNoShift, KeyAction::HexDigit),
+    Press('C', kCtrl, &frmMain::cmd_ButtonCopy),
+    Press('V', kCtrl, &frmMain::cmd_ButtonPaste),
+    Menu('E', kCtrl, frmMain::kMenuView, kViewScientific),
+    Menu('H', kCtrl, frmMain::kMenuView, kViewLog),
+    Menu(win::VK_F5, kNoShift, frmMain::kMenuView, kViewHex),
+    Menu(win::VK_F6, kNoShift, frmMain::kMenuView, kViewDec),
+    Menu(win::VK_F7, kNoShift, frmMain::kMenuView, kViewOct),
+    Menu(win::VK_F8, kNoShift, frmMain::kMenuView, kViewBin),
+    Menu(win::VK_F2, kNoShift, frmMain::kMenuView, kViewDeg),
+    Menu(win::VK_F3, kNoShift, frmMain::kMenuView, kViewRad),
+    Menu(win::VK_F4, kNoShift, frmMain::kMenuView, kViewGrad),
+    Menu('Q', kCtrl, frmMain::kMenuTools, kToolsSolver),
+    Menu('A', kShift, frmMain::kMenuTools, kToolsMean),
+    Menu('W', kCtrl, frmMain::kMenuTools, kToolsExpr),
+    Menu('R', kShift, frmMain::kMenuTools, kToolsRoman),
+    Menu('G', kCtrl, frmMain::kMenuTools, kToolsGrapher),
+    Menu('O', kCtrl, frmMain::kMenuTools, kToolsOptions),
+    Menu(win::VK_F1, kNoShift, frmMain::kMenuHelp, kHelpHelp),
+};
+
+// Each key and shift state does one thing.
+constexpr bool EachKeyOnce() {
+  for (size_t i = 0; i < std::size(kKeyboard); ++i)
+    for (size_t j = i + 1; j < std::size(kKeyboard); ++j)
+      if (kKeyboard[i].code == kKeyboard[j].code && kKeyboard[i].shift == kKeyboard[j].shift)
+        return false;
+  return true;
+}
+static_assert(EachKeyOnce(), "a key of the keyboard table is listed twice");
+
 int32_t Long(const std::string& text) {
   return mSkinModule::StringToLong(text);
 }
@@ -246,8 +337,6 @@ void frmMain::PressScientificKey(std::string_view controlName) {
 void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
   if (!Enabled() || WindowState() != vb::vbNormal) return;
   const int code = KeyCode;
-  auto is = [&](int c, int shift) { return code == c && Shift == shift; };
-  auto menu = [this](int16_t section, int16_t item) { ucAlphaMenuBar1_MenuItemClick(section, item); };
 
   // Up and Down scroll the log through the window's message forwarding. The skinner sees
   // only the keys that reach the window itself; while one of its keys has the focus,
@@ -260,47 +349,33 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
     }
   }
 
-  if (is('2', kCtrl)) PressKey(cmd_ButtonSquare);
-  if (is('3', kCtrl)) PressKey(cmd_ButtonCube);
-  if (is('R', kCtrl)) PressKey(cmd_ButtonMemoryLoad);
-  if (is('L', kCtrl)) PressKey(cmd_ButtonMemoryClear);
-  if (is('N', kNoShift)) PressScientificKey("cmd_ButtonLn");
-  if (is('L', kNoShift)) PressScientificKey("cmd_ButtonLog");
-  if (is(win::VK_F9, kNoShift)) PressKey(cmd_ButtonSign);
-  if (is('R', kNoShift)) PressKey(cmd_Button1DivX);
-  if (is('Y', kNoShift)) PressKey(cmd_ButtonRaiseToThePower);
-  if (is(win::VK_BACK, kNoShift)) PressKey(cmd_ButtonBackspace);
-  if (is(win::VK_ESCAPE, kNoShift)) PressKey(cmd_ButtonC);
-  if (is(win::VK_DELETE, kNoShift)) PressKey(cmd_ButtonCE);
-  if (is(win::VK_INSERT, kNoShift)) LogTextAppend(std::string(kSeparatorLength, '-'));
-  if (is(win::VK_INSERT, kShift)) PressKey(cmd_ButtonPaste);
-  if (is(win::VK_INSERT, kCtrl)) PressKey(cmd_ButtonCopy);
-  if (is('A', kCtrl)) PressKey(cmd_ButtonMemoryAdd);
-  if (is(kVkMinus, kCtrl)) PressKey(cmd_ButtonMemorySubtract);
-  if (is('V', kNoShift)) ViewerKeyDown();
-  if (is('S', kCtrl)) {
-    if (vb::Form* log = vb::Forms::Find("frmLog")) log->Members().call("SaveLogProc", {});
+  for (const KeyboardKey& k : kKeyboard) {
+    if (k.code != code || k.shift != Shift) continue;
+    switch (k.action) {
+      case KeyAction::PressKey:
+        PressKey(this->*k.key);
+        break;
+      case KeyAction::PressScientificKey:
+        PressScientificKey(k.scientificKey);
+        break;
+      case KeyAction::MenuCommand:
+        ucAlphaMenuBar1_MenuItemClick(k.menu, k.item);
+        break;
+      case KeyAction::InsertSeparator:
+        LogTextAppend(std::string(kSeparatorLength, '-'));
+        break;
+      case KeyAction::ClipboardViewer:
+        ViewerKeyDown();
+        break;
+      case KeyAction::SaveLog:
+        if (vb::Form* log = vb::Forms::Find("frmLog")) log->Members().call("SaveLogProc", {});
+        break;
+      case KeyAction::HexDigit:
+        CalcBtnProc(std::string(1, static_cast<char>(code)));
+        break;
+    }
+    return;
   }
-  if (code >= 'A' && code <= 'F' && Shift == kNoShift)
-    CalcBtnProc(std::string(1, static_cast<char>(code)));
-  if (is('C', kCtrl)) PressKey(cmd_ButtonCopy);
-  if (is('V', kCtrl)) PressKey(cmd_ButtonPaste);
-  if (is('E', kCtrl)) menu(kMenuView, kViewScientific);
-  if (is('H', kCtrl)) menu(kMenuView, kViewLog);
-  if (is(win::VK_F5, kNoShift)) menu(kMenuView, kViewHex);
-  if (is(win::VK_F6, kNoShift)) menu(kMenuView, kViewDec);
-  if (is(win::VK_F7, kNoShift)) menu(kMenuView, kViewOct);
-  if (is(win::VK_F8, kNoShift)) menu(kMenuView, kViewBin);
-  if (is(win::VK_F2, kNoShift)) menu(kMenuView, kViewDeg);
-  if (is(win::VK_F3, kNoShift)) menu(kMenuView, kViewRad);
-  if (is(win::VK_F4, kNoShift)) menu(kMenuView, kViewGrad);
-  if (is('Q', kCtrl)) menu(kMenuTools, kToolsSolver);
-  if (is('A', kShift)) menu(kMenuTools, kToolsMean);
-  if (is('W', kCtrl)) menu(kMenuTools, kToolsExpr);
-  if (is('R', kShift)) menu(kMenuTools, kToolsRoman);
-  if (is('G', kCtrl)) menu(kMenuTools, kToolsGrapher);
-  if (is('O', kCtrl)) menu(kMenuTools, kToolsOptions);
-  if (is(win::VK_F1, kNoShift)) menu(kMenuHelp, kHelpHelp);
 }
 
 void frmMain::Form_KeyPress(int& KeyAscii) {

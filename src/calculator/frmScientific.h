@@ -37,7 +37,7 @@ class frmScientific : public vb::Form {
   static constexpr int kDesignWidthTwips = 5085;
   static constexpr int kDesignHeightTwips = 2700;
   // The skinner's window style: a mini window attached to the main window.
-  static constexpr int32_t kWindowStyle = 4;
+  static constexpr int32_t kWindowStyle = SkinnedWindowStyle::MiniWindow;
   // Undocking waits this long, then moves the window this far down.
   static constexpr int kUndockPauseMs = 200;
   static constexpr int kUndockShiftTwips = 120;

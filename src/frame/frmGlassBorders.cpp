@@ -247,7 +247,9 @@ void frmGlassBorders::SetOwnerWindowHandle(vb::Object* ctrlOwner, vb::Form* frmO
 }
 
 void frmGlassBorders::SetWindowStyle(int32_t Style, bool PreSetStyle) {
-  if (Style > 5 || Style <= 0 || IsMaximized) return;
+  if (Style > SkinnedWindowStyle::ToolWindow || Style < SkinnedWindowStyle::MainWindow ||
+      IsMaximized)
+    return;
   HideSystemButtonHints(true);
   WindowStyle = Style;
   Resizers.fill(Style == SkinnedWindowStyle::Sizable);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "frame/FrameTextureSheets.h"
+#include "frame/SkinnedWindowStyle.h"
 #include "frame/ucSubclasser.h"
 #include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
@@ -38,15 +39,6 @@
 class frmPopupMenu;
 // The frame's popup-menu window as its own class (null when it is missing).
 using frmPopupMenuAccess = frmPopupMenu*;
-
-// The kinds of skinned window (the skinner's and the frame's WindowStyle).
-namespace SkinnedWindowStyle {
-constexpr int32_t MainWindow = 1;  // StandardWindow; Close, Minimize to tray, Minimize
-constexpr int32_t Dialog = 2;      // StandardWindow; single Close (or Close and Help)
-constexpr int32_t Sizable = 3;     // StandardWindow with the maximized caption; resizable
-constexpr int32_t MiniWindow = 4;  // MiniWindow; the mini Close
-constexpr int32_t ToolWindow = 5;  // MiniWindow borders, ToolWindow bottom; no buttons
-}  // namespace SkinnedWindowStyle
 
 // The indexes GetWindowFrameBorderSize takes.
 namespace FrameBorder {

@@ -169,11 +169,13 @@ void frmGlassBorders::CreateWindowFrame() {
   const std::array<win::HDC, 2> frame{activeFrameDC_, inactiveFrameDC_};
   const std::array<win::HDC, 2> maxPair{activeMaxCaptionDC_, inactiveMaxCaptionDC_};
 
-  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
-  const bool mini = WindowStyle == 4 || WindowStyle == 5;
+  const bool standard =
+      WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable;
+  const bool mini = WindowStyle == SkinnedWindowStyle::MiniWindow ||
+                    WindowStyle == SkinnedWindowStyle::ToolWindow;
   if (standard || mini) {
     const char* s = standard ? "StandardWindow" : "MiniWindow";
-    const char* bottom = WindowStyle == 5 ? "ToolWindow" : s;
+    const char* bottom = WindowStyle == SkinnedWindowStyle::ToolWindow ? "ToolWindow" : s;
     const Element elements[] = {
         {s, "Caption", s, true, {0, 0, W - 1, CH - 1}},
         {s, "LeftBorder", s, false, {0, CH, BL - 1, H - BB - 1}},

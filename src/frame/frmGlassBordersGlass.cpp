@@ -74,17 +74,19 @@ void frmGlassBorders::ReadFrameEffects() {
         SplitSkinFields(mSkinModule::g_SkinStore.SkinValues(section, key));
     if (f.size() == kEffectsFields) frameEffects_[static_cast<size_t>(slot)] = f[1];
   };
-  if (WindowStyle >= 1 && WindowStyle <= 3) {
+  if (WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable) {
     read("StandardWindow", "LeftBorderEffects", 1);
     read("StandardWindow", "CaptionEffects", 2);
     read("StandardWindow", "RightBorderEffects", 3);
     read("StandardWindow", "BottomBorderEffects", 4);
     read("StandardWindow", "MaximizedCaptionEffects", 5);
-  } else if (WindowStyle == 4 || WindowStyle == 5) {
+  } else if (WindowStyle == SkinnedWindowStyle::MiniWindow ||
+             WindowStyle == SkinnedWindowStyle::ToolWindow) {
     read("MiniWindow", "LeftBorderEffects", 1);
     read("MiniWindow", "CaptionEffects", 2);
     read("MiniWindow", "RightBorderEffects", 3);
-    read(WindowStyle == 4 ? "MiniWindow" : "ToolWindow", "BottomBorderEffects", 4);
+    read(WindowStyle == SkinnedWindowStyle::MiniWindow ? "MiniWindow" : "ToolWindow",
+         "BottomBorderEffects", 4);
   }
 }
 
@@ -105,8 +107,10 @@ void frmGlassBorders::FreeGlassSurfaces() {
 }
 
 bool frmGlassBorders::IsGlassLayerUsed() const {
-  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
-  const bool mini = WindowStyle == 4 || WindowStyle == 5;
+  const bool standard =
+      WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable;
+  const bool mini = WindowStyle == SkinnedWindowStyle::MiniWindow ||
+                    WindowStyle == SkinnedWindowStyle::ToolWindow;
   if (standard) {
     if (!IsMaximized) {
       if (!HasMask("StandardWindow", "LeftBorderEffects") &&
@@ -150,7 +154,7 @@ std::vector<frmGlassBorders::GlassPart> frmGlassBorders::GlassParts(int W, int H
   const int CH = captionHeight_, BL = leftBorderSize_, BR = rightBorderSize_,
             BB = bottomBorderSize_, MCH = maximizedCaptionHeight_;
   std::vector<Place> places;
-  if (WindowStyle >= 1 && WindowStyle <= 3) {
+  if (WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable) {
     if (IsMaximized) {
       places.push_back({"StandardWindow", "MaximizedCaption", true, 0, 0, W, MCH, 5});
     } else {
@@ -159,8 +163,10 @@ std::vector<frmGlassBorders::GlassPart> frmGlassBorders::GlassParts(int W, int H
       places.push_back({"StandardWindow", "RightBorder", false, W - BR, CH, BR, H - CH - BB, 3});
       places.push_back({"StandardWindow", "BottomBorder", true, 0, H - BB, W, BB, 4});
     }
-  } else if (WindowStyle == 4 || WindowStyle == 5) {
-    const char* bottom = WindowStyle == 4 ? "MiniWindow" : "ToolWindow";
+  } else if (WindowStyle == SkinnedWindowStyle::MiniWindow ||
+             WindowStyle == SkinnedWindowStyle::ToolWindow) {
+    const char* bottom =
+        WindowStyle == SkinnedWindowStyle::MiniWindow ? "MiniWindow" : "ToolWindow";
     places.push_back({"MiniWindow", "Caption", true, 0, 0, W, CH, 2});
     places.push_back({"MiniWindow", "LeftBorder", false, 0, CH, BL, H - CH - BB, 1});
     places.push_back({"MiniWindow", "RightBorder", false, W - BR, CH, BR, H - CH - BB, 3});

@@ -73,7 +73,8 @@ bool frmGlassBorders::IsOwnerWindowHidden() {
 }
 
 bool frmGlassBorders::TitleIconShown() const {
-  return WindowStyle >= 1 && WindowStyle <= 3 && !DoNotPaintTitleIcon;
+  return WindowStyle >= SkinnedWindowStyle::MainWindow &&
+         WindowStyle <= SkinnedWindowStyle::Sizable && !DoNotPaintTitleIcon;
 }
 
 // The frame's pointer shape; it shows at once while the pointer is over the frame.
@@ -326,7 +327,9 @@ void frmGlassBorders::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) 
 void frmGlassBorders::ucSubclasser1_LeftBtnDblClick(int32_t X, int32_t Y) {
   if (!OwnerEnabled()) return;
   if (mouseDownPosY_ != -1.0f) NotifyOwnerControl("TitleBarDblClickLMB", -1, -1);
-  if (!IsLoaded() || WindowStyle < 1 || WindowStyle > 3) return;
+  if (!IsLoaded() || WindowStyle < SkinnedWindowStyle::MainWindow ||
+      WindowStyle > SkinnedWindowStyle::Sizable)
+    return;
   // A double click on the title icon closes the window, when it may be closed.
   if (!DoNotPaintTitleIcon && InsideTitleIconBox(X, Y) && CanOwnerBeClosed()) {
     if (ctrlOwner_) ctrlOwner_->UnloadProc(true);

@@ -83,7 +83,7 @@ void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
   };
   // The picture shown while active is rendered from the style whose key ends in
   // "Inactive" (with the other style's pattern), and the reverse: the skins are drawn so.
-  if (WindowStyle >= 1 && WindowStyle <= 3) {
+  if (WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable) {
     plan("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextActive", 0,
          kInactiveCaption, captionTextOffset_, captionTextAlignment_, 1);
     plan("StandardWindow", TextStyleGroup::StandardWindowCaption, "CaptionTextInactive", 1,
@@ -96,7 +96,8 @@ void frmGlassBorders::RenderCaptionTexts(const std::string& sText) {
            "MaximizedCaptionTextInactive", 1, kActiveMaxCaption, maxCaptionTextOffset_,
            maxCaptionTextAlignment_, 0);
     }
-  } else if (WindowStyle == 4 || WindowStyle == 5) {
+  } else if (WindowStyle == SkinnedWindowStyle::MiniWindow ||
+             WindowStyle == SkinnedWindowStyle::ToolWindow) {
     plan("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextActive", 0,
          kInactiveCaption, captionTextOffset_, captionTextAlignment_, 1);
     plan("MiniWindow", TextStyleGroup::MiniWindowCaption, "CaptionTextInactive", 1,
@@ -125,8 +126,11 @@ const FramePicture& frmGlassBorders::CaptionPicture(CaptionLook look) {
 }
 
 void frmGlassBorders::DrawCaptionText(win::HDC target) {
-  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
-  if (!standard && WindowStyle != 4 && WindowStyle != 5) return;
+  const bool standard =
+      WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable;
+  if (!standard && WindowStyle != SkinnedWindowStyle::MiniWindow &&
+      WindowStyle != SkinnedWindowStyle::ToolWindow)
+    return;
   const bool maximized = standard && IsMaximized;
   const int index = IsActive ? 0 : 1;
   const FramePicture& pic = CaptionPicture(
@@ -159,39 +163,41 @@ void frmGlassBorders::DrawStaticSystemButtons(win::HDC target) {
     BlendStripFrame(target, g_SkinPictures("StandardWindow", key).Column[0], 8, frame,
                     W - t.Long(row), t.Long(row + 1));
   };
-  const bool minimizeShown = (WindowStyle == 1 || WindowStyle == 3);
+  const bool minimizeShown =
+      (WindowStyle == SkinnedWindowStyle::MainWindow || WindowStyle == SkinnedWindowStyle::Sizable);
   // The buttons are part of the frame picture while their windows are hidden, and
   // always while the program has no button windows.
   if (SystemButtonsAlpha == 0 || !frmCloseButtonGlow) {
     const int normal = IsActive ? 0 : 4;
-    const bool help = WindowStyle == 2 && TitleButtonHelp;
-    if (WindowStyle == 1 || WindowStyle == 3 || help)
+    const bool help = WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp;
+    if (WindowStyle == SkinnedWindowStyle::MainWindow ||
+        WindowStyle == SkinnedWindowStyle::Sizable || help)
       standard("CloseButtonImage", g_SkinStore.StandardWindowCloseButtonParams,
-               (WindowStyle == 3 && max) ? 2 : 0, normal);
-    if (WindowStyle == 2 && !TitleButtonHelp)
+               (WindowStyle == SkinnedWindowStyle::Sizable && max) ? 2 : 0, normal);
+    if (WindowStyle == SkinnedWindowStyle::Dialog && !TitleButtonHelp)
       standard("CloseSingleButtonImage", g_SkinStore.StandardWindowCloseSingleButtonParams, 0,
                normal);
-    if (WindowStyle == 4) {
+    if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
       const auto& p = g_SkinStore.MiniWindowCloseButtonParams;
       BlendStripFrame(target, g_SkinPictures("MiniWindow", "CloseButtonImage").Column[0], 6,
                       IsActive ? 0 : 3, W - p.Long(0), p.Long(1));
     }
-    if (WindowStyle == 3 && !max)
+    if (WindowStyle == SkinnedWindowStyle::Sizable && !max)
       standard("MaximizeButtonImage", g_SkinStore.StandardWindowMaximizeButtonParams, 0, normal);
-    if (WindowStyle == 3 && max)
+    if (WindowStyle == SkinnedWindowStyle::Sizable && max)
       standard("RestoreButtonImage", g_SkinStore.StandardWindowRestoreButtonParams, 0, normal);
-    if (WindowStyle == 1)
+    if (WindowStyle == SkinnedWindowStyle::MainWindow)
       standard("MinimizeToTrayButtonImage", g_SkinStore.StandardWindowMinimizeToTrayButtonParams, 0,
                normal);
     if (help) standard("HelpButtonImage", g_SkinStore.StandardWindowHelpButtonParams, 0, normal);
     if (minimizeShown && !IsMinimizeButtonDisabled)
       standard("MinimizeButtonImage", g_SkinStore.StandardWindowMinimizeButtonParams,
-               (WindowStyle == 3 && max) ? 2 : 0, normal);
+               (WindowStyle == SkinnedWindowStyle::Sizable && max) ? 2 : 0, normal);
   }
   // A disabled Minimize button is always part of the frame picture.
   if (minimizeShown && IsMinimizeButtonDisabled)
     standard("MinimizeButtonImage", g_SkinStore.StandardWindowMinimizeButtonParams,
-             (WindowStyle == 3 && max) ? 2 : 0, IsActive ? 3 : 7);
+             (WindowStyle == SkinnedWindowStyle::Sizable && max) ? 2 : 0, IsActive ? 3 : 7);
 }
 
 // ---- Composition -----------------------------------------------------------------------------
@@ -204,7 +210,8 @@ void frmGlassBorders::RenderWindowFrame() {
   composedFrameDC_ = mBuildCopy24to32::Create32BitDC(W, H);
   if (!composedFrameDC_) return;
   composedGlassVersion_ = glassVersion_;
-  const bool standard = WindowStyle >= 1 && WindowStyle <= 3;
+  const bool standard =
+      WindowStyle >= SkinnedWindowStyle::MainWindow && WindowStyle <= SkinnedWindowStyle::Sizable;
   if (!IsMaximizing) {
     if (bIsWindowFreezed && frozenWindowDC_ && ownerForm_ && ownerForm_->IsLoaded()) {
       const int y = (standard && IsMaximized) ? maximizedCaptionHeight_ : captionHeight_;

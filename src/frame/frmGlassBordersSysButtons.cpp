@@ -89,7 +89,8 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
   const bool help = WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp;
   switch (slot) {
     case kSlotClose:
-      if (WindowStyle == 1 || WindowStyle == 3 || help) {
+      if (WindowStyle == SkinnedWindowStyle::MainWindow ||
+          WindowStyle == SkinnedWindowStyle::Sizable || help) {
         out = {"StandardWindow",  "CloseButtonImage",
                "CloseButtonGlow", &g_SkinStore.StandardWindowCloseButtonParams,
                max ? 2 : 0,       8,
@@ -149,7 +150,9 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
       }
       return false;
     case kSlotMinimize:
-      if ((WindowStyle == 1 || WindowStyle == 3) && (forHitTest || !IsMinimizeButtonDisabled)) {
+      if ((WindowStyle == SkinnedWindowStyle::MainWindow ||
+           WindowStyle == SkinnedWindowStyle::Sizable) &&
+          (forHitTest || !IsMinimizeButtonDisabled)) {
         out = {"StandardWindow",     "MinimizeButtonImage",
                "MinimizeButtonGlow", &g_SkinStore.StandardWindowMinimizeButtonParams,
                max ? 2 : 0,          8,
@@ -532,8 +535,8 @@ void frmGlassBorders::ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, in
     }
   }
   if (!sStatus) IsSystemButtonPressed = false;
-  const bool iconBox =
-      !DoNotPaintTitleIcon && WindowStyle >= 1 && WindowStyle <= 3 && InsideTitleIconBox(X, Y);
+  const bool iconBox = !DoNotPaintTitleIcon && WindowStyle >= SkinnedWindowStyle::MainWindow &&
+                       WindowStyle <= SkinnedWindowStyle::Sizable && InsideTitleIconBox(X, Y);
   if (!IsMaximized) {
     const bool anyPressed = std::any_of(sysSlots_.begin(), sysSlots_.end(),
                                         [](const SlotState& s) { return s.pressed; });
@@ -603,7 +606,10 @@ void frmGlassBorders::TimerShowHint_Timer() {
              : WindowStyle == SkinnedWindowStyle::MainWindow ? hintDCs_[kHintMinimizeToTray].Get()
                                                              : 0;
   else if (sysSlots_[kSlotMinimize].over)
-    chosen = (WindowStyle == 1 || WindowStyle == 3) ? hintDCs_[kHintMinimize].Get() : 0;
+    chosen = (WindowStyle == SkinnedWindowStyle::MainWindow ||
+              WindowStyle == SkinnedWindowStyle::Sizable)
+                 ? hintDCs_[kHintMinimize].Get()
+                 : 0;
   else if (sysSlots_[kSlotHelp].over)
     chosen =
         (WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp) ? hintDCs_[kHintHelp].Get() : 0;

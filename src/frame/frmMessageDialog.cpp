@@ -118,7 +118,7 @@ cAlphaButton& frmMessageDialog::button(int number) {
 void frmMessageDialog::Form_Load() {
   cAlphaMsgBoxIcons1.set_MsgboxIconsClip(msgbox_icons::BuiltinStrip());
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.InitializeMode();
   isStillModal_ = true;
   ArrangeMsgBox();

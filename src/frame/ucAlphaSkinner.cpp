@@ -40,13 +40,13 @@ std::unordered_map<vb::HWND, ucAlphaSkinner*>& Bound() {
 // style 4; -1 for none.
 int BackgroundGroup(int style) {
   switch (style) {
-    case 2:
-    case 3:
-    case 5:
+    case SkinnedWindowStyle::Dialog:
+    case SkinnedWindowStyle::Sizable:
+    case SkinnedWindowStyle::ToolWindow:
       return 0;
-    case 1:
+    case SkinnedWindowStyle::MainWindow:
       return 1;
-    case 4:
+    case SkinnedWindowStyle::MiniWindow:
       return 2;
     default:
       return -1;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/SkinnedWindowStyle.h"
 #include "platform/Window.h"
 #include "runtime/UserControl.h"
 

@@ -8,7 +8,7 @@
 
 namespace modDisableLowLevelKeys {
 
-std::vector<std::string> g_SkinnedWindowHandles;
+std::vector<win::HWND> g_SkinnedWindowHandles;
 win::HHOOK g_KeyboardHookHandle = 0;
 win::LONG g_KeyToSwallowOnce = 0;
 
@@ -32,9 +32,9 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
   if (nCode == win::HC_ACTION && !g_SkinnedWindowHandles.empty() && lParam != 0) {
     // Only the program's own active window counts: with another program in front there
     // is none, and every key passes.
-    const std::string active = std::to_string(win::GetActiveWindow());
-    for (const std::string& entry : g_SkinnedWindowHandles) {
-      if (entry != active) continue;
+    const win::HWND active = win::GetActiveWindow();
+    const auto& skinned = g_SkinnedWindowHandles;
+    if (active && std::find(skinned.begin(), skinned.end(), active) != skinned.end()) {
       const auto key = *reinterpret_cast<const win::KBDLLHOOKSTRUCT*>(lParam);
       const bool recorded = IsSystemKeyWindow(win::GetFocus());
       if (key.vkCode == kVkF10 && !recorded) return 1;
@@ -51,13 +51,12 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
 }
 
 void AddWindowHandle(win::HWND hWnd) {
-  g_SkinnedWindowHandles.push_back(std::to_string(hWnd));
+  g_SkinnedWindowHandles.push_back(hWnd);
 }
 
 void RemoveWindowHandle(win::HWND hWnd) {
-  const std::string text = std::to_string(hWnd);
   auto& list = g_SkinnedWindowHandles;
-  list.erase(std::remove(list.begin(), list.end(), text), list.end());
+  list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
 }
 
 void AddSystemKeyWindow(win::HWND hWnd) {

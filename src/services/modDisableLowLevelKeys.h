@@ -9,16 +9,15 @@
 // skinner registers its window when it binds and removes it when the window goes.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
 
 namespace modDisableLowLevelKeys {
 
-// The handles of the bound skinned windows, each kept as its decimal text, in the order
-// they were added (adding does not look for an existing entry).
-extern std::vector<std::string> g_SkinnedWindowHandles;
+// The handles of the bound skinned windows, in the order they were added (adding does not
+// look for an existing entry).
+extern std::vector<win::HWND> g_SkinnedWindowHandles;
 // The installed filter's handle; set and cleared by the shell.
 extern win::HHOOK g_KeyboardHookHandle;
 // A virtual-key code to swallow at its next transition; 0 for none.

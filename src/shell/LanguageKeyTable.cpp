@@ -17,10 +17,10 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"Calculator", "Msg1", T, "Do you really want to clear clipboard?"},
     {"Calculator", "Msg2", B, "Next operation will cause an overflow error!\r\nContinue?"},
     {"Calculator", "Msg3", B,
-     "An error has occured when loading the log file!\r\nClick ''Yes'' to try to load it "
+     "An error has occurred when loading the log file!\r\nClick ''Yes'' to try to load it "
      "again."},
     {"Calculator", "Msg4", T, "Can't create log file!"},
-    {"Calculator", "Msg5", T, "An error has occured when saving the log!"},
+    {"Calculator", "Msg5", T, "An error has occurred when saving the log!"},
     {"Calculator", "Str1", T, "Overflow."},
     {"Calculator", "Str2", T, "Division by zero."},
     {"Calculator", "Str3", T, "Calculation error."},
@@ -78,7 +78,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"MenuView", "LogWindow", T, "Log window"},
     {"MenuView", "Hexadecimal", T, "Hexadecimal"},
     {"MenuView", "Decimal", T, "Decimal"},
-    {"MenuView", "Octuple", T, "Octuple"},
+    {"MenuView", "Octuple", T, "Octal"},
     {"MenuView", "Binary", T, "Binary"},
     {"MenuView", "Degrees", T, "Degrees"},
     {"MenuView", "Radians", T, "Radians"},
@@ -101,7 +101,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"MenuLog", "ChangeFont", T, "Change font..."},
     {"MenuLog", "InsertSeparator", T, "Insert separator"},
     {"MenuLog", "ClearLog", T, "Clear log"},
-    {"MenuLog", "OpenInNotepad", T, "Open in Notepad"},
+    {"MenuLog", "OpenInNotepad", T, "Open in text editor"},
     // The notification-area menu; the first item's two captions are split at "/".
     {"MenuTray", "ShowHideCalc", T, "Show Calculator/Hide Calculator"},
     {"MenuTray", "About", T, "About..."},
@@ -127,7 +127,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"LogWindow", "Str3", T, ""},
     {"LogWindow", "Str4", B, ""},
     {"LogWindow", "Str5", T, ""},
-    {"LogWindow", "Str6", T, "An error has occured when saving the file!"},
+    {"LogWindow", "Str6", T, "An error has occurred when saving the file!"},
     {"LogWindow", "Str7", B, "Selected file is already exists.\r\nReplace it?"},
     // The scientific keypad.
     {"ScientificWindow", "Title", T, "Scientific"},
@@ -206,7 +206,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"ArithmeticMean", "Msg3", T, "Incorrect number!"},
     {"ArithmeticMean", "Msg4", B,
      "An undefined number was found! Please define it to get correct arithmetic mean."},
-    {"ArithmeticMean", "Msg5", T, "An error has occured while calculating arithmetic mean!"},
+    {"ArithmeticMean", "Msg5", T, "An error has occurred while calculating arithmetic mean!"},
     {"ArithmeticMean", "Msg6", B,
      "number(s) was generated!\r\nTo calculate arithmetic mean please press Calculate "
      "button."},
@@ -293,13 +293,12 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"ExpressionCalculator", "Str2", T, "Overflow!"},
     {"ExpressionCalculator", "Str3", T, "Calculation error!"},
     {"ExpressionCalculator", "Str4", T, "Division by zero!"},
-    {"ExpressionCalculator", "Str5", T, "An error has occured while calculating the expression!"},
+    {"ExpressionCalculator", "Str5", T, "An error has occurred while calculating the expression!"},
     {"ExpressionCalculator", "Str6", B,
-     "An error has occured when saving the expression calculator log!\r\nLog data has been "
-     "copied to the clipboard. Now you can save it to file with any text editor (such as "
-     "Notepad)."},
+     "An error has occurred when saving the expression calculator log!\r\nLog data has been "
+     "copied to the clipboard. Now you can save it to file with any text editor."},
     {"ExpressionCalculator", "Str7", B,
-     "An error has occured when loading the log file!\r\nClick ''Yes'' to try to load it "
+     "An error has occurred when loading the log file!\r\nClick ''Yes'' to try to load it "
      "again."},
     {"ExpressionCalculator", "Str8", T, "Can't create log file!"},
     // The Roman-numerals converter.
@@ -362,9 +361,9 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"OptionsWindow", "Tab2", T, "Skin"},
     {"OptionsWindow", "Tab3", T, "Cursor"},
     {"OptionsWindow", "Tab4", T, "Language"},
-    {"OptionsWindow", "Flag1", T, "Run at Windows startup"},
+    {"OptionsWindow", "Flag1", T, "Run when I log in"},
     {"OptionsWindow", "Flag2", T, "Always on Top"},
-    {"OptionsWindow", "Flag3", T, "Save log backups into ''My Documents''"},
+    {"OptionsWindow", "Flag3", T, "Save log backups into ''Documents/Orvel Calculator Logs''"},
     {"OptionsWindow", "Option1", T, "Default system cursor"},
     {"OptionsWindow", "Option2", T, "Internal cursor"},
     {"OptionsWindow", "Option3", T, "Skin cursor"},

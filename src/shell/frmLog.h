@@ -7,7 +7,7 @@
 // box while the window is loaded, which takes it over from the main window when it loads
 // and gives it back when it unloads, and by the main window (frmMain::logText) otherwise.
 // This window shows it and offers the commands of the log's context menu: "Save log
-// as...", "Change font...", "Clear log" and "Open in Notepad".
+// as...", "Change font...", "Clear log" and "Open in text editor".
 // The window is shown and hidden by fades and never closed before shut-down.
 #pragma once
 
@@ -29,7 +29,7 @@ class frmLog : public vb::Form {
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 150;
   // The skinner's window style: a mini window attached to the main window.
-  static constexpr int32_t kWindowStyle = 4;
+  static constexpr int32_t kWindowStyle = SkinnedWindowStyle::MiniWindow;
   // Undocking waits this long, then moves the window this far to the right.
   static constexpr int kUndockPauseMs = 200;
   static constexpr int kUndockShiftTwips = 120;
@@ -63,7 +63,7 @@ class frmLog : public vb::Form {
   void ChangeLogFont();
   // "Clear log": after the question, the text and log.txt are emptied.
   void ClearLogProc();
-  // "Open in Notepad": log.txt is saved and opened in the system's text editor.
+  // "Open in text editor": log.txt is saved and opened in the system's text editor.
   void OpenInNotepad();
 
   // ---- Steps of the commands -------------------------------------------------------------

@@ -53,7 +53,7 @@ constexpr MenuItemSpec kViewItems[] = {
     kSeparator,
     {"Hexadecimal", "F5", "Hexadecimal"},
     {"Decimal", "F6", "Decimal"},
-    {"Octuple", "F7", "Octuple"},
+    {"Octal", "F7", "Octuple"},
     {"Binary", "F8", "Binary"},
     kSeparator,
     {"Degrees", "F2", "Degrees"},
@@ -88,7 +88,7 @@ constexpr MenuItemSpec kLogItems[] = {
     {"Insert separator", "Ins", "InsertSeparator"},
     {"Clear log", "", "ClearLog"},
     kSeparator,
-    {"Open in Notepad", "", "OpenInNotepad"},
+    {"Open in text editor", "", "OpenInNotepad"},
 };
 constexpr MenuItemSpec kTrayItems[] = {
     {"Show/Hide Calculator", "", "ShowHideCalc"},
@@ -121,7 +121,7 @@ constexpr int16_t kViewScientific = 0, kViewLog = 1, kViewHex = 3, kViewDec = 4,
 constexpr int16_t kToolsOptions = 6;
 constexpr int16_t kHelpHelp = 0, kHelpHomePage = 1, kHelpAbout = 3;
 constexpr int16_t kLogHide = 0, kLogAllow = 2, kLogSaveAs = 3, kLogFont = 5, kLogSeparator = 6,
-                  kLogClear = 7, kLogNotepad = 9;
+                  kLogClear = 7, kLogTextEditor = 9;
 constexpr int16_t kTrayShowHide = 0, kTrayAbout = 2, kTrayWebSite = 3, kTrayOnTop = 5,
                   kTrayLog = 6, kTrayScientific = 7, kTrayOptions = 8, kTrayExit = 10;
 
@@ -426,7 +426,7 @@ void frmMain::LogMenuCommand(int32_t item) {
     }
     case kLogClear:
       return callLog("ClearLogProc");
-    case kLogNotepad:
+    case kLogTextEditor:
       return callLog("OpenInNotepad");
     default:
       return;

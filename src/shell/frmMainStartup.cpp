@@ -53,7 +53,7 @@ constexpr std::string_view kGeneral = "General";
 // The skin setting that asks for the built-in skin (compared in lower case).
 constexpr std::string_view kDefaultSkinSetting = "<default>";
 // The main window's skinner style.
-constexpr int32_t kMainWindowStyle = 1;
+constexpr int32_t kMainWindowStyle = SkinnedWindowStyle::MainWindow;
 // The command line that sends the window to the tray once it is shown (exact).
 constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
@@ -72,7 +72,7 @@ constexpr std::string_view kProgressCreateGraphics = "Create skin graphics...";
 constexpr std::string_view kProgressStartApplication = "Start application...";
 
 constexpr std::string_view kStartupErrorText =
-    "An error has occured when loading skin!\r\nApplication will be terminated.";
+    "An error has occurred when loading skin!\r\nApplication will be terminated.";
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.

@@ -45,7 +45,7 @@ constexpr int16_t kCtrlShift = 3;
 constexpr int16_t kKeyShift = 16, kKeyCtrl = 17, kKeyAlt = 18;
 
 constexpr std::string_view kStartupErrorText =
-    "An error has occured when loading skin!\r\nApplication will be terminated.";
+    "An error has occurred when loading skin!\r\nApplication will be terminated.";
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kChecksumPauseMs = 1000;
 
@@ -126,7 +126,7 @@ void frmOptions::ucListBoxLanguage_SelChange() {
     return mDrawText::ReadUnicodeINIValue("LanguageInfo", key, "", file);
   };
   LblLangInfo.set_Caption("Language: " + info("Language") + "\r\nAuthor: " + info("Author") +
-                          "\r\nE-mail:: " + info("Email"));
+                          "\r\nE-mail: " + info("Email"));
   EnableApply();
 }
 

@@ -68,7 +68,7 @@ void frmAboutConv::Form_Load() {
          owner->Top() + (owner->Height() - height) / 2, width, height);
   else
     Move((vb::Screen::Width() - width) / 2, (vb::Screen::Height() - height) / 2, width, height);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();

@@ -163,7 +163,7 @@ void frmAboutExpr::Form_Load() {
   const int width = (kClientWidth + growth_) * vb::kTwipsPerPixel;
   const int height = kClientHeight * vb::kTwipsPerPixel;
   Move((vb::Screen::Width() - width) / 2, (vb::Screen::Height() - height) / 2, width, height);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();

@@ -89,7 +89,7 @@ frmArthMean::~frmArthMean() = default;
 void frmArthMean::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection,
                                 ToolWindow::MinimumSize{kMinWidth, kMinHeight});
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();

@@ -145,7 +145,7 @@ frmConverter::~frmConverter() = default;
 void frmConverter::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   if (!mUnitConverter::g_UnitFactorsReady) mUnitConverter::InitUnitFactors();
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_HelpButton(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();

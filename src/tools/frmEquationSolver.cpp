@@ -113,7 +113,7 @@ inputs::ucTextBoxA& frmEquationSolver::Box(int index) {
 
 void frmEquationSolver::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);

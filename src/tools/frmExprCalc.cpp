@@ -262,7 +262,7 @@ frmExprCalc::~frmExprCalc() = default;
 
 void frmExprCalc::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_HelpButton(true);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();

@@ -294,7 +294,7 @@ void frmGraph::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection,
                                 ToolWindow::MinimumSize{kMinWidth, kMinHeight});
   ucAlphaSkinner1.set_MinimizeButton(false);
-  ucAlphaSkinner1.set_WindowStyle(3);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Sizable);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);

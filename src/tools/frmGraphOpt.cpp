@@ -143,7 +143,7 @@ frmGraph* frmGraphOpt::Grapher() const {
 // ---- Opening ---------------------------------------------------------------------------------
 
 void frmGraphOpt::Form_Load() {
-  ucAlphaSkinner1.set_WindowStyle(5);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::ToolWindow);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
 

@@ -104,7 +104,7 @@ void frmRomanNumConv::Form_Load() {
   ucTextBoxInput.ZOrder(vb::vbBringToFront);
   ucTextBoxResult.ZOrder(vb::vbBringToFront);
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
-  ucAlphaSkinner1.set_WindowStyle(2);
+  ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_WindowCaptionText(kCaption);
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);

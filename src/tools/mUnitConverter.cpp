@@ -1,7 +1,9 @@
 #include "tools/mUnitConverter.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 
 #include "runtime/NumberText.h"
 
@@ -376,7 +378,7 @@ constexpr Unit kPowerUnits[] = {
     {"British thermal unit per Hour", 0.2931},
     {"British thermal unit per Minute", 17.5843},
     {"British thermal unit per Second", 1055.0559},
-    {"Calories per Hour", 0.00116},
+    {"Calories per Hour", 0.001163},  // the IT calorie, as per Minute and per Second
     {"Calories per Minute", 0.06978},
     {"Calories per Second", 4.1868},
     {"Foot-Pounds per Second", 1.35582},
@@ -447,12 +449,12 @@ constexpr Unit kPressureUnits[] = {
 // Radioactivity
 constexpr Unit kRadioactivityUnits[] = {
     {"Becquerels", 1},
-    {"Curies", 37037037037.037},
-    {"Rutherford", 1001001.00108108},
+    {"Curies", 3.7e10},   // exactly, by definition
+    {"Rutherford", 1e6},  // exactly, by definition
 };
 // Temperature
 constexpr Unit kTemperatureUnits[] = {
-    {"Celsius", 0}, {"Farenheit", 0}, {"Kelvin", 0}, {"Reaumur", 0}, {"Rankin", 0},
+    {"Celsius", 0}, {"Fahrenheit", 0}, {"Kelvin", 0}, {"Reaumur", 0}, {"Rankine", 0},
 };
 // Time
 constexpr Unit kTimeUnits[] = {
@@ -571,8 +573,8 @@ constexpr Unit kVolumeUnits[] = {
 constexpr Unit kVolumeDryUnits[] = {
     {"Barrels (US)", 115.627123584},
     {"Bushels", 35.23907188},
-    {"Gills (UK)", 0.1420710537},
-    {"Gills (US)", 0.1182981159},
+    {"Gills (UK)", 0.1420653125},   // a quarter of the imperial pint, 0.56826125 L
+    {"Gills (US)", 0.11829411825},  // 4 US fluid ounces, 1/32 of the 3.785411784 L gallon
     {"Litres", 1},
     {"Pecks", 8.809767971},
     {"Pints", 0.5506104982},
@@ -606,52 +608,61 @@ constexpr Category kCategoryTable[kCategoryCount] = {
     {"Volume (Dry)", kVolumeDryUnits},
 };
 
+// The units of all categories together, counted from the tables.
+constexpr size_t CountUnits() {
+  size_t total = 0;
+  for (const Category& category : kCategoryTable) total += category.units.size();
+  return total;
+}
+static_assert(CountUnits() == kUnitCount, "kUnitCount differs from the unit tables");
+
 // Temperature scales by position.
-enum Scale { kCelsius, kFarenheit, kKelvin, kReaumur, kRankin, kScaleCount };
+enum Scale { kCelsius, kFahrenheit, kKelvin, kReaumur, kRankine, kScaleCount };
+static_assert(std::size(kTemperatureUnits) == kScaleCount, "one unit for each scale");
 
 double ConvertTemperature(double v, int from, int to) {
   if (from == to) return v;
   switch (from * kScaleCount + to) {
-    case kCelsius* kScaleCount + kFarenheit:
+    case kCelsius* kScaleCount + kFahrenheit:
       return v * 1.8 + 32;
     case kCelsius* kScaleCount + kKelvin:
       return v + 273.15;
     case kCelsius* kScaleCount + kReaumur:
       return v * 0.8;
-    case kCelsius* kScaleCount + kRankin:
+    case kCelsius* kScaleCount + kRankine:
       return v * 1.8 + 491.67;
-    case kFarenheit* kScaleCount + kCelsius:
+    case kFahrenheit* kScaleCount + kCelsius:
       return (v - 32) / 1.8;
-    case kFarenheit* kScaleCount + kKelvin:
+    case kFahrenheit* kScaleCount + kKelvin:
       return (v + 459.67) / 1.8;
-    case kFarenheit* kScaleCount + kReaumur:
+    case kFahrenheit* kScaleCount + kReaumur:
       return (v - 32) / 2.25;
-    case kFarenheit* kScaleCount + kRankin:
+    case kFahrenheit* kScaleCount + kRankine:
       return v + 459.67;
     case kKelvin* kScaleCount + kCelsius:
       return v - 273.15;
-    case kKelvin* kScaleCount + kFarenheit:
+    case kKelvin* kScaleCount + kFahrenheit:
       return v * 1.8 - 459.67;
     case kKelvin* kScaleCount + kReaumur:
       return (v - 273.15) * 0.8;
-    case kKelvin* kScaleCount + kRankin:
+    case kKelvin* kScaleCount + kRankine:
       return v * 1.8;
     case kReaumur* kScaleCount + kCelsius:
       return v * 1.25;
-    case kReaumur* kScaleCount + kFarenheit:
+    case kReaumur* kScaleCount + kFahrenheit:
       return v * 2.25 + 32;
     case kReaumur* kScaleCount + kKelvin:
       return v * 1.25 + 273.15;
-    case kReaumur* kScaleCount + kRankin:
+    case kReaumur* kScaleCount + kRankine:
       return v * 2.25 + 491.67;
-    case kRankin* kScaleCount + kCelsius:
+    case kRankine* kScaleCount + kCelsius:
       return (v - 491.67) / 1.8;
-    case kRankin* kScaleCount + kFarenheit:
+    case kRankine* kScaleCount + kFahrenheit:
       return v - 459.67;
-    case kRankin* kScaleCount + kKelvin:
+    case kRankine* kScaleCount + kKelvin:
       return v / 1.8;
     default:
-      return (v - 491.67) / 2.25;  // Rankin to Reaumur
+      return (v - 491.67) / 2.25;  // Rankine to Reaumur
   }
 }
 

@@ -112,9 +112,9 @@ TEST_F(KeyboardFilter, RemovingAHandleNeverListedChangesNothing) {
   keys::AddWindowHandle(11);
   keys::AddWindowHandle(12);
   keys::RemoveWindowHandle(99);
-  EXPECT_EQ(keys::g_SkinnedWindowHandles, (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(keys::g_SkinnedWindowHandles, (std::vector<win::HWND>{11, 12}));
   keys::RemoveWindowHandle(11);
-  EXPECT_EQ(keys::g_SkinnedWindowHandles, (std::vector<std::string>{"12"}));
+  EXPECT_EQ(keys::g_SkinnedWindowHandles, (std::vector<win::HWND>{12}));
 }
 
 TEST_F(KeyboardFilter, KeepsF10AndAltLettersFromASkinnedWindowThroughTheInputStream) {

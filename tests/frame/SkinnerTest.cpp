@@ -79,8 +79,7 @@ TEST_F(Skinner, BindingReplacesTheNativeFrameWithTheSkinnedOne) {
   EXPECT_EQ(frame.OwnerControl(), &s);
   EXPECT_EQ(frame.CaptionText(), "Test");
   EXPECT_EQ(form.Caption(), "Test");
-  EXPECT_EQ(modDisableLowLevelKeys::g_SkinnedWindowHandles,
-            (std::vector<std::string>{std::to_string(h)}));
+  EXPECT_EQ(modDisableLowLevelKeys::g_SkinnedWindowHandles, (std::vector<win::HWND>{h}));
   // The hint window: shown owned by the form, bound to the frame.
   auto* hints = dynamic_cast<FakeHints*>(s.GetHintFormObj());
   ASSERT_NE(hints, nullptr);

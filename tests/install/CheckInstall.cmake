@@ -4,17 +4,60 @@
 # skins and sounds and the icon at every theme size.
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder>
 #         -DREADELF=<readelf> -P CheckInstall.cmake
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" --strip
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
-endif()
+#
+# The user's own installation keeps its manifest: a plain `cmake --install` writes the
+# list of installed files to BUILD/install_manifest.txt, which is what removes that
+# installation again. The check installs the one component every rule of the build
+# belongs to, "Unspecified", which installs the same files but lists them in
+# BUILD/install_manifest_Unspecified.txt, and fails when the user's manifest changed.
+set(users_manifest "${BUILD}/install_manifest.txt")
+set(own_manifest "${BUILD}/install_manifest_Unspecified.txt")
+function(manifest_state out)
+  if(EXISTS "${users_manifest}")
+    file(SHA256 "${users_manifest}" hash)
+    set(${out} "${hash}" PARENT_SCOPE)
+  else()
+    set(${out} "none" PARENT_SCOPE)
+  endif()
+endfunction()
 
 set(failures "")
 macro(fail what)
   string(APPEND failures "${what}\n")
 endmacro()
+
+# A rule of another component would be missing from the check's installation.
+file(GLOB_RECURSE install_scripts "${BUILD}/cmake_install.cmake")
+foreach(script IN LISTS install_scripts)
+  file(STRINGS "${script}" components REGEX "CMAKE_INSTALL_COMPONENT STREQUAL \"")
+  list(FILTER components EXCLUDE REGEX "STREQUAL \"Unspecified\"")
+  if(components)
+    message(FATAL_ERROR "${script} installs a component other than Unspecified: ${components}")
+  endif()
+endforeach()
+
+manifest_state(before)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" --strip
+                        --component Unspecified
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+manifest_state(after)
+if(NOT rc EQUAL 0)
+  file(REMOVE "${own_manifest}")
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
+endif()
+if(NOT before STREQUAL after)
+  fail("the installation changed the user's ${users_manifest}")
+endif()
+# The check's manifest names every file that landed in the prefix, and nothing else.
+file(STRINGS "${own_manifest}" listed)
+file(REMOVE "${own_manifest}")
+file(GLOB_RECURSE landed LIST_DIRECTORIES false "${PREFIX}/*")
+list(SORT listed)
+list(SORT landed)
+if(NOT listed STREQUAL landed)
+  fail("the manifest lists other files than the installation made:\n  listed: ${listed}\n  made: ${landed}")
+endif()
 
 if(NOT EXISTS "${PREFIX}/bin/orvelcalc" OR IS_DIRECTORY "${PREFIX}/bin/orvelcalc")
   fail("no program in bin")

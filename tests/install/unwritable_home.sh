@@ -14,9 +14,24 @@ skip() { echo "SKIP: $*"; exit 77; }
 work=$(mktemp -d)
 home="$work/home"
 mounted=
+# Without XDG_RUNTIME_DIR a program folder that cannot hold the lock file has its lock in
+# a folder of /tmp named after the program folder (shared by every copy of the program,
+# whatever TMPDIR says). Each run here has a program folder of its own, so the lock folders
+# it made go again: those not there before, holding only a lock file nobody holds.
+lock_folders() { ls -d /tmp/orvelcalc-[0-9]*-"$(id -u)" 2>/dev/null; }
+lock_folders_before=$(lock_folders)
+remove_own_lock_folders() {
+  local folder
+  for folder in $(lock_folders); do
+    grep -qxF "$folder" <<<"$lock_folders_before" && continue
+    [ "$(ls -A "$folder")" = .orvelcalc.lock ] || continue
+    flock -n "$folder/.orvelcalc.lock" true && rm -rf "$folder"
+  done
+}
 cleanup() {
   [ -n "$mounted" ] && umount "$home" 2>/dev/null
   rm -rf "$work"
+  remove_own_lock_folders
 }
 trap cleanup EXIT
 fail() { echo "FAIL ($case): $*"; cat "$work/err" 2>/dev/null; exit 1; }

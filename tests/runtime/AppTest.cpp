@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,9 +21,10 @@
 
 namespace {
 
+// A new folder below TMPDIR; the test removes it.
 std::string MakeTempFolder() {
-  char name[] = "/tmp/orvel-app-XXXXXX";
-  const char* made = mkdtemp(name);
+  std::string name = (std::filesystem::temp_directory_path() / "orvel-app-XXXXXX").string();
+  const char* made = mkdtemp(name.data());
   return made ? made : "";
 }
 
@@ -96,6 +98,10 @@ TEST(App, PathFollowsTheProgramHomeAndPrevInstanceHoldsForTheRun) {
   // The run that holds the lock, asking, finds no other copy: it is the one that runs.
   EXPECT_TRUE(vb::App::AskRunningInstance(0).gone);
   unsetenv("ORVELCALC_HOME");
+  // The run keeps its lock open; the file and the folder go all the same.
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  EXPECT_FALSE(ec) << ec.message();
   EXPECT_EQ(vb::Screen::TwipsPerPixelX(), 15);
   EXPECT_EQ(vb::Screen::TwipsPerPixelY(), 15);
 }

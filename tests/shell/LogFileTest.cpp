@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using settings_test::ProgramFolder;
 
 const std::string kMsgLoadFailed =
-    "An error has occured when loading the log file!\r\nClick ''Yes'' to try to load it again.";
-const std::string kMsgSaveFailed = "An error has occured when saving the log!";
+    "An error has occurred when loading the log file!\r\nClick ''Yes'' to try to load it again.";
+const std::string kMsgSaveFailed = "An error has occurred when saving the log!";
 
 std::tm Time(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};

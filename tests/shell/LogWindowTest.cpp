@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace hl = win::headless;
 
 const std::string kReplaceQuestion = "Selected file is already exists.\r\nReplace it?";
-const std::string kSaveFailed = "An error has occured when saving the file!";
+const std::string kSaveFailed = "An error has occurred when saving the file!";
 const std::string kClearQuestion = "Do you really want to clear log?";
 
 class LogWindow : public satellite_test::SatelliteFixture {
@@ -216,7 +216,7 @@ TEST_F(LogWindow, ALogFileTheStartCouldNotReadIsKeptAsideNotEmptiedNorReplaced) 
   log.ClearLogProc();
   EXPECT_EQ(app.Read("log unread 2011-08-21 9-05-07.txt"), "unread entries");
   EXPECT_FALSE(main.m_LogLoadAbandoned);
-  // "Open in Notepad" writes log.txt only after the unread one is kept.
+  // "Open in text editor" writes log.txt only after the unread one is kept.
   main.m_LogLoadAbandoned = true;
   app.Write("log.txt", "more unread entries");
   main.LogTextAppend("1+1=2");

@@ -584,7 +584,7 @@ TEST_F(OptionsTest, CursorPageAndLanguagePage) {
   ASSERT_GE(deutsch, 0);
   PickRow(options.ucListBoxLanguage, deutsch);
   EXPECT_EQ(options.LblLangInfo.Caption(),
-            "Language: Deutsch\r\nAuthor: Tester\r\nE-mail:: t@example.org");
+            "Language: Deutsch\r\nAuthor: Tester\r\nE-mail: t@example.org");
   ClickOn(options.cmd_ButtonApply);
   hl::Advance(20);
   EXPECT_EQ(mLanguage::g_CurrentLanguage, "Deutsch");
@@ -627,7 +627,7 @@ TEST_F(DamagedBuiltinSkin, AnotherChecksumEndsWithoutAMessage) {
 TEST_F(DamagedBuiltinSkin, AMissingArchiveEndsWithTheSystemMessage) {
   ExpectProgramEnds(
       [](frmMain& m) { m.startupLinks.BuiltinSkin = [] { return std::span<const uint8_t>(); }; },
-      {"An error has occured when loading skin!\r\nApplication will be terminated."});
+      {"An error has occurred when loading skin!\r\nApplication will be terminated."});
 }
 
 }  // namespace

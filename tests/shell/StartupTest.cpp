@@ -49,7 +49,7 @@ using Journal = std::vector<std::string>;
 
 constexpr std::string_view kBuiltinKey = "Aqua (internal):Skin";
 constexpr std::string_view kStartupError =
-    "An error has occured when loading skin!\r\nApplication will be terminated.";
+    "An error has occurred when loading skin!\r\nApplication will be terminated.";
 
 bool PicturesBuilt() {
   for (int i = 0; i < mSkinModule::g_SkinPictures.Count(); ++i)

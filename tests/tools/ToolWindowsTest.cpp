@@ -433,7 +433,7 @@ TEST_F(ToolWindows, MeanResultsMessagesAndSelections) {
       {"1;x;3", "", "Incorrect number!", 2, 1},
       {"1;2; X1 ;x1", "", "Incorrect number!", 4, 4},
       {"RandomNumbers(1,5)", "", "Incorrect number!", 0, 18},
-      {"1e308;1e308", "0", "An error has occured while calculating arithmetic mean!", -1, 0},
+      {"1e308;1e308", "0", "An error has occurred while calculating arithmetic mean!", -1, 0},
   };
   auto& mean = Open<frmArthMean>("frmArthMean");
   for (const Case& c : cases) {
@@ -505,7 +505,7 @@ TEST_F(ToolWindows, RandomNumbersFillTheBoxAndAreCounted) {
   ClickOn(mean.cmd_ButtonCalculate);
   EXPECT_EQ(mean.ucTextBoxExW2.Text(), "0");
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].prompt, "An error has occured while calculating arithmetic mean!");
+  EXPECT_EQ(asked[0].prompt, "An error has occurred while calculating arithmetic mean!");
   EXPECT_EQ(mean.ucTextBoxExW1.Text(), "Generating 0 random numbers...");
 }
 
@@ -729,7 +729,7 @@ TEST_F(ToolWindows, ALogThatCannotBeSavedGoesToTheClipboard) {
   EXPECT_EQ(win::GetClipboardText().value_or(""), "\r\n>> 1024");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].prompt.rfind(
-                "An error has occured when saving the expression calculator log!\r\nLog data "
+                "An error has occurred when saving the expression calculator log!\r\nLog data "
                 "has been copied to the clipboard.",
                 0),
             0u);
@@ -751,7 +751,7 @@ TEST_F(ToolWindows, AnUnreadableLogIsOfferedAgain) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].buttons, ToolWindow::kButtonsYesNo);
   EXPECT_EQ(asked[0].prompt,
-            "An error has occured when loading the log file!\r\nClick ''Yes'' to try to load "
+            "An error has occurred when loading the log file!\r\nClick ''Yes'' to try to load "
             "it again.");
   EXPECT_EQ(calc.TextLog.Text(), "");
   fs::remove(file);
@@ -955,9 +955,9 @@ TEST_F(ToolWindows, TheConverterConvertsOnEveryChange) {
       {"Distance", "Metres", "Feet", "1", 0, "3.28083989501312", false},
       {"Data Rate", "Kilobits per Second", "Bits per Second", "1", 0, "1024", false},
       {"Computer Storage", "Gigabytes", "Megabytes", "1", 0, "1024", false},
-      {"Temperature", "Celsius", "Farenheit", "100", 0, "212", false},
+      {"Temperature", "Celsius", "Fahrenheit", "100", 0, "212", false},
       {"Temperature", "Kelvin", "Celsius", "0", 0, "-273.15", false},
-      {"Temperature", "Rankin", "Celsius", "491.67", 0, "0", false},
+      {"Temperature", "Rankine", "Celsius", "491.67", 0, "0", false},
       {"Distance", "Metres", "Metres", "0.125", 2, "0.12", false},
       {"Distance", "Metres", "Metres", "0.375", 2, "0.38", false},
       {"Distance", "Metres", "Feet", "1", 18, "3.28083989501312", false},

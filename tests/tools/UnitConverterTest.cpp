@@ -91,8 +91,8 @@ TEST_F(UnitConverter, CatalogueShape) {
   EXPECT_EQ(distance->units[4].name, "Hectometres");
   EXPECT_EQ(ToListName(distance->units[5]), "Inches");
   const Category* temp = FindCategory("Temperature");
-  EXPECT_EQ(temp->units[1].name, "Farenheit");
-  EXPECT_EQ(temp->units[4].name, "Rankin");
+  EXPECT_EQ(temp->units[1].name, "Fahrenheit");
+  EXPECT_EQ(temp->units[4].name, "Rankine");
 }
 
 struct Case {
@@ -164,11 +164,16 @@ const Case kCases[] = {
     {"Mass", 1, "Berkovets", "Pood", "10"},
     {"Power", 1, "Horsepower", "Watts", "745.701"},
     {"Power", 1, "Kilowatts", "Joules per Second", "1000"},
+    {"Power", 1, "Kilocalories per Hour", "Calories per Hour", "1000"},
+    {"Power", 60, "Calories per Hour", "Calories per Minute", "1"},
+    {"Power", 1, "Calories per Hour", "Watts", "0.001163"},
     {"Pressure", 1, "Atmospheres", "Pascals", "101325"},
     {"Pressure", 1, "Bars", "Millibars", "1000"},
     {"Pressure", 1, "Atmospheres", "Torrs", "760"},
     {"Pressure", 1, "PSI", "Pounds per Sq Inch", "1"},
-    {"Radioactivity", 1, "Curies", "Becquerels", "37037037037.037"},
+    {"Radioactivity", 1, "Curies", "Becquerels", "37000000000"},
+    {"Radioactivity", 1, "Rutherford", "Becquerels", "1000000"},
+    {"Radioactivity", 1, "Curies", "Rutherford", "37000"},
     {"Time", 1, "Hours", "Minutes", "60"},
     {"Time", 1, "Fortnights", "Days", "14"},
     {"Time", 1, "Years (Julian)", "Days", "365.25"},
@@ -187,6 +192,8 @@ const Case kCases[] = {
     {"Volume (Dry)", 1, "Bushels", "Pecks", "4"},
     {"Volume (Dry)", 1, "Pecks", "Quarts", "8"},
     {"Volume (Dry)", 1, "Quarts", "Pints", "2"},
+    {"Volume (Dry)", 1, "Gills (UK)", "Litres", "0.1420653125"},
+    {"Volume (Dry)", 1, "Gills (US)", "Litres", "0.11829411825"},
 };
 
 double ConvertValue(const std::string& category, double value, const std::string& from,
@@ -214,22 +221,26 @@ TEST_F(UnitConverter, EveryCategoryBothDirections) {
   EXPECT_EQ(Convert("Data Rate", 1, "Kilobits per Second", "Bits per Second"), "1024");
   EXPECT_EQ(Convert("Mass", 1, "Carats", "Points"), "100");
   EXPECT_EQ(Convert("Mass", 1, "Lot (Russian)", "Zolotnik"), "3");
+  EXPECT_EQ(Convert("Radioactivity", 1, "Curies", "Becquerels"), "37000000000");
+  EXPECT_EQ(Convert("Radioactivity", 1, "Rutherford", "Becquerels"), "1000000");
+  EXPECT_EQ(Convert("Volume (Dry)", 1, "Gills (UK)", "Litres"), "0.1420653125");
+  EXPECT_EQ(Convert("Volume (Dry)", 1, "Gills (US)", "Litres"), "0.11829411825");
   EXPECT_EQ(covered.size(), size_t(kCategoryCount - 1));  // all but Temperature
 }
 
 TEST_F(UnitConverter, TemperatureFormulas) {
   const Case cases[] = {
-      {"", 100, "Celsius", "Farenheit", "212"},   {"", 0, "Kelvin", "Celsius", "-273.15"},
-      {"", 491.67, "Rankin", "Celsius", "0"},     {"", 80, "Reaumur", "Celsius", "100"},
-      {"", 212, "Farenheit", "Kelvin", "373.15"}, {"", 0, "Celsius", "Rankin", "491.67"},
-      {"", 373.15, "Kelvin", "Reaumur", "80"},    {"", 32, "Farenheit", "Rankin", "491.67"},
-      {"", 100, "Reaumur", "Farenheit", "257"},   {"", 671.67, "Rankin", "Farenheit", "212"},
-      {"", 0, "Kelvin", "Rankin", "0"},           {"", -40, "Celsius", "Farenheit", "-40"},
-      {"", -40, "Farenheit", "Celsius", "-40"},   {"", 212, "Farenheit", "Reaumur", "80"},
-      {"", 491.67, "Rankin", "Reaumur", "0"},     {"", 1.8, "Rankin", "Kelvin", "1"},
-      {"", 80, "Reaumur", "Kelvin", "373.15"},    {"", 0, "Reaumur", "Rankin", "491.67"},
-      {"", 100, "Celsius", "Kelvin", "373.15"},   {"", 100, "Celsius", "Reaumur", "80"},
-      {"", 373.15, "Kelvin", "Farenheit", "212"}, {"", 10, "Kelvin", "Kelvin", "10"},
+      {"", 100, "Celsius", "Fahrenheit", "212"},   {"", 0, "Kelvin", "Celsius", "-273.15"},
+      {"", 491.67, "Rankine", "Celsius", "0"},     {"", 80, "Reaumur", "Celsius", "100"},
+      {"", 212, "Fahrenheit", "Kelvin", "373.15"}, {"", 0, "Celsius", "Rankine", "491.67"},
+      {"", 373.15, "Kelvin", "Reaumur", "80"},     {"", 32, "Fahrenheit", "Rankine", "491.67"},
+      {"", 100, "Reaumur", "Fahrenheit", "257"},   {"", 671.67, "Rankine", "Fahrenheit", "212"},
+      {"", 0, "Kelvin", "Rankine", "0"},           {"", -40, "Celsius", "Fahrenheit", "-40"},
+      {"", -40, "Fahrenheit", "Celsius", "-40"},   {"", 212, "Fahrenheit", "Reaumur", "80"},
+      {"", 491.67, "Rankine", "Reaumur", "0"},     {"", 1.8, "Rankine", "Kelvin", "1"},
+      {"", 80, "Reaumur", "Kelvin", "373.15"},     {"", 0, "Reaumur", "Rankine", "491.67"},
+      {"", 100, "Celsius", "Kelvin", "373.15"},    {"", 100, "Celsius", "Reaumur", "80"},
+      {"", 373.15, "Kelvin", "Fahrenheit", "212"}, {"", 10, "Kelvin", "Kelvin", "10"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Convert("Temperature", c.value, c.from, c.to), c.expected)

@@ -174,6 +174,15 @@ bool desktopClipboardReader(DesktopClipboardContents& contents, void*) {
   return g_presenter.readDesktopClipboard(contents);
 }
 
+// Whether a Wayland display may be reached at all: through an inherited socket, a full
+// socket path, or a socket name in the runtime folder.
+bool WaylandReachable() {
+  const char* socket = SDL_getenv("WAYLAND_SOCKET");
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return (socket && *socket) || (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
 bool Presenter::open(const Options& options, std::string& error) {
   options_ = options;
   // The software renderer starts fast and needs no GPU; SDL_RENDER_DRIVER still chooses.
@@ -186,6 +195,18 @@ bool Presenter::open(const Options& options, std::string& error) {
   // window's close is a close of the program's windows, not the end of SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A Wayland display is looked for in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a full
+  // path; without either, Wayland's library prints an error line of its own when SDL
+  // tries it. Then only an X display can answer, and SDL is told so (SDL_VIDEODRIVER
+  // still chooses); with no X display either there is nothing to try.
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !WaylandReachable()) {
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (!x11 || !*x11) {
+      error = "no display available (DISPLAY is not set, nor XDG_RUNTIME_DIR for a Wayland one)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return false;

@@ -1,0 +1,14 @@
+// The kinds of skinned window: the value a form gives its skinner's WindowStyle, which the
+// skinner hands to its frame. The first three have the standard frame, the other two the
+// mini one.
+#pragma once
+
+#include <cstdint>
+
+namespace SkinnedWindowStyle {
+constexpr int32_t MainWindow = 1;  // StandardWindow; Close, Minimize to tray, Minimize
+constexpr int32_t Dialog = 2;      // StandardWindow; single Close (or Close and Help)
+constexpr int32_t Sizable = 3;     // StandardWindow with the maximized caption; resizable
+constexpr int32_t MiniWindow = 4;  // MiniWindow; the mini Close
+constexpr int32_t ToolWindow = 5;  // MiniWindow borders, ToolWindow bottom; no buttons
+}  // namespace SkinnedWindowStyle
