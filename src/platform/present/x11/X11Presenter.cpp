@@ -361,7 +361,11 @@ void Presenter::paintDesktop(Surface& screen) {
   int w = screen.width, h = screen.height;
   uint64_t now = GetTickCount64();
   bool fresh = desktop_.width == w && desktop_.height == h;
-  if (!fresh || desktopReadAt_ == 0 || now - desktopReadAt_ >= kDesktopReadIntervalMs) {
+  // While the session is to end the screen is not read again (a read of a large screen
+  // can take seconds on a busy server): what was read last serves the last paints.
+  const bool ending = fresh && desktopReadAt_ != 0 && SessionEndRequested();
+  if (!ending &&
+      (!fresh || desktopReadAt_ == 0 || now - desktopReadAt_ >= kDesktopReadIntervalMs)) {
     desktopReadAt_ = now;
     if (!fresh) desktop_.create(w, h, 32, true);
     ErrorTrap trap(c_.dpy);
