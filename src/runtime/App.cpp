@@ -123,7 +123,12 @@ bool& RunLockInFallback() {
 // Takes a claim that holds the lock as the run's, and answers later instances under it.
 void HoldLock(std::unique_ptr<InstanceLock> lock) {
   RunLock() = std::move(lock);
-  if (RunLock()->Holds()) win::AnswerAsRunningCopy(RunLock()->Name());
+  if (!RunLock()->Holds()) return;
+  win::AnswerAsRunningCopy(RunLock()->Name());
+  // A process that ends without ReleaseRunLock (the driver, a test) leaves no socket
+  // file or lock folder behind either.
+  static const bool released = std::atexit([] { ReleaseRunLock(); }) == 0;
+  (void)released;
 }
 
 }  // namespace
