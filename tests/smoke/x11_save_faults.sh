@@ -33,8 +33,8 @@ window_of() {
     xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q " = $prog\$" && viewable "$id" && { echo "$id"; return; }
   done
 }
-# Starts the program (start_program's arguments) and waits until its main window stands
-# with the keyboard; sets main.
+# Starts the program (start_program's arguments) and waits until its start is over and
+# the main window has the keyboard; sets main.
 start_and_settle() {
   start_program "$@"
   main=
@@ -43,7 +43,8 @@ start_and_settle() {
     fail "no main window"
   alive "$prog" || fail "the program ended"
   poll_limit=$wait_limit
-  settled "$main" || fail "the main window did not settle"
+  # The start is over (the splash gone, the windows shown) once the menu bar shows.
+  poll eval '[ -n "$(window_of "^ucAlphaMenuBar1$")" ]' || fail "the menu bar did not show"
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
 }
 end_program() {
