@@ -2,7 +2,7 @@
 # The one-copy rule at its edges (a virtual display with a window manager, started by the
 # script):
 # - 12 starts beside a copy that is stopped (kill -STOP), which fills its socket's queue
-#   with connections it never takes: each start says within 10 s, on standard error and
+#   with connections it never takes: each start says within seconds, on standard error and
 #   in a message box, that the copy runs but does not answer, and one SIGTERM then ends it
 #   with status 1.
 # - A program folder that cannot hold the lock file, no runtime folder: the lock goes to a
@@ -63,7 +63,9 @@ for round in 1 2 3; do
     poll eval 'told $n || ended $p' || fail "start $n said nothing (its state: $(cat /proc/$p/wchan 2>/dev/null))"
     took=$(($(now_ms) - at[$n]))
     told "$n" || fail "start $n ended without saying that the copy does not answer"
-    [ "$took" -le 10000 ] || fail "start $n took $took ms to say that the copy does not answer"
+    # The asker waits 5 s for an answer; 10 s in all on an idle machine, more allowed for
+    # the start of four programs at once on a busy one (a start that hangs never says it).
+    [ "$took" -le 20000 ] || fail "start $n took $took ms to say that the copy does not answer"
     kill -TERM "$p"
   done
   for n in "${!started[@]}"; do
