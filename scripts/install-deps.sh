@@ -15,7 +15,7 @@ packages=(
   libpixman-1-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox xcompmgr
-  time
+  time strace util-linux
   desktop-file-utils xdg-utils xclip
 )
 stamp=.cache/install-deps.stamp

@@ -31,6 +31,7 @@
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
+#include "runtime/App.h"
 #include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -187,6 +188,9 @@ int main(int argc, char** argv) {
     // when the session ends (the exit save without a question, then the last steps).
     if (mainForm->IsLoaded()) mainForm->Unload(vb::vbAppWindows);
   }
+  // A later start runs as the only copy from now on; the one-copy socket and a lock
+  // folder made for this run go.
+  vb::App::ReleaseRunLock();
   // Saved and closed: a display that goes away from here on ends the process at once.
   win::BeginDisplayRelease(code);
 

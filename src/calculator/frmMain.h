@@ -384,12 +384,25 @@ class frmMain : public vb::Form {
   WindowPlace m_LogPlace;                    // kept for the log window's start-up
   WindowPlace m_ScientificPlace;             // Left and Top, for the keypad's start-up
   bool m_SettingsSaved = false;              // SaveSettings has run in this process
+  // The start-up runs and the main window is not on the screen yet: the settings are
+  // still only what the file holds (or defaults where it holds none), so a save now
+  // writes none of them and the file stays as it is.
+  bool m_SettingsPending = false;
+  // Likewise for the log window and the scientific keypad until they have been shown:
+  // their places and visibility are not written before.
+  bool m_SatellitesPending = false;
 
   // Reads every setting of the main window once at start-up; places the main window and
   // registers the stored hot key when it is valid.
   void ReadSettings();
   // Writes the state of the main window and its satellites; acts once per process.
   void SaveSettings();
+  // When changes to the settings file could not be written, says so on standard error
+  // and, unless the session ends, in a message box; false then.
+  bool TellUnsavedSettings();
+  // SaveSettings' keys of the log window and the scientific keypad (places only from the
+  // normal state).
+  void SaveSatelliteSettings(bool normal);
 
   // What reading and saving the settings need of the windows around the calculator (the
   // main window itself is placed through its own Move, Left, Top and WindowState). An
@@ -501,6 +514,10 @@ class frmMain : public vb::Form {
   // the new files of the settings and of the expression log are removed, a temporary
   // file of the log's exit save is kept as "log unsaved <date>.txt".
   void ClearUnfinishedSaves();
+  // A settings file larger than the settings reader takes would be ignored and never
+  // written again: it is kept as "OrvelCalc.ini too large <date>.txt" beside it, which
+  // standard error tells, and the run starts with fresh settings that it saves.
+  void SetAsideOversizedSettings();
 
   // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
   // to "ResourceCursor:109", or the cursor file's path in the Temp folder.
@@ -568,6 +585,7 @@ class frmMain : public vb::Form {
 
   bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder
+  bool m_SavesRefused = false;       // the program folder cannot be written, as the start said
   bool m_ShutdownDone = false;       // the last shut-down steps have run
   bool m_SessionEnds = false;        // the exit save runs at the end of the session: nothing asks
 
@@ -588,6 +606,9 @@ class frmMain : public vb::Form {
   // log.txt could not be read at start-up and the user went on without it: the exit save
   // keeps that file under another name before log.txt is written.
   bool m_LogLoadAbandoned = false;
+  // The start-up runs and has not loaded log.txt yet: the log in memory is not the one
+  // on disk, so a save now leaves log.txt as it is.
+  bool m_LogLoadPending = false;
   // Whatever writes log.txt calls this first: a log.txt the start could not read is kept
   // as "log unread <date>.txt" beside it. False when it could not be kept; log.txt must
   // then not be written.

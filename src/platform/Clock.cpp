@@ -71,6 +71,11 @@ void AdvanceClock(DWORD ms) {
 void WaitFor(DWORD ms, bool pump) {
   ensureInit();
   WmState& s = wm();
+  // The session is to end: nothing waits for a pause of an animation or a sound.
+  if (SessionEndRequested()) {
+    if (pump) DoEvents();
+    return;
+  }
   uint64_t target = nowMs() + ms;
   if (!pump) {
     if (s.clockMode == ClockMode::Virtual) {

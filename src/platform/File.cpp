@@ -74,6 +74,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 std::atomic<uint64_t> g_atomicWrites{0};
+std::atomic<uint64_t> g_folderSyncs{0};
 
 // The file a write to `path` replaces: the path itself, or the end of the chain of
 // symbolic links it starts, in its real folder. False for a loop, an unreadable link,
@@ -152,6 +153,19 @@ int RemoveAtomicWriteLeftovers(const std::string& path) {
   return removed;
 }
 
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  ++g_folderSyncs;
+  return ok;
+}
+
+uint64_t FolderSyncCount() {
+  return g_folderSyncs.load();
+}
+
 uint64_t AtomicFileWriteCount() {
   return g_atomicWrites.load();
 }
@@ -183,15 +197,13 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) 
   if (close(fd) != 0) ok = false;
   if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
+    const int error = errno;
     unlink(temp.c_str());
+    errno = error;
     return false;
   }
   // Make the rename itself durable.
-  int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  SyncFolder(folder);
   ++g_atomicWrites;
   return true;
 }
@@ -411,13 +423,18 @@ BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags) {
     if (!same && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(existing.st_mode))) return FALSE;
   }
   if (rename(src.c_str(), dst.c_str()) != 0) return FALSE;
+  bool synced = true;
+  if (flags & MOVEFILE_WRITE_THROUGH) {
+    synced = SyncFolder(ParentFolder(dst));
+    if (ParentFolder(src) != ParentFolder(dst)) synced = SyncFolder(ParentFolder(src)) && synced;
+  }
   auto& table = RememberedAttributes();
   auto it = table.find(AttributeKey(src));
   DWORD kept = it != table.end() ? it->second : 0;
   if (it != table.end()) table.erase(it);
   table.erase(AttributeKey(dst));
   if (kept) table[AttributeKey(dst)] = kept;
-  return TRUE;
+  return synced ? TRUE : FALSE;
 }
 
 DWORD GetFileAttributes(std::string_view path) {

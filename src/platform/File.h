@@ -28,6 +28,7 @@ constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFF;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
 // 100-nanosecond intervals since 1 January 1601 (UTC).
 struct FILETIME {
@@ -53,7 +54,9 @@ BOOL RemoveDirectory(std::string_view path);
 // Removes a file, or a symbolic link itself; never a folder.
 BOOL DeleteFile(std::string_view path);
 // Renames; fails when the new name exists unless MOVEFILE_REPLACE_EXISTING is given
-// (and the new name is not a folder).
+// (and the new name is not a folder). With MOVEFILE_WRITE_THROUGH it returns only once
+// the rename is on the disk (the folders of both names are flushed); FALSE when the
+// flush fails, though the file has its new name then.
 BOOL MoveFile(std::string_view from, std::string_view to);
 BOOL MoveFileEx(std::string_view from, std::string_view to, DWORD flags);
 
@@ -106,6 +109,11 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // links) is replaced, the new file being made in that file's folder. A link to a file
 // that does not exist creates that file when its folder exists and fails otherwise.
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
+
+// Flushes a folder's entries (a rename or a new file in it) to the disk.
+bool SyncFolder(const std::string& nativeFolder);
+// Folders flushed by SyncFolder in this process: what the durable saves cost, for tests.
+uint64_t FolderSyncCount();
 
 // Files WriteFileAtomically has replaced in this process, each one a whole file written
 // and flushed to the disk: what saving costs, for tests to count.

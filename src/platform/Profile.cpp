@@ -18,9 +18,7 @@ namespace win {
 
 namespace {
 
-// The largest INI file read; a larger one reads as missing and is never rewritten
-// (the program's files are a few kilobytes).
-constexpr size_t kMaxProfileBytes = 8u << 20;
+constexpr size_t kMaxProfileBytes = kMaxProfileFileBytes;
 // Parsed files kept; the cache is emptied when it would grow beyond this.
 constexpr size_t kMaxCachedProfiles = 64;
 
@@ -39,6 +37,14 @@ struct CacheEntry {
 
 std::mutex g_mutex;
 std::map<std::string, CacheEntry> g_cache;
+// Files whose last replacement failed: the document that should have been written, which
+// reads see and the next write to the file writes with its own change, and the failure's
+// errno (under g_mutex).
+struct Unsaved {
+  std::shared_ptr<const IniDocument> doc;
+  int error = 0;
+};
+std::map<std::string, Unsaved> g_unsaved;
 uint64_t g_fileLookups = 0;  // under g_mutex
 
 bool Identify(const std::string& path, FileIdentity& id) {
@@ -55,6 +61,10 @@ enum class LoadResult { Loaded, Missing, Failed };
 
 // The parsed file at a native path (under g_mutex). Missing: doc is an empty document.
 LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc) {
+  if (auto kept = g_unsaved.find(path); kept != g_unsaved.end()) {
+    doc = kept->second.doc;
+    return LoadResult::Loaded;
+  }
   FileIdentity id;
   if (Identify(path, id)) {
     auto it = g_cache.find(path);
@@ -82,13 +92,18 @@ LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc
 
 // Replaces the file at a native path with the document and caches it (under g_mutex).
 // A document larger than the reader takes is not written, so that a write never makes
-// the file unreadable. On failure the file is read anew next time.
+// the file unreadable. On failure the file keeps its old contents and the document is
+// kept as unsaved, for reads and the next write.
 bool Store(const std::string& path, const std::shared_ptr<const IniDocument>& doc) {
   const std::string bytes = doc->Serialize();
+  errno = 0;
   if (bytes.size() > kMaxProfileBytes || !WriteFileAtomically(path, bytes)) {
+    const int error = bytes.size() > kMaxProfileBytes ? EFBIG : errno ? errno : EIO;
     g_cache.erase(path);
+    g_unsaved[path] = {doc, error};
     return false;
   }
+  g_unsaved.erase(path);
   FileIdentity id;
   if (Identify(path, id)) {
     if (g_cache.size() >= kMaxCachedProfiles) g_cache.clear();
@@ -119,11 +134,14 @@ class PendingWrites {
     auto it = files_.find(path);
     if (it == files_.end()) {
       std::shared_ptr<const IniDocument> current;
+      bool unsaved = false;
       {
         std::lock_guard lock(g_mutex);
         if (Load(path, current) == LoadResult::Failed) return nullptr;
+        unsaved = g_unsaved.contains(path);
       }
-      it = files_.emplace(path, File{std::make_shared<IniDocument>(*current), false}).first;
+      // Changes whose write failed go with this batch's, even when it changes nothing.
+      it = files_.emplace(path, File{std::make_shared<IniDocument>(*current), unsaved}).first;
     } else if (it->second.doc.use_count() > 1) {
       // A reader still holds it: edit a copy.
       it->second.doc = std::make_shared<IniDocument>(*it->second.doc);
@@ -302,7 +320,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   std::shared_ptr<const IniDocument> current;
   if (Load(path, current) == LoadResult::Failed) return FALSE;
   auto doc = std::make_shared<IniDocument>(*current);
-  if (!Edit(*doc, section, key, value)) return TRUE;
+  if (!Edit(*doc, section, key, value) && !g_unsaved.contains(path)) return TRUE;
   return Store(path, doc) ? TRUE : FALSE;
 }
 
@@ -314,6 +332,16 @@ ProfileWriteBatch::~ProfileWriteBatch() {
   if (--t_pending.depth == 0) t_pending.Commit();
 }
 
+bool ProfileHasUnsavedChanges(const char* fileName, int* error) {
+  if (!fileName) return false;
+  const std::string path = ResolvePath(fileName);
+  std::lock_guard lock(g_mutex);
+  auto it = g_unsaved.find(path);
+  if (it == g_unsaved.end()) return false;
+  if (error) *error = it->second.error;
+  return true;
+}
+
 uint64_t ProfileFileLookups() {
   std::lock_guard lock(g_mutex);
   return g_fileLookups;
@@ -322,6 +350,11 @@ uint64_t ProfileFileLookups() {
 void FlushProfileCache() {
   std::lock_guard lock(g_mutex);
   g_cache.clear();
+}
+
+void ForgetUnsavedProfiles() {
+  std::lock_guard lock(g_mutex);
+  g_unsaved.clear();
 }
 
 }  // namespace win

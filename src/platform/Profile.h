@@ -27,6 +27,11 @@
 
 namespace win {
 
+// The largest INI file read; a larger one reads as unreadable and is never rewritten
+// (the program's files are a few kilobytes). A caller that must not lose its writes to
+// such a file moves it aside first.
+inline constexpr size_t kMaxProfileFileBytes = size_t{8} << 20;
+
 class IniDocument;
 
 // The call shape the program uses: a byte buffer of `size` bytes receives the value,
@@ -83,9 +88,18 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
 // section with all its lines. A null section or file name does nothing and returns
 // FALSE. CR and LF in the section, key or value become blanks, so a value cannot add
 // lines. Returns FALSE when the file cannot be read (other than not existing) or
-// written, or would grow larger than the largest file read; the file is then unchanged.
+// written, or would grow larger than the largest file read; the file is then unchanged
+// and the change is kept (ProfileHasUnsavedChanges).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
+
+// Whether changes to the file could not be written (the last replacement of the file
+// failed; its errno goes to *error when given). Until a write succeeds they are not
+// lost: reads see them, and the next write to the file (or batch that touches it)
+// writes them with its own.
+bool ProfileHasUnsavedChanges(const char* fileName, int* error = nullptr);
+// Drops the unsaved changes of every file (tests).
+void ForgetUnsavedProfiles();
 
 // How many times the profile functions have looked a file up on disk (its path, its
 // identity): once for every value read, once for a whole snapshot. A cost counter.
@@ -99,7 +113,8 @@ uint64_t ProfileFileLookups();
 // stopped during it leaves the file either as it was or with every write of the save.
 // Batches nest; writes still pending when the thread ends (or the program exits from
 // inside a batch) are written then. A file whose replacement fails keeps its old
-// contents, which reads see again.
+// contents on disk; the batch's changes are kept for reads and the next write
+// (ProfileHasUnsavedChanges).
 class ProfileWriteBatch {
  public:
   ProfileWriteBatch();

@@ -1,14 +1,22 @@
 #include "platform/RunningCopy.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "platform/PrivateFolder.h"
+#include "platform/SessionEnd.h"
 
 namespace win {
 
@@ -24,51 +32,114 @@ constexpr int kListenBacklog = 8;
 constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
 // How long an asking copy waits at one look before it asks whether to keep waiting.
 constexpr int kAskSliceMs = 50;
+// The socket file's name in its folder: the shared name and this ending.
+constexpr std::string_view kSocketSuffix = ".sock";
 
 int g_listening = -1;
+std::string g_listeningPath;
 std::chrono::steady_clock::time_point g_lastLook{};
 
-// The socket's address: the name in the abstract namespace (a leading NUL byte).
-bool addressOf(const std::string& name, sockaddr_un& address, socklen_t& length) {
-  address = sockaddr_un{};
-  address.sun_family = AF_UNIX;
-  if (name.empty() || name.size() + 1 > sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  return true;
+bool fitsAddress(const std::string& path) {
+  return !path.empty() && path.size() < sizeof(sockaddr_un{}.sun_path);
 }
 
-// The process at the other end, when it runs as this user.
-bool sameUser(int fd, long& pid) {
-  ucred peer{};
+// The socket files a name may live at, the one a running copy listens at first: in this
+// user's private runtime folder, else in this user's private folder in /tmp (also when the
+// first path is longer than a socket address takes). A copy started with another
+// runtime folder in its environment still finds the other at the second place. With
+// make, the folders are made (the listening copy); else only those there are given.
+std::vector<std::string> socketPaths(const std::string& name, bool make) {
+  std::vector<std::string> paths;
+  if (name.empty() || name.find('/') != std::string::npos) return paths;
+  const std::string file = "/" + name + std::string(kSocketSuffix);
+  auto add = [&](const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::string path = folder + file;
+    if (!fitsAddress(path)) return false;
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    return true;
+  };
+  const std::string tmpName = "orvelcalc-" + std::to_string(::getuid());
+  if (make) {
+    if (!add(ProgramRuntimeFolder(true))) add(MakePrivateFolder("/tmp", tmpName));
+  } else {
+    add(ProgramRuntimeFolder(false));
+    add(FindPrivateFolder("/tmp", tmpName));
+  }
+  return paths;
+}
+
+socklen_t addressOf(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+}
+
+// The process at the other end and its user.
+bool peerOf(int fd, ucred& peer) {
   socklen_t size = sizeof peer;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
-  if (peer.uid != ::getuid()) return false;
-  pid = long(peer.pid);
-  return true;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+}
+
+// Milliseconds left until `until`, at least 0.
+int msLeft(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
+  return int(std::max<int64_t>(left.count(), 0));
 }
 
 }  // namespace
 
+std::string RunningCopySocketPath(const std::string& name) {
+  const std::vector<std::string> paths = socketPaths(name, false);
+  return paths.empty() ? "" : paths.front();
+}
+
 bool AnswerAsRunningCopy(const std::string& name) {
   StopAnsweringAsRunningCopy();
-  sockaddr_un address;
-  socklen_t length = 0;
-  if (!addressOf(name, address, length)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-      ::listen(fd, kListenBacklog) != 0) {
+  // The folder may be shared with a copy of another program folder, which removes it as
+  // it ends when it is empty: made again and bound again then.
+  constexpr int kTries = 3;
+  for (int i = 0; i < kTries; ++i) {
+    const std::vector<std::string> paths = socketPaths(name, true);
+    if (paths.empty()) return false;
+    const std::string& path = paths.front();
+    sockaddr_un address;
+    const socklen_t length = addressOf(path, address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Only the copy that holds the one-copy lock listens, so a socket file at the path is
+    // one an earlier copy left when it was killed: it goes.
+    ::unlink(path.c_str());
+    // The socket file is this user's alone too (its folder already is).
+    const mode_t mask = ::umask(077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    const int error = errno;
+    ::umask(mask);
+    if (bound && ::listen(fd, kListenBacklog) == 0) {
+      g_listening = fd;
+      g_listeningPath = path;
+      return true;
+    }
+    if (bound) ::unlink(path.c_str());
     ::close(fd);
-    return false;
+    if (bound || error != ENOENT) return false;
   }
-  g_listening = fd;
-  return true;
+  return false;
 }
 
 void StopAnsweringAsRunningCopy() {
   if (g_listening >= 0) ::close(g_listening);
   g_listening = -1;
+  if (!g_listeningPath.empty()) {
+    ::unlink(g_listeningPath.c_str());
+    // The folder goes too when nothing else is in it.
+    const size_t slash = g_listeningPath.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+      ::rmdir(g_listeningPath.substr(0, slash).c_str());
+  }
+  g_listeningPath.clear();
 }
 
 void detail::answerWaitingCopies() {
@@ -80,8 +151,13 @@ void detail::answerWaitingCopies() {
   for (;;) {
     const int fd = ::accept4(g_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // nobody (more) asks
-    // A short answer fits any socket's buffer; one that does not go is the asker's loss.
-    [[maybe_unused]] const ssize_t sent = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    // Only this user's processes hear anything, the process id least of all.
+    ucred peer{};
+    if (peerOf(fd, peer) && peer.uid == ::getuid()) {
+      // A short answer fits any socket's buffer; one that does not go is the asker's loss.
+      [[maybe_unused]] const ssize_t sent =
+          ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
     ::close(fd);
   }
 }
@@ -89,9 +165,8 @@ void detail::answerWaitingCopies() {
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting) {
   RunningCopyReply reply;
-  sockaddr_un address;
-  socklen_t length = 0;
-  if (!addressOf(name, address, length)) return reply;
+  // Looked up again while waiting: a copy still starting may not have made its folder.
+  std::vector<std::string> paths;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   int fd = -1;
   std::string heard;
@@ -100,27 +175,51 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
     fd = -1;
     heard.clear();
   };
-  while (std::chrono::steady_clock::now() < until) {
+  // Every wait below is a slice of the time left: nothing here blocks longer (a listener
+  // whose queue of waiting connections is full, because it stopped taking them, refuses
+  // a non-blocking connect at once instead of holding it).
+  auto pause = [&] { ::poll(nullptr, 0, std::min(kAskSliceMs, msLeft(until))); };
+  // Connects to the first place where a copy listens; false when none does.
+  auto connectAny = [&] {
+    paths = socketPaths(name, false);
+    for (const std::string& path : paths) {
+      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd < 0) return false;
+      sockaddr_un address;
+      const socklen_t length = addressOf(path, address);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
+      // EAGAIN: it listens but does not take connections (stopped, or hanging).
+      hangUp();
+    }
+    return false;
+  };
+  while (msLeft(until) > 0) {
+    // The end of the session ends the wait at once.
+    if (SessionEndRequested()) break;
     if (keepWaiting && !keepWaiting()) {
       reply.gone = true;
       break;
     }
     if (fd < 0) {
-      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (fd < 0) break;
-      // Connecting to a listening socket completes at once, even when the copy behind it
-      // is stopped: its answer is what tells.
-      long pid = 0;
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-          !sameUser(fd, pid)) {
-        hangUp();  // nobody listens yet (a copy still starting), or not this user's copy
-        ::poll(nullptr, 0, kAskSliceMs);
+      if (!connectAny()) {
+        pause();  // nobody listens yet (a copy still starting), or nobody takes the call
         continue;
       }
-      reply.pid = pid;
+      ucred peer{};
+      if (!peerOf(fd, peer)) {
+        hangUp();
+        pause();
+        continue;
+      }
+      if (peer.uid != ::getuid()) {
+        // Another user's process: no copy of this user's, whatever it would say. Final.
+        reply.foreign = true;
+        break;
+      }
+      reply.pid = long(peer.pid);
     }
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, kAskSliceMs) <= 0) continue;
+    if (::poll(&p, 1, std::min(kAskSliceMs, msLeft(until))) <= 0) continue;
     char buffer[kMaxAnswer];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n > 0 && heard.size() + size_t(n) <= kMaxAnswer) {
@@ -132,7 +231,7 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
     // An end without an answer (a copy that stopped answering as it ended), or a wrong
     // one: asked again a moment later.
     hangUp();
-    ::poll(nullptr, 0, kAskSliceMs);
+    pause();
   }
   hangUp();
   return reply;

@@ -5,8 +5,13 @@
 // both copies share (the one-copy lock). It answers from its message queue: every look at
 // the queue first answers the copies that asked meanwhile, so an answer also says that the
 // copy still takes its messages; a copy that is stopped, or hangs in a handler, stays
-// silent. The socket lives in the abstract namespace (no file is made anywhere), and only
-// an answer from a process of the same user counts.
+// silent.
+//
+// The socket is a file in this user's private runtime folder (platform/PrivateFolder.h),
+// so no other local user can reach it, nor bind the name first; the running copy answers
+// only processes of its own user, and an asker takes an answer only from one. Every wait
+// of the asking copy is bounded by its time: its connects never block, and a copy that
+// listens without taking connections only makes it wait that long.
 #pragma once
 
 #include <functional>
@@ -16,10 +21,11 @@
 
 namespace win {
 
-// Starts answering under `name` as the copy that runs (again after a stop). False when
-// the socket cannot be made or another process answers under that name.
+// Starts answering under `name` as the copy that runs (again after a stop); the caller
+// holds the one-copy lock, so a socket file an earlier copy left is replaced. False when
+// the socket cannot be made.
 bool AnswerAsRunningCopy(const std::string& name);
-// Stops answering (the socket is closed).
+// Stops answering (the socket is closed, its file and, when empty, its folder removed).
 void StopAnsweringAsRunningCopy();
 
 // What asking the running copy found.
@@ -27,13 +33,18 @@ struct RunningCopyReply {
   bool answered = false;  // the copy answered: it takes its messages
   bool gone = false;      // keepWaiting said no: the copy is gone, this one may run
   long pid = 0;           // the copy's process id, 0 when not known
+  bool foreign = false;   // another user's process listens there: it is not asked again
 };
 // Asks the copy that answers under `name` and waits at most waitMs for its answer (a copy
 // that is only starting may not listen yet: it is asked again until the time is up).
 // Between looks `keepWaiting` is asked whether the copy still holds its place; when it
-// says no, the wait ends with `gone`.
+// says no, the wait ends with `gone`. The end of the session ends the wait at once.
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting);
+
+// The socket file a copy answering under `name` listens at (in the first of its places
+// whose folder is there); empty when there is none.
+std::string RunningCopySocketPath(const std::string& name);
 
 namespace detail {
 // Answers the copies that asked since the last look (the queue's every look calls it).

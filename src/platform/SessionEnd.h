@@ -13,7 +13,10 @@
 // - While a request stands, no modal wait waits for an answer: GetMessage hands an idle
 //   caller WM_NULL once instead of sleeping, the system's modal loops (message box,
 //   dialogs) and the move/size loop end as if dismissed, and the program's own waits do
-//   likewise.
+//   likewise. No timer ticks any more and WaitFor does not wait, so that every loop that
+//   pumps messages (DoEvents in a handler, a fade, a tool's long calculation, the exit
+//   save's own) runs through what is pending and returns to the outermost loop at once,
+//   however long a tick would take on this skin and screen.
 // - The program's outermost message loop then calls EndSessionIfRequested, outside every
 //   handler: every top-level window gets WM_QUERYENDSESSION, then WM_ENDSESSION (TRUE).
 //   The session cannot be refused (lParam ENDSESSION_CRITICAL).

@@ -95,7 +95,11 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
     got = true;
   }
   if (!got) got = takePaint(&m, filter, min, max, limit);
-  if (!got && rangeMatches(min, max, WM_TIMER)) got = takeTimer(&m, filter, limit, remove);
+  // While the session is to end no timer ticks: animations, polls and glass updates stop,
+  // so that every loop that pumps (a nested one, the exit save's own) runs through what is
+  // pending and returns, however slow a tick would be on this skin and screen.
+  if (!got && rangeMatches(min, max, WM_TIMER) && !SessionEndRequested())
+    got = takeTimer(&m, filter, limit, remove);
   if (!got) return FALSE;
   if (msg) *msg = m;
   if (remove) ++s.messagesTaken;

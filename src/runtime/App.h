@@ -27,10 +27,14 @@ class InstanceLock {
   // file could not be opened.
   const std::string& Name() const { return name_; }
 
+  // Removes the lock file and lets go of the lock (only a claim that holds it).
+  void ReleaseAndRemove();
+
   // The lock file's name in the folder.
   static constexpr const char* kFileName = ".orvelcalc.lock";
 
  private:
+  std::string path_;
   int fd_ = -1;
   bool prevInstance_ = false;
   std::string name_;
@@ -45,8 +49,9 @@ std::string EXEName();
 const std::string& Title();
 void set_Title(std::string_view title);
 // Whether another instance of the program runs: the first call claims the instance lock
-// in the program folder (or, when that folder cannot hold the lock file, in the user's
-// runtime folder under a name made from the program folder) and keeps it for the run.
+// in the program folder (or, when that folder cannot hold the lock file, in a private
+// folder of this user in the runtime folder or /tmp, named after the program folder) and
+// keeps it for the run.
 // The instance that holds the lock answers later instances from its message queue
 // (platform/RunningCopy.h).
 bool PrevInstance();
@@ -57,8 +62,13 @@ struct RunningInstanceReply {
   bool answered = false;
   bool gone = false;
   long pid = 0;  // the running instance's process id, 0 when not known
+  bool foreign = false;  // another user's process listened in its place
 };
 RunningInstanceReply AskRunningInstance(unsigned waitMs);
+// Ends the run's claim: the running instance stops answering (its socket goes), and a
+// lock held in the fallback folder is removed with that folder. A later PrevInstance
+// claims anew.
+void ReleaseRunLock();
 }  // namespace App
 
 // Handles everything pending once (window messages, input, paint, due timers).

@@ -115,6 +115,7 @@ void frmMain::ShowLogAppend(const std::string& piece) {
 // ---- log.txt ------------------------------------------------------------------------------
 
 void frmMain::LoadLogFile() {
+  m_LogLoadPending = false;
   auto ask = [this](std::string_view key, int buttons) {
     MessageBoxRequest request;
     request.prompt = mLanguage::UiText("Calculator", key);
@@ -159,6 +160,8 @@ bool frmMain::SetAsideUnreadLogFile() {
 
 bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
+  // Ended before the log was loaded: log.txt holds the log, untouched.
+  if (m_LogLoadPending) return true;
   const std::string app = vb::App::Path();
   const bool emptyLog = LogText().empty();
   const std::string_view bytes = mLogFile::EncodeLogText(LogText());

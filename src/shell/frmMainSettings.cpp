@@ -4,9 +4,11 @@
 // Window places are twips (15 per pixel). Booleans are written "1" or "0" and read as
 // whole numbers, any value but 0 being on. Every number is read leniently, so a value
 // that cannot be read counts as 0 and then takes the clamp of its key.
+#include <cstdio>
 #include <string>
 
 #include "calculator/frmMain.h"
+#include "platform/SessionEnd.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
 #include "shell/mHotkey.h"
@@ -117,25 +119,10 @@ void frmMain::ReadSettings() {
   MoveScientificWindowWithMain = !ReadBoolean(kScientific, "Moveable");
 }
 
-void frmMain::SaveSettings() {
-  if (m_SettingsSaved) return;
-  // Every key of the save goes into the file in one rewrite.
-  mINISettingsManage::SaveBatch batch;
+void frmMain::SaveSatelliteSettings(bool normal) {
   const auto& links = settingsLinks;
-  // Places are written only from the normal state: a minimised or maximised window's
-  // place is not where the user left it.
-  const bool normal = WindowState() == vb::vbNormal;
-
-  WriteBoolean(kGeneral, "DigitGrouping", m_DigitGrouping);
-
-  if (normal) {
-    WriteNumber(kCalculator, "Left", Left());
-    WriteNumber(kCalculator, "Top", Top());
-  }
-
   const WindowPlace log = links.LogWindowPlace ? links.LogWindowPlace() : m_LogPlace;
   const bool logHidden = links.IsLogWindowHidden ? links.IsLogWindowHidden() : bShowLogWindowHidden;
-  WriteBoolean(kLog, "Enabled", m_AllowLogging);
   WriteBoolean(kLog, "Visible", !logHidden);
   if (normal) {
     WriteNumber(kLog, "Left", log.Left);
@@ -155,6 +142,48 @@ void frmMain::SaveSettings() {
     WriteNumber(kScientific, "Top", sci.Top);
   }
   WriteBoolean(kScientific, "Moveable", !MoveScientificWindowWithMain);
+}
+
+bool frmMain::TellUnsavedSettings() {
+  const std::string text = mINISettingsManage::UnsavedSettingsText();
+  if (text.empty()) return true;
+  std::fprintf(stderr, "Orvel Calculator: %s\n", text.c_str());
+  // At the end of the session nobody could answer.
+  if (m_SessionEnds || win::SessionEndRequested() || !ShowMessageBox) return false;
+  constexpr int kStyleExclamation = 48;
+  MessageBoxRequest request;
+  request.prompt = text;
+  request.style = kStyleExclamation;
+  request.customSounds = true;
+  ShowMessageBox(request);
+  return false;
+}
+
+void frmMain::SaveSettings() {
+  if (m_SettingsSaved) return;
+  // Ended before its window was shown, the run has changed nothing the file keeps: the
+  // file stays as it is rather than taking the not yet shown windows as hidden at 0,0.
+  if (m_SettingsPending) {
+    m_SettingsSaved = true;
+    return;
+  }
+  // Every key of the save goes into the file in one rewrite.
+  mINISettingsManage::SaveBatch batch;
+  // Places are written only from the normal state: a minimised or maximised window's
+  // place is not where the user left it.
+  const bool normal = WindowState() == vb::vbNormal;
+
+  WriteBoolean(kGeneral, "DigitGrouping", m_DigitGrouping);
+
+  if (normal) {
+    WriteNumber(kCalculator, "Left", Left());
+    WriteNumber(kCalculator, "Top", Top());
+  }
+
+  WriteBoolean(kLog, "Enabled", m_AllowLogging);
+  // The satellites' keys once they have been shown (before, they stand hidden and
+  // unplaced, which is not what the file keeps).
+  if (!m_SatellitesPending) SaveSatelliteSettings(normal);
 
   m_SettingsSaved = true;
 }

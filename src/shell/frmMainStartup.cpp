@@ -6,6 +6,7 @@
 // The three broadcast values (skin key, cursor, language name) are each set only after
 // the state behind them is complete, because every window's skinner restyles or
 // re-labels itself the moment it sees a new value.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/Control.h"
@@ -73,6 +75,9 @@ constexpr std::string_view kProgressStartApplication = "Start application...";
 
 constexpr std::string_view kStartupErrorText =
     "An error has occurred when loading skin!\r\nApplication will be terminated.";
+
+// The name a settings file too large to read is kept under (then the date, ".txt").
+constexpr std::string_view kOversizedSettingsPrefix = "OrvelCalc.ini too large ";
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.
@@ -200,6 +205,12 @@ void frmMain::Form_Load() {
   if (startupLinks.PrevInstance && startupLinks.PrevInstance() && LeaveToRunningCopy()) return;
 
   mSkinUnpacker::SetProgramFolder(vb::App::Path());
+  // From here a session end may come before the windows are shown or the log is loaded:
+  // the exit save then keeps to what the files hold.
+  m_SettingsPending = true;
+  m_SatellitesPending = true;
+  m_LogLoadPending = true;
+  SetAsideOversizedSettings();
 
   // 2.-3. Services, then the splash window (it shows itself with "Loading...").
   mSkinModule::InitializeSkinModule();
@@ -456,6 +467,7 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   ClearTempFolder();
   mSkinUnpacker::SetTempFolder(folder);
   m_PrivateTempFolder = true;
+  if (!why.empty()) m_SavesRefused = true;
   // The exit removes it with the Temp folder; a process that ends without unloading the
   // main window (a test's) removes it on its way out.
   static auto* made = new std::vector<std::string>;  // never destroyed: read at exit
@@ -471,6 +483,30 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
       why.empty() ? "" : ": the settings and the calculation log cannot be saved in this run",
       folder.c_str());
   return true;
+}
+
+void frmMain::SetAsideOversizedSettings() {
+  const std::string path = win::ResolvePath(mINISettingsManage::SettingsFilePath());
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) <= win::kMaxProfileFileBytes)
+    return;
+  const std::string folder = win::ParentFolder(path);
+  const std::tm now = startupLinks.LocalTime ? startupLinks.LocalTime() : mLogFile::LocalTimeNow();
+  const std::string kept = mLogFile::DatedFileName(kOversizedSettingsPrefix, now);
+  if (mLogFile::KeepFileAside(path, kOversizedSettingsPrefix, now)) {
+    win::FlushProfileCache();
+    std::fprintf(stderr,
+                 "Orvel Calculator: the settings file %s is larger than %zu MiB and cannot be "
+                 "read; it is kept as \"%s\" (or a numbered name like it) in %s, and the "
+                 "program starts with fresh settings.\n",
+                 path.c_str(), win::kMaxProfileFileBytes >> 20, kept.c_str(), folder.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "Orvel Calculator: the settings file %s is larger than %zu MiB and cannot be "
+                 "read, nor be kept aside (%s): the settings of this run cannot be saved.\n",
+                 path.c_str(), win::kMaxProfileFileBytes >> 20, std::strerror(errno));
+  }
 }
 
 void frmMain::ClearUnfinishedSaves() {
@@ -502,6 +538,7 @@ void frmMain::StartSatellite(std::string_view formName) {
 }
 
 void frmMain::ucAlphaSkinner1_WindowIsStartToBeShowed() {
+  m_SettingsPending = false;
   vb::Object* skinner = Skinner();
   if (skinner) skinner->set_DoNotSetActivate(true);
 
@@ -548,6 +585,7 @@ void frmMain::SplashUnloaded() {
     if (vb::Object* s = SkinnerOf(kScientificForm)) s->ShowHideWindow(true);
   if (m_CommandLine == kTrayCommandLine) TimerGoToTray.set_Enabled(true);
   bStartupComplete = true;
+  m_SatellitesPending = false;
 }
 
 // ---- Shut-down -------------------------------------------------------------------------------
@@ -579,6 +617,9 @@ bool frmMain::ExitSave(bool sessionEnds) {
     bSatellitesReady = false;
     SaveSettings();
   }
+  // A settings file that cannot be written is told of (unless the start told already that
+  // nothing can be saved in this run); the exit goes on.
+  if (!m_SavesRefused) TellUnsavedSettings();
   for (std::string_view name : {kLogForm, kScientificForm}) {
     if (vb::Object* skinner = SkinnerOf(name)) {
       skinner->set_WindowCanBeClosed(true);

@@ -169,6 +169,8 @@ class frmOptions : public vb::Form {
   std::string SelectedSkin() const;
   // Apply's steps; false when a new skin was refused (the window then stays open).
   bool ApplyOptions();
+  // Apply's steps inside its one rewrite of the settings file.
+  bool ApplyOptionsInBatch();
   void ApplyHotKey();
   enum class SkinApplied { Installed, Kept, Refused };
   SkinApplied ApplySkin(const std::string& skin, const std::string& subStyle, bool builtin);

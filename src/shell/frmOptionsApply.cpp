@@ -113,8 +113,19 @@ void frmOptions::RegisterHotKey(int32_t modifiers, int32_t keyCode) {
 // ---- Apply ------------------------------------------------------------------------------------
 
 bool frmOptions::ApplyOptions() {
-  // Every key the Apply writes reaches the file in one rewrite, when it ends.
-  mINISettingsManage::SaveBatch batch;
+  bool applied = false;
+  {
+    // Every key the Apply writes reaches the file in one rewrite, when it ends.
+    mINISettingsManage::SaveBatch batch;
+    applied = ApplyOptionsInBatch();
+  }
+  // A rewrite that failed is told of; its changes are kept and written with the next
+  // save (at the latest the exit's).
+  if (frmMain* main = MainWindow()) main->TellUnsavedSettings();
+  return applied;
+}
+
+bool frmOptions::ApplyOptionsInBatch() {
   frmMain* main = MainWindow();
   const std::string skin = SelectedSkin();
   const std::string subStyle = cAlphaComboBoxSubStyle.SelectedItemText();

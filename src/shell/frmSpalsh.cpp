@@ -5,6 +5,7 @@
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Picture.h"
+#include "platform/SessionEnd.h"
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
@@ -128,6 +129,8 @@ void frmSpalsh::TimerFadeLoad_Timer() {
   fadeLevel_ = 255;
   win::DWORD lastStep = win::GetTickCount();
   while (IsLoaded()) {
+    // The session is to end: the splash goes at once.
+    if (win::SessionEndRequested()) fadeLevel_ = 0;
     if (fadeLevel_ == 0) {
       mSkinModule::SetWindowAlpha(hWnd(), 0);
       TimerFadeLoad.set_Enabled(false);

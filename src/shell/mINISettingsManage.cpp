@@ -1,8 +1,10 @@
 #include "shell/mINISettingsManage.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Module.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 
 namespace mINISettingsManage {
@@ -29,6 +31,15 @@ std::string INIFileReader::ReadINIValue(std::string_view Section, std::string_vi
 
 std::string ReadSetting(std::string_view Section, std::string_view Key) {
   return ReadINIValue(Section, Key, SettingsFilePath());
+}
+
+std::string UnsavedSettingsText() {
+  int error = 0;
+  const std::string file = win::ResolvePath(SettingsFilePath());
+  if (!win::ProfileHasUnsavedChanges(file.c_str(), &error)) return "";
+  return "The settings could not be saved in " + file + " (" + std::strerror(error) +
+         "). The changes are kept and saved again with the next change, or when the program "
+         "ends.";
 }
 
 bool WriteSetting(std::string_view Section, std::string_view Key, std::string_view Value) {

@@ -162,7 +162,10 @@ TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
 }
 
 bool ReplaceWithFile(const std::string& tempPath, const std::string& target) {
-  return win::MoveFileEx(tempPath, target, win::MOVEFILE_REPLACE_EXISTING) != 0;
+  // The rename reaches the disk before the exit goes on: a power cut right after the
+  // program ended leaves the new log, not the old one or an empty name.
+  return win::MoveFileEx(tempPath, target,
+                         win::MOVEFILE_REPLACE_EXISTING | win::MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 double RandomDraw() {

@@ -93,8 +93,8 @@ TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
                            const std::function<double()>& draw);
 
 // Puts a whole temporary file in the place of `target` in one step (a rename over it),
-// so that at every moment `target` is either the old file or the new one. A missing
-// target is simply created.
+// so that at every moment `target` is either the old file or the new one, and flushes
+// the rename to the disk. A missing target is simply created.
 bool ReplaceWithFile(const std::string& tempPath, const std::string& target);
 
 // A uniform random number 0 <= r < 1 for the temporary names.

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -389,13 +390,24 @@ TEST(ProfileWrite, AFailedWriteLeavesTheOldFileWhole) {
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(dir.read("a.ini"), original);
-  EXPECT_EQ(Read(f, "A", "big", "none"), "none");
   size_t entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) {
     (void)e;
     ++entries;
   }
   EXPECT_EQ(entries, 1u) << "the half-written file is removed";
+  // The change is not lost: it is told of, reads see it, and the next write that can
+  // reach the disk takes it along.
+  int error = 0;
+  EXPECT_TRUE(ProfileHasUnsavedChanges(f.c_str(), &error));
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(Read(f, "A", "big", "none"), std::string(1023, 'x'));
+  ASSERT_TRUE(WritePrivateProfileString("A", "other", "1", f.c_str()));
+  EXPECT_FALSE(ProfileHasUnsavedChanges(f.c_str()));
+  FlushProfileCache();
+  EXPECT_NE(dir.read("a.ini").find("big=" + std::string(10000, 'x')), std::string::npos);
+  EXPECT_NE(dir.read("a.ini").find("other=1"), std::string::npos);
+  EXPECT_NE(dir.read("a.ini").find("; and this"), std::string::npos);
 
   // A path that cannot be read (a folder) is not replaced by a new file.
   std::filesystem::create_directory(dir / "folder.ini");
@@ -494,8 +506,19 @@ TEST(ProfileBatch, AFailedSaveLeavesTheOldFileWhole) {
   });
 
   EXPECT_EQ(dir.read("a.ini"), original);
-  EXPECT_EQ(Read(f, "A", "k"), "old") << "reads see the file again, not the lost save";
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.ini"});
+  // The save is kept, not lost: reads see it, and the next batch that touches the file
+  // writes it, even one that changes nothing itself.
+  EXPECT_TRUE(ProfileHasUnsavedChanges(f.c_str()));
+  EXPECT_EQ(Read(f, "A", "k"), "new") << "reads see the kept save";
+  {
+    ProfileWriteBatch save;
+    EXPECT_TRUE(WritePrivateProfileString("A", "keep", "this", f.c_str()));
+  }
+  EXPECT_FALSE(ProfileHasUnsavedChanges(f.c_str()));
+  FlushProfileCache();
+  EXPECT_NE(dir.read("a.ini").find("k=new"), std::string::npos);
+  EXPECT_NE(dir.read("a.ini").find("big="), std::string::npos);
 
   // A file that cannot be read is refused at the write, as without a batch.
   std::filesystem::create_directory(dir / "folder.ini");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Messages.h"
 #include "platform/RunningCopy.h"
@@ -104,6 +106,64 @@ TEST(App, PathFollowsTheProgramHomeAndPrevInstanceHoldsForTheRun) {
   EXPECT_FALSE(ec) << ec.message();
   EXPECT_EQ(vb::Screen::TwipsPerPixelX(), 15);
   EXPECT_EQ(vb::Screen::TwipsPerPixelY(), 15);
+}
+
+// The folders in `base` whose names begin with "orvelcalc-".
+std::vector<std::string> ProgramFolders(const std::string& base) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(base))
+    if (e.path().filename().string().starts_with("orvelcalc-")) found.push_back(e.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(App, TheFallbackLockFolderIsThisUsersOwnAndGoesAtTheEnd) {
+  vb::App::ReleaseRunLock();  // an earlier test's run
+  // A program folder that cannot hold the lock file (a folder has its name): the lock goes
+  // to a folder of its own in the runtime folder (or /tmp, where any user makes folders).
+  const std::string home = MakeTempFolder();
+  const std::string runtime = MakeTempFolder();
+  ASSERT_FALSE(home.empty());
+  ASSERT_FALSE(runtime.empty());
+  ASSERT_EQ(::mkdir((home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+  setenv("ORVELCALC_HOME", home.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+  EXPECT_FALSE(vb::App::PrevInstance());
+  std::vector<std::string> made = ProgramFolders(runtime);
+  // The lock's folder, and the socket's.
+  ASSERT_EQ(made.size(), 2u);
+  const std::string lockFolder =
+      std::filesystem::exists(made[0] + "/" + vb::InstanceLock::kFileName) ? made[0] : made[1];
+  struct stat folder {};
+  ASSERT_EQ(::lstat(lockFolder.c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_TRUE(std::filesystem::exists(lockFolder + "/" + vb::InstanceLock::kFileName));
+  vb::App::ReleaseRunLock();
+  EXPECT_TRUE(ProgramFolders(runtime).empty()) << "the lock's folder and the socket's go at the end";
+
+  // Another user made the lock's folder first and holds a lock in it (a folder open to
+  // others stands for it where the test cannot act as another user): it is passed over,
+  // with a word, and this run starts as the only copy.
+  ASSERT_EQ(::mkdir(lockFolder.c_str(), 0700), 0);
+  if (::getuid() == 0)
+    ASSERT_EQ(::chown(lockFolder.c_str(), 65534, 65534), 0);
+  else
+    ::chmod(lockFolder.c_str(), 0777);
+  vb::InstanceLock foreign(lockFolder);
+  ASSERT_TRUE(foreign.Holds());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(vb::App::PrevInstance());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(lockFolder), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::exists(lockFolder + "-1/" + vb::InstanceLock::kFileName));
+  vb::App::ReleaseRunLock();
+  EXPECT_FALSE(std::filesystem::exists(lockFolder + "-1"));
+
+  unsetenv("ORVELCALC_HOME");
+  unsetenv("XDG_RUNTIME_DIR");
+  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

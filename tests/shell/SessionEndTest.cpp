@@ -23,6 +23,7 @@
 #include "runtime/Form.h"
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLogFile.h"
 #include "tools/frmExprCalc.h"
 
 namespace {
@@ -176,6 +177,45 @@ TEST_F(SessionEnd, ALogThatCannotBeSavedAsksNothingAndStopsNothingElse) {
   EXPECT_TRUE(kept);
   EXPECT_EQ(Setting("Log", "Enabled"), "1");
   EXPECT_FALSE(fs::exists(app / "Temp"));
+}
+
+TEST_F(SessionEnd, AnEndBeforeTheWindowsAreShownLeavesTheLogAndTheSettingsAsTheyAre) {
+  // The session ends at different moments of the start-up: before it, while the splash
+  // shows its progress, and once the main window's skinner has laid the window out. The
+  // log is loaded and the satellites placed only once the window shows; nothing of
+  // either may be written before.
+  std::string log;
+  for (int i = 1; i <= 100; ++i)
+    log += (i > 1 ? "\r\n" : "") + std::to_string(i) + "+" + std::to_string(i) + "=" +
+           std::to_string(2 * i);
+  const std::string ini = "[Log]\r\nEnabled=1\r\n[Converter]\r\nLeft=4\r\n";
+  struct Case {
+    const char* when;
+    std::function<void(frmMain&)> prepare;
+  };
+  const Case cases[] = {
+      {"before the start-up", [](frmMain&) { win::RequestSessionEnd(); }},
+      {"at the splash's progress",
+       [](frmMain& m) { m.startupLinks.LocalTime = [] { win::RequestSessionEnd(); return mLogFile::LocalTimeNow(); }; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    win::ResetSessionEndForTests();
+    app.Write("log.txt", log);
+    app.Write("OrvelCalc.ini", ini);
+    int code = 0;
+    frmMain* main = ProgramStart::Start("", code, [&](frmMain& m) {
+      m.startupLinks.PrevInstance = [] { return false; };
+      c.prepare(m);
+    });
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(win::SessionEndRequested());
+    EXPECT_EQ(ProgramStart::RunMessageLoop(*main), 0);
+    EXPECT_FALSE(main->IsLoaded());
+    EXPECT_EQ(app.Read("log.txt"), log) << "the log on disk was written over";
+    EXPECT_EQ(app.Read("OrvelCalc.ini"), ini) << "settings not yet shown were written";
+    EXPECT_FALSE(fs::exists(app / "Temp"));
+  }
 }
 
 }  // namespace

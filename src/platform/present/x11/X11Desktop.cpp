@@ -67,7 +67,8 @@ void DesktopReader::markChanged(const RECT& r) {
     std::fill(readAt_.begin() + ty * tilesX_ + tx0, readAt_.begin() + ty * tilesX_ + tx1, 0);
 }
 
-void DesktopReader::paint(Surface& out, const RECT& area, int screenWidth, int screenHeight) {
+void DesktopReader::paint(Surface& out, const RECT& area, int screenWidth, int screenHeight,
+                          bool refresh) {
   if (desktop_.width != screenWidth || desktop_.height != screenHeight) {
     desktop_.create(screenWidth, screenHeight, 32, true);
     tilesX_ = (screenWidth + kTile - 1) / kTile;
@@ -96,7 +97,7 @@ void DesktopReader::paint(Surface& out, const RECT& area, int screenWidth, int s
       sy0 = std::min(sy0, ty);
       sy1 = std::max(sy1, ty + 1);
     }
-  if (sx1 > sx0)
+  if (refresh && sx1 > sx0)
     read(RECT{sx0 * kTile, sy0 * kTile, std::min(sx1 * kTile, desktop_.width),
               std::min(sy1 * kTile, desktop_.height)});
   const int w = std::min<int>(cut.right - cut.left, out.width);

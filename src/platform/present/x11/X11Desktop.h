@@ -46,8 +46,10 @@ class DesktopReader {
   // Whether the server reports the root's changes (else tiles age out).
   bool tracksChanges() const { return damage_ != 0; }
   // Draws the desktop of the screen rectangle `area` (inside the screen of the given
-  // size) into `out`, which has the area's size.
-  void paint(Surface& out, const RECT& area, int screenWidth, int screenHeight);
+  // size) into `out`, which has the area's size. With `refresh` false, tiles read before
+  // are not read again, however old (only a screen never read is).
+  void paint(Surface& out, const RECT& area, int screenWidth, int screenHeight,
+             bool refresh = true);
 
   const DesktopStats& stats() const { return stats_; }
 

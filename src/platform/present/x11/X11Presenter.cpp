@@ -361,7 +361,10 @@ void Presenter::releaseHotKey(UINT mods, UINT vk) {
 
 void Presenter::paintDesktop(Surface& out, const RECT& area) {
   if (c_.lost) return;
-  desktop_.paint(out, area, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // While the session is to end the screen is not read again (a read of a large screen
+  // can take seconds on a busy server): what was read last serves the last paints.
+  desktop_.paint(out, area, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 !SessionEndRequested());
 }
 
 void Presenter::poll() {

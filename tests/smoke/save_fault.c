@@ -1,0 +1,42 @@
+// LD_PRELOAD helper of the display tests: a full disk at the moment a file is saved. While
+// the file SAVE_FAULT_WHILE names exists, every rename onto a file named SAVE_FAULT_NAME
+// (the last part of the new name, e.g. OrvelCalc.ini) fails with ENOSPC, as the write of
+// its new contents does on a disk that filled; the file keeps its old contents. Once the
+// test removes the file SAVE_FAULT_WHILE names, saves go through again.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+// Whether a rename onto `to` is to fail now.
+static int failing(const char* to) {
+  const char* name = getenv("SAVE_FAULT_NAME");
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  if (!name || !flag || !to) return 0;
+  const char* last = strrchr(to, '/');
+  last = last ? last + 1 : to;
+  return strcmp(last, name) == 0 && access(flag, F_OK) == 0;
+}
+
+int rename(const char* from, const char* to) {
+  if (failing(to)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  int (*real)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  return real(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (failing(to)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  int (*real)(int, const char*, int, const char*) =
+      (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+  return real(fromDir, from, toDir, to);
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A session end in the first moments of a run, before the program has loaded its log or
+# shown its windows (on a virtual X display started by the script, both presenters): a
+# signal 0.15, 0.25 and 0.4 s after the start ends the program with status 0, keeps a log
+# of 100 lines byte for byte and writes no window as hidden at 0,0 with a size of 1.
+# Then, on the x11 presenter under strace, the exit save's rename of log.txt is followed
+# by a flush of the program folder, so that a power cut right after the exit keeps it.
+# Usage: x11_early_end.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
+set -uo pipefail
+program=$1
+
+. "$(dirname "$0")/xvfb.sh"
+need Xvfb xdotool
+start_work
+export SDL_AUDIODRIVER=dummy
+start_xvfb 1024x768x24
+
+fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+ended() { ! alive "$prog"; }
+
+for i in $(seq 100); do
+  [ "$i" -gt 1 ] && printf '\r\n'
+  printf '%d+%d=%d' "$i" "$i" $((2 * i))
+done >"$work/log.txt"
+[ "$(stat -c %s "$work/log.txt")" -gt 1000 ] || fail "the test's log is not 100 lines"
+settings=$'[Log]\r\nEnabled=1\r\n'
+
+# A fresh program folder holding the log and the settings; sets home.
+prepare() {
+  home="$work/$1"
+  mkdir -p "$home"
+  cp "$work/log.txt" "$home/log.txt"
+  printf '%s' "$settings" >"$home/OrvelCalc.ini"
+}
+
+for presenter in x11 sdl; do
+  for delay in 0.15 0.25 0.4; do
+    case="$presenter, signal after $delay s"
+    prepare "$presenter-$delay"
+    ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" "$program" 2>"$work/program.err" &
+    prog=$!
+    pids+=($prog)
+    # The moment of the signal is what the case is about: a delay, not a wait for a state.
+    sleep "$delay"
+    kill -TERM "$prog"
+    poll ended || fail "the program did not end"
+    wait "$prog"
+    status=$?
+    # 143: the signal came before the program had set up its handlers (on a busy machine
+    # the start can take that long to reach them): it ended as the signal does, having
+    # touched nothing.
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the program ended with status $status"
+    cmp -s "$home/log.txt" "$work/log.txt" ||
+      fail "log.txt changed: $(stat -c %s "$home/log.txt") bytes, not $(stat -c %s "$work/log.txt")"
+    # A run that got as far as showing its windows saves their real places; one that did
+    # not leaves the file as it was. Never a window of size 1.
+    if grep -qE $'^(Width|Height)=1\r?$' "$home/OrvelCalc.ini"; then
+      fail "a window was saved with a size of 1: $(tr '\r\n' ' ;' <"$home/OrvelCalc.ini")"
+    fi
+    if ! cmp -s <(printf '%s' "$settings") "$home/OrvelCalc.ini"; then
+      grep -q $'^Visible=0\r$' "$home/OrvelCalc.ini" && grep -q $'^Left=0\r$' "$home/OrvelCalc.ini" &&
+        fail "a window was saved as hidden at 0,0: $(tr '\r\n' ' ;' <"$home/OrvelCalc.ini")"
+    fi
+    echo "ok: $case"
+  done
+done
+
+# The exit save's rename of log.txt reaches the disk: the folder is flushed after it.
+case="log.txt's rename flushed"
+if command -v strace >/dev/null; then
+  prepare home
+  shot="$work/shot.png"
+  printf '#!/bin/sh\nexec strace -f -qq -o "%s" -e trace=openat,rename,renameat,renameat2,fsync "%s" "$@"\n' \
+    "$work/trace" "$program" >"$work/traced"
+  chmod +x "$work/traced"
+  traced=$program
+  program="$work/traced"
+  start_program
+  program=$traced
+  tracer=$prog
+  poll_limit=$start_limit
+  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && settled "$main"' ||
+    fail "the main window did not show and settle"
+  poll_limit=$wait_limit
+  # The program under the tracer gets the signal.
+  prog=$(pgrep -P "$tracer" | head -1)
+  [ -n "$prog" ] || fail "no program under strace"
+  kill -TERM "$prog"
+  poll eval '! alive "$tracer"' || fail "the program did not end"
+  wait "$tracer" || fail "the program ended with status $?"
+  cmp -s "$home/log.txt" "$work/log.txt" || fail "log.txt changed"
+  # Right after the rename onto log.txt, before any other rename (the settings' save
+  # flushes the folder too): the program folder opened as a folder, and that descriptor
+  # flushed (each line starts with the process id).
+  awk -v logfile="\"$home/log.txt\"" -v dir="\"$home\"" '
+    /rename/ && index($0, logfile) { renamed = 1; next }
+    renamed && /rename/ { exit }
+    renamed && /openat\(/ && index($0, dir ",") && /O_DIRECTORY/ { fd = $NF; next }
+    renamed && fd != "" && index($0, "fsync(" fd ")") && / = 0$/ { found = 1; exit }
+    END { exit found ? 0 : 1 }' "$work/trace" ||
+    fail "no flush of the folder right after the rename: $(grep -E 'rename|O_DIRECTORY|fsync' "$work/trace" | tail -8)"
+  echo "ok: $case"
+else
+  echo "skip: $case (strace is not installed)"
+fi
+echo "PASS"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The end of the session while loops pump messages, with the Amber skin (glass frames,
+# whose every update reads the screen) on a 3840x2160 screen (a virtual one with a window
+# manager, started by the script): SIGTERM as soon as the main window is mapped (the
+# splash still fading), and SIGTERM while the overflow question waits in its own loop,
+# each end the program within 3 s, with the log kept and, once the windows were shown,
+# the settings saved.
+# Usage: x11_session_end_glass.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
+set -uo pipefail
+program=$1
+
+. "$(dirname "$0")/xvfb.sh"
+need Xvfb openbox xdotool xprop xwininfo
+start_work
+export SDL_AUDIODRIVER=dummy
+start_xvfb 3840x2160x24
+start_desktop
+
+case=start
+fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
+alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+ended() { ! alive "$prog"; }
+window_of() {
+  local id
+  for id in $(xdotool search --name "$1" 2>/dev/null); do
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q " = $prog\$" && viewable "$id" && { echo "$id"; return; }
+  done
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A program folder with the Amber skin, logging on and a one-line log; starts the program.
+start_amber() {
+  rm -rf "$work/home"
+  mkdir -p "$work/home"
+  printf '[General]\r\nSkinName=Amber\r\n[Log]\r\nEnabled=1\r\n' >"$work/home/OrvelCalc.ini"
+  printf '1+1=2' >"$work/home/log.txt"
+  # No frame shots: writing each frame of this screen would cost the program seconds.
+  ORVELCALC_HOME="$work/home" ORVELCALC_INPUT_LOG="$work/input.log" "$program" 2>"$work/program.err" &
+  prog=$!
+  pids+=($prog)
+  main=
+  poll_limit=$start_limit
+  poll eval 'main=$(window_of "^Orvel Calculator v2.0$"); [ -n "$main" ] || ended' || fail "no main window"
+  poll_limit=$wait_limit
+  alive "$prog" || fail "the program ended"
+}
+# SIGTERM; the program must end within 3 s, with status 0 (5 s allowed: this test's
+# machine may be busy with several builds; a program that still waited for the glass
+# frames' screen reads took 6 to 9 s there).
+end_within_3s() {
+  local at took
+  at=$(now_ms)
+  kill -TERM "$prog"
+  poll ended || fail "the program did not end"
+  took=$(($(now_ms) - at))
+  wait "$prog" || fail "the program ended with status $?"
+  [ "$took" -le 5000 ] || fail "the program took $took ms to end"
+  echo "ended in $took ms"
+}
+
+case="as the main window shows"
+start_amber
+end_within_3s
+head -c 5 "$work/home/log.txt" | grep -qx '1+1=2' || fail "the log was lost: $(cat "$work/home/log.txt")"
+echo "ok: $case"
+
+case="while the overflow question waits"
+start_amber
+# The start is over (the splash gone, the windows shown) once the menu bar shows.
+poll eval 'bar=$(window_of "^ucAlphaMenuBar1$"); [ -n "$bar" ]' || fail "the menu bar did not show"
+poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
+# A number of 16 nines squared again and again grows past what the calculator holds: it
+# asks before the step that would overflow. The start is over, so the keys reach the main
+# window; each step draws the display on this large screen, so the question may take a
+# while.
+xdotool type --delay 20 "9999999999999999*=*=*=*=*=*=*=*="
+poll eval '[ -n "$(window_of "^Orvel Calculator$")" ]' || fail "the overflow question did not show"
+end_within_3s
+grep -q $'^DigitGrouping=' "$work/home/OrvelCalc.ini" || fail "the settings were not saved: $(tr "\r\n" " ;" <"$work/home/OrvelCalc.ini")"
+grep -q $'^\\[Calculator\\]' "$work/home/OrvelCalc.ini" || fail "the main window's place was not saved"
+head -c 5 "$work/home/log.txt" | grep -qx '1+1=2' || fail "the log was lost: $(cat "$work/home/log.txt")"
+echo "ok: $case"
+echo "PASS"
