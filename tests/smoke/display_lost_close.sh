@@ -23,7 +23,25 @@ fail() {
   exit 1
 }
 alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
-started() { [ -n "$(named "^Orvel Calculator")" ] && [ -d "$home/Temp" ]; }
+# The start is over: the main window shows and the splash has gone (a session end before
+# that leaves the settings file as it was). On x11 the main window is a window of its own;
+# the sdl presenter's one window shows the splash in the middle of its frame shot and the
+# main window (its Paste key at 46,140 on a first run) at the top left (the pointer rests
+# in the middle: the splash is looked at left of it).
+started() {
+  if [ "$case" = x11 ]; then
+    local main
+    main=$(named "^Orvel Calculator v") && [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ]
+    return
+  fi
+  local size w h px
+  size=$(look shot "$shot" size 2>/dev/null) || return 1
+  read -r w h <<<"$size"
+  px=$(look shot "$shot" pixel $((w - 3)) 3 $((w / 2 - 100)) $((h / 2 - 40)) 46 140 2>/dev/null) || return 1
+  read -r _ desk splash paste < <(printf '%s\n' "$px" | sed 's/ /,/g' | tr '\n' ' ')
+  [ "$splash" = "$desk" ] && [ "$paste" != "$desk" ] &&
+    look shot "$shot" still 20 120 80 160 >/dev/null
+}
 ended() { ! alive "$prog"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -36,12 +54,16 @@ run() {
   mkdir -p "$home"
   start_xvfb 1024x768x24
   local server=${pids[-1]}
+  shot="$work/$case.png"
   ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
+    ORVELCALC_PRESENT_SHOT="$shot" \
     DISPLAY_KILLER_PID=$server DISPLAY_KILLER_IN=$in DISPLAY_KILLER_MARK="$work/$case.gone" \
     "$program" 2>"$work/$case.err" &
   prog=$!
   pids+=($prog)
+  poll_limit=$start_limit
   poll started || fail "the program did not start"
+  poll_limit=$wait_limit
   kill -TERM "$prog"
   poll test -e "$work/$case.gone" || fail "the X server was not ended inside $in"
   local gone_at
