@@ -45,15 +45,6 @@ splash_gone() {
   done
   return 0
 }
-# Ends the program as the desktop's close does, and waits for it.
-end_program() {
-  [ -n "$prog" ] || return 0
-  kill "$prog" 2>/dev/null
-  poll eval '! kill -0 "$prog" 2>/dev/null'
-  kill -9 "$prog" 2>/dev/null
-  wait "$prog" 2>/dev/null
-  prog=
-}
 
 for run in $(seq "$starts"); do
   rm -rf "$work/home"

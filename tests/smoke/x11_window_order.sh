@@ -55,14 +55,6 @@ activate() {
   poll_limit=$saved
   return 1
 }
-end_program() {
-  [ -n "${prog:-}" ] || return 0
-  kill "$prog" 2>/dev/null
-  poll eval '! kill -0 "$prog" 2>/dev/null'
-  kill -9 "$prog" 2>/dev/null
-  wait "$prog" 2>/dev/null
-  prog=
-}
 
 desktop_pids=()
 for run in $(seq 1 "$starts"); do

@@ -183,6 +183,16 @@ start_program_with_tray() {
   poll_limit=$wait_limit
   settled "$main" || fail "the main window did not settle"
 }
+# Ends the caller's program `prog` as the desktop's close does (SIGTERM), waits for it,
+# and kills it where it did not end; nothing when no program runs.
+end_program() {
+  [ -n "${prog:-}" ] || return 0
+  kill "$prog" 2>/dev/null
+  poll eval '! kill -0 "$prog" 2>/dev/null'
+  kill -9 "$prog" 2>/dev/null
+  wait "$prog" 2>/dev/null
+  prog=
+}
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # xwininfo on window WINDOW (its options after it), and nothing where WINDOW is no window
