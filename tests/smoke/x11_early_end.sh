@@ -71,7 +71,7 @@ case="log.txt's rename flushed"
 if command -v strace >/dev/null; then
   prepare home
   shot="$work/shot.png"
-  printf '#!/bin/sh\nexec strace -f -qq -o "%s" -e trace=openat,rename,renameat,renameat2,fsync "%s" "$@"\n' \
+  printf '#!/bin/sh\nASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec strace -f -qq -o "%s" -e trace=openat,rename,renameat,renameat2,fsync "%s" "$@"\n' \
     "$work/trace" "$program" >"$work/traced"
   chmod +x "$work/traced"
   traced=$program
