@@ -21,6 +21,25 @@ uint64_t nowMs() {
          uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
+void waitIdle(DWORD ms) {
+  WmState& s = wm();
+  const auto start = std::chrono::steady_clock::now();
+  if (s.eventSource)
+    s.eventSource->wait(ms);
+  else
+    SleepUntilSessionEnd(ms);
+  s.idleMicros += uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count());
+}
+
+void passIdleVirtualTime(uint64_t to) {
+  WmState& s = wm();
+  if (to <= s.virtualNow) return;
+  s.idleMicros += (to - s.virtualNow) * 1000;
+  s.virtualNow = to;
+}
+
 }  // namespace detail
 
 void SetClockMode(ClockMode mode) {
@@ -93,14 +112,10 @@ void WaitFor(DWORD ms, bool pump) {
     if (now >= target) return;
     uint64_t due = std::min({nextTimerDue(), nextInputDue(), target});
     if (s.clockMode == ClockMode::Virtual) {
-      s.virtualNow = std::max(now, due);
+      passIdleVirtualTime(std::max(now, due));
       continue;
     }
-    DWORD wait = DWORD(due > now ? due - now : 0);
-    if (s.eventSource)
-      s.eventSource->wait(wait);
-    else
-      SleepUntilSessionEnd(wait);
+    waitIdle(DWORD(due > now ? due - now : 0));
   }
 }
 

@@ -68,15 +68,22 @@ WPARAM mouseKeyFlags() {
 // The key state of the messages (GetKeyState) and the state the window system converts
 // keys with are the keys' own, never held back.
 
-// A key asked about this recently is watched: a poll comes back for it.
-constexpr uint64_t kAsyncWatchMs = 250;
+// A key asked about lately is watched: a poll comes back for it. A poll that stops looking
+// is told by the program's idle time since its last look, not by the clock alone: on a busy
+// machine a poll on a timer of a few milliseconds can wait far longer than its interval
+// for its turn (a menu's redraw, the display server), and its keys must stay held back for
+// it meanwhile, or two quick presses would show as one. However busy the program, a look
+// older than kAsyncBusyWatchMs ends the watch.
+constexpr uint64_t kAsyncWatchIdleMs = 250;
+constexpr uint64_t kAsyncBusyWatchMs = 2000;
 
 bool isMouseButton(int vk) {
   return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;
 }
 
 bool asyncWatched(const WmState& s, int vk) {
-  return s.asyncAskedAt[vk] != 0 && nowMs() - s.asyncAskedAt[vk] <= kAsyncWatchMs;
+  if (s.asyncAskedAt[vk] == 0 || nowMs() - s.asyncAskedAt[vk] > kAsyncBusyWatchMs) return false;
+  return s.idleMicros - s.asyncIdleAtAsk[vk] <= kAsyncWatchIdleMs * 1000;
 }
 
 // Whether a shown press still holds the next one back: not read yet by a poll that still
@@ -581,6 +588,7 @@ int16_t GetAsyncKeyState(int vk) {
   WmState& s = wm();
   int k = vk & 0xFF;
   s.asyncAskedAt[k] = std::max<uint64_t>(nowMs(), 1);
+  s.asyncIdleAtAsk[k] = s.idleMicros;
   settleAsyncKeys();
   int r = (s.asyncShown[k] & 0x80) ? 0x8000 : 0;
   if (s.asyncPressed[k]) {

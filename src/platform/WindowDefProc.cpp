@@ -360,7 +360,7 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
         return;
       }
       // Input waits behind a pause: let the time pass, timers fire meanwhile.
-      s.virtualNow = std::max(s.virtualNow, std::min(inputDue, nextTimerDue()));
+      passIdleVirtualTime(std::min(inputDue, nextTimerDue()));
       continue;
     }
     uint64_t due = nextTimerDue();
@@ -369,7 +369,7 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
         due == UINT64_MAX ? 50 : DWORD(std::min<uint64_t>(due > now ? due - now : 0, 50));
     if (s.eventSource) {
       s.eventSource->poll();
-      if (s.rawInput.empty()) s.eventSource->wait(waitMs);
+      if (s.rawInput.empty()) waitIdle(waitMs);
       s.eventSource->poll();
     } else {
       Sleep(waitMs);

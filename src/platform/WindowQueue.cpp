@@ -177,7 +177,7 @@ bool waitForMessages() {
       if (nextInputDue() <= nowMs() || !s.posted.empty()) return true;
     }
     if (due == UINT64_MAX) return false;  // nothing can ever arrive
-    if (due > s.virtualNow) s.virtualNow = due;
+    passIdleVirtualTime(due);
     return true;
   }
   uint64_t now = nowMs();
@@ -186,10 +186,7 @@ bool waitForMessages() {
   // the program's many short timers are served by one wake-up per tick.
   constexpr uint64_t kIdleWaitMs = 1000;
   DWORD waitMs = DWORD(std::min<uint64_t>(due > now ? due - now : 0, kIdleWaitMs));
-  if (s.eventSource)
-    s.eventSource->wait(waitMs);
-  else
-    SleepUntilSessionEnd(waitMs);
+  waitIdle(waitMs);
   return true;
 }
 

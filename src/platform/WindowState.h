@@ -226,6 +226,10 @@ struct WmState {
   uint64_t virtualNow = kVirtualClockStart;
   std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
   EventSource* eventSource = nullptr;
+  // The time the program has spent waiting with nothing to do (for input, a posted message
+  // or its next timer), in microseconds: a poll that has not come back after much idle
+  // time has stopped, one behind a busy program has only not had its turn yet.
+  uint64_t idleMicros = 0;
 
   // Input.
   uint8_t keyState[256] = {};    // 0x80 down, 0x01 toggle: as of the last message taken
@@ -240,6 +244,7 @@ struct WmState {
   };
   std::deque<KeyChange> asyncBacklog;  // changes not reported yet, oldest first
   uint64_t asyncAskedAt[256] = {};     // when each key was last asked about (0: never)
+  uint64_t asyncIdleAtAsk[256] = {};   // idleMicros at that moment
   int asyncUnread = -1;                // the watched key whose shown press holds the next
   bool asyncUnreadTaken = false;       // ... and whether it has been read
   uint64_t asyncTakenAt = 0;           // messagesTaken when it was read
@@ -339,6 +344,11 @@ inline void noteChange() {
 void resizeBacking(Wnd& w);
 // Clock internals.
 uint64_t nowMs();
+// Waits on the real clock until input comes or ms milliseconds have passed (the event
+// source's wait, or a sleep that the end of the session cuts short); counted as idle time.
+void waitIdle(DWORD ms);
+// Moves the virtual clock on to `to` (never back), the time passing as idle time.
+void passIdleVirtualTime(uint64_t to);
 // The earliest time a timer comes due, or UINT64_MAX.
 uint64_t nextTimerDue();
 void checkTimers();

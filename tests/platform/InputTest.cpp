@@ -248,6 +248,19 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   headless::KeyUp(VK_SHIFT);
   headless::Pump();
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0) << "up, its press read before";
+  // A poll whose looks come late because the program is busy (a redraw, a slow display
+  // server: the clock moves on, the program never waits idle) is still watched: its quick
+  // presses stay one per look.
+  for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    headless::KeyDown(vk);
+    headless::KeyUp(vk);
+  }
+  headless::Pump();
+  for (const char* expected : {"Down", "Down", "Enter"}) {
+    EXPECT_EQ(look(), expected);
+    AdvanceClock(600);
+  }
+  EXPECT_EQ(look(), "");
   // A poll that stops looking holds nothing back: its keys' presses show at once again.
   headless::Pause(1000);
   headless::Pump();

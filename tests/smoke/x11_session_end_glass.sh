@@ -44,18 +44,23 @@ start_amber() {
   poll_limit=$wait_limit
   alive "$prog" || fail "the program ended"
 }
-# SIGTERM; the program must end within 3 s, with status 0 (5 s allowed: this test's
-# machine may be busy with several builds; a program that still waited for the glass
-# frames' screen reads took 6 to 9 s there).
+# SIGTERM; the program must have saved and let go of its windows within 3 s and then end
+# with status 0. What is timed is the program's own work, up to its main window's end (the
+# exit save comes before it); up to 5 s are allowed, as this test's machine may be busy
+# with several builds (a program that still waited for the glass frames' screen reads took
+# 6 to 9 s there, or never ended). The sanitizer build's leak check runs after that, as
+# the process ends, and takes seconds of its own on a busy machine: the end of the process
+# is only awaited, within the usual limit.
 end_within_3s() {
   local at took
   at=$(now_ms)
   kill -TERM "$prog"
-  poll ended || fail "the program did not end"
+  poll eval '! window_info "$main" >/dev/null' || fail "the main window was still there after ${poll_limit} s"
   took=$(($(now_ms) - at))
+  poll ended || fail "the program did not end (its windows gone ${took} ms after the signal)"
   wait "$prog" || fail "the program ended with status $?"
-  [ "$took" -le 5000 ] || fail "the program took $took ms to end"
-  echo "ended in $took ms"
+  [ "$took" -le 5000 ] || fail "the program took $took ms to save and close its windows"
+  echo "saved and closed in $took ms; ended in $(($(now_ms) - at)) ms"
 }
 
 case="as the main window shows"
