@@ -17,6 +17,8 @@
 //                                            menu); status 1 when there is none
 //   display_look root-pixels X Y [X Y ...]   the colours the screen shows there: RRGGBB
 //                                            in hex, a line each
+//   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
+//                                            (for `shot`, below, and for a person's look)
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -376,6 +378,36 @@ int rootPixels(int argc, char** argv) {
   return status;
 }
 
+int rootShot(const char* path) {
+  Display* d = openDisplay();
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, root, &a);
+  XImage* image = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (!image) cannot("the screen cannot be read");
+  std::vector<uint8_t> rgba(size_t(a.width) * size_t(a.height) * 4);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long px = XGetPixel(image, x, y);
+      uint8_t* o = &rgba[(size_t(y) * size_t(a.width) + size_t(x)) * 4];
+      o[0] = uint8_t(px >> 16);
+      o[1] = uint8_t(px >> 8);
+      o[2] = uint8_t(px);
+      o[3] = 255;
+    }
+  XDestroyImage(image);
+  XCloseDisplay(d);
+  png_image out;
+  std::memset(&out, 0, sizeof out);
+  out.version = PNG_IMAGE_VERSION;
+  out.width = png_uint_32(a.width);
+  out.height = png_uint_32(a.height);
+  out.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&out, path, 0, rgba.data(), 0, nullptr))
+    cannot(std::string("cannot write ") + path);
+  return 0;
+}
+
 // Straight-alpha colours compared premultiplied, within one step of rounding, as a
 // picture that went through premultiplied storage comes back; alpha exactly.
 void premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t out[4]) {
@@ -459,6 +491,7 @@ int main(int argc, char** argv) {
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "root-pixels") return rootPixels(argc, argv);
+  if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);
   cannot("unknown look " + what);

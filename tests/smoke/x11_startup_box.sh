@@ -2,7 +2,8 @@
 # A message box the start-up shows (the log file cannot be made: log.txt is a link into a
 # folder that does not exist) stands above the splash and its glow, which are top-most, on
 # a desktop without a compositing manager (window shapes) and with one (per-pixel alpha):
-# the screen shows the box's face, and the box has the keyboard. So it does where the
+# the screen shows the box's face and, beside it, the splash's, and the box has the
+# keyboard. So it does where the
 # user's program folder cannot be made and the executable's folder cannot be written
 # either (a copy of the program on a read-only file system, where mounting one is
 # allowed), and standard error says why each folder cannot serve once. A virtual display
@@ -36,6 +37,23 @@ face_shows() {
   [ "${colours:-0}" -ge "$min_colours" ]
 }
 
+# The splash's face where the box leaves it uncovered, as the screen shows it: its logo and
+# lines, not the one colour of the glow around it (which cannot be blended without a
+# compositing manager, and covered the splash then).
+splash_face_shows() {
+  local id x y size w h bx
+  read -r id x y size < <(look shown OrvelCalc | while read -r id x y size; do
+    [ "$id" != "$((box))" ] && xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NORMAL &&
+      echo "$id $x $y $size"
+  done | head -1)
+  [ -n "${size:-}" ] || return 1
+  w=${size%x*} h=${size#*x}
+  bx=$(window_info "$box" | awk '/Absolute upper-left X/{print $NF}')
+  look root-shot "$work/root.png" || return 1
+  splash_colours=$(look shot "$work/root.png" colours "$x" "$y" $((bx < x + w ? bx : x + w)) $((y + h)))
+  [ "${splash_colours:-0}" -ge "$min_colours" ]
+}
+
 # run SETUP: one start on a fresh display with the desktop of SETUP (bare: the window
 # manager alone; cm: with the compositing manager).
 run() {
@@ -59,6 +77,7 @@ run() {
   poll box_shown || fail "no message box"
   poll face_shows || fail "the box's face does not show (${colours:-no} colours): something covers it"
   poll test "$(xdotool getactivewindow 2>/dev/null)" = "$box" || fail "the box is not the active window"
+  poll splash_face_shows || fail "the splash beside the box shows ${splash_colours:-no} colours, not its face"
   mark
   # Closed, the start-up goes on: the main window comes.
   xdotool key Escape

@@ -126,6 +126,10 @@ class WindowMirror {
   void updateMapping(Mirror& m, bool hasPicture);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
+  // Without a compositing manager: where a window letting the mouse through (a glow, a
+  // halo) has see-through pixels over the program's own windows below it, in its own
+  // coordinates. Empty for every other window.
+  std::vector<RECT> programWindowsUnder(const Mirror& m) const;
   void restack();
   void requestFocus();
   void syncCapture();
