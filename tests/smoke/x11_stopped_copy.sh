@@ -112,8 +112,12 @@ else
   mkdir -m 0755 "$folder"
   made+=("$folder")
   chown nobody "$folder"
+  # The holder is one process (setpriv and sh make way for sleep, which keeps the locked
+  # file open), so that ending it lets the lock go; it keeps none of the test's output open
+  # (CTest waits for every process holding it).
   setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
-    "touch '$folder/.orvelcalc.lock' && chmod 666 '$folder/.orvelcalc.lock' && exec flock '$folder/.orvelcalc.lock' sleep 300" &
+    "touch '$folder/.orvelcalc.lock' && chmod 666 '$folder/.orvelcalc.lock' &&
+     exec 9<'$folder/.orvelcalc.lock' && flock 9 && exec sleep 300" </dev/null >/dev/null 2>&1 &
   holder=$!
   pids+=($holder)
   poll eval '[ -e "$folder/.orvelcalc.lock" ]' || fail "the other user's lock file was not made"
