@@ -33,6 +33,10 @@ poll_limit=$start_limit
 poll eval '{ main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"; } || ! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 [ -n "$main" ] || fail "no X window titled Orvel Calculator"
+# The start is over (the splash gone, the main window faded in) once the menu bar shows on
+# it; until then the main window shows nothing, and a close of a window that shows nothing
+# is not taken.
+poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' || fail "the menu bar did not show"
 poll_limit=$wait_limit
 
 for sound in MsgInformation MsgExclamation Default MenuClick; do
@@ -60,8 +64,12 @@ poll backspace || fail "Backspace did not reach the program"
 loud=0
 poll eval 'loud=$(loud_bytes); [ "$loud" -gt 1000 ]' || fail "Backspace on 0 wrote $loud audible bytes"
 
-# The desktop's close ends the program at once, sound device and all.
-xdotool key --window "$main" alt+F4
+# The desktop's close ends the program at once, sound device and all: Alt+F4 pressed as a
+# person presses it, which the window manager takes as its close of the active window.
+# (Keys sent to the window alone never go down at the X server, so a look at the server's
+# keyboard while they come, which the program takes when the focus moves, lets them go.)
+poll holds_keyboard "$main" || fail "the main window does not have the keyboard"
+xdotool key alt+F4
 poll eval '! kill -0 "$prog" 2>/dev/null'
 kill -0 "$prog" 2>/dev/null && fail "the program did not end on the desktop's close"
 wait "$prog"
