@@ -24,14 +24,17 @@ fail() {
 }
 alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
 # The start is over: the main window shows and the splash has gone (a session end before
-# that leaves the settings file as it was). On x11 the main window is a window of its own;
+# that leaves the settings file as it was). On x11 the main window is a window of its own,
+# mapped but showing nothing while the splash fades, and the menu bar comes onto it once
+# it has faded in;
 # the sdl presenter's one window shows the splash in the middle of its frame shot and the
 # main window (its Paste key at 46,140 on a first run) at the top left (the pointer rests
 # in the middle: the splash is looked at left of it).
 started() {
   if [ "$case" = x11 ]; then
-    local main
-    main=$(named "^Orvel Calculator v") && [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ]
+    local main bar
+    main=$(named "^Orvel Calculator v") && [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ] &&
+      bar=$(named "^ucAlphaMenuBar1$") && [ -n "$bar" ] && viewable "$bar"
     return
   fi
   local size w h px
