@@ -126,6 +126,15 @@ poll_limit=$wait_limit
 xdotool mousemove --window "$win" $((px + 1)) "$py"
 sleep 0.3
 xdotool mousemove --window "$win" "$px" "$py"
+# The arrow's tip is drawn at the pointer's place once the program has taken the last
+# move (on a busy machine the frames can hold still for a while before it comes); up and
+# left of the tip lies the desktop.
+tip_drawn() {
+  local p
+  p=$(look shot "$shot" pixel "$px" "$py" $((px - 5)) $((py - 5)) 2>/dev/null) || return 1
+  [ "$(printf '%s\n' "$p" | sed -n 2p)" != "$(printf '%s\n' "$p" | sed -n 3p)" ]
+}
+poll tip_drawn || fail "the pointer was not drawn where the mouse went"
 arrow=
 poll eval 'arrow=$(crop) && [ -n "$arrow" ]' || fail "the frames around the pointer do not hold still"
 # The options window (Ctrl+O) at the top-left corner; its right part lies beyond the main
