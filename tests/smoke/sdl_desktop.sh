@@ -135,8 +135,16 @@ tip_drawn() {
   [ "$(printf '%s\n' "$p" | sed -n 2p)" != "$(printf '%s\n' "$p" | sed -n 3p)" ]
 }
 poll tip_drawn || fail "the pointer was not drawn where the mouse went"
+# The pointer as it stays: the same in two still looks a second apart (late steps of the
+# start can still change it for a moment on a busy machine).
 arrow=
-poll eval 'arrow=$(crop) && [ -n "$arrow" ]' || fail "the frames around the pointer do not hold still"
+steady_arrow() {
+  local first
+  first=$(crop) && [ -n "$first" ] || return 1
+  sleep 1
+  arrow=$(crop) && [ "$arrow" = "$first" ]
+}
+poll steady_arrow || fail "the frames around the pointer do not hold still"
 # The options window (Ctrl+O) at the top-left corner; its right part lies beyond the main
 # window's, on the desktop colour before.
 desktop_at() { [ "$(look shot "$shot" pixel 420 200 | sed -n 2p)" = "$1" ]; }
