@@ -1234,11 +1234,8 @@ void WindowMirror::sync() {
   // A window letting the mouse through shows the program's windows under it: shaped
   // again when they came, went, moved or changed their shapes.
   if (!compositing_) {
-    for (auto& [h, m] : mirrors_) {
-      const Wnd* w = getWnd(h);
-      if (!m->haveShown || !w || !(w->exStyle & WS_EX_TRANSPARENT)) continue;
-      if (programWindowsUnder(*m) != m->under) updateShapes(*m);
-    }
+    for (auto& [h, m] : mirrors_)
+      if (m->haveShown && programWindowsUnder(*m) != m->under) updateShapes(*m);
   }
   restack();
   requestFocus();
