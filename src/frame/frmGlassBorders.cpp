@@ -426,9 +426,11 @@ void frmGlassBorders::SetTopmost(bool bOnTop) {
 void frmGlassBorders::StackAboveOwnerForm() {
   if (!IsLoaded() || !ownerForm_ || !ownerForm_->IsLoaded()) return;
   const win::HWND frame = hWnd(), form = ownerForm_->hWnd();
-  // The window directly above the form; the frame goes right under it.
-  const win::HWND above = win::GetWindow(form, win::GW_HWNDPREV);
-  if (above == frame) return;
+  // The window directly above the form; the frame goes right under it. A frame already
+  // there stays, but the windows it owns (its buttons, the menu bar) still come together
+  // right over it: a change of band may have put one of them at the top alone.
+  win::HWND above = win::GetWindow(form, win::GW_HWNDPREV);
+  if (above == frame) above = win::GetWindow(frame, win::GW_HWNDPREV);
   win::SetWindowPos(frame, above ? above : win::HWND_TOP, 0, 0, 0, 0,
                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }

@@ -289,9 +289,14 @@ void ucAlphaSkinner::ShowMenuBar(bool Show) {
     return;
   }
   win::MoveWindow(bar->hWnd(), form.Left() / tx, form.Top() / ty, form.Width() / tx, h, win::TRUE);
-  if (frameWindow_ && frameWindow_->IsLoaded())
+  if (frameWindow_ && frameWindow_->IsLoaded() &&
+      win::GetWindow(bar->hWnd(), win::GW_OWNER) != frameWindow_->hWnd()) {
     win::SetWindowLongPtr(bar->hWnd(), win::GWL_HWNDPARENT,
                           static_cast<win::LONG_PTR>(frameWindow_->hWnd()));
+    // Owned by the form until now, the bar may stand anywhere above it (a change of
+    // band put it at the top, over the form's tools): it comes right over the frame.
+    frameWindow_->StackAboveOwnerForm();
+  }
   bar->Refresh();
 }
 
