@@ -7,6 +7,7 @@
 #   Alt+Tab or the taskbar do), after a click on a key of the calculator and after a press
 #   on the grapher's caption, each window's frame stands right over it and its menu bar
 #   right over the frame, as the X tree shows them (nothing of another window between);
+#   so too after Alt+Tab brings the grapher back from another program's window;
 # - the options window, opened over the grapher, with Always on Top switched off and
 #   applied, stands above every other window of the program, and a click on its OK closes
 #   it.
@@ -19,7 +20,7 @@ window_order=$2
 starts=${3:-2}
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xcompmgr xdotool xprop xwininfo
+need Xvfb openbox xcompmgr xdotool xprop xwininfo xmessage
 start_work
 
 run=0
@@ -158,6 +159,21 @@ for run in $(seq 1 "$starts"); do
   xdotool mousemove $((ox + 244)) $((oy + 252)) click 1
   poll eval '! viewable "$options"' || fail "a click on OK did not close the options window"
   frames_in_order
+
+  step="grapher activated from another program"
+  # Another program takes the keyboard; Alt+Tab brings the grapher back (the window
+  # manager raises the program's windows over their buttons and menu bar, which follow).
+  activate "$grapher" || fail "the grapher did not take the keyboard"
+  xmessage -geometry 300x80+700+600 "another program" &
+  other=$!
+  pids+=($other)
+  poll eval 'xm=$(xdotool search --class Xmessage 2>/dev/null | head -1); [ -n "$xm" ] && viewable "$xm"' ||
+    fail "the other program's window did not show"
+  activate "$xm" || fail "the other program did not take the keyboard"
+  xdotool key alt+Tab
+  poll holds_keyboard "$grapher" || fail "Alt+Tab did not bring the grapher back"
+  frames_in_order
+  kill "$other" 2>/dev/null
   echo "ok: start $run ($setup, ${SECONDS} s)"
 
   end_program

@@ -706,6 +706,53 @@ TEST_F(X11PresenterTest, ButtonsAboveAFrameStayAboveItUnderAManagedWindowOverThe
   EXPECT_EQ(x11::GetStats().restacks, restacks) << "the stacking rests";
 }
 
+TEST_F(X11PresenterTest, AButtonOverAFrameTheDesktopRaisedComesBackAsSoonAsTheProgramHearsOfIt) {
+  // The desktop raises a tool's frame over the frame's button (a window it does not
+  // manage), as it raises the windows of a program it activates (Alt+Tab). The button goes
+  // back over the frame as the program reads the desktop's restack, with no later step of
+  // the program: not only at its next full look at the stacking, which waits a while after
+  // the last one (the button was seen gone for half a second). Each round comes right
+  // after such a look, made for another window of the desktop that moved.
+  if (!WithWindowManager()) GTEST_SKIP() << "needs a window manager";
+  HWND tool = makeWindow(RECT{100, 100, 400, 300});
+  HWND frame = makeWindow(RECT{90, 80, 410, 310}, WS_POPUP, WS_EX_NOACTIVATE, tool);
+  HWND button = makeLayered(RECT{380, 84, 398, 102}, 0xFF2040A0, 0,
+                            WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, frame);
+  for (HWND h : {tool, frame, button}) ShowWindow(h, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(tool) && viewable(frame) && viewable(button); }));
+  const Window xFrame = xwindow(frame), xButton = xwindow(button);
+  ASSERT_TRUE(stackingRests());
+  ASSERT_LT(observer_.stackIndex(xFrame), observer_.stackIndex(xButton));
+  Display* d = observer_.dpy();
+  // What the observer sees, with the program left alone meanwhile.
+  auto seenWithoutTheProgram = [&](const std::function<bool()>& pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      XSync(d, False);
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  };
+  auto buttonOverFrame = [&] {
+    return observer_.stackIndex(xFrame) < observer_.stackIndex(xButton);
+  };
+  const Window other = observer_.otherProgramWindow(700, 600, 20, 20);
+  for (int round = 0; round < 3; ++round) {
+    XMoveWindow(d, other, 700 + round, 600);
+    XSync(d, False);
+    x11::Pump();
+    XRaiseWindow(d, xFrame);
+    ASSERT_TRUE(seenWithoutTheProgram([&] { return !buttonOverFrame(); }))
+        << "the window manager raised the frame, round " << round;
+    x11::Pump();
+    EXPECT_TRUE(seenWithoutTheProgram(buttonOverFrame)) << "round " << round;
+    ASSERT_TRUE(runUntil(buttonOverFrame));
+  }
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 TEST_F(X11PresenterTest, TransparentCornerShowsTheDesktop) {
   paintRoot();
   const uint32_t red = 0xFFE02020;

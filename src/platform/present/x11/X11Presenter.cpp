@@ -440,6 +440,7 @@ bool Presenter::drain() {
 }
 
 void Presenter::afterEvents() {
+  mirror_.followDesktopRestack();
   if (leftPending_) {
     // The pointer left for another program's window and came to none of ours.
     leftPending_ = false;
@@ -572,6 +573,10 @@ void Presenter::dispatch(XEvent& e) {
       return;
     }
     mirror_.markStackingDirty();
+    if (e.type == ConfigureNotify && !mirror_.hwndOf(e.xconfigure.window))
+      mirror_.desktopWindowStacked(e.xconfigure.window, e.xconfigure.above);
+    else if (e.type == DestroyNotify)
+      mirror_.desktopWindowGone(e.xdestroywindow.window);
     if (e.xany.window == c_.root) return;
   }
   // Leaving, even a window whose mirror is gone (unmapped and destroyed under the pointer).

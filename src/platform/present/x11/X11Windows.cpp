@@ -985,20 +985,42 @@ Window WindowMirror::topOf(Mirror& m) {
   return w;
 }
 
-void WindowMirror::restack() {
+void WindowMirror::desktopWindowStacked(Window window, Window above) {
+  auto [it, added] = desktopAbove_.emplace(window, above);
+  // Moved or resized in place: the same sibling below it as before, not one of the
+  // program's windows (which may have moved in the stacking since, the desktop window
+  // now standing over a window of the program it did not cover before).
+  if (!added && it->second == above && !hwndOf(above)) return;
+  it->second = above;
+  desktopRestacked_ = true;
+}
+
+void WindowMirror::followDesktopRestack() {
+  if (!desktopRestacked_) return;
+  desktopRestacked_ = false;
+  // Without a window manager nothing of the desktop stacks the program's windows; with
+  // one, a window it raises (an activation from another program, Alt+Tab) comes over the
+  // program's unmanaged windows (caption buttons, a frame's edges, a menu bar), which stay
+  // covered until the program's next full look, after it has drawn the activation.
+  if (windowManager_) restack(true);
+}
+
+void WindowMirror::restack(bool unmanagedOnly) {
   std::vector<HWND> order;  // bottom first
   const auto& tops = wm().topLevels;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     auto m = mirrors_.find(*it);
     if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
   }
-  if (order == lastOrder_ && !stackingDirty_) return;
-  uint64_t now = GetTickCount64();
-  if (order == lastOrder_ && now - lastRestackCheck_ < kRestackIntervalMs) return;
-  lastRestackCheck_ = now;
   bool sameOrder = order == lastOrder_;
-  lastOrder_ = order;
-  stackingDirty_ = false;
+  if (!unmanagedOnly) {
+    if (sameOrder && !stackingDirty_) return;
+    uint64_t now = GetTickCount64();
+    if (sameOrder && now - lastRestackCheck_ < kRestackIntervalMs) return;
+    lastRestackCheck_ = now;
+    lastOrder_ = order;
+    stackingDirty_ = false;
+  }
   if (order.size() < 1) return;
 
   Window rootReturn = 0, parent = 0, *children = nullptr;
@@ -1025,12 +1047,19 @@ void WindowMirror::restack() {
   // window manager that does not stack a managed window above one it does not manage).
   // Asking again would only start the same round again; the next change of either order
   // is looked at afresh.
-  if (sameOrder && lastRequested_ && seen == lastSeen_) {
+  if (!unmanagedOnly) {
+    if (sameOrder && lastRequested_ && seen == lastSeen_) {
+      lastRequested_ = false;
+      return;
+    }
+    lastSeen_ = seen;
     lastRequested_ = false;
-    return;
   }
-  lastSeen_ = seen;
-  lastRequested_ = false;
+  // A request of the full pass is remembered, to tell whether the desktop took it.
+  auto requested = [&] {
+    ++stats_.restacks;
+    if (!unmanagedOnly) lastRequested_ = true;
+  };
 
   auto unmanaged = [&](const Mirror& m) { return overrideRedirect(m.kind) || !windowManager_; };
   auto topmostBand = [](HWND h) {
@@ -1053,8 +1082,7 @@ void WindowMirror::restack() {
     ch.stack_mode = Below;
     ch.sibling = topOf(next);
     XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
-    ++stats_.restacks;
-    lastRequested_ = true;
+    requested();
     seen[i] = seen[i + 1] - 0.5;
   }
 
@@ -1083,11 +1111,13 @@ void WindowMirror::restack() {
         ch.stack_mode = Below;
         ch.sibling = topOf(m);
         XConfigureWindow(c_.dpy, mirrors_[order[k]]->xid, CWSibling | CWStackMode, &ch);
-        ++stats_.restacks;
-        lastRequested_ = true;
+        requested();
       }
       wrong = false;
     }
+    // Where the window manager put a managed window, it stays in the quick pass: the
+    // windows above it in the program's order that it does not manage follow it there.
+    if (wrong && !unmanaged(m) && unmanagedOnly) wrong = false;
     if (wrong) {
       XWindowChanges ch{};
       ch.stack_mode = Above;
@@ -1103,8 +1133,7 @@ void WindowMirror::restack() {
         ch.sibling = previousManaged ? previousManaged->xid : previous->xid;
         XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
       }
-      ++stats_.restacks;
-      lastRequested_ = true;
+      requested();
       at = below + 0.5;
     }
     below = at;

@@ -62,6 +62,17 @@ class WindowMirror {
   bool handleEvent(const XEvent& e);
   // Something on the desktop changed the stacking of the root's children.
   void markStackingDirty() { stackingDirty_ = true; }
+  // A window of the desktop (the window manager's frame of one of the program's windows,
+  // another program's window) changed its place in the root's stacking: ABOVE is the
+  // sibling it now stands on. A new place, or one right over a window of the program,
+  // means the program's windows the desktop does not manage may have been covered (a
+  // frame raised over them).
+  void desktopWindowStacked(Window window, Window above);
+  void desktopWindowGone(Window window) { desktopAbove_.erase(window); }
+  // After a batch of events: where a desktop window moved in the stacking, the windows the
+  // desktop does not manage go back right over the windows they belong to, at once (see
+  // restack).
+  void followDesktopRestack();
 
   HWND hwndOf(Window xid) const;
   Window xidOf(HWND hwnd) const;
@@ -130,7 +141,11 @@ class WindowMirror {
   // halo) has see-through pixels over the program's own windows below it, in its own
   // coordinates. Empty for every other window.
   std::vector<RECT> programWindowsUnder(const Mirror& m) const;
-  void restack();
+  // Brings the root's stacking in step with the program's order of its windows. With
+  // `unmanagedOnly` only the windows the desktop does not manage move (each right over the
+  // window below it in the program's order) and the managed ones stay where the window
+  // manager put them; the bookkeeping of the full pass is left alone.
+  void restack(bool unmanagedOnly = false);
   void requestFocus();
   void syncCapture();
   // Lets go of the pointer and, where an open menu held it, the keyboard.
@@ -154,6 +169,10 @@ class WindowMirror {
   // look asked for changes.
   std::vector<double> lastSeen_;
   bool lastRequested_ = false;
+  // The sibling each desktop window stood on at its last ConfigureNotify on the root, and
+  // whether one of them changed since the last batch.
+  std::map<Window, Window> desktopAbove_;
+  bool desktopRestacked_ = false;
   HWND lastActive_ = 0;
   bool lastOtherProgram_ = false;
   // The window last asked the focus for, until the focus is seen there or time is up.
