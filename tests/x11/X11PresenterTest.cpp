@@ -1091,6 +1091,18 @@ TEST_F(X11PresenterTest, TheWindowManagerMinimisesAndRestoresAWindowWithItsOwned
   // The desktop's taskbar minimises the window. While it fades out it stays minimised on
   // the desktop; then the window system follows, hiding the owned window with its owner
   // rather than minimising it on its own.
+  // The taskbar's click comes once the window has come up and taken the keyboard, as a
+  // person's does: the program's request for the focus of the window it just showed may
+  // still be on its way to the window manager, which restores a minimised window it is
+  // asked to activate.
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xOwner); }));
+  ASSERT_TRUE(desktopCaughtUp());
+  // The taskbar's click comes once the window has come up and taken the keyboard, as a
+  // person's does: the program's request for the focus of the window it just showed may
+  // still be on its way to the window manager, which restores a minimised window it is
+  // asked to activate.
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xOwner); }));
+  ASSERT_TRUE(desktopCaughtUp());
   XIconifyWindow(d, xOwner, DefaultScreen(d));
   XFlush(d);
   ASSERT_TRUE(runUntil([&] { return !viewable(owner); }));

@@ -471,7 +471,10 @@ void Presenter::afterEvents() {
     }
     if (ours) {
       releaseKeysUpAtTheServer();
-      if (hwnd && !mirror_.focusRequestPending(focus)) followDesktopActivation(hwnd);
+      // The server's focus is followed once its own FocusIn is read (the next batch):
+      // only then is it known whether the window manager gave it quietly.
+      if (hwnd && mirror_.focusInSeen(focus) && !mirror_.focusRequestPending(focus))
+        followDesktopActivation(hwnd);
     }
   }
 }

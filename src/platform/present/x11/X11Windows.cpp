@@ -288,6 +288,7 @@ bool WindowMirror::focusedQuietly(HWND hwnd) const {
 }
 
 void WindowMirror::focusSeen(Window xid) {
+  lastFocusIn_ = xid;
   if (xid == focusAsked_) focusAsked_ = 0;
   HWND hwnd = hwndOf(xid);
   if (!hwnd) return;

@@ -81,6 +81,10 @@ class WindowMirror {
   // Whether the program asked for the focus to go to another window than `focus` and the
   // window manager has not done so yet (a focus event of the meantime is no user's
   // choice). Seeing the window asked for ends the wait.
+  // Whether the last FocusIn event read was for `focus`: the server's focus may already
+  // stand on a window whose FocusIn (and what it tells: a focus the window manager gave
+  // a window as it mapped it) is still on its way.
+  bool focusInSeen(Window focus) const { return focus == lastFocusIn_; }
   bool focusRequestPending(Window focus);
   // A window of the program got the focus (an event of the batch; the focus may have moved
   // on since): a request for it is done, and whether the window manager gave it on its
@@ -177,6 +181,7 @@ class WindowMirror {
   bool lastOtherProgram_ = false;
   // The window last asked the focus for, until the focus is seen there or time is up.
   Window focusAsked_ = 0;
+  Window lastFocusIn_ = 0;
   bool refocus_ = false;  // the focus is to be asked for again at the next look
   uint64_t focusAskedUntil_ = 0;
   Window grabbed_ = 0;
