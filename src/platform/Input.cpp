@@ -72,10 +72,11 @@ WPARAM mouseKeyFlags() {
 // is told by the program's idle time since its last look, not by the clock alone: on a busy
 // machine a poll on a timer of a few milliseconds can wait far longer than its interval
 // for its turn (a menu's redraw, the display server), and its keys must stay held back for
-// it meanwhile, or two quick presses would show as one. However busy the program, a look
-// older than kAsyncBusyWatchMs ends the watch.
+// it meanwhile, or two quick presses would show as one (a menu's redraw of the sanitizer
+// build on a machine with every core busy was seen to keep the program from idling for
+// 2.5 s). However busy the program, a look older than kAsyncBusyWatchMs ends the watch.
 constexpr uint64_t kAsyncWatchIdleMs = 250;
-constexpr uint64_t kAsyncBusyWatchMs = 2000;
+constexpr uint64_t kAsyncBusyWatchMs = 10000;
 
 bool isMouseButton(int vk) {
   return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;

@@ -250,7 +250,7 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0) << "up, its press read before";
   // A poll whose looks come late because the program is busy (a redraw, a slow display
   // server: the clock moves on, the program never waits idle) is still watched: its quick
-  // presses stay one per look.
+  // presses stay one per look, also seconds apart.
   for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
     headless::KeyDown(vk);
     headless::KeyUp(vk);
@@ -258,7 +258,7 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   headless::Pump();
   for (const char* expected : {"Down", "Down", "Enter"}) {
     EXPECT_EQ(look(), expected);
-    AdvanceClock(600);
+    AdvanceClock(2500);
   }
   EXPECT_EQ(look(), "");
   // A poll that stops looking holds nothing back: its keys' presses show at once again.
