@@ -78,13 +78,13 @@ class WindowMirror {
   Window xidOf(HWND hwnd) const;
   // Whether the focus window is one of the X windows (and which window it mirrors).
   HWND windowOfFocus(Window focus) const;
-  // Whether the program asked for the focus to go to another window than `focus` and the
-  // window manager has not done so yet (a focus event of the meantime is no user's
-  // choice). Seeing the window asked for ends the wait.
   // Whether the last FocusIn event read was for `focus`: the server's focus may already
   // stand on a window whose FocusIn (and what it tells: a focus the window manager gave
   // a window as it mapped it) is still on its way.
   bool focusInSeen(Window focus) const { return focus == lastFocusIn_; }
+  // Whether the program asked for the focus to go to another window than `focus` and the
+  // window manager has not done so yet (a focus event of the meantime is no user's
+  // choice). Seeing the window asked for ends the wait.
   bool focusRequestPending(Window focus);
   // A window of the program got the focus (an event of the batch; the focus may have moved
   // on since): a request for it is done, and whether the window manager gave it on its
