@@ -46,7 +46,9 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <sys/shm.h>
 #include <poll.h>
 
 namespace win::x11 {
@@ -120,6 +122,13 @@ class Presenter : public EventSource {
   void readWorkArea();
   void checkWindowManager();
   void reportFrame();
+  // Writes the frame shot of the screen as it stands now.
+  void writeShot();
+  // The root's WIDTH by HEIGHT pixels read through shared memory, in an image kept for the
+  // next shots (a full screen is megabytes, read again for every shot); null where the
+  // server cannot share memory with the program.
+  XImage* readRootShared(int width, int height);
+  void releaseShotImage(bool attached = true);
   unsigned modifierMask(UINT mods) const;
 
   Connection c_;
@@ -164,6 +173,9 @@ class Presenter : public EventSource {
   headless::FrameShotPacer shotPacer_;
   uint64_t shotFrames_ = 0;
   bool restMarked_ = false;
+  XImage* shotImage_ = nullptr;
+  XShmSegmentInfo shotShm_{};
+  bool shotsUnshared_ = false;
 };
 
 Presenter* g_presenter = nullptr;
@@ -263,6 +275,7 @@ void Presenter::close() {
   desktop_.stop();
   for (auto& [k, cursor] : cursors_) XFreeCursor(c_.dpy, cursor);
   cursors_.clear();
+  releaseShotImage();
   c_.close();
 }
 
@@ -391,12 +404,26 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy || c_.lost) return;
   flush();
-  // A frame shot held back by its interval is written once the interval is over, not at
-  // the next wake-up: a resting program would otherwise leave an older frame there.
   if (!options_.frameShotPath.empty()) {
+    const bool resting = ms >= kRestMarkMs;
     if (mirror_.stats().framesDelivered != shotFrames_) {
-      ms = std::min<DWORD>(ms, DWORD(shotPacer_.untilDue(GetTickCount64())));
-    } else if (ms >= kRestMarkMs && !restMarked_ && XEventsQueued(c_.dpy, QueuedAlready) == 0) {
+      if (resting) {
+        // Nothing moves for a while: the last frame's shot is written now, whatever the
+        // pacer says. Held back by the pacer, whose gap grows with a shot's cost, a slow
+        // machine's shot would come after a text box's next caret blink every time, and
+        // the rest mark would never stand. The program's timer waits no longer for it.
+        const uint64_t began = GetTickCount64();
+        writeShot();
+        const uint64_t took = GetTickCount64() - began;
+        ms = took >= ms ? 0 : DWORD(ms - took);
+      } else {
+        // A shot held back by the pacer is written once its gap is over, not at the next
+        // wake-up: the shot would otherwise show an older frame.
+        ms = std::min<DWORD>(ms, DWORD(shotPacer_.untilDue(GetTickCount64())));
+      }
+    }
+    if (resting && !restMarked_ && !c_.lost && mirror_.stats().framesDelivered == shotFrames_ &&
+        XEventsQueued(c_.dpy, QueuedAlready) == 0) {
       const std::string mark = options_.frameShotPath + ".rest";
       if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
       restMarked_ = true;
@@ -878,15 +905,21 @@ void Presenter::reportFrame() {
     std::remove((options_.frameShotPath + ".rest").c_str());
     restMarked_ = false;
   }
+  if (shotPacer_.due(GetTickCount64())) writeShot();
+}
+
+void Presenter::writeShot() {
   const uint64_t began = GetTickCount64();
-  if (!shotPacer_.due(began)) return;
-  shotFrames_ = delivered;
+  shotFrames_ = mirror_.stats().framesDelivered;
   XSync(c_.dpy, False);
   Surface whole;
   whole.create(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 32, true);
   // The root as the user sees it, the program's windows included.
-  XImage* image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(whole.width), unsigned(whole.height),
-                            AllPlanes, ZPixmap);
+  XImage* image = readRootShared(whole.width, whole.height);
+  const bool shared = image != nullptr;
+  if (!image)
+    image = XGetImage(c_.dpy, c_.root, 0, 0, unsigned(whole.width), unsigned(whole.height),
+                      AllPlanes, ZPixmap);
   if (!image) return;
   const int w = std::min(whole.width, image->width), h = std::min(whole.height, image->height);
   // A 24-bit screen's image comes as 32-bit little-endian pixels with red, green and blue
@@ -904,11 +937,65 @@ void Presenter::reportFrame() {
       for (int x = 0; x < w; ++x) out[x] = 0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
     }
   }
-  XDestroyImage(image);
+  if (!shared) XDestroyImage(image);
   std::string part = options_.frameShotPath + ".part";
   if (headless::WritePng(whole, part, headless::PngWrite::Fast))
     std::rename(part.c_str(), options_.frameShotPath.c_str());
   shotPacer_.written(began, GetTickCount64());
+}
+
+XImage* Presenter::readRootShared(int width, int height) {
+  if (!c_.haveShm || shotsUnshared_) return nullptr;
+  if (shotImage_ && (shotImage_->width != width || shotImage_->height != height)) releaseShotImage();
+  if (!shotImage_) {
+    XImage* image = XShmCreateImage(c_.dpy, c_.defaultVisual, unsigned(c_.defaultDepth), ZPixmap,
+                                    nullptr, &shotShm_, unsigned(width), unsigned(height));
+    if (!image) return nullptr;
+    const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+    shotShm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* addr = shotShm_.shmid >= 0 ? shmat(shotShm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (addr == reinterpret_cast<void*>(-1)) {
+      if (shotShm_.shmid >= 0) shmctl(shotShm_.shmid, IPC_RMID, nullptr);
+      XDestroyImage(image);
+      return nullptr;
+    }
+    shotShm_.shmaddr = image->data = static_cast<char*>(addr);
+    shotShm_.readOnly = False;
+    ErrorTrap trap(c_.dpy);
+    XShmAttach(c_.dpy, &shotShm_);
+    const bool attached = trap.end() == 0;
+    // The segment goes when both sides have let go of it.
+    shmctl(shotShm_.shmid, IPC_RMID, nullptr);
+    shotImage_ = image;
+    if (!attached) {
+      // The server cannot reach this process's memory (another machine).
+      releaseShotImage(false);
+      c_.haveShm = false;
+      return nullptr;
+    }
+  }
+  ErrorTrap trap(c_.dpy);
+  const bool read = XShmGetImage(c_.dpy, c_.root, shotImage_, 0, 0, AllPlanes);
+  if (trap.end() != 0 || !read) {
+    // The server does not read the root this way: the shots read it through the socket.
+    releaseShotImage();
+    shotsUnshared_ = true;
+    return nullptr;
+  }
+  return shotImage_;
+}
+
+void Presenter::releaseShotImage(bool attached) {
+  if (!shotImage_) return;
+  if (attached && c_.dpy && !c_.lost) {
+    XShmDetach(c_.dpy, &shotShm_);
+    XSync(c_.dpy, False);
+  }
+  shmdt(shotShm_.shmaddr);
+  shotImage_->data = nullptr;
+  XDestroyImage(shotImage_);
+  shotImage_ = nullptr;
+  shotShm_ = XShmSegmentInfo{};
 }
 
 }  // namespace
