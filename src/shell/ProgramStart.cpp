@@ -44,6 +44,11 @@ frmMain* Start(std::string_view commandLine, int& exitCode,
   // A file that grows past the process's file-size limit fails to write (the log's save
   // then reports it and keeps the old file) instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A write to a peer that has gone (the X server ended between the display library's
+  // look at the connection and its write) fails instead of ending the program: the
+  // display library takes the failure for the lost display, and the program saves and
+  // ends as it does then.
+  std::signal(SIGPIPE, SIG_IGN);
   ProgramForms::RegisterProgramForms();
   // The desktop shows the program's windows in its taskbar and task switcher by the
   // program's icon.

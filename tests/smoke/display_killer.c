@@ -4,11 +4,19 @@
 //   DISPLAY_KILLER_PID    the X server's process id
 //   DISPLAY_KILLER_IN     XWithdrawWindow: the server ends right after the window's withdrawal
 //                         was asked for (the caller then waits for the window to go);
-//                         XCloseDisplay: the server ends right before the connection closes
+//                         XCloseDisplay: the server ends right before the connection closes;
+//                         writev: the server ends right before the display library writes
+//                         requests to it, once DISPLAY_KILLER_ARMED exists (the server ending
+//                         between the library's look at the connection and its write)
+//   DISPLAY_KILLER_ARMED  writev only: a file that makes the next write to a socket end the
+//                         server (made by the test once the program has started)
 //   DISPLAY_KILLER_MARK   a file written once the server has gone
 // The first call of that function does it; the server is gone when the call goes on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,4 +71,16 @@ int XCloseDisplay(void* display) {
   int (*real)(void*) = (int (*)(void*))dlsym(RTLD_NEXT, "XCloseDisplay");
   killServer("XCloseDisplay");
   return real(display);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  static ssize_t (*real)(int, const struct iovec*, int);
+  if (!real) real = (ssize_t (*)(int, const struct iovec*, int))dlsym(RTLD_NEXT, "writev");
+  if (!g_done) {
+    const char* armed = getenv("DISPLAY_KILLER_ARMED");
+    struct stat st;
+    if (armed && access(armed, F_OK) == 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode))
+      killServer("writev");
+  }
+  return real(fd, iov, count);
 }

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The display goes away while the program lets go of it, after the session's end has been
-# saved (a logout that ends the X server at that moment): the program ends all the same,
-# with its work saved, on the sdl presenter (the server ends as SDL withdraws its window
-# and waits for it to go) and on the x11 presenter (the server ends as the connection
-# closes). A helper library (display_killer.c) ends the server inside that call.
+# The display goes away at an awkward moment: the program ends all the same, with its work
+# saved.
+# - While the program lets go of it, after the session's end has been saved (a logout that
+#   ends the X server at that moment), on the sdl presenter (the server ends as SDL
+#   withdraws its window and waits for it to go) and on the x11 presenter (the server ends
+#   as the connection closes).
+# - On the x11 presenter, right before the program writes to the server (the server ends
+#   between the display library's look at the connection and its write): the write fails
+#   and the program takes it for the lost display; it is not ended by the broken pipe.
+# A helper library (display_killer.c) ends the server inside that call.
 # Usage: display_lost_close.sh PROGRAM KILLER_LIBRARY. Exit 77 (skipped) where a tool is
 # missing.
 set -uo pipefail
@@ -31,7 +36,7 @@ alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
 # main window (its Paste key at 46,140 on a first run) at the top left (the pointer rests
 # in the middle: the splash is looked at left of it).
 started() {
-  if [ "$case" = x11 ]; then
+  if [ "$presenter" = x11 ]; then
     local main bar
     main=$(named "^Orvel Calculator v") && [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ] &&
       bar=$(named "^ucAlphaMenuBar1$") && [ -n "$bar" ] && viewable "$bar"
@@ -48,11 +53,13 @@ started() {
 ended() { ! alive "$prog"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# run PRESENTER FUNCTION: the program on a display of its own, ended by SIGTERM; the
-# server ends inside FUNCTION.
+# run PRESENTER FUNCTION: the program on a display of its own; the server ends inside
+# FUNCTION. The program is ended by SIGTERM, or for writev, the program's next write once
+# the pointer moves over its main window.
 run() {
-  local presenter=$1 in=$2
-  case=$presenter
+  presenter=$1
+  local in=$2
+  case=$presenter-$in
   home="$work/$case"
   mkdir -p "$home"
   start_xvfb 1024x768x24
@@ -61,14 +68,24 @@ run() {
   ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" LD_PRELOAD="$killer" \
     ORVELCALC_PRESENT_SHOT="$shot" \
     DISPLAY_KILLER_PID=$server DISPLAY_KILLER_IN=$in DISPLAY_KILLER_MARK="$work/$case.gone" \
+    DISPLAY_KILLER_ARMED="$work/$case.armed" \
     "$program" 2>"$work/$case.err" &
   prog=$!
   pids+=($prog)
   poll_limit=$start_limit
   poll started || fail "the program did not start"
   poll_limit=$wait_limit
-  kill -TERM "$prog"
-  poll test -e "$work/$case.gone" || fail "the X server was not ended inside $in"
+  if [ "$in" = writev ]; then
+    touch "$work/$case.armed"
+    local main
+    main=$(named "^Orvel Calculator v")
+    # Over the keys the pointer makes the program draw, and so write.
+    poll eval 'xdotool mousemove --window "$main" $((20 + RANDOM % 200)) $((60 + RANDOM % 200)) 2>/dev/null
+               test -e "$work/$case.gone"' || fail "the X server was not ended inside $in"
+  else
+    kill -TERM "$prog"
+    poll test -e "$work/$case.gone" || fail "the X server was not ended inside $in"
+  fi
   local gone_at
   gone_at=$(now_ms)
   poll ended || fail "the program did not end after its display went (it still runs)"
@@ -82,4 +99,5 @@ run() {
 
 run sdl XWithdrawWindow
 run x11 XCloseDisplay
+run x11 writev
 echo "PASS"
