@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <sys/shm.h>
+
 namespace win::x11 {
 
 namespace {
@@ -243,6 +245,52 @@ void Connection::sendClientMessage(Window to, Window about, Atom type, long d0, 
   e.xclient.data.l[4] = d4;
   if (mask < 0) mask = SubstructureRedirectMask | SubstructureNotifyMask;
   XSendEvent(dpy, to, False, mask, &e);
+}
+
+XImage* Connection::createSharedImage(Visual* visual, int depth, int width, int height,
+                                      XShmSegmentInfo& shm) {
+  if (!haveShm) return nullptr;
+  XImage* image = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shm,
+                                  unsigned(width), unsigned(height));
+  if (!image) return nullptr;
+  const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+  shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* addr = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (addr == reinterpret_cast<void*>(-1)) {
+    if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    shm = XShmSegmentInfo{};
+    return nullptr;
+  }
+  shm.shmaddr = image->data = static_cast<char*>(addr);
+  shm.readOnly = False;
+  ErrorTrap trap(dpy);
+  XShmAttach(dpy, &shm);
+  const bool attached = trap.end() == 0;
+  // The segment goes when both sides have let go of it.
+  shmctl(shm.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    shmdt(addr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    shm = XShmSegmentInfo{};
+    // The server cannot reach this process's memory (another machine): plain images.
+    haveShm = false;
+    return nullptr;
+  }
+  return image;
+}
+
+void Connection::destroySharedImage(XImage* image, XShmSegmentInfo& shm) {
+  if (!image) return;
+  if (dpy && !lost) {
+    XShmDetach(dpy, &shm);
+    XSync(dpy, False);
+  }
+  shmdt(shm.shmaddr);
+  image->data = nullptr;
+  XDestroyImage(image);
+  shm = XShmSegmentInfo{};
 }
 
 }  // namespace win::x11

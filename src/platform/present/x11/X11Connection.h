@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdint>
 #include <string>
@@ -84,6 +85,14 @@ struct Connection {
   void sendClientMessage(Window to, Window about, Atom type, long d0, long d1 = 0, long d2 = 0,
                          long d3 = 0, long d4 = 0, long mask = -1) const;
   Window selectionOwner(Atom selection) const { return XGetSelectionOwner(dpy, selection); }
+
+  // An image of WIDTH by HEIGHT pixels in memory shared with the server, attached to it (the
+  // segment goes once both sides have let go of it); null where none can be made. A server
+  // that cannot reach this process's memory (another machine) turns haveShm off.
+  XImage* createSharedImage(Visual* visual, int depth, int width, int height,
+                            XShmSegmentInfo& shm);
+  // Lets go of an image createSharedImage made.
+  void destroySharedImage(XImage* image, XShmSegmentInfo& shm);
 };
 
 // Runs requests with X errors caught instead of ending the program: between begin and

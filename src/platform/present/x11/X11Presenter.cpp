@@ -48,7 +48,6 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
-#include <sys/shm.h>
 #include <poll.h>
 
 namespace win::x11 {
@@ -128,7 +127,7 @@ class Presenter : public EventSource {
   // next shots (a full screen is megabytes, read again for every shot); null where the
   // server cannot share memory with the program.
   XImage* readRootShared(int width, int height);
-  void releaseShotImage(bool attached = true);
+  void releaseShotImage();
   unsigned modifierMask(UINT mods) const;
 
   Connection c_;
@@ -945,35 +944,10 @@ void Presenter::writeShot() {
 }
 
 XImage* Presenter::readRootShared(int width, int height) {
-  if (!c_.haveShm || shotsUnshared_) return nullptr;
+  if (shotsUnshared_) return nullptr;
   if (shotImage_ && (shotImage_->width != width || shotImage_->height != height)) releaseShotImage();
-  if (!shotImage_) {
-    XImage* image = XShmCreateImage(c_.dpy, c_.defaultVisual, unsigned(c_.defaultDepth), ZPixmap,
-                                    nullptr, &shotShm_, unsigned(width), unsigned(height));
-    if (!image) return nullptr;
-    const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-    shotShm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* addr = shotShm_.shmid >= 0 ? shmat(shotShm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-    if (addr == reinterpret_cast<void*>(-1)) {
-      if (shotShm_.shmid >= 0) shmctl(shotShm_.shmid, IPC_RMID, nullptr);
-      XDestroyImage(image);
-      return nullptr;
-    }
-    shotShm_.shmaddr = image->data = static_cast<char*>(addr);
-    shotShm_.readOnly = False;
-    ErrorTrap trap(c_.dpy);
-    XShmAttach(c_.dpy, &shotShm_);
-    const bool attached = trap.end() == 0;
-    // The segment goes when both sides have let go of it.
-    shmctl(shotShm_.shmid, IPC_RMID, nullptr);
-    shotImage_ = image;
-    if (!attached) {
-      // The server cannot reach this process's memory (another machine).
-      releaseShotImage(false);
-      c_.haveShm = false;
-      return nullptr;
-    }
-  }
+  if (!shotImage_) shotImage_ = c_.createSharedImage(c_.defaultVisual, c_.defaultDepth, width, height, shotShm_);
+  if (!shotImage_) return nullptr;
   ErrorTrap trap(c_.dpy);
   const bool read = XShmGetImage(c_.dpy, c_.root, shotImage_, 0, 0, AllPlanes);
   if (trap.end() != 0 || !read) {
@@ -985,17 +959,9 @@ XImage* Presenter::readRootShared(int width, int height) {
   return shotImage_;
 }
 
-void Presenter::releaseShotImage(bool attached) {
-  if (!shotImage_) return;
-  if (attached && c_.dpy && !c_.lost) {
-    XShmDetach(c_.dpy, &shotShm_);
-    XSync(c_.dpy, False);
-  }
-  shmdt(shotShm_.shmaddr);
-  shotImage_->data = nullptr;
-  XDestroyImage(shotImage_);
+void Presenter::releaseShotImage() {
+  c_.destroySharedImage(shotImage_, shotShm_);
   shotImage_ = nullptr;
-  shotShm_ = XShmSegmentInfo{};
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 #include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -449,16 +448,7 @@ bool WindowMirror::parks(const Mirror& m, const RECT& r) const {
 
 void WindowMirror::destroy(Mirror& m) {
   if (!c_.dpy) return;
-  if (m.staging.image) {
-    if (m.staging.shared) {
-      XShmDetach(c_.dpy, &m.staging.shm);
-      XSync(c_.dpy, False);
-      shmdt(m.staging.shm.shmaddr);
-      m.staging.image->data = nullptr;
-    }
-    XDestroyImage(m.staging.image);
-    m.staging = Staging{};
-  }
+  releaseStaging(m.staging);
   if (m.gc) XFreeGC(c_.dpy, m.gc);
   if (m.content) XFreePixmap(c_.dpy, m.content);
   if (m.xid) {
@@ -676,52 +666,23 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
   }
 }
 
+void WindowMirror::releaseStaging(Staging& s) {
+  if (!s.image) return;
+  if (s.shared)
+    c_.destroySharedImage(s.image, s.shm);
+  else
+    XDestroyImage(s.image);
+  s = Staging{};
+}
+
 bool WindowMirror::ensureStaging(Mirror& m) {
   Staging& s = m.staging;
   if (s.image && s.width == m.pixW && s.height == m.pixH) return true;
-  if (s.image) {
-    if (s.shared) {
-      XShmDetach(c_.dpy, &s.shm);
-      XSync(c_.dpy, False);
-      shmdt(s.shm.shmaddr);
-      s.image->data = nullptr;
-    }
-    XDestroyImage(s.image);
-    s = Staging{};
-  }
+  releaseStaging(s);
   Visual* visual = m.argb ? c_.argbVisual : c_.defaultVisual;
   int depth = m.argb ? 32 : c_.defaultDepth;
-  if (c_.haveShm) {
-    XImage* image = XShmCreateImage(c_.dpy, visual, unsigned(depth), ZPixmap, nullptr, &s.shm,
-                                    unsigned(m.pixW), unsigned(m.pixH));
-    if (image) {
-      size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-      s.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-      void* addr = s.shm.shmid >= 0 ? shmat(s.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-      if (addr != reinterpret_cast<void*>(-1)) {
-        s.shm.shmaddr = image->data = static_cast<char*>(addr);
-        s.shm.readOnly = False;
-        ErrorTrap trap(c_.dpy);
-        XShmAttach(c_.dpy, &s.shm);
-        bool attached = trap.end() == 0;
-        // The segment goes when both sides have let go of it.
-        shmctl(s.shm.shmid, IPC_RMID, nullptr);
-        if (attached) {
-          s.image = image;
-          s.shared = true;
-        } else {
-          shmdt(addr);
-          image->data = nullptr;
-          XDestroyImage(image);
-          // The server cannot reach this process's memory (another machine): plain images.
-          c_.haveShm = false;
-        }
-      } else {
-        if (s.shm.shmid >= 0) shmctl(s.shm.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
-      }
-    }
-  }
+  s.image = c_.createSharedImage(visual, depth, m.pixW, m.pixH, s.shm);
+  s.shared = s.image != nullptr;
   if (!s.image) {
     XImage* image = XCreateImage(c_.dpy, visual, unsigned(depth), ZPixmap, 0, nullptr,
                                  unsigned(m.pixW), unsigned(m.pixH), 32, 0);

@@ -159,6 +159,7 @@ class WindowMirror {
   void configured(Mirror& m, const XConfigureEvent& e);
   void stateChanged(Mirror& m);
   bool ensureStaging(Mirror& m);
+  void releaseStaging(Staging& s);
   void waitForUploads();
 
   Connection& c_;
