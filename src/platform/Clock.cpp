@@ -28,9 +28,14 @@ void waitIdle(DWORD ms) {
     s.eventSource->wait(ms);
   else
     SleepUntilSessionEnd(ms);
-  s.idleMicros += uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::steady_clock::now() - start)
-                               .count());
+  // The program rested for as long as it asked to at most. A wait that comes back later
+  // (a busy machine gives the processor back late, a slow display server answers the
+  // wait's flush late) was no rest of the program's: counted, it would end the key
+  // watch of a poll that was due all the while.
+  const uint64_t waited = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+  s.idleMicros += std::min<uint64_t>(waited, uint64_t(ms) * 1000);
 }
 
 void passIdleVirtualTime(uint64_t to) {

@@ -1,5 +1,10 @@
 // Mouse and keyboard input: messages, their parameters, capture, key state, the keyboard
 // filter and hot keys.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "WmTestSupport.h"
 
 namespace win::test {
@@ -271,6 +276,57 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   headless::Pump();
   EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 1);
   EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 1);
+}
+
+// On a busy machine a wait for the next timer can come back far later than asked (the
+// processor given back late, the display server answering late). The poll was due all
+// the while: only the time the program asked to wait counts as its rest, and its quick
+// presses still show one per look.
+TEST_F(Input, AWaitThatComesBackLateDoesNotEndAPollsKeyWatch) {
+  class LateSource : public EventSource {
+   public:
+    void poll() override {}
+    void wait(DWORD ms) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms + 400));
+    }
+  } late;
+  SetClockMode(ClockMode::Real);
+  SetEventSource(&late);
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  ValidateRect(w, nullptr);
+  SetFocus(w);
+  const int keys[] = {VK_DOWN, VK_RETURN};
+  auto look = [&] {
+    std::string seen;
+    for (int vk : keys)
+      if (GetAsyncKeyState(vk) & 1) {
+        if (!seen.empty()) seen += " ";
+        seen += vk == VK_DOWN ? "Down" : "Enter";
+      }
+    return seen;
+  };
+  EXPECT_EQ(look(), "");
+  // The poll's timer: the program waits 10 ms for it and gets the processor back 400 ms later.
+  ASSERT_NE(SetTimer(w, 1, 10, nullptr), 0u);
+  MSG m;
+  ASSERT_EQ(GetMessage(&m, 0, 0, 0), TRUE);
+  EXPECT_EQ(m.message, UINT(WM_TIMER));
+  KillTimer(w, 1);
+  for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    headless::KeyDown(vk);
+    headless::KeyUp(vk);
+  }
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    seen.push_back(look());
+    // The next look comes with the next message.
+    PostMessage(w, WM_USER, 0, 0);
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Down", "Down", "Enter", ""}));
+  SetEventSource(nullptr);
+  SetClockMode(ClockMode::Virtual);
 }
 
 // The keyboard's repeat delay as the system reports it: a setting 0 to 3 for about
