@@ -188,6 +188,35 @@ TEST_F(Input, KeyMessagesTheirBitsAndTranslation) {
   EXPECT_EQ(log().entries()[0].wParam, WPARAM('B'));
 }
 
+// An open menu's key check: a few keys polled, one look per message the program takes.
+struct KeyPoll {
+  struct Key {
+    int vk;
+    const char* name;
+  };
+  HWND window;
+  std::vector<Key> keys;
+  // One look: the keys pressed since the last look, and those held ("Down+").
+  std::string look() const {
+    std::string seen;
+    for (const Key& k : keys) {
+      const int16_t st = GetAsyncKeyState(k.vk);
+      if (st & 1) seen += std::string(seen.empty() ? "" : " ") + k.name;
+      if (st & 0x8000) seen += "+";
+    }
+    // The next look comes with the next message.
+    PostMessage(window, WM_USER, 0, 0);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    return seen;
+  }
+  std::vector<std::string> looks(int n) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(look());
+    return out;
+  }
+};
+
 // A program polling a few keys, one look per message it takes (an open menu's key
 // check on its timer), sees every press however short, once, in the order the keys came;
 // a key held on is not pressed again by its repeats. Keys nobody polls are reported as
@@ -196,31 +225,8 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   SetFocus(w);
   headless::Pump();
-  struct Key {
-    int vk;
-    const char* name;
-  };
-  const Key watched[] = {{VK_UP, "Up"}, {VK_DOWN, "Down"}, {VK_RETURN, "Enter"}};
-  // One look: the keys pressed since the last look, and those held ("Down+").
-  auto look = [&] {
-    std::string seen;
-    for (const Key& k : watched) {
-      const int16_t st = GetAsyncKeyState(k.vk);
-      if (st & 1) seen += std::string(seen.empty() ? "" : " ") + k.name;
-      if (st & 0x8000) seen += "+";
-    }
-    // The next look comes with the next message.
-    PostMessage(w, WM_USER, 0, 0);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    return seen;
-  };
-  auto looks = [&](int n) {
-    std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back(look());
-    return out;
-  };
-  EXPECT_EQ(look(), "");
+  const KeyPoll menu{w, {{VK_UP, "Up"}, {VK_DOWN, "Down"}, {VK_RETURN, "Enter"}}};
+  EXPECT_EQ(menu.look(), "");
   using Looks = std::vector<std::string>;
   // Down, Down and Enter, each pressed and released before the next look.
   for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
@@ -228,18 +234,18 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
     headless::KeyUp(vk);
   }
   headless::Pump();
-  EXPECT_EQ(looks(4), (Looks{"Down", "Down", "Enter", ""}));
+  EXPECT_EQ(menu.looks(4), (Looks{"Down", "Down", "Enter", ""}));
   // Down held with its repeats, Up pressed and released meanwhile, then Down let go.
   headless::KeyDown(VK_DOWN);
   headless::Pump();
-  EXPECT_EQ(look(), "Down+");
+  EXPECT_EQ(menu.look(), "Down+");
   headless::KeyDown(VK_DOWN);  // the keyboard's repeat
   headless::KeyDown(VK_UP);
   headless::KeyUp(VK_UP);
   headless::KeyDown(VK_DOWN);
   headless::KeyUp(VK_DOWN);
   headless::Pump();
-  EXPECT_EQ(looks(2), (Looks{"Up", ""}));
+  EXPECT_EQ(menu.looks(2), (Looks{"Up", ""}));
   // Shift, which nobody polls, is down as soon as it is pressed, however many presses of
   // the polled keys wait.
   headless::KeyDown(VK_DOWN);
@@ -249,7 +255,7 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   headless::KeyDown(VK_SHIFT);
   headless::Pump();
   EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
-  EXPECT_EQ(looks(3), (Looks{"Down", "Up", ""}));
+  EXPECT_EQ(menu.looks(3), (Looks{"Down", "Up", ""}));
   headless::KeyUp(VK_SHIFT);
   headless::Pump();
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0) << "up, its press read before";
@@ -262,10 +268,10 @@ TEST_F(Input, AsyncKeyStateShowsAPollEachQuickPressOnceInTheOrderTheKeysCame) {
   }
   headless::Pump();
   for (const char* expected : {"Down", "Down", "Enter"}) {
-    EXPECT_EQ(look(), expected);
+    EXPECT_EQ(menu.look(), expected);
     AdvanceClock(2500);
   }
-  EXPECT_EQ(look(), "");
+  EXPECT_EQ(menu.look(), "");
   // A poll that stops looking holds nothing back: its keys' presses show at once again.
   headless::Pause(1000);
   headless::Pump();
@@ -295,17 +301,8 @@ TEST_F(Input, AWaitThatComesBackLateDoesNotEndAPollsKeyWatch) {
   HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   ValidateRect(w, nullptr);
   SetFocus(w);
-  const int keys[] = {VK_DOWN, VK_RETURN};
-  auto look = [&] {
-    std::string seen;
-    for (int vk : keys)
-      if (GetAsyncKeyState(vk) & 1) {
-        if (!seen.empty()) seen += " ";
-        seen += vk == VK_DOWN ? "Down" : "Enter";
-      }
-    return seen;
-  };
-  EXPECT_EQ(look(), "");
+  const KeyPoll menu{w, {{VK_DOWN, "Down"}, {VK_RETURN, "Enter"}}};
+  EXPECT_EQ(menu.look(), "");
   // The poll's timer: the program waits 10 ms for it and gets the processor back 400 ms later.
   ASSERT_NE(SetTimer(w, 1, 10, nullptr), 0u);
   MSG m;
@@ -317,14 +314,7 @@ TEST_F(Input, AWaitThatComesBackLateDoesNotEndAPollsKeyWatch) {
     headless::KeyUp(vk);
   }
   while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  std::vector<std::string> seen;
-  for (int i = 0; i < 4; ++i) {
-    seen.push_back(look());
-    // The next look comes with the next message.
-    PostMessage(w, WM_USER, 0, 0);
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Down", "Down", "Enter", ""}));
+  EXPECT_EQ(menu.looks(4), (std::vector<std::string>{"Down", "Down", "Enter", ""}));
   SetEventSource(nullptr);
   SetClockMode(ClockMode::Virtual);
 }

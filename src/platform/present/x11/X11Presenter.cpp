@@ -945,8 +945,10 @@ void Presenter::writeShot() {
 
 XImage* Presenter::readRootShared(int width, int height) {
   if (shotsUnshared_) return nullptr;
-  if (shotImage_ && (shotImage_->width != width || shotImage_->height != height)) releaseShotImage();
-  if (!shotImage_) shotImage_ = c_.createSharedImage(c_.defaultVisual, c_.defaultDepth, width, height, shotShm_);
+  if (shotImage_ && (shotImage_->width != width || shotImage_->height != height))
+    releaseShotImage();
+  if (!shotImage_)
+    shotImage_ = c_.createSharedImage(c_.defaultVisual, c_.defaultDepth, width, height, shotShm_);
   if (!shotImage_) return nullptr;
   ErrorTrap trap(c_.dpy);
   const bool read = XShmGetImage(c_.dpy, c_.root, shotImage_, 0, 0, AllPlanes);
