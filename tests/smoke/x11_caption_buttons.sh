@@ -169,7 +169,7 @@ for setup in bare cm; do
   mark
 
   end_program
-  for p in "${pids[@]:$pids_before}"; do kill "$p" 2>/dev/null; done
+  send_signal TERM "${pids[@]:$pids_before}"
   wait 2>/dev/null
   pids=("${pids[@]:0:$pids_before}")
 done

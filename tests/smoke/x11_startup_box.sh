@@ -132,7 +132,7 @@ run() {
   poll viewable_named "^Orvel Calculator v2.0\$" || fail "the main window did not come after the box"
   kill -TERM "$prog"
   poll ended "$prog" || fail "the program did not end"
-  kill "${pids[@]}" 2>/dev/null
+  send_signal TERM "${pids[@]}"
   wait 2>/dev/null
   pids=()
 }

@@ -40,7 +40,7 @@ told() { grep -q "^Orvel Calculator is already running.* but does not answer\.\$
 first=$!
 pids+=($first)
 made=()  # folders of the test outside $work
-trap 'kill -CONT "$first" 2>/dev/null; end_processes; rm -rf "$work" "${made[@]}" "${display_reservations[@]}"' EXIT
+trap 'send_signal CONT "$first"; end_processes; rm -rf "$work" "${made[@]}" "${display_reservations[@]}"' EXIT
 poll_limit=$start_limit
 poll main_shown "$first" || fail "the first copy's main window did not show"
 poll_limit=$wait_limit
@@ -67,7 +67,7 @@ for round in 1 2 3; do
     # The asker waits 5 s for an answer; 10 s in all on an idle machine, more allowed for
     # the start of four programs at once on a busy one (a start that hangs never says it).
     [ "$took" -le 20000 ] || fail "start $n took $took ms to say that the copy does not answer"
-    kill -TERM "$p"
+    send_signal TERM "$p"
   done
   for n in "${!started[@]}"; do
     p=${started[$n]}

@@ -169,12 +169,12 @@ for run in $(seq 1 "$starts"); do
   xdotool key alt+Tab
   poll holds_keyboard "$grapher" || fail "Alt+Tab did not bring the grapher back"
   frames_in_order
-  kill "$other" 2>/dev/null
+  send_signal TERM "$other"
   echo "ok: start $run ($setup, ${SECONDS} s)"
 
   end_program
   # This start's desktop and display go.
-  for p in "${pids[@]:$pids_before}"; do kill "$p" 2>/dev/null; done
+  send_signal TERM "${pids[@]:$pids_before}"
   wait 2>/dev/null
   pids=("${pids[@]:0:$pids_before}")
 done

@@ -34,15 +34,42 @@ start_work() {
   display_reservations=()
   trap 'end_work' EXIT
 }
-# Whether process P runs (a zombie, ended but not yet waited for, does not).
-alive() { [ -e "/proc/$1" ] && ! grep -q ') [ZX]' "/proc/$1/stat" 2>/dev/null; }
+# Whether process P is one of this test's: a child of the test's shell, or a child's
+# child (a program a tracer started). The number of a process that ended and was reaped
+# is free for any new process on the machine, and on a busy one the numbers wrap around
+# within seconds: a number kept from earlier may name another test's window manager or
+# stopped program by now, which must never get this test's signals or be waited for.
+ours() {
+  local p=$1 stat fields hops
+  for hops in 1 2; do
+    read -r stat 2>/dev/null <"/proc/$p/stat" || return 1
+    # The fields after the command's name (which may hold spaces): state, parent, ...
+    read -r -a fields <<<"${stat##*) }"
+    [ "${fields[1]}" = "$$" ] && return 0
+    p=${fields[1]}
+  done
+  return 1
+}
+# Whether process P is one of this test's and runs (a zombie, ended but not yet waited
+# for, does not).
+alive() {
+  local stat
+  ours "$1" && read -r stat 2>/dev/null <"/proc/$1/stat" && [[ "${stat##*) }" != [ZX]* ]]
+}
+# Sends signal SIG to those of the processes P... that are still this test's (see ours).
+send_signal() {
+  local signal=$1 p
+  shift
+  for p; do ours "$p" && kill -"$signal" "$p" 2>/dev/null; done
+  return 0
+}
 # Ends every process in pids with SIGTERM; one still running after end_patience seconds
 # (a program stuck where it cannot hear the signal) is killed, so that a test never waits
 # on it.
 end_patience=10
 end_processes() {
   local p until=$((SECONDS + end_patience))
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  send_signal TERM "${pids[@]}"
   for p in "${pids[@]}"; do
     while alive "$p" && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
     if alive "$p"; then
@@ -238,9 +265,9 @@ start_program_with_tray() {
 # and kills it where it did not end; nothing when no program runs.
 end_program() {
   [ -n "${prog:-}" ] || return 0
-  kill "$prog" 2>/dev/null
-  poll eval '! kill -0 "$prog" 2>/dev/null'
-  kill -9 "$prog" 2>/dev/null
+  send_signal TERM "$prog"
+  poll eval '! alive "$prog"'
+  send_signal KILL "$prog"
   wait "$prog" 2>/dev/null
   prog=
 }
