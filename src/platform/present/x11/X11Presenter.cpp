@@ -464,6 +464,7 @@ bool Presenter::drain() {
   }
   if (desktopChanged) NoteDesktopChanged();
   if (any) eventsSinceSync_ = true;
+  mirror_.eventsRead();
   afterEvents();
   return any;
 }

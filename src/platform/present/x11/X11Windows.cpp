@@ -1085,6 +1085,22 @@ void WindowMirror::requestFocus() {
       int revert = 0;
       XGetInputFocus(c_.dpy, &focus, &revert);
       if (focus != m.xid) {
+        // The desktop gave the focus to another of the program's windows (Alt+Tab, the
+        // taskbar) after the events read last: its FocusIn waits in the queue. The
+        // program's wish may be older than that choice (a window closed just before, a
+        // busy machine), and asked for now it would take the focus back from the window
+        // the person chose. The events are read first and the wish looked at again after
+        // them, once; a focus the program asked for itself is no such choice.
+        if (focus != lastFocusIn_ && focus != focusAsked_ && hwndOf(focus) &&
+            !(focus == focusDeferredFor_ && eventsReadSinceDeferral_)) {
+          if (focus != focusDeferredFor_) {
+            focusDeferredFor_ = focus;
+            eventsReadSinceDeferral_ = false;
+          }
+          refocus_ = true;
+          return;
+        }
+        focusDeferredFor_ = 0;
         focusAsked_ = m.xid;
         focusAskedUntil_ = GetTickCount64() + kFocusRequestMs;
         if (windowManager_)

@@ -93,6 +93,8 @@ class WindowMirror {
   // The user pressed a key or a button anywhere on the desktop (seen in the event order,
   // so before any focus change the press brings).
   void userPressed();
+  // The events queued so far were read (a focus request waiting for them may go).
+  void eventsRead() { eventsReadSinceDeferral_ = true; }
   // The program's active window is to have the focus again: the desktop gave it to a
   // window that cannot be active.
   void focusAgain() {
@@ -179,6 +181,9 @@ class WindowMirror {
   // The window last asked the focus for, until the focus is seen there or time is up.
   Window focusAsked_ = 0;
   Window lastFocusIn_ = 0;
+  // The focus the last request waited for: its events are read before the request.
+  Window focusDeferredFor_ = 0;
+  bool eventsReadSinceDeferral_ = false;
   bool refocus_ = false;  // the focus is to be asked for again at the next look
   uint64_t focusAskedUntil_ = 0;
   Window grabbed_ = 0;
