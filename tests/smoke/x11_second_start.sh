@@ -94,7 +94,7 @@ grep -qx "Orvel Calculator is already running (process $first) but does not answ
   fail "standard error does not say that the running copy does not answer"
 alive "$third" || fail "the second start ended before its box was closed"
 # The box, now active, closes with Return as a person closes it.
-poll test "$(xdotool getactivewindow 2>/dev/null)" = "$box" || fail "the message box is not the active window"
+poll eval 'test "$(xdotool getactivewindow 2>/dev/null)" = "$box"' || fail "the message box is not the active window"
 xdotool key --window "$box" Return
 poll ended "$third" || fail "the second start did not end once its box was closed"
 wait "$third"

@@ -111,7 +111,7 @@ run() {
   pids+=($prog)
   poll box_shown || fail "no message box"
   poll face_shows || fail "the box's face does not show (${colours:-no} colours): something covers it"
-  poll test "$(xdotool getactivewindow 2>/dev/null)" = "$box" || fail "the box is not the active window"
+  poll eval 'test "$(xdotool getactivewindow 2>/dev/null)" = "$box"' || fail "the box ($box) is not the active window ($(xdotool getactivewindow 2>/dev/null) is)"
   poll splash_face_shows || fail "the splash beside the box shows ${splash_colours:-no} colours, not its face"
   # The splash's face as the bare desktop shows it (its own pixels: no blend there) is
   # what the desktop with a compositing manager shows too.
