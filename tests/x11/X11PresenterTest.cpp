@@ -1413,6 +1413,55 @@ TEST_F(X11PresenterTest, TheDesktopActivatingAnotherWindowOfTheProgramMakesItAct
   EXPECT_EQ(GetActiveWindow(), a);
 }
 
+// The person chooses another window of the program on the taskbar while the program,
+// busy, has not read of it yet and then activates a window of its own accord (the owner
+// of a window it closed): the program reads the choice first and follows it, and the
+// focus stays with the chosen window.
+TEST_F(X11PresenterTest, ThePersonsChoiceOnTheTaskbarOutweighsTheProgramsOlderActivation) {
+  Display* d = observer_.dpy();
+  HWND main = makeWindow(RECT{100, 100, 300, 300}, WS_POPUP, 0, 0, "Main");
+  HWND tool = makeWindow(RECT{400, 100, 600, 300}, WS_POPUP, 0, 0, "Tool");
+  HWND box = makeWindow(RECT{250, 350, 450, 450}, WS_POPUP, 0, 0, "Box");
+  for (HWND h : {main, tool, box}) ShowWindow(h, SW_SHOW);
+  ASSERT_TRUE(runUntil([&] { return viewable(main) && viewable(tool) && viewable(box); }));
+  const Window xtool = xwindow(tool), xbox = xwindow(box);
+  ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == box && hasFocus(xbox); }));
+  ASSERT_TRUE(desktopCaughtUp());
+  // Earlier input of the person's, read by the program (the windows are no longer new).
+  const unsigned shift = observer_.keycode(XK_Shift_L);
+  observer_.key(shift, true);
+  observer_.key(shift, false);
+  settle(200);
+  // The taskbar asks for the tool, as a pager does (the window manager and the program
+  // hear it); without a window manager the test moves the focus in its place. The program
+  // runs meanwhile no further than its window manager's work takes.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xtool;
+  e.xclient.message_type = observer_.atom("_NET_ACTIVE_WINDOW");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // a pager
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, observer_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  if (!WithWindowManager()) XSetInputFocus(d, xtool, RevertToParent, CurrentTime);
+  XSync(d, False);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  Window focus = 0;
+  int revert = 0;
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    XGetInputFocus(d, &focus, &revert);
+  } while (focus != xtool && std::chrono::steady_clock::now() < end);
+  ASSERT_EQ(focus, xtool);
+  // The program, not yet having read of it, activates its main window, and rests: its
+  // wait sends what changed before it reads the queue again.
+  SetActiveWindow(main);
+  WaitFor(1, false);
+  settle(kMomentMs);
+  EXPECT_TRUE(hasFocus(xtool));
+  EXPECT_EQ(GetActiveWindow(), tool);
+}
+
 // The window manager's key grab (Alt+F4 and the like) takes the release of a modifier
 // the program saw go down; when the keyboard comes back, the program lets go of it too,
 // or every later key would come with Alt.

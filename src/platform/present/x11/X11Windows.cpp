@@ -12,6 +12,7 @@
 #include "platform/present/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 #include <sys/ipc.h>
@@ -52,6 +53,37 @@ constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 // _NET_ACTIVE_WINDOW source: a normal application.
 constexpr long kSourceApplication = 1;
+// _NET_ACTIVE_WINDOW source: a taskbar or pager, at the person's request.
+constexpr long kSourcePager = 2;
+
+// Whether the person's latest choice waits in Xlib's queue (read from the server, not yet
+// handled): a press anywhere on the desktop (the raw events of XInput 2), or a taskbar's
+// or pager's request to activate a window (sent to the root window, where the program
+// hears it too).
+struct ChoiceLook {
+  Atom activeWindow;
+  int xiOpcode;
+  bool found;
+};
+bool choiceQueued(const Connection& c) {
+  ChoiceLook look{c.atoms.netActiveWindow, c.haveXi2 ? c.xiOpcode : -1, false};
+  XEvent e;
+  // The predicate takes no event: the queue stays as it is.
+  XCheckIfEvent(
+      c.dpy, &e,
+      [](Display*, XEvent* event, XPointer arg) -> Bool {
+        auto& l = *reinterpret_cast<ChoiceLook*>(arg);
+        if (event->type == GenericEvent && event->xcookie.extension == l.xiOpcode &&
+            (event->xcookie.evtype == XI_RawKeyPress || event->xcookie.evtype == XI_RawButtonPress))
+          l.found = true;
+        if (event->type == ClientMessage && event->xclient.message_type == l.activeWindow &&
+            event->xclient.data.l[0] == kSourcePager)
+          l.found = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&look));
+  return look.found;
+}
 
 inline uint32_t div255(uint32_t x) {
   uint32_t t = x + 128;
@@ -1084,17 +1116,17 @@ void WindowMirror::requestFocus() {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(c_.dpy, &focus, &revert);
+      if (!c_.live()) return;
       if (focus != m.xid) {
-        // The desktop gave the focus to another of the program's windows (Alt+Tab, the
-        // taskbar) after the events read last: its FocusIn waits in the queue. The
-        // program's wish may be older than that choice (a window closed just before, a
-        // busy machine), and asked for now it would take the focus back from the window
-        // the person chose. The events are read first and the wish looked at again after
-        // them, once; a focus the program asked for itself is no such choice.
-        if (focus != lastFocusIn_ && focus != focusAsked_ && hwndOf(focus) &&
-            !(focus == focusDeferredFor_ && eventsReadSinceDeferral_)) {
-          if (focus != focusDeferredFor_) {
-            focusDeferredFor_ = focus;
+        // The person chose (a press, Alt+Tab, the taskbar) after the events read last:
+        // the choice waits in the queue, and the desktop may act on it before this
+        // request or already has. The program's wish is older (a window closed just
+        // before, a busy machine), and asked for now it would take the focus back from
+        // the window the person chose. The events are read first and the wish looked at
+        // again after them; the same wish waits once.
+        if (!(focusDeferredFor_ == active && eventsReadSinceDeferral_) && choiceQueued(c_)) {
+          if (focusDeferredFor_ != active) {
+            focusDeferredFor_ = active;
             eventsReadSinceDeferral_ = false;
           }
           refocus_ = true;

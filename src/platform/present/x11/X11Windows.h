@@ -181,8 +181,9 @@ class WindowMirror {
   // The window last asked the focus for, until the focus is seen there or time is up.
   Window focusAsked_ = 0;
   Window lastFocusIn_ = 0;
-  // The focus the last request waited for: its events are read before the request.
-  Window focusDeferredFor_ = 0;
+  // The active window whose focus request waits for the person's latest choice to be
+  // read (see requestFocus).
+  HWND focusDeferredFor_ = 0;
   bool eventsReadSinceDeferral_ = false;
   bool refocus_ = false;  // the focus is to be asked for again at the next look
   uint64_t focusAskedUntil_ = 0;
