@@ -120,6 +120,10 @@ class Presenter : public EventSource {
   // Notes what an event tells about the window under the pointer.
   void followPointerWindow(const XEvent& e);
   void input(const XEvent& e, HWND hwnd);
+  // The steps of input: a button pressed or released, the pointer entering or leaving.
+  void mouseButton(const XButtonEvent& b, bool down);
+  void pointerEntered(const XCrossingEvent& c);
+  void pointerLeft(const XCrossingEvent& c);
   void key(const XKeyEvent& e, bool grabbed);
   void afterEvents();
   void followPointerElsewhere();
@@ -672,61 +676,15 @@ void Presenter::input(const XEvent& e, HWND) {
       break;
     }
     case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& b = e.xbutton;
-      bool down = e.type == ButtonPress;
-      if (down) c_.lastUserTime = b.time;
-      POINT pt{b.x_root, b.y_root};
-      if (b.button == Button4 || b.button == Button5) {
-        if (!down) break;
-        RawInput in;
-        in.kind = RawInput::MouseWheel;
-        in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
-        in.pt = pt;
-        detail::pushRawInput(in);
-        break;
-      }
-      int vk = b.button == Button1   ? VK_LBUTTON
-               : b.button == Button2 ? VK_MBUTTON
-               : b.button == Button3 ? VK_RBUTTON
-                                     : 0;
-      if (!vk) break;
-      RawInput move;
-      move.kind = RawInput::MouseMove;
-      move.pt = pt;
-      detail::pushRawInput(move);
-      RawInput in;
-      in.kind = RawInput::MouseButton;
-      in.vk = vk;
-      in.down = down;
-      in.pt = pt;
-      detail::pushRawInput(in);
+    case ButtonRelease:
+      mouseButton(e.xbutton, e.type == ButtonPress);
       break;
-    }
-    case EnterNotify: {
-      const XCrossingEvent& c = e.xcrossing;
-      if (c.mode == NotifyGrab) break;
-      leftPending_ = false;
-      pointerIn_ = c.window;
-      elsewhereAt_ = POINT{-1, -1};
-      RawInput in;
-      in.kind = RawInput::MouseMove;
-      in.pt = POINT{c.x_root, c.y_root};
-      detail::pushRawInput(in);
+    case EnterNotify:
+      pointerEntered(e.xcrossing);
       break;
-    }
-    case LeaveNotify: {
-      const XCrossingEvent& c = e.xcrossing;
-      if (c.mode == NotifyGrab || c.detail == NotifyInferior) break;
-      // While a button is held the pointer stays with the window it was pressed on, and
-      // with the window holding the capture while it grabs the pointer.
-      constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
-      if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) break;
-      leftPending_ = true;
-      leftAt_ = POINT{c.x_root, c.y_root};
-      elsewhereAt_ = leftAt_;
+    case LeaveNotify:
+      pointerLeft(e.xcrossing);
       break;
-    }
     case KeyPress:
     case KeyRelease:
       key(e.xkey, false);
@@ -744,6 +702,57 @@ void Presenter::input(const XEvent& e, HWND) {
     default:
       break;
   }
+}
+
+void Presenter::mouseButton(const XButtonEvent& b, bool down) {
+  if (down) c_.lastUserTime = b.time;
+  POINT pt{b.x_root, b.y_root};
+  if (b.button == Button4 || b.button == Button5) {
+    if (!down) return;
+    RawInput in;
+    in.kind = RawInput::MouseWheel;
+    in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
+    in.pt = pt;
+    detail::pushRawInput(in);
+    return;
+  }
+  int vk = b.button == Button1   ? VK_LBUTTON
+           : b.button == Button2 ? VK_MBUTTON
+           : b.button == Button3 ? VK_RBUTTON
+                                 : 0;
+  if (!vk) return;
+  RawInput move;
+  move.kind = RawInput::MouseMove;
+  move.pt = pt;
+  detail::pushRawInput(move);
+  RawInput in;
+  in.kind = RawInput::MouseButton;
+  in.vk = vk;
+  in.down = down;
+  in.pt = pt;
+  detail::pushRawInput(in);
+}
+
+void Presenter::pointerEntered(const XCrossingEvent& c) {
+  if (c.mode == NotifyGrab) return;
+  leftPending_ = false;
+  pointerIn_ = c.window;
+  elsewhereAt_ = POINT{-1, -1};
+  RawInput in;
+  in.kind = RawInput::MouseMove;
+  in.pt = POINT{c.x_root, c.y_root};
+  detail::pushRawInput(in);
+}
+
+void Presenter::pointerLeft(const XCrossingEvent& c) {
+  if (c.mode == NotifyGrab || c.detail == NotifyInferior) return;
+  // While a button is held the pointer stays with the window it was pressed on, and
+  // with the window holding the capture while it grabs the pointer.
+  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+  if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) return;
+  leftPending_ = true;
+  leftAt_ = POINT{c.x_root, c.y_root};
+  elsewhereAt_ = leftAt_;
 }
 
 void Presenter::pushKey(int vk, bool down, DWORD scan, bool extended) {
