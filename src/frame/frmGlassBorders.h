@@ -392,6 +392,9 @@ class frmGlassBorders : public vb::Form {
   // System buttons (frmGlassBordersSysButtons.cpp).
   struct SystemButton;
   bool ShownButton(int slot, bool forHitTest, SystemButton& out) const;
+  // The steps of ShownButton for the Close and the Maximize slot.
+  bool ShownClose(bool max, bool help, SystemButton& out) const;
+  bool ShownMaximize(bool max, SystemButton& out) const;
   bool SlotShown(int slot) const;
   void BlankSystemButton(vb::Form* window, win::HDC blank);
   vb::Form* SlotWindow(int slot) const;

@@ -92,6 +92,71 @@ struct frmGlassBorders::SystemButton {
   int glow;    // index into glowOffsets_
 };
 
+// The Close button of the current style: the standard one beside Maximize and Minimize,
+// the single one of a dialog, the mini window's.
+bool frmGlassBorders::ShownClose(bool max, bool help, SystemButton& out) const {
+  using namespace mSkinModule;
+  if (WindowStyle == SkinnedWindowStyle::MainWindow || WindowStyle == SkinnedWindowStyle::Sizable ||
+      help) {
+    out = {"StandardWindow",
+           "CloseButtonImage",
+           "CloseButtonGlow",
+           &g_SkinStore.StandardWindowCloseButtonParams,
+           max ? kMaximizedOffsetRow : kOffsetRow,
+           kStandardFrames,
+           kGlowClose};
+    return true;
+  }
+  if (WindowStyle == SkinnedWindowStyle::Dialog) {
+    out = {"StandardWindow",
+           "CloseSingleButtonImage",
+           "CloseSingleButtonGlow",
+           &g_SkinStore.StandardWindowCloseSingleButtonParams,
+           kOffsetRow,
+           kStandardFrames,
+           kGlowClose};
+  } else if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
+    out = {"MiniWindow",      "CloseButtonImage",
+           "CloseButtonGlow", &g_SkinStore.MiniWindowCloseButtonParams,
+           kOffsetRow,        kMiniCloseFrames,
+           kGlowClose};
+  } else {
+    return false;
+  }
+  // The single and the mini Close show only when the skin has their picture.
+  return g_SkinPictures(out.section, out.stripKey).Column[0].DC != 0;
+}
+
+// The Maximize slot: Maximize or Restore on a sizable window, Minimize to tray on the
+// main window.
+bool frmGlassBorders::ShownMaximize(bool max, SystemButton& out) const {
+  using namespace mSkinModule;
+  if (WindowStyle == SkinnedWindowStyle::Sizable) {
+    if (max)
+      out = {"StandardWindow",    "RestoreButtonImage",
+             "RestoreButtonGlow", &g_SkinStore.StandardWindowRestoreButtonParams,
+             kOffsetRow,          kStandardFrames,
+             kGlowRestore};
+    else
+      out = {"StandardWindow",     "MaximizeButtonImage",
+             "MaximizeButtonGlow", &g_SkinStore.StandardWindowMaximizeButtonParams,
+             kOffsetRow,           kStandardFrames,
+             kGlowMaximize};
+    return true;
+  }
+  if (WindowStyle == SkinnedWindowStyle::MainWindow) {
+    out = {"StandardWindow",
+           "MinimizeToTrayButtonImage",
+           "MinimizeToTrayButtonGlow",
+           &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
+           kOffsetRow,
+           kStandardFrames,
+           kGlowMinimizeToTray};
+    return true;
+  }
+  return false;
+}
+
 // The button that `slot` shows in the current style and maximized state. A disabled
 // Minimize button shows nothing in its window but keeps its rectangle (forHitTest).
 bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) const {
@@ -100,69 +165,9 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
   const bool help = WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp;
   switch (slot) {
     case kSlotClose:
-      if (WindowStyle == SkinnedWindowStyle::MainWindow ||
-          WindowStyle == SkinnedWindowStyle::Sizable || help) {
-        out = {"StandardWindow",
-               "CloseButtonImage",
-               "CloseButtonGlow",
-               &g_SkinStore.StandardWindowCloseButtonParams,
-               max ? kMaximizedOffsetRow : kOffsetRow,
-               kStandardFrames,
-               kGlowClose};
-        return true;
-      }
-      if (WindowStyle == SkinnedWindowStyle::Dialog) {
-        out = {"StandardWindow",
-               "CloseSingleButtonImage",
-               "CloseSingleButtonGlow",
-               &g_SkinStore.StandardWindowCloseSingleButtonParams,
-               kOffsetRow,
-               kStandardFrames,
-               kGlowClose};
-      } else if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
-        out = {"MiniWindow",
-               "CloseButtonImage",
-               "CloseButtonGlow",
-               &g_SkinStore.MiniWindowCloseButtonParams,
-               kOffsetRow,
-               kMiniCloseFrames,
-               kGlowClose};
-      } else {
-        return false;
-      }
-      // The single and the mini Close show only when the skin has their picture.
-      return g_SkinPictures(out.section, out.stripKey).Column[0].DC != 0;
+      return ShownClose(max, help, out);
     case kSlotMaximize:
-      if (WindowStyle == SkinnedWindowStyle::Sizable) {
-        if (max)
-          out = {"StandardWindow",
-                 "RestoreButtonImage",
-                 "RestoreButtonGlow",
-                 &g_SkinStore.StandardWindowRestoreButtonParams,
-                 kOffsetRow,
-                 kStandardFrames,
-                 kGlowRestore};
-        else
-          out = {"StandardWindow",
-                 "MaximizeButtonImage",
-                 "MaximizeButtonGlow",
-                 &g_SkinStore.StandardWindowMaximizeButtonParams,
-                 kOffsetRow,
-                 kStandardFrames,
-                 kGlowMaximize};
-        return true;
-      }
-      if (WindowStyle == SkinnedWindowStyle::MainWindow) {
-        out = {"StandardWindow",
-               "MinimizeToTrayButtonImage",
-               "MinimizeToTrayButtonGlow",
-               &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
-               kOffsetRow,
-               kStandardFrames,
-               kGlowMinimizeToTray};
-        return true;
-      }
-      return false;
+      return ShownMaximize(max, out);
     case kSlotMinimize:
       if ((WindowStyle == SkinnedWindowStyle::MainWindow ||
            WindowStyle == SkinnedWindowStyle::Sizable) &&
