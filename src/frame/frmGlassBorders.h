@@ -399,6 +399,12 @@ class frmGlassBorders : public vb::Form {
   void BlankSystemButton(vb::Form* window, win::HDC blank);
   vb::Form* SlotWindow(int slot) const;
   void AnimateSystemButtons();
+  // The steps of AnimateSystemButtons: renders a slot whose layers still move after the
+  // tick and notes which stand at rest; lets go of the hover when the cursor left the frame;
+  // whether every button rests at Normal (the timer may sleep).
+  void RenderMovingLayers(int slot, bool immediate);
+  void FollowCursorOffFrame();
+  bool SystemButtonsResting(bool immediate) const;
   void ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y);
   bool ClickSystemButton(int slot);
   bool InsideTitleIconBox(int32_t X, int32_t Y) const;
