@@ -134,6 +134,77 @@ bool sameRects(const std::vector<XRectangle>& a, const std::vector<XRectangle>& 
   return true;
 }
 
+// Brings `shown`, the copy of the pixels last uploaded, in step with `src` and returns the
+// rectangle that changed: the whole picture when `whole`, else the changed rows and the
+// columns that changed in them (empty when nothing did).
+RECT TakeChangedPixels(Surface& shown, const Surface& src, bool whole) {
+  RECT dirty{};
+  if (whole) {
+    shown = src;
+    dirty = RECT{0, 0, src.width, src.height};
+  } else {
+    int top = src.height, bottom = 0, left = src.width, right = 0;
+    size_t rowBytes = size_t(src.width) * 4;
+    for (int y = 0; y < src.height; ++y) {
+      const uint8_t* a = src.row(y);
+      uint8_t* b = shown.row(y);
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+      int l = 0, r = src.width;
+      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
+      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
+      left = std::min(left, l);
+      right = std::max(right, r);
+      std::memcpy(b, a, rowBytes);
+    }
+    if (bottom > top) dirty = RECT{left, top, right, bottom};
+  }
+  return dirty;
+}
+
+// Writes the pixels of `src` inside `dirty` into `image` as the window shows them: on the
+// alpha visual premultiplied and faded by the constant alpha `ca`; else with the alpha
+// left to the window's shape.
+void ConvertPixels(XImage* image, const Surface& src, const RECT& dirty, bool argb, BYTE ca,
+                   bool opaque) {
+  bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = dirty.top; y < dirty.bottom; ++y) {
+    const uint8_t* s = src.row(y) + size_t(dirty.left) * 4;
+    uint32_t* d =
+        reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) +
+        dirty.left;
+    for (int x = dirty.left; x < dirty.right; ++x, s += 4) {
+      uint32_t b = s[0], g = s[1], r = s[2], a = opaque ? 255u : s[3];
+      uint32_t px;
+      if (argb) {
+        // Premultiplied, faded by the constant alpha.
+        if (ca != 255) {
+          b = div255(b * ca);
+          g = div255(g * ca);
+          r = div255(r * ca);
+          a = div255(a * ca);
+        }
+        px = (a << 24) | (r << 16) | (g << 8) | b;
+      } else if (a == 0) {
+        px = 0;
+      } else {
+        // The shape decides what shows; shown pixels get their own colour back.
+        if (a != 255) {
+          b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+          g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+          r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        }
+        px = (r << 16) | (g << 8) | b;
+      }
+      if (direct)
+        *d++ = px;
+      else
+        XPutPixel(image, x, y, px);
+    }
+  }
+}
+
 }  // namespace
 
 // The shared-memory (or plain) image a window's changes are staged in.
@@ -718,7 +789,6 @@ bool WindowMirror::upload(Mirror& m) {
     return true;
   m.generation = generation;
 
-  RECT dirty{};
   if (resized) {
     Pixmap next = XCreatePixmap(c_.dpy, m.xid, unsigned(src.width), unsigned(src.height),
                                 unsigned(m.argb ? 32 : c_.defaultDepth));
@@ -728,28 +798,8 @@ bool WindowMirror::upload(Mirror& m) {
     m.pixH = src.height;
     m.haveShown = false;
   }
-  if (!m.haveShown || pic.alpha != m.shownAlpha || pic.opaque != m.shownOpaque) {
-    m.shown = src;
-    dirty = RECT{0, 0, src.width, src.height};
-  } else {
-    // The changed rows, and the columns that changed in them.
-    int top = src.height, bottom = 0, left = src.width, right = 0;
-    size_t rowBytes = size_t(src.width) * 4;
-    for (int y = 0; y < src.height; ++y) {
-      const uint8_t* a = src.row(y);
-      uint8_t* b = m.shown.row(y);
-      if (std::memcmp(a, b, rowBytes) == 0) continue;
-      top = std::min(top, y);
-      bottom = y + 1;
-      int l = 0, r = src.width;
-      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
-      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
-      left = std::min(left, l);
-      right = std::max(right, r);
-      std::memcpy(b, a, rowBytes);
-    }
-    if (bottom > top) dirty = RECT{left, top, right, bottom};
-  }
+  const bool whole = !m.haveShown || pic.alpha != m.shownAlpha || pic.opaque != m.shownOpaque;
+  const RECT dirty = TakeChangedPixels(m.shown, src, whole);
   m.shownAlpha = pic.alpha;
   m.shownOpaque = pic.opaque;
   m.haveShown = true;
@@ -765,41 +815,7 @@ bool WindowMirror::upload(Mirror& m) {
   if (!ensureStaging(m)) return false;
 
   XImage* image = m.staging.image;
-  BYTE ca = pic.alpha;
-  bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-  for (int y = dirty.top; y < dirty.bottom; ++y) {
-    const uint8_t* s = src.row(y) + size_t(dirty.left) * 4;
-    uint32_t* d = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) +
-                  dirty.left;
-    for (int x = dirty.left; x < dirty.right; ++x, s += 4) {
-      uint32_t b = s[0], g = s[1], r = s[2], a = pic.opaque ? 255u : s[3];
-      uint32_t px;
-      if (m.argb) {
-        // Premultiplied, faded by the constant alpha.
-        if (ca != 255) {
-          b = div255(b * ca);
-          g = div255(g * ca);
-          r = div255(r * ca);
-          a = div255(a * ca);
-        }
-        px = (a << 24) | (r << 16) | (g << 8) | b;
-      } else if (a == 0) {
-        px = 0;
-      } else {
-        // The shape decides what shows; shown pixels get their own colour back.
-        if (a != 255) {
-          b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-          g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-          r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-        }
-        px = (r << 16) | (g << 8) | b;
-      }
-      if (direct)
-        *d++ = px;
-      else
-        XPutPixel(image, x, y, px);
-    }
-  }
+  ConvertPixels(image, src, dirty, m.argb, pic.alpha, pic.opaque);
   int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
   if (m.staging.shared) {
     XShmPutImage(c_.dpy, m.content, m.gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
