@@ -659,53 +659,65 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
                 detail::layeredShowsNothing(*w) && wm().active != m.hwnd;
   if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
-    constexpr uint64_t kWithdrawWaitMs = 500;
-    if (managed) {
-      XWithdrawWindow(c_.dpy, m.xid, c_.screen);
-      m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
-    } else {
-      XUnmapWindow(c_.dpy, m.xid);
-    }
-    m.mapped = false;
-    m.pending.clear();
-    stackingDirty_ = true;
+    unmapWindow(m, managed);
     return;
   }
   if (!m.mapped) {
-    if (managed && m.withdrawnUntil) {
-      if (GetTickCount64() < m.withdrawnUntil) {
-        withdrawWaiting_ = true;
-        return;
-      }
-      m.withdrawnUntil = 0;
-    }
-    if (managed && m.hintsSet) {
-      // The window manager takes a withdrawn window's state away: it is given again, or
-      // an owned window shown again after its owner was restored would stand in the
-      // taskbar and lose its place above others.
-      setState(m, c_.atoms.stateAbove, m.above);
-      setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
-      setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
-    }
-    // A window the program shows without activating it (a log, a keypad, a window at
-    // alpha 0 before its fade) may be given the focus by the window manager as it maps;
-    // that focus is no user's choice and goes back to the active window.
-    m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
-    m.quietMapPending = m.quietMapUntil != 0;
-    XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
-    if (hints) {
-      hints->flags |= StateHint;
-      hints->initial_state = minimized ? IconicState : NormalState;
-      XSetWMHints(c_.dpy, m.xid, hints);
-      XFree(hints);
-    }
-    XMapWindow(c_.dpy, m.xid);
-    if (overrideRedirect(m.kind) && (w->exStyle & WS_EX_TOPMOST)) XRaiseWindow(c_.dpy, m.xid);
-    m.mapped = true;
-    m.wantIconic = minimized;
-    stackingDirty_ = true;
+    mapWindow(m, (w->exStyle & WS_EX_TOPMOST) != 0, minimized, managed);
     return;
   }
+  followMinimized(m, minimized, managed);
+}
+
+void WindowMirror::unmapWindow(Mirror& m, bool managed) {
+  constexpr uint64_t kWithdrawWaitMs = 500;
+  if (managed) {
+    XWithdrawWindow(c_.dpy, m.xid, c_.screen);
+    m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
+  } else {
+    XUnmapWindow(c_.dpy, m.xid);
+  }
+  m.mapped = false;
+  m.pending.clear();
+  stackingDirty_ = true;
+}
+
+void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool managed) {
+  if (managed && m.withdrawnUntil) {
+    if (GetTickCount64() < m.withdrawnUntil) {
+      withdrawWaiting_ = true;
+      return;
+    }
+    m.withdrawnUntil = 0;
+  }
+  if (managed && m.hintsSet) {
+    // The window manager takes a withdrawn window's state away: it is given again, or
+    // an owned window shown again after its owner was restored would stand in the
+    // taskbar and lose its place above others.
+    setState(m, c_.atoms.stateAbove, m.above);
+    setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
+    setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
+  }
+  // A window the program shows without activating it (a log, a keypad, a window at
+  // alpha 0 before its fade) may be given the focus by the window manager as it maps;
+  // that focus is no user's choice and goes back to the active window.
+  m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
+  m.quietMapPending = m.quietMapUntil != 0;
+  XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
+  if (hints) {
+    hints->flags |= StateHint;
+    hints->initial_state = minimized ? IconicState : NormalState;
+    XSetWMHints(c_.dpy, m.xid, hints);
+    XFree(hints);
+  }
+  XMapWindow(c_.dpy, m.xid);
+  if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
+  m.mapped = true;
+  m.wantIconic = minimized;
+  stackingDirty_ = true;
+}
+
+void WindowMirror::followMinimized(Mirror& m, bool minimized, bool managed) {
   if (m.quietRestoreUntil) {
     if (minimized || GetTickCount64() >= m.quietRestoreUntil) {
       if (!minimized) XMapWindow(c_.dpy, m.xid);

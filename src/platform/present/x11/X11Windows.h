@@ -139,6 +139,12 @@ class WindowMirror {
   // again.
   bool parks(const Mirror& m, const RECT& r) const;
   void updateMapping(Mirror& m, bool hasPicture);
+  // The steps of updateMapping: the window withdrawn (or unmapped) from the desktop; mapped
+  // (or, soon after its withdrawal, left to wait); a mapped window's minimised state handed
+  // to the desktop.
+  void unmapWindow(Mirror& m, bool managed);
+  void mapWindow(Mirror& m, bool topmost, bool minimized, bool managed);
+  void followMinimized(Mirror& m, bool minimized, bool managed);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
