@@ -453,7 +453,24 @@ void WindowMirror::create(Mirror& m) {
   m.gc = XCreateGC(c_.dpy, m.xid, 0, nullptr);
   if (cursor_) XDefineCursor(c_.dpy, m.xid, cursor_);
 
-  // What never changes for this window.
+  setFixedProperties(m);
+  m.hintsSet = false;
+  m.normalHintsSet = false;
+  m.haveShown = false;
+  m.generation = 0;
+  m.mapped = m.viewable = false;
+  m.wantIconic = false;
+  m.pending.clear();
+  m.boundingSet = m.inputSet = false;
+  m.bounding.clear();
+  m.input.clear();
+  if (m.parked) updateShapes(m);
+  updateHints(m, true);
+}
+
+// What never changes for the window: its class, protocols, process, program handle, group
+// leader, decorations and type.
+void WindowMirror::setFixedProperties(Mirror& m) {
   XClassHint cls{};
   std::string name = "orvelcalc", klass = "OrvelCalc";
   cls.res_name = name.data();
@@ -487,18 +504,6 @@ void WindowMirror::create(Mirror& m) {
       break;
   }
   c_.setAtoms(m.xid, c_.atoms.netWmWindowType, {type});
-  m.hintsSet = false;
-  m.normalHintsSet = false;
-  m.haveShown = false;
-  m.generation = 0;
-  m.mapped = m.viewable = false;
-  m.wantIconic = false;
-  m.pending.clear();
-  m.boundingSet = m.inputSet = false;
-  m.bounding.clear();
-  m.input.clear();
-  if (m.parked) updateShapes(m);
-  updateHints(m, true);
 }
 
 bool WindowMirror::parks(const Mirror& m, const RECT& r) const {

@@ -128,6 +128,7 @@ class WindowMirror {
 
   Mirror* ensure(HWND hwnd);
   void create(Mirror& m);
+  void setFixedProperties(Mirror& m);
   void destroy(Mirror& m);
   void updateHints(Mirror& m, bool force);
   void updateGeometry(Mirror& m);
