@@ -205,6 +205,12 @@ void ConvertPixels(XImage* image, const Surface& src, const RECT& dirty, bool ar
   }
 }
 
+// Whether the window stands in the band of top-most windows.
+bool topmostBand(HWND h) {
+  Wnd* w = getWnd(h);
+  return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
 }  // namespace
 
 // The shared-memory (or plain) image a window's changes are staged in.
@@ -962,12 +968,7 @@ void WindowMirror::followDesktopRestack() {
 
 void WindowMirror::restack(bool unmanagedOnly) {
   if (!c_.live()) return;
-  std::vector<HWND> order;  // bottom first
-  const auto& tops = wm().topLevels;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    auto m = mirrors_.find(*it);
-    if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
-  }
+  std::vector<HWND> order = shownOrder();  // bottom first
   bool sameOrder = order == lastOrder_;
   if (!unmanagedOnly) {
     if (sameOrder && !stackingDirty_) return;
@@ -979,26 +980,8 @@ void WindowMirror::restack(bool unmanagedOnly) {
   }
   if (order.size() < 1) return;
 
-  Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(c_.dpy, c_.root, &rootReturn, &parent, &children, &count)) return;
-  std::map<Window, unsigned> index;
-  for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
-  if (children) XFree(children);
-
-  // Where each window stands among the root's children now (-1: not a child of the root
-  // yet, reparented meanwhile; looked at again next time).
   std::vector<double> seen;
-  seen.reserve(order.size());
-  for (HWND h : order) {
-    Mirror& m = *mirrors_[h];
-    auto it = index.find(topOf(m));
-    if (it == index.end()) {
-      m.frame = 0;
-      stackingDirty_ = true;
-    }
-    seen.push_back(it == index.end() ? -1 : double(it->second));
-  }
+  if (!placesAmongRoot(order, seen)) return;
   // The requests of the last look changed nothing: the desktop keeps its own order (a
   // window manager that does not stack a managed window above one it does not manage).
   // Asking again would only start the same round again; the next change of either order
@@ -1011,23 +994,66 @@ void WindowMirror::restack(bool unmanagedOnly) {
     lastSeen_ = seen;
     lastRequested_ = false;
   }
-  // A request of the full pass is remembered, to tell whether the desktop took it.
-  auto requested = [&] {
-    ++stats_.restacks;
-    if (!unmanagedOnly) lastRequested_ = true;
-  };
-
-  auto unmanaged = [&](const Mirror& m) { return overrideRedirect(m.kind) || !windowManager_; };
-  auto topmostBand = [](HWND h) {
-    Wnd* w = getWnd(h);
-    return w && (w->exStyle & WS_EX_TOPMOST);
-  };
   // The lowest window the desktop manages anchors the others: the window manager decides
   // where it stands. Windows it does not manage below it in the program's order go right
   // under it, the lowest last; the windows above it follow it upwards.
+  size_t anchor = stackAnchor(order);
+  stackBelowAnchor(order, seen, anchor, unmanagedOnly);
+  stackAboveAnchor(order, seen, anchor, unmanagedOnly);
+}
+
+std::vector<HWND> WindowMirror::shownOrder() {
+  std::vector<HWND> order;
+  const auto& tops = wm().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    auto m = mirrors_.find(*it);
+    if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
+  }
+  return order;
+}
+
+bool WindowMirror::placesAmongRoot(const std::vector<HWND>& order, std::vector<double>& seen) {
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(c_.dpy, c_.root, &rootReturn, &parent, &children, &count)) return false;
+  std::map<Window, unsigned> index;
+  for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
+  if (children) XFree(children);
+
+  // Where each window stands among the root's children now (-1: not a child of the root
+  // yet, reparented meanwhile; looked at again next time).
+  seen.reserve(order.size());
+  for (HWND h : order) {
+    Mirror& m = *mirrors_[h];
+    auto it = index.find(topOf(m));
+    if (it == index.end()) {
+      m.frame = 0;
+      stackingDirty_ = true;
+    }
+    seen.push_back(it == index.end() ? -1 : double(it->second));
+  }
+  return true;
+}
+
+// A request of the full pass is remembered, to tell whether the desktop took it.
+void WindowMirror::noteRestackRequest(bool unmanagedOnly) {
+  ++stats_.restacks;
+  if (!unmanagedOnly) lastRequested_ = true;
+}
+
+bool WindowMirror::unmanaged(const Mirror& m) const {
+  return overrideRedirect(m.kind) || !windowManager_;
+}
+
+size_t WindowMirror::stackAnchor(const std::vector<HWND>& order) {
   size_t anchor = 0;
   while (anchor < order.size() && unmanaged(*mirrors_[order[anchor]])) ++anchor;
   if (anchor == order.size()) anchor = 0;
+  return anchor;
+}
+
+void WindowMirror::stackBelowAnchor(const std::vector<HWND>& order, std::vector<double>& seen,
+                                    size_t anchor, bool unmanagedOnly) {
   for (size_t i = anchor; i-- > 0;) {
     Mirror& m = *mirrors_[order[i]];
     Mirror& next = *mirrors_[order[i + 1]];
@@ -1038,10 +1064,13 @@ void WindowMirror::restack(bool unmanagedOnly) {
     ch.stack_mode = Below;
     ch.sibling = topOf(next);
     XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
-    requested();
+    noteRestackRequest(unmanagedOnly);
     seen[i] = seen[i + 1] - 0.5;
   }
+}
 
+void WindowMirror::stackAboveAnchor(const std::vector<HWND>& order, const std::vector<double>& seen,
+                                    size_t anchor, bool unmanagedOnly) {
   double below = -1;
   Mirror* previous = nullptr;
   Mirror* previousManaged = nullptr;
@@ -1067,7 +1096,7 @@ void WindowMirror::restack(bool unmanagedOnly) {
         ch.stack_mode = Below;
         ch.sibling = topOf(m);
         XConfigureWindow(c_.dpy, mirrors_[order[k]]->xid, CWSibling | CWStackMode, &ch);
-        requested();
+        noteRestackRequest(unmanagedOnly);
       }
       wrong = false;
     }
@@ -1089,7 +1118,7 @@ void WindowMirror::restack(bool unmanagedOnly) {
         ch.sibling = previousManaged ? previousManaged->xid : previous->xid;
         XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
       }
-      requested();
+      noteRestackRequest(unmanagedOnly);
       at = below + 0.5;
     }
     below = at;
