@@ -311,9 +311,7 @@ class frmMain : public vb::Form {
   // The number of keys of the main keypad and of its group boxes.
   static constexpr int kKeypadKeys = 34;
   static constexpr int kKeypadGroupBoxes = 8;
-  // A key of the main keypad by its row in the skin's key table (0..33), and a group box
-  // by its number (1..8).
-  cAlphaButtonSB& KeypadKey(int row);
+  // A group box of the main keypad by its number (1..8).
   cAlphaGroupBox& KeypadGroupBox(int number);
   // Shows on the keys and menus what `view` holds: enabled digit keys, View menu checks.
   void ShowViewState();

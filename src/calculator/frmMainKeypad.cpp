@@ -212,10 +212,6 @@ int32_t Long(const std::string& text) {
 
 }  // namespace
 
-cAlphaButtonSB& frmMain::KeypadKey(int row) {
-  return this->*kKeys[static_cast<size_t>(row)].key;
-}
-
 cAlphaGroupBox& frmMain::KeypadGroupBox(int number) {
   static constexpr std::array<cAlphaGroupBox frmMain::*, kKeypadGroupBoxes> boxes{
       &frmMain::cAlphaGroupBox1, &frmMain::cAlphaGroupBox2, &frmMain::cAlphaGroupBox3,

@@ -27,15 +27,16 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/menus/HintDelay.h"
+#include "controls/menus/MenuRowGeometry.h"
 #include "frame/FrameTextureSheets.h"
 #include "frame/SkinnedWindowStyle.h"
 #include "frame/ucSubclasser.h"
-#include "controls/menus/HintDelay.h"
-#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
 #include "runtime/Timer.h"
+#include "skin/HintPicture.h"
 
 class frmPopupMenu;
 // The frame's popup-menu window as its own class (null when it is missing).
@@ -392,10 +393,19 @@ class frmGlassBorders : public vb::Form {
   // System buttons (frmGlassBordersSysButtons.cpp).
   struct SystemButton;
   bool ShownButton(int slot, bool forHitTest, SystemButton& out) const;
+  // The steps of ShownButton for the Close and the Maximize slot.
+  bool ShownClose(bool max, bool help, SystemButton& out) const;
+  bool ShownMaximize(bool max, SystemButton& out) const;
   bool SlotShown(int slot) const;
   void BlankSystemButton(vb::Form* window, win::HDC blank);
   vb::Form* SlotWindow(int slot) const;
   void AnimateSystemButtons();
+  // The steps of AnimateSystemButtons: renders a slot whose layers still move after the
+  // tick and notes which stand at rest; lets go of the hover when the cursor left the frame;
+  // whether every button rests at Normal (the timer may sleep).
+  void RenderMovingLayers(int slot, bool immediate);
+  void FollowCursorOffFrame();
+  bool SystemButtonsResting(bool immediate) const;
   void ucSubclasser1_LeftBtnMouseDown(bool sStatus, int32_t X, int32_t Y);
   bool ClickSystemButton(int slot);
   bool InsideTitleIconBox(int32_t X, int32_t Y) const;
@@ -429,6 +439,16 @@ class frmGlassBorders : public vb::Form {
   void FreeGlassSurfaces();
   // System menu (frmGlassBordersSystemMenu.cpp).
   frmPopupMenuAccess SystemMenuPopup() const;
+  // The steps of RenderSystemMenu: the closed menu's popup put out of sight; the picture
+  // of the active row that fades out once a choice closes the menu, made empty and placed;
+  // the rows drawn into the menu's picture (and the active one into the fade's).
+  void ParkClosedSystemMenu(frmPopupMenuAccess popup);
+  void StartMenuItemFade(frmPopupMenuAccess popup, int16_t ActiveItem,
+                         const MenuRowGeometry::Metrics& geometry,
+                         const std::vector<int16_t>& rows);
+  void DrawSystemMenuRows(win::HDC picture, int16_t ActiveItem,
+                          const MenuRowGeometry::Metrics& geometry,
+                          const std::vector<int16_t>& rows);
   void SetSystemMenuItems();
   void ExecuteSystemMenuCommand(int16_t ItemIndex);
   bool CompletesTitleIconDoubleClick(win::POINT& client) const;

@@ -92,6 +92,71 @@ struct frmGlassBorders::SystemButton {
   int glow;    // index into glowOffsets_
 };
 
+// The Close button of the current style: the standard one beside Maximize and Minimize,
+// the single one of a dialog, the mini window's.
+bool frmGlassBorders::ShownClose(bool max, bool help, SystemButton& out) const {
+  using namespace mSkinModule;
+  if (WindowStyle == SkinnedWindowStyle::MainWindow || WindowStyle == SkinnedWindowStyle::Sizable ||
+      help) {
+    out = {"StandardWindow",
+           "CloseButtonImage",
+           "CloseButtonGlow",
+           &g_SkinStore.StandardWindowCloseButtonParams,
+           max ? kMaximizedOffsetRow : kOffsetRow,
+           kStandardFrames,
+           kGlowClose};
+    return true;
+  }
+  if (WindowStyle == SkinnedWindowStyle::Dialog) {
+    out = {"StandardWindow",
+           "CloseSingleButtonImage",
+           "CloseSingleButtonGlow",
+           &g_SkinStore.StandardWindowCloseSingleButtonParams,
+           kOffsetRow,
+           kStandardFrames,
+           kGlowClose};
+  } else if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
+    out = {"MiniWindow",      "CloseButtonImage",
+           "CloseButtonGlow", &g_SkinStore.MiniWindowCloseButtonParams,
+           kOffsetRow,        kMiniCloseFrames,
+           kGlowClose};
+  } else {
+    return false;
+  }
+  // The single and the mini Close show only when the skin has their picture.
+  return g_SkinPictures(out.section, out.stripKey).Column[0].DC != 0;
+}
+
+// The Maximize slot: Maximize or Restore on a sizable window, Minimize to tray on the
+// main window.
+bool frmGlassBorders::ShownMaximize(bool max, SystemButton& out) const {
+  using namespace mSkinModule;
+  if (WindowStyle == SkinnedWindowStyle::Sizable) {
+    if (max)
+      out = {"StandardWindow",    "RestoreButtonImage",
+             "RestoreButtonGlow", &g_SkinStore.StandardWindowRestoreButtonParams,
+             kOffsetRow,          kStandardFrames,
+             kGlowRestore};
+    else
+      out = {"StandardWindow",     "MaximizeButtonImage",
+             "MaximizeButtonGlow", &g_SkinStore.StandardWindowMaximizeButtonParams,
+             kOffsetRow,           kStandardFrames,
+             kGlowMaximize};
+    return true;
+  }
+  if (WindowStyle == SkinnedWindowStyle::MainWindow) {
+    out = {"StandardWindow",
+           "MinimizeToTrayButtonImage",
+           "MinimizeToTrayButtonGlow",
+           &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
+           kOffsetRow,
+           kStandardFrames,
+           kGlowMinimizeToTray};
+    return true;
+  }
+  return false;
+}
+
 // The button that `slot` shows in the current style and maximized state. A disabled
 // Minimize button shows nothing in its window but keeps its rectangle (forHitTest).
 bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) const {
@@ -100,69 +165,9 @@ bool frmGlassBorders::ShownButton(int slot, bool forHitTest, SystemButton& out) 
   const bool help = WindowStyle == SkinnedWindowStyle::Dialog && TitleButtonHelp;
   switch (slot) {
     case kSlotClose:
-      if (WindowStyle == SkinnedWindowStyle::MainWindow ||
-          WindowStyle == SkinnedWindowStyle::Sizable || help) {
-        out = {"StandardWindow",
-               "CloseButtonImage",
-               "CloseButtonGlow",
-               &g_SkinStore.StandardWindowCloseButtonParams,
-               max ? kMaximizedOffsetRow : kOffsetRow,
-               kStandardFrames,
-               kGlowClose};
-        return true;
-      }
-      if (WindowStyle == SkinnedWindowStyle::Dialog) {
-        out = {"StandardWindow",
-               "CloseSingleButtonImage",
-               "CloseSingleButtonGlow",
-               &g_SkinStore.StandardWindowCloseSingleButtonParams,
-               kOffsetRow,
-               kStandardFrames,
-               kGlowClose};
-      } else if (WindowStyle == SkinnedWindowStyle::MiniWindow) {
-        out = {"MiniWindow",
-               "CloseButtonImage",
-               "CloseButtonGlow",
-               &g_SkinStore.MiniWindowCloseButtonParams,
-               kOffsetRow,
-               kMiniCloseFrames,
-               kGlowClose};
-      } else {
-        return false;
-      }
-      // The single and the mini Close show only when the skin has their picture.
-      return g_SkinPictures(out.section, out.stripKey).Column[0].DC != 0;
+      return ShownClose(max, help, out);
     case kSlotMaximize:
-      if (WindowStyle == SkinnedWindowStyle::Sizable) {
-        if (max)
-          out = {"StandardWindow",
-                 "RestoreButtonImage",
-                 "RestoreButtonGlow",
-                 &g_SkinStore.StandardWindowRestoreButtonParams,
-                 kOffsetRow,
-                 kStandardFrames,
-                 kGlowRestore};
-        else
-          out = {"StandardWindow",
-                 "MaximizeButtonImage",
-                 "MaximizeButtonGlow",
-                 &g_SkinStore.StandardWindowMaximizeButtonParams,
-                 kOffsetRow,
-                 kStandardFrames,
-                 kGlowMaximize};
-        return true;
-      }
-      if (WindowStyle == SkinnedWindowStyle::MainWindow) {
-        out = {"StandardWindow",
-               "MinimizeToTrayButtonImage",
-               "MinimizeToTrayButtonGlow",
-               &g_SkinStore.StandardWindowMinimizeToTrayButtonParams,
-               kOffsetRow,
-               kStandardFrames,
-               kGlowMinimizeToTray};
-        return true;
-      }
-      return false;
+      return ShownMaximize(max, out);
     case kSlotMinimize:
       if ((WindowStyle == SkinnedWindowStyle::MainWindow ||
            WindowStyle == SkinnedWindowStyle::Sizable) &&
@@ -406,69 +411,93 @@ bool frmGlassBorders::InsideTitleIconBox(int32_t X, int32_t Y) const {
 
 // ---- Animation ---------------------------------------------------------------------------
 
+namespace {
+
+// Moves a slot's layer alphas one tick towards the state of its hover and pressed flags.
+void StepLayerAlphas(std::array<uint8_t, frmGlassBorders::kLayerCount>& alpha, bool over,
+                     bool isPressed, ButtonAnimation animation) {
+  const bool immediate = animation == ButtonAnimation::Immediate;
+  uint8_t& normal = alpha[frmGlassBorders::kLayerNormal];
+  uint8_t& hover = alpha[frmGlassBorders::kLayerHover];
+  uint8_t& pressed = alpha[frmGlassBorders::kLayerPressed];
+  if (animation == ButtonAnimation::CrossFade) {
+    if (hover == 0)
+      normal = static_cast<uint8_t>(kLayerOpaque - pressed);
+    else if (pressed == 0)
+      normal = static_cast<uint8_t>(kLayerOpaque - hover);
+  } else if (animation == ButtonAnimation::Fade) {
+    normal = kLayerOpaque;
+  } else {
+    normal = (hover == 0 && pressed == 0) ? kLayerOpaque : 0;
+  }
+  if (over) {
+    if (animation == ButtonAnimation::CrossFade)
+      hover = isPressed ? StepDown(hover) : StepUp(hover);
+    else if (animation == ButtonAnimation::Fade)
+      hover = StepUp(hover);
+    else
+      hover = kLayerOpaque;
+  } else if (immediate) {
+    hover = 0;
+    normal = kLayerOpaque;
+  } else {
+    hover = StepDown(hover);
+  }
+  if (isPressed && over) {
+    if (immediate) {
+      pressed = kLayerOpaque;
+      hover = 0;
+    } else {
+      pressed = StepUp(pressed);
+    }
+  } else if (isPressed) {
+    if (immediate) {
+      pressed = 0;
+      normal = kLayerOpaque;
+    } else {
+      pressed = StepDown(pressed);
+    }
+  } else {
+    pressed = immediate ? 0 : StepDown(pressed);
+  }
+}
+
+}  // namespace
+
 void frmGlassBorders::AnimateSystemButtons() {
   const ButtonAnimation animation = AnimationType();
   const bool immediate = animation == ButtonAnimation::Immediate;
   for (int slot : {kSlotClose, kSlotMaximize, kSlotMinimize, kSlotHelp}) {
     SlotState& s = sysSlots_[slot];
-    uint8_t& normal = s.alpha[kLayerNormal];
-    uint8_t& hover = s.alpha[kLayerHover];
-    uint8_t& pressed = s.alpha[kLayerPressed];
-    if (animation == ButtonAnimation::CrossFade) {
-      if (hover == 0)
-        normal = static_cast<uint8_t>(kLayerOpaque - pressed);
-      else if (pressed == 0)
-        normal = static_cast<uint8_t>(kLayerOpaque - hover);
-    } else if (animation == ButtonAnimation::Fade) {
-      normal = kLayerOpaque;
-    } else {
-      normal = (hover == 0 && pressed == 0) ? kLayerOpaque : 0;
-    }
-    if (s.over) {
-      if (animation == ButtonAnimation::CrossFade)
-        hover = s.pressed ? StepDown(hover) : StepUp(hover);
-      else if (animation == ButtonAnimation::Fade)
-        hover = StepUp(hover);
-      else
-        hover = kLayerOpaque;
-    } else if (immediate) {
-      hover = 0;
-      normal = kLayerOpaque;
-    } else {
-      hover = StepDown(hover);
-    }
-    if (s.pressed && s.over) {
-      if (immediate) {
-        pressed = kLayerOpaque;
-        hover = 0;
-      } else {
-        pressed = StepUp(pressed);
-      }
-    } else if (s.pressed) {
-      if (immediate) {
-        pressed = 0;
-        normal = kLayerOpaque;
-      } else {
-        pressed = StepDown(pressed);
-      }
-    } else {
-      pressed = immediate ? 0 : StepDown(pressed);
-    }
-    // Re-render only while a layer moves (in the immediate style, while not at Normal).
-    auto atRest = [](uint8_t alpha) { return alpha == 0 || alpha == kLayerOpaque; };
-    if (immediate) {
-      if (!s.settled[kLayerNormal]) RenderSystemButtons(slot);
-      s.settled[kLayerNormal] = normal == kLayerOpaque;
-    } else {
-      s.settled[kLayerNormal] = atRest(normal);
-    }
-    if (!s.settled[kLayerPressed]) RenderSystemButtons(slot);
-    s.settled[kLayerPressed] = atRest(pressed);
-    if (!immediate) {
-      if (!s.settled[kLayerHover]) RenderSystemButtons(slot);
-      s.settled[kLayerHover] = atRest(hover);
-    }
+    StepLayerAlphas(s.alpha, s.over, s.pressed, animation);
+    RenderMovingLayers(slot, immediate);
   }
+  FollowCursorOffFrame();
+  if (SystemButtonsResting(immediate)) TimerSystemButtonsControl.set_Enabled(false);
+}
+
+void frmGlassBorders::RenderMovingLayers(int slot, bool immediate) {
+  SlotState& s = sysSlots_[slot];
+  const uint8_t normal = s.alpha[kLayerNormal];
+  const uint8_t hover = s.alpha[kLayerHover];
+  const uint8_t pressed = s.alpha[kLayerPressed];
+  // Re-render only while a layer moves (in the immediate style, while not at Normal).
+  auto atRest = [](uint8_t alpha) { return alpha == 0 || alpha == kLayerOpaque; };
+  if (immediate) {
+    if (!s.settled[kLayerNormal]) RenderSystemButtons(slot);
+    s.settled[kLayerNormal] = normal == kLayerOpaque;
+  } else {
+    s.settled[kLayerNormal] = atRest(normal);
+  }
+  if (!s.settled[kLayerPressed]) RenderSystemButtons(slot);
+  s.settled[kLayerPressed] = atRest(pressed);
+  if (!immediate) {
+    if (!s.settled[kLayerHover]) RenderSystemButtons(slot);
+    s.settled[kLayerHover] = atRest(hover);
+  }
+}
+
+void frmGlassBorders::FollowCursorOffFrame() {
   // The button windows take no mouse input, so a cursor over a button is over the frame.
   win::POINT pt{};
   win::GetCursorPos(&pt);
@@ -480,17 +509,19 @@ void frmGlassBorders::AnimateSystemButtons() {
   } else if (overFrame && isCursorOutsideFrame_) {
     isCursorOutsideFrame_ = false;
   }
+}
+
+bool frmGlassBorders::SystemButtonsResting(bool immediate) const {
   // With no button hovered or pressed and every button at Normal with its layers settled,
   // further ticks change nothing in any animation style, also while the pointer rests on
   // the frame (its caption, say): the timer sleeps until a move over the frame or a press
   // wakes it.
-  const bool resting = std::all_of(sysSlots_.begin(), sysSlots_.end(), [&](const SlotState& s) {
+  return std::all_of(sysSlots_.begin(), sysSlots_.end(), [&](const SlotState& s) {
     return !s.over && !s.pressed &&
            s.alpha == std::array<uint8_t, kLayerCount>{kLayerOpaque, 0, 0} &&
            s.settled[kLayerNormal] && s.settled[kLayerPressed] &&
            (immediate || s.settled[kLayerHover]);
   });
-  if (resting) TimerSystemButtonsControl.set_Enabled(false);
 }
 
 void frmGlassBorders::WakeSystemButtons() {

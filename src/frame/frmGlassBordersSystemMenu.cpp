@@ -303,44 +303,72 @@ void frmGlassBorders::CreateSystemMenuGlass() {
 void frmGlassBorders::RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem) {
   frmPopupMenuAccess popup = SystemMenuPopup();
   if (!popup) return;
-  const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
+  const int ty = vb::Screen::TwipsPerPixelY();
   const bool visible = win::IsWindowVisible(popup->hWnd()) != 0;
   if (ConstantAlpha == 0 && !visible) {
-    // The menu is closed: the popup waits out of sight and the frame follows its form.
-    popup->set_Left(kParkedMenuLeft);
-    systemMenuActiveItem_ = -1;
-    if (systemMenuGlassDC_) win::DeleteDC(systemMenuGlassDC_);
-    systemMenuGlassDC_ = 0;
-    AllowToPositionWindowFrame = false;
-    PositionOwnerWindow();
-    AllowToPositionWindowFrame = true;
-    isSystemMenuFromTitleIcon_ = false;
-    NotifyOwnerControl("MenuHide", -1, -1);
+    ParkClosedSystemMenu(popup);
     popup = SystemMenuPopup();
     if (!popup) return;
   }
   EnsureSystemMenuGraphics();
   const std::vector<int16_t> rows(systemMenuItems_.begin(), systemMenuItems_.end());
   const MenuRowGeometry::Metrics geometry = MenuRowGeometry::FromSkin();
-  const int itemHeight = Item(menu::ItemHeight);
   const int W = systemMenuWidth_, H = systemMenuHeight_;
-  if (ConstantAlpha == 255) {
-    Free(menuItemFade_);
-    const int fw = std::max(W - Item(menu::MarginLeft) - Item(menu::MarginRight), 0);
-    const int fh = std::max(itemHeight, 0);
-    menuItemFade_ = FramePicture{mBuildCopy24to32::Create32BitDC(fw, fh), fw, fh};
-    menuItemFadeLeft_ = popup->Left() + Item(menu::MarginLeft) * tx;
-    menuItemFadeTop_ =
-        ActiveItem < 0 ? popup->Top()
-                       : popup->Top() + MenuRowGeometry::RowTop(geometry, rows,
-                                                                std::min<int>(ActiveItem, kSystemMenuRows)) *
-                                            ty;
-  }
+  if (ConstantAlpha == 255) StartMenuItemFade(popup, ActiveItem, geometry, rows);
   if (W < 1 || H < 1) return;
   const win::HDC picture = mBuildCopy24to32::Create32BitDC(W, H);
   if (!picture) return;
   if (MenuPicture("MenuBackgroundEffects").DC) BlendAt(picture, 0, 0, systemMenuGlassDC_);
   BlendAt(picture, 0, 0, systemMenuBackgroundDC_);
+  DrawSystemMenuRows(picture, ActiveItem, geometry, rows);
+  popup->set_Height(H * ty);
+  win::BLENDFUNCTION blend;
+  blend.SourceConstantAlpha = ConstantAlpha;
+  win::SIZE size{popup->ScaleWidth(), popup->ScaleHeight()};
+  win::POINT origin{0, 0};
+  if (size.cx > 0 && size.cy > 0 && size.cx <= W && size.cy <= H)
+    win::UpdateLayeredWindow(popup->hWnd(), 0, nullptr, &size, picture, &origin, 0, &blend,
+                             win::ULW_ALPHA);
+  win::DeleteDC(picture);
+}
+
+void frmGlassBorders::ParkClosedSystemMenu(frmPopupMenuAccess popup) {
+  // The menu is closed: the popup waits out of sight and the frame follows its form.
+  popup->set_Left(kParkedMenuLeft);
+  systemMenuActiveItem_ = -1;
+  if (systemMenuGlassDC_) win::DeleteDC(systemMenuGlassDC_);
+  systemMenuGlassDC_ = 0;
+  AllowToPositionWindowFrame = false;
+  PositionOwnerWindow();
+  AllowToPositionWindowFrame = true;
+  isSystemMenuFromTitleIcon_ = false;
+  NotifyOwnerControl("MenuHide", -1, -1);
+}
+
+void frmGlassBorders::StartMenuItemFade(frmPopupMenuAccess popup, int16_t ActiveItem,
+                                        const MenuRowGeometry::Metrics& geometry,
+                                        const std::vector<int16_t>& rows) {
+  const int tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
+  const int itemHeight = Item(menu::ItemHeight);
+  const int W = systemMenuWidth_;
+  Free(menuItemFade_);
+  const int fw = std::max(W - Item(menu::MarginLeft) - Item(menu::MarginRight), 0);
+  const int fh = std::max(itemHeight, 0);
+  menuItemFade_ = FramePicture{mBuildCopy24to32::Create32BitDC(fw, fh), fw, fh};
+  menuItemFadeLeft_ = popup->Left() + Item(menu::MarginLeft) * tx;
+  menuItemFadeTop_ =
+      ActiveItem < 0
+          ? popup->Top()
+          : popup->Top() + MenuRowGeometry::RowTop(geometry, rows,
+                                                   std::min<int>(ActiveItem, kSystemMenuRows)) *
+                               ty;
+}
+
+void frmGlassBorders::DrawSystemMenuRows(win::HDC picture, int16_t ActiveItem,
+                                         const MenuRowGeometry::Metrics& geometry,
+                                         const std::vector<int16_t>& rows) {
+  const int itemHeight = Item(menu::ItemHeight);
+  const int W = systemMenuWidth_;
   const int iconsLeft = mSkinModule::g_SkinStore.SystemMenuIconsParams.Long(menu::IconsMarginLeft);
   const auto& icons = MenuPicture("SystemMenuIconsImage");
   const int marginLeft = Item(menu::MarginLeft);
@@ -387,15 +415,6 @@ void frmGlassBorders::RenderSystemMenu(uint8_t ConstantAlpha, int16_t ActiveItem
         BlendAt(menuItemFade_.DC, altX - marginLeft, centred(alt.Height), alt.DC);
     }
   }
-  popup->set_Height(H * ty);
-  win::BLENDFUNCTION blend;
-  blend.SourceConstantAlpha = ConstantAlpha;
-  win::SIZE size{popup->ScaleWidth(), popup->ScaleHeight()};
-  win::POINT origin{0, 0};
-  if (size.cx > 0 && size.cy > 0 && size.cx <= W && size.cy <= H)
-    win::UpdateLayeredWindow(popup->hWnd(), 0, nullptr, &size, picture, &origin, 0, &blend,
-                             win::ULW_ALPHA);
-  win::DeleteDC(picture);
 }
 
 // ---- Rows and opening ------------------------------------------------------------------------

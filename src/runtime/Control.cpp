@@ -1,6 +1,7 @@
 #include "runtime/Control.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Cursor.h"
 #include "platform/Input.h"
@@ -240,6 +241,7 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // must still see its keys, characters, clicks and focus); what the control swallowed
   // does not.
   const bool wraps = classProc_ != nullptr;
+  std::optional<LRESULT> answered;
   switch (msg) {
     case win::WM_SETFOCUS:
       form_.setActiveControl(this);
@@ -249,39 +251,15 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnLostFocus();
       return wraps ? DefaultProc(hwnd, msg, wParam, lParam) : 0;
     case win::WM_KEYDOWN:
-    case win::WM_SYSKEYDOWN: {
-      int key = static_cast<int>(wParam);
-      const int shift = ShiftState();
-      if (key == win::VK_TAB && (shift & (vbCtrlMask | vbAltMask)) == 0) {
-        form_.FocusNextControl(shift & vbShiftMask);
-        return 0;
-      }
-      key = form_.PreviewKeyDown(key, shift);
-      if (key != 0 && hwnd_ == hwnd) OnKeyDown(key, shift);
-      if (key == 0) return 0;
-      if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
-      if (msg == win::WM_SYSKEYDOWN) break;
-      return 0;
-    }
+    case win::WM_SYSKEYDOWN:
+      answered = answerKeyDown(hwnd, msg, wParam, lParam, wraps);
+      break;
     case win::WM_KEYUP:
-    case win::WM_SYSKEYUP: {
-      const int shift = ShiftState();
-      // Tab moved the focus.
-      if (wParam == win::VK_TAB && (shift & (vbCtrlMask | vbAltMask)) == 0) return 0;
-      int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
-      if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
-      if (key == 0) return 0;
-      if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
-      if (msg == win::WM_SYSKEYUP) break;
-      return 0;
-    }
-    case win::WM_CHAR: {
-      if (wParam == '\t') return 0;  // Tab moved the focus
-      int ascii = form_.PreviewKeyPress(static_cast<int>(wParam));
-      if (ascii != 0 && hwnd_ == hwnd) OnKeyPress(ascii);
-      if (ascii != 0 && wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(ascii), lParam);
-      return 0;
-    }
+    case win::WM_SYSKEYUP:
+      answered = answerKeyUp(hwnd, msg, wParam, lParam, wraps);
+      break;
+    case win::WM_CHAR:
+      return answerChar(hwnd, wParam, lParam, wraps);
     case win::WM_COMMAND:
     case win::WM_CTLCOLOREDIT:
     case win::WM_CTLCOLORSTATIC: {
@@ -298,25 +276,12 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       OnPaint();
       win::ValidateRect(hwnd, nullptr);
       return 0;
-    case win::WM_SIZE: {
+    case win::WM_SIZE:
       if (wraps) break;
-      // A size given to the window from outside (a skinner placing a bar taken out of its
-      // form) is the control's size too, as if Move had set it.
-      const int w = LOWORD(lParam), h = HIWORD(lParam);
-      if (w != Width() || h != Height()) {
-        rect_.right = rect_.left + w;
-        rect_.bottom = rect_.top + h;
-        OnResize();
-      }
+      takeOutsideSize(lParam);
       return 0;
-    }
     case win::WM_SETCURSOR:
-      if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
-        if (win::HCURSOR cursor = PointerCursor()) {
-          win::SetCursor(cursor);
-          return TRUE;
-        }
-      }
+      answered = answerSetCursor(hwnd, wParam, lParam);
       break;
     case win::WM_NCDESTROY:
       if (hwnd_ == hwnd) {
@@ -324,21 +289,84 @@ LRESULT Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         hwnd_ = 0;
       }
       break;
-    default: {
-      if (msg == win::WM_LBUTTONDOWN || msg == win::WM_RBUTTONDOWN || msg == win::WM_MBUTTONDOWN) {
-        if (CanTakeFocus() && win::GetFocus() != hwnd) win::SetFocus(hwnd);
-      }
-      MouseHandlers h;
-      h.down = [this](int b, int s, float x, float y) { OnMouseDown(b, s, x, y); };
-      h.move = [this](int b, int s, float x, float y) { OnMouseMove(b, s, x, y); };
-      h.up = [this](int b, int s, float x, float y) { OnMouseUp(b, s, x, y); };
-      h.click = [this] { OnClick(); };
-      h.dblClick = [this] { OnDblClick(); };
-      if (RouteMouse(hwnd, msg, wParam, lParam, mouse_, h) && !wraps) return 0;
+    default:
+      if (raiseMouseEvents(hwnd, msg, wParam, lParam) && !wraps) return 0;
       break;
+  }
+  if (answered) return *answered;
+  return DefaultProc(hwnd, msg, wParam, lParam);
+}
+
+std::optional<LRESULT> Control::answerKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                              bool wraps) {
+  int key = static_cast<int>(wParam);
+  const int shift = ShiftState();
+  if (key == win::VK_TAB && (shift & (vbCtrlMask | vbAltMask)) == 0) {
+    form_.FocusNextControl(shift & vbShiftMask);
+    return 0;
+  }
+  key = form_.PreviewKeyDown(key, shift);
+  if (key != 0 && hwnd_ == hwnd) OnKeyDown(key, shift);
+  if (key == 0) return 0;
+  if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
+  if (msg == win::WM_SYSKEYDOWN) return std::nullopt;
+  return 0;
+}
+
+std::optional<LRESULT> Control::answerKeyUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                            bool wraps) {
+  const int shift = ShiftState();
+  // Tab moved the focus.
+  if (wParam == win::VK_TAB && (shift & (vbCtrlMask | vbAltMask)) == 0) return 0;
+  int key = form_.PreviewKeyUp(static_cast<int>(wParam), shift);
+  if (key != 0 && hwnd_ == hwnd) OnKeyUp(key, shift);
+  if (key == 0) return 0;
+  if (wraps) return DefaultProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
+  if (msg == win::WM_SYSKEYUP) return std::nullopt;
+  return 0;
+}
+
+LRESULT Control::answerChar(HWND hwnd, WPARAM wParam, LPARAM lParam, bool wraps) {
+  if (wParam == '\t') return 0;  // Tab moved the focus
+  int ascii = form_.PreviewKeyPress(static_cast<int>(wParam));
+  if (ascii != 0 && hwnd_ == hwnd) OnKeyPress(ascii);
+  if (ascii != 0 && wraps)
+    return DefaultProc(hwnd, win::WM_CHAR, static_cast<WPARAM>(ascii), lParam);
+  return 0;
+}
+
+void Control::takeOutsideSize(LPARAM lParam) {
+  // A size given to the window from outside (a skinner placing a bar taken out of its
+  // form) is the control's size too, as if Move had set it.
+  const int w = LOWORD(lParam), h = HIWORD(lParam);
+  if (w != Width() || h != Height()) {
+    rect_.right = rect_.left + w;
+    rect_.bottom = rect_.top + h;
+    OnResize();
+  }
+}
+
+std::optional<LRESULT> Control::answerSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) == win::HTCLIENT && static_cast<HWND>(wParam) == hwnd) {
+    if (win::HCURSOR cursor = PointerCursor()) {
+      win::SetCursor(cursor);
+      return TRUE;
     }
   }
-  return DefaultProc(hwnd, msg, wParam, lParam);
+  return std::nullopt;
+}
+
+bool Control::raiseMouseEvents(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == win::WM_LBUTTONDOWN || msg == win::WM_RBUTTONDOWN || msg == win::WM_MBUTTONDOWN) {
+    if (CanTakeFocus() && win::GetFocus() != hwnd) win::SetFocus(hwnd);
+  }
+  MouseHandlers h;
+  h.down = [this](int b, int s, float x, float y) { OnMouseDown(b, s, x, y); };
+  h.move = [this](int b, int s, float x, float y) { OnMouseMove(b, s, x, y); };
+  h.up = [this](int b, int s, float x, float y) { OnMouseUp(b, s, x, y); };
+  h.click = [this] { OnClick(); };
+  h.dblClick = [this] { OnDblClick(); };
+  return RouteMouse(hwnd, msg, wParam, lParam, mouse_, h);
 }
 
 }  // namespace vb

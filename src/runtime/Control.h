@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -161,6 +162,20 @@ class Control : public Object {
   friend class Form;
   static LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   HWND containerWindow() const;
+  // The steps of WindowProc: the optional ones give the message's result when they have
+  // answered it, or nothing when DefaultProc answers it with the message as it came.
+  // `wraps` tells whether a class procedure lay under the control's own as the message
+  // came (a handler may take the window away meanwhile).
+  std::optional<LRESULT> answerKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       bool wraps);
+  std::optional<LRESULT> answerKeyUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool wraps);
+  LRESULT answerChar(HWND hwnd, WPARAM wParam, LPARAM lParam, bool wraps);
+  // A WM_SIZE of the control's own window (no class procedure underneath).
+  void takeOutsideSize(LPARAM lParam);
+  std::optional<LRESULT> answerSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  // Moves the focus to the control on a press and raises the mouse events of a mouse
+  // message; false for any other message.
+  bool raiseMouseEvents(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   Form& form_;
   Control* container_ = nullptr;

@@ -170,61 +170,51 @@ std::string DisplayFailure(const std::string& name, const std::string& xlibSaid)
 
 }  // namespace
 
-bool Connection::open(const char* displayName, std::string& error) {
-  const char* env = std::getenv("DISPLAY");
-  const std::string name = displayName ? displayName : env ? env : "";
-  if (name.empty()) {
-    error = "no display available (DISPLAY is not set)";
-    return false;
-  }
-  std::string xlibSaid;
-  dpy = OpenDisplayQuietly(name.c_str(), xlibSaid);
-  if (!dpy) {
-    error = DisplayFailure(name, xlibSaid);
-    return false;
-  }
-  XSetErrorHandler(quietHandler);
-  XSetIOErrorHandler(connectionBroken);
-  XSetIOErrorExitHandler(dpy, connectionLost, this);
-  screen = DefaultScreen(dpy);
-  root = RootWindow(dpy, screen);
-  defaultVisual = DefaultVisual(dpy, screen);
-  defaultDepth = DefaultDepth(dpy, screen);
-  defaultColormap = DefaultColormap(dpy, screen);
+namespace {
 
+// The screen's depth-32 TrueColor visual with the alpha in the top byte; null when it has
+// none.
+Visual* FindArgbVisual(Display* dpy, int screen) {
   XVisualInfo want{};
   want.screen = screen;
   want.depth = 32;
   want.c_class = TrueColor;
   int count = 0;
+  Visual* found = nullptr;
   XVisualInfo* infos =
       XGetVisualInfo(dpy, VisualScreenMask | VisualDepthMask | VisualClassMask, &want, &count);
   for (int i = 0; infos && i < count; ++i) {
     // Red, green and blue in the low three bytes leave the alpha in the top one.
     if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
         infos[i].blue_mask == 0xFF) {
-      argbVisual = infos[i].visual;
+      found = infos[i].visual;
       break;
     }
   }
   if (infos) XFree(infos);
-  if (argbVisual) argbColormap = XCreateColormap(dpy, root, argbVisual, AllocNone);
+  return found;
+}
 
+// Which of the extensions the presenter uses the server offers, and their event numbers.
+void QueryExtensions(Connection& c) {
+  Display* dpy = c.dpy;
   int ev = 0, err = 0;
-  haveShape = XShapeQueryExtension(dpy, &ev, &err);
+  c.haveShape = XShapeQueryExtension(dpy, &ev, &err);
   int major = 0, minor = 0;
-  haveShapeInput = haveShape && XShapeQueryVersion(dpy, &major, &minor) &&
-                   (major > 1 || (major == 1 && minor >= 1));
-  haveShm = XShmQueryExtension(dpy);
-  if (haveShm) shmCompletionEvent = XShmGetEventBase(dpy) + ShmCompletion;
-  haveXfixes = XFixesQueryExtension(dpy, &xfixesEventBase, &err);
-  haveRandr = XRRQueryExtension(dpy, &randrEventBase, &err);
+  c.haveShapeInput = c.haveShape && XShapeQueryVersion(dpy, &major, &minor) &&
+                     (major > 1 || (major == 1 && minor >= 1));
+  c.haveShm = XShmQueryExtension(dpy);
+  if (c.haveShm) c.shmCompletionEvent = XShmGetEventBase(dpy) + ShmCompletion;
+  c.haveXfixes = XFixesQueryExtension(dpy, &c.xfixesEventBase, &err);
+  c.haveRandr = XRRQueryExtension(dpy, &c.randrEventBase, &err);
   int xiEvent = 0, xiMajor = 2, xiMinor = 0;
-  haveXi2 = XQueryExtension(dpy, "XInputExtension", &xiOpcode, &xiEvent, &err) &&
-            XIQueryVersion(dpy, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
+  c.haveXi2 = XQueryExtension(dpy, "XInputExtension", &c.xiOpcode, &xiEvent, &err) &&
+              XIQueryVersion(dpy, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
+}
 
+// The atoms the presenter names, the screen's selections among them.
+void InternAtoms(Display* dpy, int screen, Atoms& a) {
   std::string sn = std::to_string(screen);
-  Atoms& a = atoms;
   a.wmProtocols = intern(dpy, "WM_PROTOCOLS");
   a.wmDeleteWindow = intern(dpy, "WM_DELETE_WINDOW");
   a.wmState = intern(dpy, "WM_STATE");
@@ -275,6 +265,35 @@ bool Connection::open(const char* displayName, std::string& error) {
   a.orvelHwnd = intern(dpy, "_ORVEL_HWND");
   a.xrootpmapId = intern(dpy, "_XROOTPMAP_ID");
   a.wmClientLeader = intern(dpy, "WM_CLIENT_LEADER");
+}
+
+}  // namespace
+
+bool Connection::open(const char* displayName, std::string& error) {
+  const char* env = std::getenv("DISPLAY");
+  const std::string name = displayName ? displayName : env ? env : "";
+  if (name.empty()) {
+    error = "no display available (DISPLAY is not set)";
+    return false;
+  }
+  std::string xlibSaid;
+  dpy = OpenDisplayQuietly(name.c_str(), xlibSaid);
+  if (!dpy) {
+    error = DisplayFailure(name, xlibSaid);
+    return false;
+  }
+  XSetErrorHandler(quietHandler);
+  XSetIOErrorHandler(connectionBroken);
+  XSetIOErrorExitHandler(dpy, connectionLost, this);
+  screen = DefaultScreen(dpy);
+  root = RootWindow(dpy, screen);
+  defaultVisual = DefaultVisual(dpy, screen);
+  defaultDepth = DefaultDepth(dpy, screen);
+  defaultColormap = DefaultColormap(dpy, screen);
+  if (Visual* visual = FindArgbVisual(dpy, screen)) argbVisual = visual;
+  if (argbVisual) argbColormap = XCreateColormap(dpy, root, argbVisual, AllocNone);
+  QueryExtensions(*this);
+  InternAtoms(dpy, screen, atoms);
 
   XSetWindowAttributes attrs{};
   attrs.event_mask = PropertyChangeMask;

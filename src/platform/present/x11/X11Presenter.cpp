@@ -107,7 +107,23 @@ class Presenter : public EventSource {
   static void connectionLost(void* context);
   bool drain();
   void dispatch(XEvent& e);
+  // The steps of dispatch. A raw event of a device (XInput 2), seen wherever it happens.
+  void rawDeviceEvent(int evtype);
+  // Keeps the time of an event that carries one.
+  void noteEventTime(const XEvent& e);
+  // The owner of a selection the program watches changed (the compositing manager's, the
+  // tray's, the clipboard's, the window manager's).
+  void selectionOwnerChanged(const XFixesSelectionNotifyEvent& s);
+  // An event of the root or about its children (the desktop's windows): true when it was
+  // answered here, false when it goes on to the program's windows.
+  bool rootEvent(const XEvent& e);
+  // Notes what an event tells about the window under the pointer.
+  void followPointerWindow(const XEvent& e);
   void input(const XEvent& e, HWND hwnd);
+  // The steps of input: a button pressed or released, the pointer entering or leaving.
+  void mouseButton(const XButtonEvent& b, bool down);
+  void pointerEntered(const XCrossingEvent& c);
+  void pointerLeft(const XCrossingEvent& c);
   void key(const XKeyEvent& e, bool grabbed);
   void afterEvents();
   void followPointerElsewhere();
@@ -532,24 +548,49 @@ void Presenter::followPointerElsewhere() {
 
 void Presenter::dispatch(XEvent& e) {
   if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
-    if (e.xcookie.evtype == XI_RawMotion) pointerMoved_ = true;
-    // A press anywhere on the desktop: the X server reports it here before the event
-    // itself, so where the program receives the press (a window of its own, its tray icon,
-    // its hot key) its own input follows and gives the right to the foreground back.
-    if (e.xcookie.evtype == XI_RawKeyPress || e.xcookie.evtype == XI_RawButtonPress) {
-      NoteOtherProgramInput();
-      mirror_.userPressed();
-    }
-    // A key released while the program does not have the keyboard (an open menu's grab
-    // ended with the key still down, and its release went to the program in front): the
-    // program would hold the key down until it has the keyboard again, and a menu opened
-    // meanwhile would read it as pressed.
-    if (e.xcookie.evtype == XI_RawKeyRelease && IsOtherProgramForeground() &&
-        !mirror_.keyboardGrabbed() &&
-        std::find(keysHeld_.begin(), keysHeld_.end(), true) != keysHeld_.end())
-      releaseKeysUpAtTheServer();
+    rawDeviceEvent(e.xcookie.evtype);
     return;
   }
+  noteEventTime(e);
+  if (c_.haveXfixes && e.type == c_.xfixesEventBase + XFixesSelectionNotify) {
+    selectionOwnerChanged(reinterpret_cast<XFixesSelectionNotifyEvent&>(e));
+    return;
+  }
+  if (c_.haveRandr && e.type == c_.randrEventBase + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&e);
+    readScreenSize();
+    readWorkArea();
+    return;
+  }
+  if (rootEvent(e)) return;
+  followPointerWindow(e);
+  if (clipboard_.handleEvent(e)) return;
+  if (tray_.handleEvent(e)) return;
+  if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
+    if (mirror_.handleEvent(e)) return;
+    input(e, hwnd);
+  }
+}
+
+void Presenter::rawDeviceEvent(int evtype) {
+  if (evtype == XI_RawMotion) pointerMoved_ = true;
+  // A press anywhere on the desktop: the X server reports it here before the event
+  // itself, so where the program receives the press (a window of its own, its tray icon,
+  // its hot key) its own input follows and gives the right to the foreground back.
+  if (evtype == XI_RawKeyPress || evtype == XI_RawButtonPress) {
+    NoteOtherProgramInput();
+    mirror_.userPressed();
+  }
+  // A key released while the program does not have the keyboard (an open menu's grab
+  // ended with the key still down, and its release went to the program in front): the
+  // program would hold the key down until it has the keyboard again, and a menu opened
+  // meanwhile would read it as pressed.
+  if (evtype == XI_RawKeyRelease && IsOtherProgramForeground() && !mirror_.keyboardGrabbed() &&
+      std::find(keysHeld_.begin(), keysHeld_.end(), true) != keysHeld_.end())
+    releaseKeysUpAtTheServer();
+}
+
+void Presenter::noteEventTime(const XEvent& e) {
   switch (e.type) {
     case KeyPress:
     case KeyRelease:
@@ -568,51 +609,51 @@ void Presenter::dispatch(XEvent& e) {
     default:
       break;
   }
-  if (c_.haveXfixes && e.type == c_.xfixesEventBase + XFixesSelectionNotify) {
-    auto& s = reinterpret_cast<XFixesSelectionNotifyEvent&>(e);
-    if (s.selection == c_.atoms.netWmCm) {
-      mirror_.setCompositing(c_.argbVisual && s.owner != 0);
-    } else if (s.selection == c_.atoms.trayS) {
-      tray_.trayChanged();
-    } else if (s.selection == c_.atoms.clipboard) {
-      clipboard_.ownerChanged(s.owner, s.selection_timestamp);
-    } else if (s.selection == c_.atoms.wmS) {
-      checkWindowManager();
-    }
-    return;
+}
+
+void Presenter::selectionOwnerChanged(const XFixesSelectionNotifyEvent& s) {
+  if (s.selection == c_.atoms.netWmCm) {
+    mirror_.setCompositing(c_.argbVisual && s.owner != 0);
+  } else if (s.selection == c_.atoms.trayS) {
+    tray_.trayChanged();
+  } else if (s.selection == c_.atoms.clipboard) {
+    clipboard_.ownerChanged(s.owner, s.selection_timestamp);
+  } else if (s.selection == c_.atoms.wmS) {
+    checkWindowManager();
   }
-  if (c_.haveRandr && e.type == c_.randrEventBase + RRScreenChangeNotify) {
-    XRRUpdateConfiguration(&e);
-    readScreenSize();
-    readWorkArea();
-    return;
-  }
-  if (e.xany.window == c_.root || (e.type == ConfigureNotify && e.xconfigure.event == c_.root) ||
+}
+
+bool Presenter::rootEvent(const XEvent& e) {
+  const bool aboutRoot =
+      e.xany.window == c_.root || (e.type == ConfigureNotify && e.xconfigure.event == c_.root) ||
       ((e.type == MapNotify || e.type == UnmapNotify || e.type == DestroyNotify ||
         e.type == ReparentNotify || e.type == CirculateNotify) &&
-       e.xmap.event == c_.root)) {
-    if (e.type == PropertyNotify) {
-      if (e.xproperty.atom == c_.atoms.netWorkarea) readWorkArea();
-      if (e.xproperty.atom == c_.atoms.netSupportingWmCheck) checkWindowManager();
-      return;
-    }
-    if (e.type == ConfigureNotify && e.xconfigure.window == c_.root) {
-      // A display change without RandR: the root took the new size.
-      readScreenSize();
-      readWorkArea();
-      return;
-    }
-    if (e.type == KeyPress || e.type == KeyRelease) {
-      key(e.xkey, true);
-      return;
-    }
-    mirror_.markStackingDirty();
-    if (e.type == ConfigureNotify && !mirror_.hwndOf(e.xconfigure.window))
-      mirror_.desktopWindowStacked(e.xconfigure.window, e.xconfigure.above);
-    else if (e.type == DestroyNotify)
-      mirror_.desktopWindowGone(e.xdestroywindow.window);
-    if (e.xany.window == c_.root) return;
+       e.xmap.event == c_.root);
+  if (!aboutRoot) return false;
+  if (e.type == PropertyNotify) {
+    if (e.xproperty.atom == c_.atoms.netWorkarea) readWorkArea();
+    if (e.xproperty.atom == c_.atoms.netSupportingWmCheck) checkWindowManager();
+    return true;
   }
+  if (e.type == ConfigureNotify && e.xconfigure.window == c_.root) {
+    // A display change without RandR: the root took the new size.
+    readScreenSize();
+    readWorkArea();
+    return true;
+  }
+  if (e.type == KeyPress || e.type == KeyRelease) {
+    key(e.xkey, true);
+    return true;
+  }
+  mirror_.markStackingDirty();
+  if (e.type == ConfigureNotify && !mirror_.hwndOf(e.xconfigure.window))
+    mirror_.desktopWindowStacked(e.xconfigure.window, e.xconfigure.above);
+  else if (e.type == DestroyNotify)
+    mirror_.desktopWindowGone(e.xdestroywindow.window);
+  return e.xany.window == c_.root;
+}
+
+void Presenter::followPointerWindow(const XEvent& e) {
   // Leaving, even a window whose mirror is gone (unmapped and destroyed under the pointer).
   if (e.type == LeaveNotify && e.xcrossing.window == pointerIn_ &&
       e.xcrossing.detail != NotifyInferior)
@@ -624,12 +665,6 @@ void Presenter::dispatch(XEvent& e) {
        e.type == FocusOut) &&
       mirror_.hwndOf(e.xany.window))
     pointerMoved_ = true;
-  if (clipboard_.handleEvent(e)) return;
-  if (tray_.handleEvent(e)) return;
-  if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
-    if (mirror_.handleEvent(e)) return;
-    input(e, hwnd);
-  }
 }
 
 void Presenter::input(const XEvent& e, HWND) {
@@ -642,61 +677,15 @@ void Presenter::input(const XEvent& e, HWND) {
       break;
     }
     case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& b = e.xbutton;
-      bool down = e.type == ButtonPress;
-      if (down) c_.lastUserTime = b.time;
-      POINT pt{b.x_root, b.y_root};
-      if (b.button == Button4 || b.button == Button5) {
-        if (!down) break;
-        RawInput in;
-        in.kind = RawInput::MouseWheel;
-        in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
-        in.pt = pt;
-        detail::pushRawInput(in);
-        break;
-      }
-      int vk = b.button == Button1   ? VK_LBUTTON
-               : b.button == Button2 ? VK_MBUTTON
-               : b.button == Button3 ? VK_RBUTTON
-                                     : 0;
-      if (!vk) break;
-      RawInput move;
-      move.kind = RawInput::MouseMove;
-      move.pt = pt;
-      detail::pushRawInput(move);
-      RawInput in;
-      in.kind = RawInput::MouseButton;
-      in.vk = vk;
-      in.down = down;
-      in.pt = pt;
-      detail::pushRawInput(in);
+    case ButtonRelease:
+      mouseButton(e.xbutton, e.type == ButtonPress);
       break;
-    }
-    case EnterNotify: {
-      const XCrossingEvent& c = e.xcrossing;
-      if (c.mode == NotifyGrab) break;
-      leftPending_ = false;
-      pointerIn_ = c.window;
-      elsewhereAt_ = POINT{-1, -1};
-      RawInput in;
-      in.kind = RawInput::MouseMove;
-      in.pt = POINT{c.x_root, c.y_root};
-      detail::pushRawInput(in);
+    case EnterNotify:
+      pointerEntered(e.xcrossing);
       break;
-    }
-    case LeaveNotify: {
-      const XCrossingEvent& c = e.xcrossing;
-      if (c.mode == NotifyGrab || c.detail == NotifyInferior) break;
-      // While a button is held the pointer stays with the window it was pressed on, and
-      // with the window holding the capture while it grabs the pointer.
-      constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
-      if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) break;
-      leftPending_ = true;
-      leftAt_ = POINT{c.x_root, c.y_root};
-      elsewhereAt_ = leftAt_;
+    case LeaveNotify:
+      pointerLeft(e.xcrossing);
       break;
-    }
     case KeyPress:
     case KeyRelease:
       key(e.xkey, false);
@@ -714,6 +703,57 @@ void Presenter::input(const XEvent& e, HWND) {
     default:
       break;
   }
+}
+
+void Presenter::mouseButton(const XButtonEvent& b, bool down) {
+  if (down) c_.lastUserTime = b.time;
+  POINT pt{b.x_root, b.y_root};
+  if (b.button == Button4 || b.button == Button5) {
+    if (!down) return;
+    RawInput in;
+    in.kind = RawInput::MouseWheel;
+    in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
+    in.pt = pt;
+    detail::pushRawInput(in);
+    return;
+  }
+  int vk = b.button == Button1   ? VK_LBUTTON
+           : b.button == Button2 ? VK_MBUTTON
+           : b.button == Button3 ? VK_RBUTTON
+                                 : 0;
+  if (!vk) return;
+  RawInput move;
+  move.kind = RawInput::MouseMove;
+  move.pt = pt;
+  detail::pushRawInput(move);
+  RawInput in;
+  in.kind = RawInput::MouseButton;
+  in.vk = vk;
+  in.down = down;
+  in.pt = pt;
+  detail::pushRawInput(in);
+}
+
+void Presenter::pointerEntered(const XCrossingEvent& c) {
+  if (c.mode == NotifyGrab) return;
+  leftPending_ = false;
+  pointerIn_ = c.window;
+  elsewhereAt_ = POINT{-1, -1};
+  RawInput in;
+  in.kind = RawInput::MouseMove;
+  in.pt = POINT{c.x_root, c.y_root};
+  detail::pushRawInput(in);
+}
+
+void Presenter::pointerLeft(const XCrossingEvent& c) {
+  if (c.mode == NotifyGrab || c.detail == NotifyInferior) return;
+  // While a button is held the pointer stays with the window it was pressed on, and
+  // with the window holding the capture while it grabs the pointer.
+  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+  if (c.mode == NotifyNormal && ((c.state & kButtons) || mirror_.grabbing())) return;
+  leftPending_ = true;
+  leftAt_ = POINT{c.x_root, c.y_root};
+  elsewhereAt_ = leftAt_;
 }
 
 void Presenter::pushKey(int vk, bool down, DWORD scan, bool extended) {

@@ -166,6 +166,83 @@ bool sameRects(const std::vector<XRectangle>& a, const std::vector<XRectangle>& 
   return true;
 }
 
+// Brings `shown`, the copy of the pixels last uploaded, in step with `src` and returns the
+// rectangle that changed: the whole picture when `whole`, else the changed rows and the
+// columns that changed in them (empty when nothing did).
+RECT TakeChangedPixels(Surface& shown, const Surface& src, bool whole) {
+  RECT dirty{};
+  if (whole) {
+    shown = src;
+    dirty = RECT{0, 0, src.width, src.height};
+  } else {
+    int top = src.height, bottom = 0, left = src.width, right = 0;
+    size_t rowBytes = size_t(src.width) * 4;
+    for (int y = 0; y < src.height; ++y) {
+      const uint8_t* a = src.row(y);
+      uint8_t* b = shown.row(y);
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+      int l = 0, r = src.width;
+      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
+      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
+      left = std::min(left, l);
+      right = std::max(right, r);
+      std::memcpy(b, a, rowBytes);
+    }
+    if (bottom > top) dirty = RECT{left, top, right, bottom};
+  }
+  return dirty;
+}
+
+// Writes the pixels of `src` inside `dirty` into `image` as the window shows them: on the
+// alpha visual premultiplied and faded by the constant alpha `ca`; else with the alpha
+// left to the window's shape.
+void ConvertPixels(XImage* image, const Surface& src, const RECT& dirty, bool argb, BYTE ca,
+                   bool opaque) {
+  bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = dirty.top; y < dirty.bottom; ++y) {
+    const uint8_t* s = src.row(y) + size_t(dirty.left) * 4;
+    uint32_t* d =
+        reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) +
+        dirty.left;
+    for (int x = dirty.left; x < dirty.right; ++x, s += 4) {
+      uint32_t b = s[0], g = s[1], r = s[2], a = opaque ? 255u : s[3];
+      uint32_t px;
+      if (argb) {
+        // Premultiplied, faded by the constant alpha.
+        if (ca != 255) {
+          b = div255(b * ca);
+          g = div255(g * ca);
+          r = div255(r * ca);
+          a = div255(a * ca);
+        }
+        px = (a << 24) | (r << 16) | (g << 8) | b;
+      } else if (a == 0) {
+        px = 0;
+      } else {
+        // The shape decides what shows; shown pixels get their own colour back.
+        if (a != 255) {
+          b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+          g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+          r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        }
+        px = (r << 16) | (g << 8) | b;
+      }
+      if (direct)
+        *d++ = px;
+      else
+        XPutPixel(image, x, y, px);
+    }
+  }
+}
+
+// Whether the window stands in the band of top-most windows.
+bool topmostBand(HWND h) {
+  Wnd* w = getWnd(h);
+  return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
 }  // namespace
 
 // The shared-memory (or plain) image a window's changes are staged in.
@@ -414,7 +491,24 @@ void WindowMirror::create(Mirror& m) {
   m.gc = XCreateGC(c_.dpy, m.xid, 0, nullptr);
   if (cursor_) XDefineCursor(c_.dpy, m.xid, cursor_);
 
-  // What never changes for this window.
+  setFixedProperties(m);
+  m.hintsSet = false;
+  m.normalHintsSet = false;
+  m.haveShown = false;
+  m.generation = 0;
+  m.mapped = m.viewable = false;
+  m.wantIconic = false;
+  m.pending.clear();
+  m.boundingSet = m.inputSet = false;
+  m.bounding.clear();
+  m.input.clear();
+  if (m.parked) updateShapes(m);
+  updateHints(m, true);
+}
+
+// What never changes for the window: its class, protocols, process, program handle, group
+// leader, decorations and type.
+void WindowMirror::setFixedProperties(Mirror& m) {
   XClassHint cls{};
   std::string name = "orvelcalc", klass = "OrvelCalc";
   cls.res_name = name.data();
@@ -448,18 +542,6 @@ void WindowMirror::create(Mirror& m) {
       break;
   }
   c_.setAtoms(m.xid, c_.atoms.netWmWindowType, {type});
-  m.hintsSet = false;
-  m.normalHintsSet = false;
-  m.haveShown = false;
-  m.generation = 0;
-  m.mapped = m.viewable = false;
-  m.wantIconic = false;
-  m.pending.clear();
-  m.boundingSet = m.inputSet = false;
-  m.bounding.clear();
-  m.input.clear();
-  if (m.parked) updateShapes(m);
-  updateHints(m, true);
 }
 
 bool WindowMirror::parks(const Mirror& m, const RECT& r) const {
@@ -620,53 +702,65 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
                 detail::layeredShowsNothing(*w) && wm().active != m.hwnd;
   if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
-    constexpr uint64_t kWithdrawWaitMs = 500;
-    if (managed) {
-      XWithdrawWindow(c_.dpy, m.xid, c_.screen);
-      m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
-    } else {
-      XUnmapWindow(c_.dpy, m.xid);
-    }
-    m.mapped = false;
-    m.pending.clear();
-    stackingDirty_ = true;
+    unmapWindow(m, managed);
     return;
   }
   if (!m.mapped) {
-    if (managed && m.withdrawnUntil) {
-      if (GetTickCount64() < m.withdrawnUntil) {
-        withdrawWaiting_ = true;
-        return;
-      }
-      m.withdrawnUntil = 0;
-    }
-    if (managed && m.hintsSet) {
-      // The window manager takes a withdrawn window's state away: it is given again, or
-      // an owned window shown again after its owner was restored would stand in the
-      // taskbar and lose its place above others.
-      setState(m, c_.atoms.stateAbove, m.above);
-      setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
-      setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
-    }
-    // A window the program shows without activating it (a log, a keypad, a window at
-    // alpha 0 before its fade) may be given the focus by the window manager as it maps;
-    // that focus is no user's choice and goes back to the active window.
-    m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
-    m.quietMapPending = m.quietMapUntil != 0;
-    XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
-    if (hints) {
-      hints->flags |= StateHint;
-      hints->initial_state = minimized ? IconicState : NormalState;
-      XSetWMHints(c_.dpy, m.xid, hints);
-      XFree(hints);
-    }
-    XMapWindow(c_.dpy, m.xid);
-    if (overrideRedirect(m.kind) && (w->exStyle & WS_EX_TOPMOST)) XRaiseWindow(c_.dpy, m.xid);
-    m.mapped = true;
-    m.wantIconic = minimized;
-    stackingDirty_ = true;
+    mapWindow(m, (w->exStyle & WS_EX_TOPMOST) != 0, minimized, managed);
     return;
   }
+  followMinimized(m, minimized, managed);
+}
+
+void WindowMirror::unmapWindow(Mirror& m, bool managed) {
+  constexpr uint64_t kWithdrawWaitMs = 500;
+  if (managed) {
+    XWithdrawWindow(c_.dpy, m.xid, c_.screen);
+    m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
+  } else {
+    XUnmapWindow(c_.dpy, m.xid);
+  }
+  m.mapped = false;
+  m.pending.clear();
+  stackingDirty_ = true;
+}
+
+void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool managed) {
+  if (managed && m.withdrawnUntil) {
+    if (GetTickCount64() < m.withdrawnUntil) {
+      withdrawWaiting_ = true;
+      return;
+    }
+    m.withdrawnUntil = 0;
+  }
+  if (managed && m.hintsSet) {
+    // The window manager takes a withdrawn window's state away: it is given again, or
+    // an owned window shown again after its owner was restored would stand in the
+    // taskbar and lose its place above others.
+    setState(m, c_.atoms.stateAbove, m.above);
+    setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
+    setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
+  }
+  // A window the program shows without activating it (a log, a keypad, a window at
+  // alpha 0 before its fade) may be given the focus by the window manager as it maps;
+  // that focus is no user's choice and goes back to the active window.
+  m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
+  m.quietMapPending = m.quietMapUntil != 0;
+  XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
+  if (hints) {
+    hints->flags |= StateHint;
+    hints->initial_state = minimized ? IconicState : NormalState;
+    XSetWMHints(c_.dpy, m.xid, hints);
+    XFree(hints);
+  }
+  XMapWindow(c_.dpy, m.xid);
+  if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
+  m.mapped = true;
+  m.wantIconic = minimized;
+  stackingDirty_ = true;
+}
+
+void WindowMirror::followMinimized(Mirror& m, bool minimized, bool managed) {
   if (m.quietRestoreUntil) {
     if (minimized || GetTickCount64() >= m.quietRestoreUntil) {
       if (!minimized) XMapWindow(c_.dpy, m.xid);
@@ -750,7 +844,6 @@ bool WindowMirror::upload(Mirror& m) {
     return true;
   m.generation = generation;
 
-  RECT dirty{};
   if (resized) {
     Pixmap next = XCreatePixmap(c_.dpy, m.xid, unsigned(src.width), unsigned(src.height),
                                 unsigned(m.argb ? 32 : c_.defaultDepth));
@@ -760,28 +853,8 @@ bool WindowMirror::upload(Mirror& m) {
     m.pixH = src.height;
     m.haveShown = false;
   }
-  if (!m.haveShown || pic.alpha != m.shownAlpha || pic.opaque != m.shownOpaque) {
-    m.shown = src;
-    dirty = RECT{0, 0, src.width, src.height};
-  } else {
-    // The changed rows, and the columns that changed in them.
-    int top = src.height, bottom = 0, left = src.width, right = 0;
-    size_t rowBytes = size_t(src.width) * 4;
-    for (int y = 0; y < src.height; ++y) {
-      const uint8_t* a = src.row(y);
-      uint8_t* b = m.shown.row(y);
-      if (std::memcmp(a, b, rowBytes) == 0) continue;
-      top = std::min(top, y);
-      bottom = y + 1;
-      int l = 0, r = src.width;
-      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
-      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
-      left = std::min(left, l);
-      right = std::max(right, r);
-      std::memcpy(b, a, rowBytes);
-    }
-    if (bottom > top) dirty = RECT{left, top, right, bottom};
-  }
+  const bool whole = !m.haveShown || pic.alpha != m.shownAlpha || pic.opaque != m.shownOpaque;
+  const RECT dirty = TakeChangedPixels(m.shown, src, whole);
   m.shownAlpha = pic.alpha;
   m.shownOpaque = pic.opaque;
   m.haveShown = true;
@@ -797,41 +870,7 @@ bool WindowMirror::upload(Mirror& m) {
   if (!ensureStaging(m)) return false;
 
   XImage* image = m.staging.image;
-  BYTE ca = pic.alpha;
-  bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-  for (int y = dirty.top; y < dirty.bottom; ++y) {
-    const uint8_t* s = src.row(y) + size_t(dirty.left) * 4;
-    uint32_t* d = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) +
-                  dirty.left;
-    for (int x = dirty.left; x < dirty.right; ++x, s += 4) {
-      uint32_t b = s[0], g = s[1], r = s[2], a = pic.opaque ? 255u : s[3];
-      uint32_t px;
-      if (m.argb) {
-        // Premultiplied, faded by the constant alpha.
-        if (ca != 255) {
-          b = div255(b * ca);
-          g = div255(g * ca);
-          r = div255(r * ca);
-          a = div255(a * ca);
-        }
-        px = (a << 24) | (r << 16) | (g << 8) | b;
-      } else if (a == 0) {
-        px = 0;
-      } else {
-        // The shape decides what shows; shown pixels get their own colour back.
-        if (a != 255) {
-          b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-          g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-          r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-        }
-        px = (r << 16) | (g << 8) | b;
-      }
-      if (direct)
-        *d++ = px;
-      else
-        XPutPixel(image, x, y, px);
-    }
-  }
+  ConvertPixels(image, src, dirty, m.argb, pic.alpha, pic.opaque);
   int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
   if (m.staging.shared) {
     XShmPutImage(c_.dpy, m.content, m.gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
@@ -961,12 +1000,7 @@ void WindowMirror::followDesktopRestack() {
 
 void WindowMirror::restack(bool unmanagedOnly) {
   if (!c_.live()) return;
-  std::vector<HWND> order;  // bottom first
-  const auto& tops = wm().topLevels;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    auto m = mirrors_.find(*it);
-    if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
-  }
+  std::vector<HWND> order = shownOrder();  // bottom first
   bool sameOrder = order == lastOrder_;
   if (!unmanagedOnly) {
     if (sameOrder && !stackingDirty_) return;
@@ -978,26 +1012,8 @@ void WindowMirror::restack(bool unmanagedOnly) {
   }
   if (order.size() < 1) return;
 
-  Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(c_.dpy, c_.root, &rootReturn, &parent, &children, &count)) return;
-  std::map<Window, unsigned> index;
-  for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
-  if (children) XFree(children);
-
-  // Where each window stands among the root's children now (-1: not a child of the root
-  // yet, reparented meanwhile; looked at again next time).
   std::vector<double> seen;
-  seen.reserve(order.size());
-  for (HWND h : order) {
-    Mirror& m = *mirrors_[h];
-    auto it = index.find(topOf(m));
-    if (it == index.end()) {
-      m.frame = 0;
-      stackingDirty_ = true;
-    }
-    seen.push_back(it == index.end() ? -1 : double(it->second));
-  }
+  if (!placesAmongRoot(order, seen)) return;
   // The requests of the last look changed nothing: the desktop keeps its own order (a
   // window manager that does not stack a managed window above one it does not manage).
   // Asking again would only start the same round again; the next change of either order
@@ -1010,23 +1026,66 @@ void WindowMirror::restack(bool unmanagedOnly) {
     lastSeen_ = seen;
     lastRequested_ = false;
   }
-  // A request of the full pass is remembered, to tell whether the desktop took it.
-  auto requested = [&] {
-    ++stats_.restacks;
-    if (!unmanagedOnly) lastRequested_ = true;
-  };
-
-  auto unmanaged = [&](const Mirror& m) { return overrideRedirect(m.kind) || !windowManager_; };
-  auto topmostBand = [](HWND h) {
-    Wnd* w = getWnd(h);
-    return w && (w->exStyle & WS_EX_TOPMOST);
-  };
   // The lowest window the desktop manages anchors the others: the window manager decides
   // where it stands. Windows it does not manage below it in the program's order go right
   // under it, the lowest last; the windows above it follow it upwards.
+  size_t anchor = stackAnchor(order);
+  stackBelowAnchor(order, seen, anchor, unmanagedOnly);
+  stackAboveAnchor(order, seen, anchor, unmanagedOnly);
+}
+
+std::vector<HWND> WindowMirror::shownOrder() {
+  std::vector<HWND> order;
+  const auto& tops = wm().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    auto m = mirrors_.find(*it);
+    if (m != mirrors_.end() && m->second->mapped && !m->second->wantIconic) order.push_back(*it);
+  }
+  return order;
+}
+
+bool WindowMirror::placesAmongRoot(const std::vector<HWND>& order, std::vector<double>& seen) {
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(c_.dpy, c_.root, &rootReturn, &parent, &children, &count)) return false;
+  std::map<Window, unsigned> index;
+  for (unsigned i = 0; i < count; ++i) index[children[i]] = i;
+  if (children) XFree(children);
+
+  // Where each window stands among the root's children now (-1: not a child of the root
+  // yet, reparented meanwhile; looked at again next time).
+  seen.reserve(order.size());
+  for (HWND h : order) {
+    Mirror& m = *mirrors_[h];
+    auto it = index.find(topOf(m));
+    if (it == index.end()) {
+      m.frame = 0;
+      stackingDirty_ = true;
+    }
+    seen.push_back(it == index.end() ? -1 : double(it->second));
+  }
+  return true;
+}
+
+// A request of the full pass is remembered, to tell whether the desktop took it.
+void WindowMirror::noteRestackRequest(bool unmanagedOnly) {
+  ++stats_.restacks;
+  if (!unmanagedOnly) lastRequested_ = true;
+}
+
+bool WindowMirror::unmanaged(const Mirror& m) const {
+  return overrideRedirect(m.kind) || !windowManager_;
+}
+
+size_t WindowMirror::stackAnchor(const std::vector<HWND>& order) {
   size_t anchor = 0;
   while (anchor < order.size() && unmanaged(*mirrors_[order[anchor]])) ++anchor;
   if (anchor == order.size()) anchor = 0;
+  return anchor;
+}
+
+void WindowMirror::stackBelowAnchor(const std::vector<HWND>& order, std::vector<double>& seen,
+                                    size_t anchor, bool unmanagedOnly) {
   for (size_t i = anchor; i-- > 0;) {
     Mirror& m = *mirrors_[order[i]];
     Mirror& next = *mirrors_[order[i + 1]];
@@ -1037,10 +1096,13 @@ void WindowMirror::restack(bool unmanagedOnly) {
     ch.stack_mode = Below;
     ch.sibling = topOf(next);
     XConfigureWindow(c_.dpy, m.xid, CWSibling | CWStackMode, &ch);
-    requested();
+    noteRestackRequest(unmanagedOnly);
     seen[i] = seen[i + 1] - 0.5;
   }
+}
 
+void WindowMirror::stackAboveAnchor(const std::vector<HWND>& order, const std::vector<double>& seen,
+                                    size_t anchor, bool unmanagedOnly) {
   double below = -1;
   Mirror* previous = nullptr;
   Mirror* previousManaged = nullptr;
@@ -1066,7 +1128,7 @@ void WindowMirror::restack(bool unmanagedOnly) {
         ch.stack_mode = Below;
         ch.sibling = topOf(m);
         XConfigureWindow(c_.dpy, mirrors_[order[k]]->xid, CWSibling | CWStackMode, &ch);
-        requested();
+        noteRestackRequest(unmanagedOnly);
       }
       wrong = false;
     }
@@ -1088,7 +1150,7 @@ void WindowMirror::restack(bool unmanagedOnly) {
         ch.sibling = previousManaged ? previousManaged->xid : previous->xid;
         XReconfigureWMWindow(c_.dpy, m.xid, c_.screen, CWSibling | CWStackMode, &ch);
       }
-      requested();
+      noteRestackRequest(unmanagedOnly);
       at = below + 0.5;
     }
     below = at;

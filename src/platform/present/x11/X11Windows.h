@@ -130,6 +130,7 @@ class WindowMirror {
 
   Mirror* ensure(HWND hwnd);
   void create(Mirror& m);
+  void setFixedProperties(Mirror& m);
   void destroy(Mirror& m);
   void updateHints(Mirror& m, bool force);
   void updateGeometry(Mirror& m);
@@ -141,6 +142,12 @@ class WindowMirror {
   // again.
   bool parks(const Mirror& m, const RECT& r) const;
   void updateMapping(Mirror& m, bool hasPicture);
+  // The steps of updateMapping: the window withdrawn (or unmapped) from the desktop; mapped
+  // (or, soon after its withdrawal, left to wait); a mapped window's minimised state handed
+  // to the desktop.
+  void unmapWindow(Mirror& m, bool managed);
+  void mapWindow(Mirror& m, bool topmost, bool minimized, bool managed);
+  void followMinimized(Mirror& m, bool minimized, bool managed);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
@@ -148,6 +155,22 @@ class WindowMirror {
   // window below it in the program's order) and the managed ones stay where the window
   // manager put them; the bookkeeping of the full pass is left alone.
   void restack(bool unmanagedOnly = false);
+  // The steps of restack. The program's shown windows, bottom first.
+  std::vector<HWND> shownOrder();
+  // Where each window of `order` stands among the root's children now (-1 where it is no
+  // child of the root); false when the root's children cannot be read.
+  bool placesAmongRoot(const std::vector<HWND>& order, std::vector<double>& seen);
+  void noteRestackRequest(bool unmanagedOnly);
+  // Whether the desktop leaves the window's stacking to the program.
+  bool unmanaged(const Mirror& m) const;
+  // The lowest window of `order` the desktop manages (0 when it manages none).
+  size_t stackAnchor(const std::vector<HWND>& order);
+  // The windows below the anchor (`seen` follows each request), then the anchor and those
+  // above it, put in the program's order.
+  void stackBelowAnchor(const std::vector<HWND>& order, std::vector<double>& seen, size_t anchor,
+                        bool unmanagedOnly);
+  void stackAboveAnchor(const std::vector<HWND>& order, const std::vector<double>& seen,
+                        size_t anchor, bool unmanagedOnly);
   void requestFocus();
   void syncCapture();
   // Lets go of the pointer and, where an open menu held it, the keyboard.
