@@ -16,6 +16,7 @@
 // with the loss of an X connection it ends the desktop session for the program, which
 // saves as on a close and ends; the presenter then lets go of the display.
 #include "platform/present/sdl/SdlPresenter.h"
+#include "platform/present/ChangedPixels.h"
 
 #include <SDL.h>
 #include <poll.h>
@@ -623,23 +624,7 @@ bool Presenter::present() {
     shown_ = screen;
     dirty = RECT{0, 0, screen.width, screen.height};
   } else if (screenChanged) {
-    // The changed rows, and the columns that changed in them.
-    int top = screen.height, bottom = 0, left = screen.width, right = 0;
-    size_t rowBytes = size_t(screen.width) * 4;
-    for (int y = 0; y < screen.height; ++y) {
-      const uint8_t* a = screen.row(y);
-      uint8_t* b = shown_.row(y);
-      if (std::memcmp(a, b, rowBytes) == 0) continue;
-      top = std::min(top, y);
-      bottom = y + 1;
-      int l = 0, r = screen.width;
-      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
-      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
-      left = std::min(left, l);
-      right = std::max(right, r);
-      std::memcpy(b, a, rowBytes);
-    }
-    if (bottom > top) dirty = RECT{left, top, right, bottom};
+    dirty = TakeChangedPixels(shown_, screen);
   }
   if (cursorChanged || !empty(dirty)) dirty = unite(dirty, unite(cursorRect_, cursorRect));
   shownGeneration_ = generation;

@@ -10,6 +10,7 @@
 // X headers last: they define macros (None, Bool, Status) the platform's names must not
 // meet.
 #include "platform/present/x11/X11Windows.h"
+#include "platform/present/ChangedPixels.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -170,29 +171,9 @@ bool sameRects(const std::vector<XRectangle>& a, const std::vector<XRectangle>& 
 // rectangle that changed: the whole picture when `whole`, else the changed rows and the
 // columns that changed in them (empty when nothing did).
 RECT TakeChangedPixels(Surface& shown, const Surface& src, bool whole) {
-  RECT dirty{};
-  if (whole) {
-    shown = src;
-    dirty = RECT{0, 0, src.width, src.height};
-  } else {
-    int top = src.height, bottom = 0, left = src.width, right = 0;
-    size_t rowBytes = size_t(src.width) * 4;
-    for (int y = 0; y < src.height; ++y) {
-      const uint8_t* a = src.row(y);
-      uint8_t* b = shown.row(y);
-      if (std::memcmp(a, b, rowBytes) == 0) continue;
-      top = std::min(top, y);
-      bottom = y + 1;
-      int l = 0, r = src.width;
-      while (l < r && std::memcmp(a + size_t(l) * 4, b + size_t(l) * 4, 4) == 0) ++l;
-      while (r > l && std::memcmp(a + size_t(r - 1) * 4, b + size_t(r - 1) * 4, 4) == 0) --r;
-      left = std::min(left, l);
-      right = std::max(right, r);
-      std::memcpy(b, a, rowBytes);
-    }
-    if (bottom > top) dirty = RECT{left, top, right, bottom};
-  }
-  return dirty;
+  if (!whole) return win::TakeChangedPixels(shown, src);
+  shown = src;
+  return RECT{0, 0, src.width, src.height};
 }
 
 // Writes the pixels of `src` inside `dirty` into `image` as the window shows them: on the
