@@ -311,7 +311,7 @@ class Driver {
 
   // ---- Program ---------------------------------------------------------------------------
   void start(const std::vector<std::string>& args) {
-    if (vb::Forms::Find("frmMain")) throw ScriptError{"the program runs already"};
+    if (frmMain::Loaded()) throw ScriptError{"the program runs already"};
     commandLine_ = args;
     UseProgramFolder();
     int code = 0;
@@ -395,7 +395,7 @@ class Driver {
 
   void loadForm(const std::string& name) {
     if (vb::NamesEqual(name, "frmMain")) {
-      if (!vb::Forms::Find("frmMain")) {
+      if (!frmMain::Loaded()) {
         // Loading the main window runs the program's start-up in its program folder.
         UseProgramFolder();
         frmMain& main = vb::NewForm<frmMain>();
@@ -493,7 +493,7 @@ class Driver {
 
   void quit(const std::vector<std::string>& args) {
     expectArgs(args, 0, 0, "quit");
-    if (vb::Form* main = vb::Forms::Find("frmMain"))
+    if (frmMain* main = frmMain::Loaded())
       win::SendMessage(main->hWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     hl::Pump();
     quit_ = true;
