@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunBounded.h"
 #include "ScopedEnv.h"
 #include "platform/Messages.h"
 #include "platform/RunningCopy.h"
@@ -58,27 +59,6 @@ int ConnectTo(const std::string& path, int& fd) {
   ::close(fd);
   fd = -1;
   return error;
-}
-
-// Runs `child` in a forked process and waits for it at most limitMs: its exit status, or
-// -1 when it had to be killed (it hung).
-template <typename Child>
-int RunBounded(Child child, int limitMs) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::_exit(child());
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Generous for an answer that comes (the asker returns as soon as it does); short for one

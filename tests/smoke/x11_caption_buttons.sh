@@ -99,7 +99,6 @@ open_options() {
 }
 
 for setup in bare cm; do
-  pids_before=${#pids[@]}
   fresh_desktop "$setup" 1280x1024x24
   # The grapher's frame at 700, 0 and the converter's at 560, 330 (their forms 20 pixels
   # in and 41 down; places in twips).
@@ -168,9 +167,6 @@ for setup in bare cm; do
   poll all_drawn || fail "blank:$blank"
   mark
 
-  end_program
-  send_signal TERM "${pids[@]:$pids_before}"
-  wait 2>/dev/null
-  pids=("${pids[@]:0:$pids_before}")
+  end_desktop
 done
 echo "PASS"

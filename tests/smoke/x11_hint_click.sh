@@ -41,7 +41,6 @@ hint_over() {
 result_box() { look shot "$shot" crop "$rx0" "$ry0" "$rx1" "$ry1"; }
 
 for setup in bare cm; do
-  pids_before=${#pids[@]}
   fresh_desktop "$setup" 1280x1024x24
 
   step="start"
@@ -83,9 +82,6 @@ for setup in bare cm; do
     fail "the click on Calculate under the hint did not calculate: the result box stays empty"
   mark
 
-  end_program
-  send_signal TERM "${pids[@]:$pids_before}"
-  wait 2>/dev/null
-  pids=("${pids[@]:0:$pids_before}")
+  end_desktop
 done
 echo "PASS"

@@ -58,12 +58,10 @@ activate() {
   return 1
 }
 
-desktop_pids=()
 for run in $(seq 1 "$starts"); do
   setup=bare
   [ $((run % 2)) = 0 ] && setup=cm
   # A fresh display and desktop for each start.
-  pids_before=${#pids[@]}
   fresh_desktop "$setup" 1024x768x24
   # The grapher over the calculator's lower right corner (300, 150 on the screen; the
   # calculator stands at 20, 41).
@@ -172,10 +170,6 @@ for run in $(seq 1 "$starts"); do
   send_signal TERM "$other"
   echo "ok: start $run ($setup, ${SECONDS} s)"
 
-  end_program
-  # This start's desktop and display go.
-  send_signal TERM "${pids[@]:$pids_before}"
-  wait 2>/dev/null
-  pids=("${pids[@]:0:$pids_before}")
+  end_desktop
 done
 echo "PASS"

@@ -214,14 +214,23 @@ start_panel() {
 }
 # A fresh display (xvfb's screen SCREEN) with the desktop of SETUP (bare: the window
 # manager; cm: with the compositing manager too), an empty program folder $work/home and
-# no frame shot `shot` ($work/frame.png) yet. Usage: fresh_desktop SETUP SCREEN
+# no frame shot `shot` ($work/frame.png) yet; end_desktop ends them. Usage: fresh_desktop
+# SETUP SCREEN
 fresh_desktop() {
+  desktop_pids_from=${#pids[@]}
   start_xvfb "$2"
   if [ "$1" = cm ]; then start_desktop cm; else start_desktop; fi
   rm -rf "$work/home"
   mkdir -p "$work/home"
   shot="$work/frame.png"
   rm -f "$shot" "$shot.rest"
+}
+# Ends the program and the display and desktop that fresh_desktop started for it.
+end_desktop() {
+  end_program
+  send_signal TERM "${pids[@]:$desktop_pids_from}"
+  wait 2>/dev/null
+  pids=("${pids[@]:0:$desktop_pids_from}")
 }
 # Starts the caller's `program` (start_program) and waits until its main window shows,
 # rests and has the keyboard. Sets prog and main.
