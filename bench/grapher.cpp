@@ -30,8 +30,7 @@ double Native(double x) {
 const std::vector<double>& Abscissas() {
   static const std::vector<double> xs = [] {
     std::vector<double> v;
-    // Every abscissa of the step, as many as it gives (beyond what an area would show).
-    graph::ForEachPlotAbscissa(kScale, kAccuracy, std::numeric_limits<int>::max(), [&v](double x) {
+    graph::ForEachPlotAbscissa(kScale, kAccuracy, [&v](double x) {
       v.push_back(x);
       return true;
     });

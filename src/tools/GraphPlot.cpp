@@ -84,31 +84,23 @@ float AccuracyStep(std::string_view text) {
   return static_cast<float>(*value);
 }
 
-int PlotPointLimit(int areaWidth, size_t operationsPerPoint) {
-  const int64_t shown = static_cast<int64_t>(kPlotPointsPerPixel) * std::max(areaWidth, 0);
-  const int64_t affordable =
-      kPlotOperationBudget / static_cast<int64_t>(std::max<size_t>(operationsPerPoint, 1));
-  return static_cast<int>(std::max<int64_t>(std::min(shown, affordable), kMinPlotPoints));
+void ForEachPlotAbscissa(int scale, double step, const std::function<bool(double x)>& visit) {
+  if (!(step > 0)) return;
+  const double last = 5.0 * scale;
+  for (double a = -last; a <= last;) {
+    if (!visit(a / 5)) return;
+    // A step below the resolution of a would leave it where it is for ever: the walk
+    // ends there instead of visiting one abscissa without end.
+    const double next = a + step;
+    if (next == a) return;
+    a = next;
+  }
 }
 
-void ForEachPlotAbscissa(int scale, double step, int maxVisits,
-                         const std::function<bool(double x)>& visit) {
-  if (!(step > 0) || maxVisits < 1) return;
-  const double last = 5.0 * scale;
-  if (2 * last / step < maxVisits - 1) {
-    // (The sum may run a little behind the quotient: the count still holds the walk.)
-    int visits = 0;
-    for (double a = -last; a <= last && visits < maxVisits; a += step, ++visits)
-      if (!visit(a / 5)) return;
-    return;
-  }
-  if (maxVisits == 1) {
-    visit(-last / 5);
-    return;
-  }
-  // (The products and quotients of whole numbers put the ends on -5S and 5S exactly.)
-  for (int k = 0; k < maxVisits; ++k)
-    if (!visit((-last + 2 * last * k / (maxVisits - 1)) / 5)) return;
+void CurveJoiner::Add(const PlotPoint& p) {
+  if (!drawable_(p)) return;
+  if (current_) line_(*current_, p);
+  current_ = p;
 }
 
 // ---- Settings -----------------------------------------------------------------------------
@@ -206,7 +198,7 @@ std::string CoordinatesText(float x, float y) {
 }
 
 std::string SizeText(int width, int height) {
-  return "Size: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  return "Size: " + std::to_string(height) + " x " + std::to_string(width) + " pixels";
 }
 
 }  // namespace graph

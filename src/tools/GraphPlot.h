@@ -1,13 +1,16 @@
-// The grapher's rules that need no window: the abscissas a plot visits, the step read
-// from the accuracy box, the pen styles by name and number, the options kept in the
-// settings section GrapherOptions, and the texts of the size and coordinates labels.
+// The grapher's rules that need no window: the abscissas a plot visits and how its
+// points join into a curve, the step read from the accuracy box, the pen styles by name and number,
+// the options kept in the settings section GrapherOptions, and the texts of the size and
+// coordinates labels.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/WinTypes.h"
 
@@ -45,45 +48,36 @@ int SystemPenStyle(std::string_view name);
 // single-precision number; 0 when it is not a number or lies beyond that range.
 float AccuracyStep(std::string_view text);
 
-// What one plot may cost. A plot evaluates the formula at about 10 S / step points, so a
-// tiny step typed into the accuracy box (and kept in the settings for the next Draw) or a
-// very long formula would keep the window busy for minutes and more. The points are
-// therefore bounded by what the drawing area can show and by a budget of evaluator
-// operations; within both, a plot visits the points its step gives.
-//
-// Points a plot evaluates at most per pixel column of the drawing area: four points a
-// column follow every bend a column can show, whatever smaller step is typed (on a
-// 1,920-pixel area, 7,680 points).
-constexpr int kPlotPointsPerPixel = 4;
-// Evaluator operations (the steps of a prepared formula, see GrapherFormula) one plot
-// runs at most: about half a second of the evaluator at its slowest operations (the
-// gamma function) on a current desktop processor. A formula of up to 6,500 operations
-// (6,500 to 15,000 characters) keeps the full points of a 1,920-pixel area; one of
-// 100,000 characters is plotted at 500 points.
-constexpr int64_t kPlotOperationBudget = 50'000'000;
-// A plot evaluates at least the ends of its range, whatever its formula costs.
-constexpr int kMinPlotPoints = 2;
+// Visits the abscissas of a plot of scale S after its first point (-S): a runs from -5S
+// upwards by the step while a <= 5S, and each visit gets a / 5, so a plot evaluates about
+// 10 S / step points whatever the area shows. The visitor returns false to end the walk;
+// a step of 0 or less visits nothing, and a step too small to move a any further (below
+// half its last digit's worth) ends the walk where a stops.
+void ForEachPlotAbscissa(int scale, double step, const std::function<bool(double x)>& visit);
 
-// The most points a plot into an area `areaWidth` pixels wide evaluates, its first point
-// included, for a formula of `operationsPerPoint` evaluator operations.
-int PlotPointLimit(int areaWidth, size_t operationsPerPoint);
-
-// What a plot evaluated: its points (the first included) and the evaluator operations
-// they ran.
-struct PlotCost {
-  int points = 0;
-  uint64_t operations = 0;
+// A point of a plot in the area's coordinates.
+struct PlotPoint {
+  double x = 0, y = 0;
 };
 
-// Visits the abscissas of a plot of scale S after its first point (-S), at most
-// `maxVisits` of them. The visitor returns false to end the walk; a step of 0 or less
-// visits nothing.
-// - When the step gives no more than maxVisits abscissas, a runs from -5S upwards by the
-//   step while a <= 5S, and each visit gets a / 5.
-// - Otherwise the walk visits maxVisits abscissas evenly spaced from -S to S, both ends
-//   included (one visit: -S alone).
-void ForEachPlotAbscissa(int scale, double step, int maxVisits,
-                         const std::function<bool(double x)>& visit);
+// Joins the points of a plot into its curve. Each point is joined to the last one drawn,
+// which then becomes the current point; a point too large for the drawing coordinates is
+// left out on its own, so the curve runs on from the last point drawn to the next one
+// that can be. The first point that can be drawn starts the curve.
+class CurveJoiner {
+ public:
+  // `drawable` tells whether a point can be drawn; `line` draws from one point to another.
+  CurveJoiner(std::function<bool(const PlotPoint&)> drawable,
+              std::function<void(const PlotPoint& from, const PlotPoint& to)> line)
+      : drawable_(std::move(drawable)), line_(std::move(line)) {}
+
+  void Add(const PlotPoint& p);
+
+ private:
+  std::function<bool(const PlotPoint&)> drawable_;
+  std::function<void(const PlotPoint&, const PlotPoint&)> line_;
+  std::optional<PlotPoint> current_;
+};
 
 // ---- Settings -----------------------------------------------------------------------------
 // The values of the settings section GrapherOptions as the grapher holds them. A missing
@@ -125,7 +119,7 @@ std::string NormalizedAccuracyText(std::string_view text);
 std::string SingleText(float value);
 // "( X : Y )" for the pointer's place in the area's coordinates.
 std::string CoordinatesText(float x, float y);
-// "Size: W x H pixels", width first.
+// "Size: H x W pixels", the height first.
 std::string SizeText(int width, int height);
 
 }  // namespace graph

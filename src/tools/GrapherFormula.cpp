@@ -116,21 +116,11 @@ GrapherFormula::GrapherFormula(std::string_view formula) {
 
 GrapherFormula::~GrapherFormula() = default;
 
-size_t GrapherFormula::OperationCount() const {
-  return program_.size();
-}
-
 double GrapherFormula::value(double x) const {
   // The abscissa as the evaluator would read its text.
   std::optional<double> slot;
   tools::ValueStack stack;
-  uint64_t run = 0;
-  const auto result = [&](double v) {
-    operationsRun_ += run;
-    return v;
-  };
   for (const Op& op : program_) {
-    ++run;
     double slotValue = 0;
     if (op.kind == tools::GrapherOp::Slot) {
       if (!slot) {
@@ -138,10 +128,10 @@ double GrapherFormula::value(double x) const {
                    ? RoundedAbscissa(x)
                    : vb::TextToDouble(GrapherAbscissaText(x));
       }
-      if (!slot) return result(0);
+      if (!slot) return 0;
       slotValue = *slot;
     }
-    if (!tools::RunGrapherOp(op, stack, slotValue)) return result(0);
+    if (!tools::RunGrapherOp(op, stack, slotValue)) return 0;
   }
-  return result(stack.pop());
+  return stack.pop();
 }

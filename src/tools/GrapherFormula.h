@@ -28,18 +28,12 @@ class GrapherFormula {
   explicit GrapherFormula(std::string_view formula);
   ~GrapherFormula();
 
-  // Equal to GrapherFunctionValue(formula, x). Runs at most OperationCount() operations:
-  // the cost of a point is linear in the formula's length, and nothing is parsed again.
+  // Equal to GrapherFunctionValue(formula, x). The cost of a point is linear in the
+  // formula's length, and nothing is parsed again.
   double value(double x) const;
-
-  // The operations of the prepared program, the most one value runs.
-  size_t OperationCount() const;
-  // The operations the values computed so far ran (a failing value stops early).
-  uint64_t OperationsRun() const { return operationsRun_; }
 
  private:
   struct Op;
   std::vector<Op> program_;
   bool fastAbscissa_ = false;  // the abscissa's value may be computed without its text
-  mutable uint64_t operationsRun_ = 0;
 };

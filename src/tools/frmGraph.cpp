@@ -15,9 +15,9 @@
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
-#include "shell/mINISettingsManage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mINISettingsManage.h"
 #include "tools/GraphPlot.h"
 #include "tools/GrapherFormula.h"
 #include "tools/ToolWindow.h"
@@ -143,6 +143,12 @@ int WholeIn(const std::string& text, int low, int high) {
 }  // namespace
 
 frmGraph::frmGraph() : vb::Form("frmGraph") {
+  PlaceControls();
+  ConnectEvents();
+  AddMembers();
+}
+
+void frmGraph::PlaceControls() {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   Move(0, 0, kDesignWidth * vb::kTwipsPerPixel, kDesignHeight * vb::kTwipsPerPixel);
@@ -202,8 +208,9 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
            &cmd_ButtonHelp, &ucTextBoxFormula, &cmd_ButtonDraw, &cmd_ButtonRatio, &cmd_ButtonStop,
            &cmd_ButtonCopy, &cmd_ButtonClose, &Picture1})
     c->set_TabIndex(tab++);
+}
 
-  // ---- Events ----
+void frmGraph::ConnectEvents() {
   ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
     ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
@@ -254,8 +261,9 @@ frmGraph::frmGraph() : vb::Form("frmGraph") {
   area_.Changed = [this] {
     if (Picture1.hWnd()) win::InvalidateRect(Picture1.hWnd(), nullptr, win::FALSE);
   };
+}
 
-  // ---- Members reached by name ----
+void frmGraph::AddMembers() {
   members_.field("StopPlotting", StopPlotting);
   members_.field("show_grid_val", show_grid_val);
   members_.field("cross_lines_val", cross_lines_val);
@@ -424,6 +432,9 @@ void frmGraph::DrawScale() {
 
 void frmGraph::Plot() {
   if (plotting_ || !IsLoaded()) return;
+  // The step is read before the drawing area takes the focus, so the accuracy box's rule
+  // for losing the focus (an unreadable text becomes "1") does not decide it.
+  const float step = PlotStep();
   plotting_ = true;
   StopPlotting = false;
   SetMainWindowClosable(false);
@@ -433,44 +444,41 @@ void frmGraph::Plot() {
 
   const int s = ScaleValue();
   const int width = WholeIn(ucSpinEditDrawWidth.Text(), graph::kMinDrawWidth, graph::kMaxDrawWidth);
-  // The formula box is disabled while the plot runs: its text stays as it is now.
+  // The formula box is disabled while the plot runs: its text stays as it is now, and it
+  // is prepared once for all the points.
   const GrapherFormula formula(ucTextBoxFormula.Text());
-  double lastX = -s, lastY = formula.value(-s);
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
-
-  float step = graph::AccuracyStep(ucTextBoxAccuracy.Text());
-  if (step == 0) {
-    step = static_cast<float>(graph::kDefaultAccuracy);
-    ucTextBoxAccuracy.set_Text(graph::AccuracyText(graph::kDefaultAccuracy));
-  }
-
   // The plot's own pen goes with every line, so a grid and axes redrawn from inside the
-  // loop (an option changed meanwhile) leave the rest of the curve as it began; each line
-  // starts at the last point drawn.
+  // loop (an option changed meanwhile) leave the rest of the curve as it began.
   const int style = graph::SystemPenStyle(plot_draw_style);
   const win::COLORREF color = plot_color;
-  // As many points as the area can show and the evaluator's budget allows; the first
-  // point is evaluated above.
-  const int maxPoints = graph::PlotPointLimit(area_.Width(), formula.OperationCount());
-  int points = 0;
-  graph::ForEachPlotAbscissa(s, step, maxPoints - 1, [&](double x) {
+  graph::CurveJoiner curve(
+      [this](const graph::PlotPoint& p) { return area_.ToPixel(p.x, p.y).has_value(); },
+      [&](const graph::PlotPoint& from, const graph::PlotPoint& to) {
+        area_.SetPen(style, width, color);
+        area_.Line(from.x, from.y, to.x, to.y);
+      });
+  curve.Add({static_cast<double>(-s), formula.value(-s)});
+  int points = 1;
+  graph::ForEachPlotAbscissa(s, step, [&](double x) {
     if (StopPlotting) {
       StopPlotting = false;
       return false;
     }
-    const double y = formula.value(x);
-    area_.SetPen(style, width, color);
-    // A point too large for the drawing coordinates is left out.
-    if (area_.Line(lastX, lastY, x, y)) {
-      lastX = x;
-      lastY = y;
-    }
-    ++points;
-    if (points == 1 || points % kPointsPerPump == 0) return PumpDuringPlot();
+    curve.Add({x, formula.value(x)});
+    const int drawn = points++;
+    if (drawn == 1 || drawn % kPointsPerPump == 0) return PumpDuringPlot();
     return true;
   });
-  lastPlotCost_ = {points + 1, formula.OperationsRun()};
+  lastPlotPoints_ = points;
   EndPlot();
+}
+
+float frmGraph::PlotStep() {
+  const float step = graph::AccuracyStep(ucTextBoxAccuracy.Text());
+  if (step != 0) return step;
+  ucTextBoxAccuracy.set_Text(graph::AccuracyText(graph::kDefaultAccuracy));
+  return static_cast<float>(graph::kDefaultAccuracy);
 }
 
 bool frmGraph::PumpDuringPlot() {

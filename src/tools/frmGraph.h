@@ -4,10 +4,10 @@
 // drawing area follows the window's size, Ratio 1:1 makes the area square, and the
 // window may be maximised.
 //
-// A plot evaluates the formula point by point, no more points than its drawing area can
-// show and its formula's length affords (GraphPlot.h), and processes pending messages
-// every hundred points, so the window stays alive: Stop, Esc on the drawing area and a
-// resize end it, and the options take effect while it runs. Meanwhile the inputs of the
+// A plot evaluates the formula at every point its step gives (GraphPlot.h), the formula
+// prepared once for all of them, and processes pending messages every hundred points, so
+// the window stays alive: Stop, Esc on the drawing area and a resize end it, and the
+// options take effect while it runs. Meanwhile the inputs of the
 // plot are disabled and neither the grapher nor the main window can be closed.
 //
 // The cross lines follow the mouse over the drawing area with its coordinates shown
@@ -108,8 +108,8 @@ class frmGraph : public vb::Form {
   bool IsPlotting() const { return plotting_; }
   // The drawing area (its picture and coordinates), for the options window and tests.
   const GraphArea& Area() const { return area_; }
-  // What the last plot evaluated, however it ended.
-  const graph::PlotCost& LastPlotCost() const { return lastPlotCost_; }
+  // The points the last plot evaluated, its first included, however it ended.
+  int LastPlotPoints() const { return lastPlotPoints_; }
 
   // ---- Handlers -----------------------------------------------------------------------
   void ucAlphaSkinner1_UpdatingLanguage();
@@ -134,12 +134,20 @@ class frmGraph : public vb::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
+  // The parts of the construction: the controls at their design places, their events,
+  // and the members reached by name.
+  void PlaceControls();
+  void ConnectEvents();
+  void AddMembers();
   void ReadOptions();
   void WriteOptions();
   // Enter and Esc on the inputs: Enter plots, both are swallowed; in the two text boxes
   // "," and "." type the user's decimal separator.
   void InputKeyPress(int32_t& KeyAscii, bool decimalBox);
   void SetInputsEnabled(bool enabled);
+  // The step of a plot from the accuracy box; 0.1, shown in the box, when the box reads
+  // as 0 or as no number.
+  float PlotStep();
   // The end of a plot, however it ends.
   void EndPlot();
   // Processes pending messages; false when the window went away meanwhile.
@@ -150,7 +158,7 @@ class frmGraph : public vb::Form {
   int ScaleValue() const;
 
   GraphArea area_;
-  graph::PlotCost lastPlotCost_;
+  int lastPlotPoints_ = 0;
   bool plotting_ = false;
   bool unloaded_ = false;
 };

@@ -1,6 +1,6 @@
 // The grapher's rules without a window: pen styles, the plot's step and abscissas, the
-// options kept in the settings, the label texts; and the prepared formula against the
-// text substitution on every abscissa a plot visits.
+// points the curve leaves out, the options kept in the settings, the label texts; and the prepared
+// formula against the text substitution on every abscissa a plot visits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +15,6 @@
 #include "tools/GrapherFormula.h"
 
 namespace {
-
-// A visit limit far above any walk of the tests: the step alone decides.
-constexpr int kWideLimit = 10'000'000;
 
 class GraphPlot : public ::testing::Test {
  protected:
@@ -77,10 +74,10 @@ TEST_F(GraphPlot, AccuracyStepReadsTheBoxAsASingle) {
   EXPECT_EQ(graph::AccuracyStep("0,5"), 0.5f);
 }
 
-// The abscissas a plot of scale S with a step visits, at most `limit` of them.
-std::vector<double> Visits(int scale, double step, int limit = kWideLimit) {
+// The abscissas a plot of scale S with a step visits.
+std::vector<double> Visits(int scale, double step) {
   std::vector<double> xs;
-  graph::ForEachPlotAbscissa(scale, step, limit, [&](double x) {
+  graph::ForEachPlotAbscissa(scale, step, [&](double x) {
     xs.push_back(x);
     return true;
   });
@@ -99,73 +96,67 @@ TEST_F(GraphPlot, AbscissasRunFromMinusFiveSToFiveSByTheStep) {
   EXPECT_EQ(tenth.front(), -1);
   EXPECT_LT(tenth.back(), 1);
   EXPECT_GT(tenth.back(), 0.98);
-  // The visitor ends the walk.
-  int seen = 0;
-  graph::ForEachPlotAbscissa(128, 0.01, kWideLimit, [&](double) { return ++seen < 3; });
-  EXPECT_EQ(seen, 3);
-}
-
-TEST_F(GraphPlot, PointsAreBoundedByTheAreasWidthAndTheOperationBudget) {
-  // The limit, the first point included: four points a pixel column, fewer when the
-  // formula is long, and always the two ends.
-  struct Limit {
-    int width;
-    size_t operations;
-    int points;
-  } limits[] = {
-      {428, 1, 4 * 428},  {1920, 1, 4 * 1920}, {1920, 0, 4 * 1920}, {1920, 6510, 7680},
-      {1920, 6511, 7679}, {1920, 100001, 499}, {0, 1, 2},           {1920, 1'000'000'000, 2},
-  };
-  for (const Limit& l : limits)
-    EXPECT_EQ(graph::PlotPointLimit(l.width, l.operations), l.points)
-        << l.width << " pixels, " << l.operations << " operations";
-
-  // A step far below what the area shows (kept in the settings, so every Draw used it):
-  // the walk takes the limit's points, spread evenly over the whole range.
+  // Every point of a small step, whatever an area could show: 10 S / step of them.
   struct Plot {
     int scale;
     float step;
-    int width;
-  } tiny[] = {{1, 1e-15f, 428}, {1, 1e-9f, 1920}, {128, 1e-15f, 1920}, {5, 1e-30f, 428}};
-  for (const Plot& p : tiny) {
-    const int limit = graph::PlotPointLimit(p.width, 1) - 1;
-    const std::vector<double> xs = Visits(p.scale, p.step, limit);
-    ASSERT_EQ(xs.size(), static_cast<size_t>(limit)) << p.step << " at scale " << p.scale;
-    EXPECT_LE(xs.size() + 1, static_cast<size_t>(graph::kPlotPointsPerPixel * p.width));
+    size_t visits;
+  } plots[] = {{128, 0.01f, 128000}, {1, 1e-4f, 100000}, {10, 0.05f, 2000}, {128, 0.1f, 12800}};
+  for (const Plot& p : plots) {
+    const std::vector<double> xs = Visits(p.scale, p.step);
+    EXPECT_NEAR(static_cast<double>(xs.size()), static_cast<double>(p.visits), 1)
+        << p.step << " at " << p.scale;
     EXPECT_EQ(xs.front(), -p.scale);
-    EXPECT_EQ(xs.back(), p.scale);
-    const double gap = 2.0 * p.scale / (limit - 1);
-    for (size_t i = 1; i < xs.size(); ++i) ASSERT_NEAR(xs[i] - xs[i - 1], gap, gap * 1e-9) << i;
+    EXPECT_GT(xs.back(), p.scale - 1.01 * p.step / 5) << p.step << " at " << p.scale;
   }
-  EXPECT_EQ(Visits(3, 1e-9, 1), (std::vector<double>{-3}));
-  EXPECT_TRUE(Visits(3, 1e-9, 0).empty());
+  // A step below what a can still add (half its last digit's worth) ends the walk where
+  // a stands instead of visiting it for ever.
+  EXPECT_EQ(Visits(128, 1e-15), (std::vector<double>{-128}));
+  // The visitor ends the walk.
+  int seen = 0;
+  graph::ForEachPlotAbscissa(128, 0.01, [&](double) { return ++seen < 3; });
+  EXPECT_EQ(seen, 3);
+}
 
-  // The steps a user types keep exactly the abscissas of their step on the smallest area.
-  const Plot usual[] = {{10, 0.1f, 428}, {1, 0.01f, 428}, {128, 1.0f, 428}, {4, 0.05f, 428}};
-  for (const Plot& p : usual) {
-    const std::vector<double> xs = Visits(p.scale, p.step, graph::PlotPointLimit(p.width, 1) - 1);
-    EXPECT_EQ(xs, Visits(p.scale, p.step)) << p.step << " at scale " << p.scale;
-    EXPECT_NEAR(static_cast<double>(xs.size()), 10 * p.scale / p.step, 1);
+TEST_F(GraphPlot, CurveLeavesOutEachPointTooLargeToDraw) {
+  // Points with |y| above 100 stand for points too large to draw; the curve's lines as
+  // "from>to" by the points' abscissas.
+  struct Case {
+    std::vector<graph::PlotPoint> points;
+    std::vector<std::string> lines;
+    const char* what;
+  } cases[] = {
+      {{{0, 1}, {1, 2}, {2, 3}}, {"0>1", "1>2"}, "all drawn"},
+      {{{0, 1e9}, {1, 2}, {2, 3}, {3, 4}}, {"1>2", "2>3"}, "the first point too large"},
+      {{{0, -1e9}, {1, 1e9}, {2, 3}, {3, 4}}, {"2>3"}, "the first two"},
+      {{{0, 1}, {1, 1e9}, {2, 3}}, {"0>2"}, "one in the middle"},
+      {{{0, 1}, {1, 1e9}, {2, -1e9}, {3, 1e300}, {4, 3}, {5, 1}}, {"0>4", "4>5"}, "a run"},
+      {{{0, 1}, {1, 2}, {2, 1e9}}, {"0>1"}, "the last"},
+      {{{0, 1e9}, {1, 1e9}}, {}, "none drawable"},
+      {{{0, 1}}, {}, "one point"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    graph::CurveJoiner curve([](const graph::PlotPoint& p) { return std::abs(p.y) <= 100; },
+                             [&](const graph::PlotPoint& from, const graph::PlotPoint& to) {
+                               lines.push_back(std::to_string(static_cast<int>(from.x)) + ">" +
+                                               std::to_string(static_cast<int>(to.x)));
+                             });
+    for (const graph::PlotPoint& p : c.points) curve.Add(p);
+    EXPECT_EQ(lines, c.lines) << c.what;
   }
 }
 
-TEST_F(GraphPlot, LongFormulaCostsItsLengthAPoint) {
-  // 100,001 characters: y = x with 50,000 terms + 0. One point runs each of its
-  // operations once, and a plot of it stays within the operation budget.
+TEST_F(GraphPlot, LongFormulaIsPreparedOnce) {
+  // 100,001 characters: y = x with 50,000 terms + 0, at every abscissa of a plot.
   std::string text = "x";
   while (text.size() < 100001) text += "+0";
   const GrapherFormula formula(text);
-  EXPECT_EQ(formula.OperationCount(), text.size());
-  EXPECT_EQ(formula.value(0.5), 0.5);
-  EXPECT_EQ(formula.OperationsRun(), text.size());
-  const int points = graph::PlotPointLimit(1920, formula.OperationCount());
-  EXPECT_LE(static_cast<int64_t>(points) * static_cast<int64_t>(formula.OperationCount()),
-            graph::kPlotOperationBudget);
-  // A slot byte typed into it is prepared like the rest, not substituted at every point.
+  for (double x : {-128.0, -0.5, 0.0, 0.5, 127.98}) EXPECT_EQ(formula.value(x), x);
+  EXPECT_EQ(formula.value(1.0 / 3), 0.33333333333);
+  // A slot byte typed into it is just an unreadable token, not the abscissa.
   const GrapherFormula odd(text + "+\xFF");
   EXPECT_EQ(odd.value(0.5), 0);
-  EXPECT_LE(odd.OperationsRun(), odd.OperationCount());
-  EXPECT_EQ(odd.OperationCount(), text.size() + 2);
 }
 
 TEST_F(GraphPlot, PreparedFormulaEqualsSubstitutionOnEveryPlottedAbscissa) {
@@ -191,7 +182,7 @@ TEST_F(GraphPlot, PreparedFormulaEqualsSubstitutionOnEveryPlottedAbscissa) {
       const GrapherFormula prepared(f);
       for (const Plot& p : plots) {
         int points = 0;
-        graph::ForEachPlotAbscissa(p.scale, p.step, kWideLimit, [&](double x) {
+        graph::ForEachPlotAbscissa(p.scale, p.step, [&](double x) {
           const double a = GrapherFunctionValue(f, x), b = prepared.value(x);
           EXPECT_TRUE(a == b && std::signbit(a) == std::signbit(b))
               << f << " at " << x << ": " << a << " vs " << b << " (" << locale << ")";
@@ -334,7 +325,7 @@ TEST_F(GraphPlot, LabelTexts) {
   for (const Case& c : cases) EXPECT_EQ(graph::SingleText(c.value), c.text) << c.value;
   EXPECT_EQ(graph::CoordinatesText(0, 0), "( 0 : 0 )");
   EXPECT_EQ(graph::CoordinatesText(1, -2.5f), "( 1 : -2.5 )");
-  EXPECT_EQ(graph::SizeText(600, 428), "Size: 600 x 428 pixels");
+  EXPECT_EQ(graph::SizeText(600, 428), "Size: 428 x 600 pixels") << "the height first";
   UseFormat(",", ".");
   EXPECT_EQ(graph::CoordinatesText(0.5f, -0.25f), "( 0,5 : -0,25 )");
 }

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
 #include "tools/GraphPlot.h"
+#include "tools/GrapherReference.h"
 #include "tools/frmGraph.h"
 #include "tools/frmGraphOpt.h"
 
@@ -400,7 +400,7 @@ TEST_F(GrapherWindow, SinPassesItsKnownPointsInThePlotsColourAndWidth) {
   // Every abscissa of the plot is on the curve (but the last, where the pen stops).
   const GraphArea& area = g.Area();
   std::vector<double> xs;
-  graph::ForEachPlotAbscissa(4, 0.1f, graph::kPlotPointsPerPixel * 428, [&xs](double x) {
+  graph::ForEachPlotAbscissa(4, 0.1f, [&xs](double x) {
     xs.push_back(x);
     return true;
   });
@@ -466,7 +466,7 @@ TEST_F(GrapherWindow, RatioMakesTheAreaSquareUnlessMaximised) {
   g.Move(g.Left(), g.Top(), 700 * kTwips, 450 * kTwips);
   hl::Pump();
   EXPECT_EQ(g.Picture1.Width(), 600);
-  EXPECT_EQ(g.LblScale.Caption(), "Size: 600 x 428 pixels");
+  EXPECT_EQ(g.LblScale.Caption(), "Size: 428 x 600 pixels") << "the height first";
   ClickOn(g.cmd_ButtonRatio);
   EXPECT_EQ(g.ScaleWidth(), 528);
   EXPECT_EQ(g.ScaleHeight(), 450);
@@ -560,14 +560,15 @@ TEST_F(GrapherWindow, StopEscAndAResizeEndALongPlot) {
       {"resize", [&g] { g.Move(g.Left(), g.Top(), 600 * kTwips, 450 * kTwips); }, true},
   };
   for (const Case& c : cases) {
-    // The step gives 128,000 points, the area shows 1,712 (four a pixel column); the stop
-    // comes at the 5th processing of messages, 400 points in, where x is near -68.
+    // The step gives 128,000 points; the stop comes at the 5th processing of messages,
+    // 400 points in, where x is near -127.2.
     hl::Advance(kDoubleClickGapMs);
     PaintWatch::After(g.Picture1, 5, c.stop);
     ClickNow(g.cmd_ButtonDraw);
     EXPECT_FALSE(g.IsPlotting()) << c.how;
     EXPECT_FALSE(g.StopPlotting) << c.how;
-    EXPECT_EQ(AreaPoint(g, -127, -127), c.cleared ? kBlack : kRed) << c.how;
+    EXPECT_EQ(AreaPoint(g, -127.5, -127.5), c.cleared ? kBlack : kRed) << c.how;
+    EXPECT_EQ(AreaPoint(g, -126, -126), kBlack) << c.how << ": no further";
     EXPECT_EQ(AreaPixel(g, g.Area().Width() / 2, 214), kBlack) << c.how << ": the rest not drawn";
     EXPECT_TRUE(g.cmd_ButtonDraw.Enabled()) << c.how;
     EXPECT_TRUE(g.ucTextBoxFormula.Enabled()) << c.how;
@@ -586,58 +587,87 @@ TEST_F(GrapherWindow, StopEscAndAResizeEndALongPlot) {
   EXPECT_EQ(AreaPoint(g, 120, 120), kRed);
 }
 
-TEST_F(GrapherWindow, APlotEvaluatesNoMorePointsThanTheAreaShows) {
-  WriteSettings("[GrapherOptions]\nPlotColor=255\nFormula=x\n");
+// The curves of a table of formulas and scales against the points of the plot's loop
+// computed apart from the program (GrapherReference.h): every point of the step, a point
+// too large for the drawing coordinates left out on its own (the first ones of x^9 at 10,
+// hsin at 17 to 20 and exp(-x) at 30), the poles' strokes of tan, 1/x and ln at 128.
+TEST_F(GrapherWindow, CurvesLieOnThePointsOfThePlotsLoop) {
+  namespace ref = grapher_reference;
+  WriteSettings("[GrapherOptions]\nPlotColor=255\n");
   frmGraph& g = Open();
   struct Case {
-    int windowWidth;  // pixels
+    const char* formula;
     int scale;
     const char* accuracy;
-    bool bounded;  // four points a pixel column of the area, else the step's points
+    int windowWidth;  // pixels
   } cases[] = {
-      // The steps of the accuracy box's hint.
-      {528, 10, "0.1", false},
-      {528, 1, "0.01", false},
-      {528, 4, "0.05", false},
-      // Far smaller steps, on the smallest and on a wide area.
-      {528, 1, "1E-15", true},
-      {528, 128, "1E-9", true},
-      {1100, 1, "1E-15", true},
+      {"sin(x)*5", 10, "0.1", 528}, {"x^9", 10, "0.1", 528},      {"hsin(x)", 20, "0.1", 528},
+      {"hsin(x)", 17, "0.1", 700},  {"hsin(x)", 128, "0.1", 528}, {"exp(-x)", 30, "0.1", 528},
+      {"tan(x)", 128, "0.1", 528},  {"1/x", 128, "0.1", 528},     {"ln(x)", 128, "0.05", 528},
+      {"fact(x)", 128, "0.1", 528}, {"tan(x)", 128, "0.01", 528}, {"x*x", 3, "0.01", 600},
   };
-  // The first point and those the step gives.
+  for (const Case& c : cases) {
+    g.Move(g.Left(), g.Top(), c.windowWidth * kTwips, 450 * kTwips);
+    g.ucTextBoxFormula.set_Text(c.formula);
+    SetScale(g, c.scale);
+    g.ucTextBoxAccuracy.set_Text(c.accuracy);
+    g.Plot();
+    const std::string what = std::string(c.formula) + " at " + std::to_string(c.scale) + ", " +
+                             c.accuracy + ", " + std::to_string(c.windowWidth) + " wide";
+    const ref::Formula* formula = ref::FindFormula(c.formula);
+    ASSERT_NE(formula, nullptr) << what;
+    const std::vector<ref::Point> points =
+        ref::PlotPoints(*formula, c.scale, graph::AccuracyStep(c.accuracy));
+    EXPECT_EQ(g.LastPlotPoints(), static_cast<int>(points.size())) << what;
+    const ref::Area area{g.Area().Width(), g.Area().Height(), c.scale};
+    ref::Mask drawn(area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x)
+        if (AreaPixel(g, x, y) == kRed) drawn.set(x, y);
+    const ref::Difference d = ref::Compare(drawn, ref::ReferenceCurve(area, points));
+    EXPECT_TRUE(d.same()) << what << ": " << d.text();
+    EXPECT_GT(d.drawn, area.width / 2) << what << ": a curve across the area";
+  }
+}
+
+TEST_F(GrapherWindow, APlotEvaluatesEveryPointOfItsStep) {
+  WriteSettings("[GrapherOptions]\nPlotColor=255\nFormula=x\n");
+  frmGraph& g = Open();
+  // The first point and those the step gives, whatever the area shows.
   auto stepPoints = [](int scale, float step) {
     int points = 1;
-    graph::ForEachPlotAbscissa(scale, step, std::numeric_limits<int>::max(), [&](double) {
+    graph::ForEachPlotAbscissa(scale, step, [&](double) {
       ++points;
       return true;
     });
     return points;
   };
+  struct Case {
+    int scale;
+    const char* accuracy;
+    int points;
+  } cases[] = {{10, "0.1", 1001}, {1, "0.01", 1001}, {4, "0.05", 801}, {128, "0.01", 128001}};
   for (const Case& c : cases) {
-    g.Move(g.Left(), g.Top(), c.windowWidth * kTwips, 450 * kTwips);
     SetScale(g, c.scale);
     g.ucTextBoxAccuracy.set_Text(c.accuracy);
     g.Plot();
-    const int width = g.Area().Width();
-    const int points = c.bounded ? graph::kPlotPointsPerPixel * width
-                                 : stepPoints(c.scale, graph::AccuracyStep(c.accuracy));
-    EXPECT_EQ(g.LastPlotCost().points, points) << c.accuracy << " on " << width << " pixels";
-    // The typed accuracy stays; the whole range is drawn.
+    EXPECT_EQ(g.LastPlotPoints(), stepPoints(c.scale, graph::AccuracyStep(c.accuracy)))
+        << c.accuracy << " at " << c.scale;
+    EXPECT_NEAR(g.LastPlotPoints(), c.points, 1) << c.accuracy << " at " << c.scale;
     EXPECT_EQ(g.ucTextBoxAccuracy.Text(), c.accuracy);
     for (double x : {-0.98, 0.0, 0.98})
       EXPECT_TRUE(OnCurve(g, x * c.scale, x * c.scale)) << c.accuracy << " at " << x;
   }
 
-  // A formula of 100,001 characters at scale 128 (y = x and 50,000 terms + 0): within
-  // the evaluator's budget, over the whole range.
+  // A formula of 100,001 characters (y = x and 50,000 terms + 0) gets every point of its
+  // step too.
   std::string formula = "x";
   while (formula.size() < 100001) formula += "+0";
   g.ucTextBoxFormula.set_Text(formula);
-  g.ucTextBoxAccuracy.set_Text("0.1");
+  g.ucTextBoxAccuracy.set_Text("1");
   SetScale(g, graph::kMaxScale);
   g.Plot();
-  EXPECT_LE(g.LastPlotCost().operations, static_cast<uint64_t>(graph::kPlotOperationBudget));
-  EXPECT_GE(g.LastPlotCost().points, 100);
+  EXPECT_EQ(g.LastPlotPoints(), 1 + 1281);
   for (double x : {-120, 0, 120}) EXPECT_TRUE(OnCurve(g, x, x)) << x;
   EXPECT_FALSE(g.IsPlotting());
 }
@@ -711,11 +741,29 @@ TEST_F(GrapherWindow, InputKeysAndTheAccuracyBox) {
   EXPECT_EQ(g.ucTextBoxFormula.Text(), "x*0.5") << "Enter types nothing";
   EXPECT_EQ(AreaPoint(g, 4, 2), kGreen);
   // An accuracy of 0 plots with 0.1 and shows it; an unreadable one likewise.
+  // S = 5: the step 0.1 gives 501 points, the box's "1" after it loses the focus 51.
+  constexpr int kTenthPoints = 501;
   for (const char* text : {"0", "abc"}) {
     g.ucTextBoxAccuracy.set_Text(text);
     ClickOn(g.cmd_ButtonDraw);
     EXPECT_EQ(g.ucTextBoxAccuracy.Text(), "0.1") << text;
+    EXPECT_EQ(g.LastPlotPoints(), kTenthPoints) << text;
   }
+  // "abc" and Enter in the accuracy box itself, or in the formula box: the plot reads the
+  // text before the box loses the focus to the drawing area.
+  ClickOn(g.ucTextBoxAccuracy);
+  hl::KeyDown(win::VK_CONTROL);
+  hl::KeyPress('A');
+  hl::KeyUp(win::VK_CONTROL);
+  Type("abc");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(g.ucTextBoxAccuracy.Text(), "0.1") << "Enter in the accuracy box";
+  EXPECT_EQ(g.LastPlotPoints(), kTenthPoints) << "Enter in the accuracy box";
+  ClickOn(g.ucTextBoxFormula);
+  g.ucTextBoxAccuracy.set_Text("abc");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(g.ucTextBoxAccuracy.Text(), "0.1") << "Enter in the formula box";
+  EXPECT_EQ(g.LastPlotPoints(), kTenthPoints) << "Enter in the formula box";
   // The box when it loses the focus to another control of the window.
   struct Case {
     const char* typed;
