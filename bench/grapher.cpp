@@ -2,12 +2,15 @@
 // functions, evaluated through the prepared grapher formula, against the same formula
 // compiled as C++ (with the grapher's precedence, where ^ binds like * and groups from
 // the left) and against the literal path that substitutes the abscissa and parses the
-// text again at every point; and the whole plot, evaluation and lines, into a drawing
-// area of the grapher's smallest size.
+// text again at every point; the whole plot, evaluation and lines, into a drawing area
+// of the grapher's smallest size; and a formula of 910,000 characters prepared once
+// (what a plot does before its first point, the window deaf meanwhile), against one
+// point of it by the literal path and one by the prepared formula.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tools/GraphArea.h"
@@ -84,10 +87,41 @@ void BM_PlotIntoArea(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(xs.size()));
 }
 
+// A formula of about 910,000 characters: "sin(x)*2+" again and again, then x.
+std::string LongFormula() {
+  std::string text;
+  while (text.size() < 910'000) text += "sin(x)*2+";
+  return text + "x";
+}
+
+// Preparing it once, as a plot does before its first point.
+void BM_PrepareLongFormula(benchmark::State& state) {
+  const std::string text = LongFormula();
+  for (auto _ : state) {
+    const GrapherFormula formula(text);
+    benchmark::DoNotOptimize(formula.value(0.5));
+  }
+}
+
+// One point of it by the literal path: the text substituted, parsed and evaluated.
+void BM_SubstituteAndParseLongFormula(benchmark::State& state) {
+  const std::string text = LongFormula();
+  for (auto _ : state) benchmark::DoNotOptimize(GrapherFunctionValue(text, 0.5));
+}
+
+// One point of it by the prepared formula.
+void BM_LongFormulaPoint(benchmark::State& state) {
+  const GrapherFormula formula(LongFormula());
+  for (auto _ : state) benchmark::DoNotOptimize(formula.value(0.5));
+}
+
 BENCHMARK(BM_NativeCpp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrapherFormula)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubstituteAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotIntoArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareLongFormula)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubstituteAndParseLongFormula)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongFormulaPoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

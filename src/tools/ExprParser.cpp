@@ -1,5 +1,6 @@
 #include "tools/ExprParser.h"
 
+#include <array>
 #include <vector>
 
 #include "tools/ToolMath.h"
@@ -19,7 +20,7 @@ char Lower(char c) {
 //   factor:     [sign] ( "(" expression [")"] | function factor | operand )
 class Parser {
  public:
-  Parser(std::vector<std::string> tokens, const ParserRules& rules)
+  Parser(std::vector<std::string_view> tokens, const ParserRules& rules)
       : tokens_(std::move(tokens)), rules_(rules) {
     advance();
   }
@@ -110,7 +111,7 @@ class Parser {
 
   PostfixText fail() { return PostfixText{std::move(out_), true}; }
 
-  void advance() { current_ = next_ < tokens_.size() ? std::string_view(tokens_[next_++]) : ""; }
+  void advance() { current_ = next_ < tokens_.size() ? tokens_[next_++] : std::string_view(); }
 
   void append(std::string_view token, bool negative = false) {
     if (negative) out_ += '-';
@@ -122,7 +123,7 @@ class Parser {
     return current_.size() == 1 && rules_.termOperators.find(current_[0]) != std::string_view::npos;
   }
 
-  std::vector<std::string> tokens_;
+  std::vector<std::string_view> tokens_;
   const ParserRules& rules_;
   size_t next_ = 0;
   std::string_view current_;
@@ -158,30 +159,31 @@ bool Scanner::next(std::string& token, char& delimiter) {
 }
 
 PostfixText BuildPostfix(std::string_view expression, const ParserRules& rules) {
-  // First pass: tokens and delimiters, each followed by one blank.
-  std::string work;
-  {
-    Scanner scanner(expression, rules.delimiters);
-    std::string token;
-    char delimiter;
-    while (scanner.next(token, delimiter)) {
-      if (!token.empty()) {
-        work += token;
-        work += ' ';
-      }
-      if (delimiter) {
-        work += delimiter;
-        work += ' ';
-      }
+  // The tokenizer's first pass with the delimiters (compared as typed), then its second
+  // with blanks alone, give every run of characters that are neither blanks nor
+  // delimiters as one token and every delimiter as another, in lower case: views of the
+  // text in lower case, made in one walk.
+  std::string lower(expression);
+  for (char& c : lower) c = Lower(c);
+  std::array<bool, 256> delimiter{};
+  for (char c : rules.delimiters) delimiter[static_cast<unsigned char>(c)] = true;
+  const auto isDelimiter = [&](size_t i) {
+    return delimiter[static_cast<unsigned char>(expression[i])];
+  };
+  std::vector<std::string_view> tokens;
+  // (No more tokens than characters: one allocation, its pages touched as they fill.)
+  tokens.reserve(lower.size());
+  const std::string_view text = lower;
+  for (size_t i = 0; i < text.size();) {
+    if (isDelimiter(i)) {
+      tokens.push_back(text.substr(i++, 1));
+    } else if (text[i] == ' ') {
+      ++i;
+    } else {
+      const size_t start = i;
+      while (i < text.size() && text[i] != ' ' && !isDelimiter(i)) ++i;
+      tokens.push_back(text.substr(start, i - start));
     }
-  }
-  // Second pass: blanks alone separate.
-  std::vector<std::string> tokens;
-  {
-    Scanner scanner(work, "");
-    std::string token;
-    char delimiter;
-    while (scanner.next(token, delimiter)) tokens.push_back(token);
   }
   return Parser(std::move(tokens), rules).run();
 }

@@ -103,6 +103,9 @@ GrapherFormula::GrapherFormula(std::string_view formula) {
     program_.push_back(Op{});  // fails at once, as the text evaluator does
     return;
   }
+  // Every token of the postfix text is followed by one blank.
+  program_.reserve(
+      static_cast<size_t>(std::count(built.postfix.begin(), built.postfix.end(), ' ')));
   tools::Scanner scanner(built.postfix, "");
   std::string token;
   char delimiter;
