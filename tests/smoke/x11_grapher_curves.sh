@@ -54,6 +54,11 @@ retype() {
   xdotool key ctrl+a
   xdotool type --delay 30 "$3"
 }
+# Enter, and the pointer away to the screen's far corner: a hint of the box under it
+# would show over the drawing area.
+plot() {
+  xdotool key Return mousemove 1270 1010
+}
 # Whether the area on the screen shows the reference curve of FORMULA SCALE ACCURACY.
 shows_curve() {
   look root-shot "$work/root.png" || return 1
@@ -67,7 +72,7 @@ for plot in "sin(x)*5 10 0.1" "x^9 10 0.1" "hsin(x) 20 0.1" "tan(x) 128 0.1" "1/
   retype "${scale_edit[@]}" "$scale"
   retype "${accuracy_box[@]}" "$accuracy"
   retype "${formula_box[@]}" "$formula"
-  xdotool key Return
+  plot
   found=
   poll shows_curve "$formula" "$scale" "$accuracy" || fail "the curve is not the reference's: $found"
   mark
@@ -78,7 +83,7 @@ done
 step="abc and Enter"
 retype "${formula_box[@]}" "tan(x)"
 retype "${accuracy_box[@]}" "abc"
-xdotool key Return
+plot
 poll shows_curve "tan(x)" 128 0.1 || fail "the curve is not the one of the step 0.1: $found"
 mark
 exit 0
