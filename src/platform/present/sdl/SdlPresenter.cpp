@@ -493,7 +493,12 @@ void Presenter::mouseButton(const SDL_MouseButtonEvent& e) {
 void Presenter::key(const SDL_KeyboardEvent& e) {
   KeyCode k = MapKey(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
   bool down = e.state == SDL_PRESSED;
-  if (down) dropNextText_ = k.vk != 0 && detail::charForKey(k.vk) != 0;
+  // The text of this key is dropped where the window system makes the key's characters
+  // itself, and where Ctrl or the left Alt is held: with those it types nothing (SDL counts
+  // a layout's AltGr as the right Alt, which types that level's characters).
+  if (down)
+    dropNextText_ = (k.vk != 0 && detail::keyMakesChars(k.vk)) ||
+                    (e.keysym.mod & (KMOD_CTRL | KMOD_LALT)) != 0;
   if (!k.vk) return;
   RawInput in;
   in.kind = RawInput::Key;
