@@ -31,10 +31,10 @@
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
-#include "runtime/App.h"
 #include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
+#include "runtime/App.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/ProgramStart.h"
 
@@ -211,5 +211,7 @@ int main(int argc, char** argv) {
   if (logWindow) win::DestroyWindow(logWindow);
   StopPresenter(presenter);
   if (g_inputLog) std::fclose(g_inputLog);
+  // What is left (the process's own end) is no longer the watchdog's to cut short.
+  win::EndSessionEndWatch();
   return code;
 }
