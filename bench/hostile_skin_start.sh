@@ -29,7 +29,7 @@ measure() {
     cp "$samples/$name.ovskin" "$work/home/Skins/"
     printf '[General]\r\nSkinName=%s\r\nSubStyleName=Skin\r\n' "$name" >"$work/home/OrvelCalc.ini"
     ORVELCALC_HOME=$work/home XDG_CONFIG_HOME=$work/config \
-      /usr/bin/time -f "%U %S %M" -o "$work/time" "$driver" "$work/script" >"$work/out" 2>&1 || true
+      /usr/bin/time -f "%U %S %M" -o "$work/time" "$driver" "$work/script" >"$work/out" 2>"$work/err" || true
     read -r user sys rss <"$work/time"
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
     if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then

@@ -48,7 +48,7 @@ constexpr auto kLeastProgress = std::chrono::milliseconds(10);
 // How often the watchdog looks.
 constexpr auto kWatchInterval = std::chrono::milliseconds(50);
 
-// The signal handler touches only these: lock-free atomics and write(2).
+// The signal handler touches only these: lock-free atomics, write(2) and sem_post(3).
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_request{0};  // 0: none; else the signal, or kRequestWithoutSignal
 std::atomic<int> g_signals{0};  // the session signals taken so far

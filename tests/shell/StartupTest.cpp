@@ -446,6 +446,36 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
   }
 }
 
+// A settings file the program could not read, or could not save again, is set aside at
+// the start, and the person is told so and why in the system's message box.
+TEST_F(Startup, ASettingsFileSetAsideIsToldWithItsReason) {
+  struct Case {
+    size_t size;
+    const char* why;
+  } cases[] = {
+      {(size_t{8} << 20) + 1, "is larger than 8 MiB and cannot be read;\r\nit is kept as"},
+      {size_t{8} << 20,
+       "is so close to the largest settings file read (8 MiB) that it could not be saved "
+       "again;\r\nit is kept as"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    std::string settings = "[General]\r\nNote=";
+    settings.resize(c.size - 2, 'x');
+    app.Write("OrvelCalc.ini", settings + "\r\n");
+    frmMain& main = NewMain();
+    main.Show();
+    EXPECT_TRUE(main.IsLoaded());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(c.why), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+  }
+}
+
 // A skin archive of a few megabytes holding a whole skin and thousands of tiny entries
 // that no INI file names: the skin starts with only its own files in Temp; with more
 // entries than any skin holds the archive is refused as a whole and the built-in skin
