@@ -163,8 +163,10 @@ void StopPresenter(Presenter presenter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help, --version and a refused argument are answered here and end the program before
-  // it opens a display, makes its program folder or looks for a running copy.
+  // The one reading of the command line: --help, --version and a refused command line are
+  // answered here and end the program before it opens a display, makes its program folder
+  // or looks for a running copy; the start sees the command line as read ("-tray" or
+  // nothing).
   std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLineOptions::Answer answer = CommandLineOptions::Read(args);
   if (!answer.run) {
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
   win::PrepareHomeFolder(true);
 
   int code = 0;
-  if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
+  if (frmMain* mainForm = ProgramStart::Start(answer.commandLine, code)) {
     code = ProgramStart::RunMessageLoop(*mainForm);
     // The quit message may end the loop while the window is still there: it closes as
     // when the session ends (the exit save without a question, then the last steps).
