@@ -47,7 +47,7 @@ start_and_settle() {
   alive "$prog" || fail "the program ended"
   poll_limit=$wait_limit
   # The start is over (the splash gone, the windows shown) once the menu bar shows.
-  poll eval '[ -n "$(window_of "^ucAlphaMenuBar1$")" ]' || fail "the menu bar did not show"
+  poll eval '[ -n "$(window_of "^Menu bar of Orvel Calculator$")" ]' || fail "the menu bar did not show"
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
 }
 end_program() {

@@ -71,7 +71,7 @@ echo "ok: $case"
 case="while the overflow question waits"
 start_amber
 # The start is over (the splash gone, the windows shown) once the menu bar shows.
-poll eval 'bar=$(window_of "^ucAlphaMenuBar1$"); [ -n "$bar" ]' || fail "the menu bar did not show"
+poll eval 'bar=$(window_of "^Menu bar of Orvel Calculator$"); [ -n "$bar" ]' || fail "the menu bar did not show"
 poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
 # A number of 16 nines squared again and again grows past what the calculator holds: it
 # asks before the step that would overflow. The start is over, so the keys reach the main
