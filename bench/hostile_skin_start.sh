@@ -4,10 +4,11 @@
 # processor time of the start and its peak memory. The hostile archives are the test
 # build's samples: Bombs.ovskin (three files of 64 MiB of zeros in some 300 KB) and
 # Gigabyte.ovskin (a file that declares 1 GiB) and Padded.ovskin (two pictures of the
-# built-in skin cut to their header and padded with zeros to 60 MiB each, in some 200 KB).
-# The start refuses them and falls back to
-# the built-in skin; the goal is that refusing costs under 0.2 s and 10 MB more than the
-# normal start.
+# built-in skin cut to their header and padded with zeros to 60 MiB each, in some 200 KB),
+# Wide.ovskin (every BMP picture a valid 740 x 740 32-bit one) and WideScreen.ovskin (its
+# button glyphs a GIF claiming a 4095 x 4095 screen around one pixel). The start refuses
+# them, or takes them within the skin's bounds; the goal is that either costs under 0.2 s
+# and 10 MB more than the normal start.
 # Usage: bench/hostile_skin_start.sh [DRIVER] [SAMPLE_SKINS] (default
 # build/src/orvelcalc-driver and build/tests/sample-skins). BENCH_RUNS starts (default 5)
 # per archive; the least processor time and the largest peak memory are reported.
@@ -28,7 +29,7 @@ measure() {
     cp "$samples/$name.ovskin" "$work/home/Skins/"
     printf '[General]\r\nSkinName=%s\r\nSubStyleName=Skin\r\n' "$name" >"$work/home/OrvelCalc.ini"
     ORVELCALC_HOME=$work/home XDG_CONFIG_HOME=$work/config \
-      /usr/bin/time -f "%U %S %M" -o "$work/time" "$driver" "$work/script" >"$work/out" 2>&1 || true
+      /usr/bin/time -f "%U %S %M" -o "$work/time" "$driver" "$work/script" >"$work/out" 2>"$work/err" || true
     read -r user sys rss <"$work/time"
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
     if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
@@ -45,7 +46,7 @@ read -r base_cpu base_peak base_style < <(measure Sample)
 printf '%-18s %9s %9s %11s %11s  %s\n' archive "cpu (s)" "+cpu (s)" "peak (MB)" "+peak (MB)" "skin in use"
 printf '%-18s %9s %9s %11.1f %11s  %s\n' "Sample (normal)" "$base_cpu" - \
   "$(awk -v k="$base_peak" 'BEGIN { print k / 1024 }')" - "$base_style"
-for name in Bombs Gigabyte Padded; do
+for name in Bombs Gigabyte Padded Wide WideScreen; do
   read -r cpu peak style < <(measure "$name")
   awk -v n="$name" -v c="$cpu" -v bc="$base_cpu" -v p="$peak" -v bp="$base_peak" -v s="$style" 'BEGIN {
     dc = c - bc; dp = (p - bp) / 1024

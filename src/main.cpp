@@ -31,10 +31,10 @@
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
-#include "runtime/App.h"
 #include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
+#include "runtime/App.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/ProgramStart.h"
 
@@ -163,8 +163,10 @@ void StopPresenter(Presenter presenter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help, --version and a refused argument are answered here and end the program before
-  // it opens a display, makes its program folder or looks for a running copy.
+  // The one reading of the command line: --help, --version and a refused command line are
+  // answered here and end the program before it opens a display, makes its program folder
+  // or looks for a running copy; the start sees the command line as read ("-tray" or
+  // nothing).
   std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLineOptions::Answer answer = CommandLineOptions::Read(args);
   if (!answer.run) {
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
   win::PrepareHomeFolder(true);
 
   int code = 0;
-  if (frmMain* mainForm = ProgramStart::Start(ProgramStart::CommandLine(args), code)) {
+  if (frmMain* mainForm = ProgramStart::Start(answer.commandLine, code)) {
     code = ProgramStart::RunMessageLoop(*mainForm);
     // The quit message may end the loop while the window is still there: it closes as
     // when the session ends (the exit save without a question, then the last steps).
@@ -211,5 +213,7 @@ int main(int argc, char** argv) {
   if (logWindow) win::DestroyWindow(logWindow);
   StopPresenter(presenter);
   if (g_inputLog) std::fclose(g_inputLog);
+  // What is left (the process's own end) is no longer the watchdog's to cut short.
+  win::EndSessionEndWatch();
   return code;
 }

@@ -505,7 +505,7 @@ class frmMain : public vb::Form {
   // What the start-up takes from the system; the defaults are the real ones, tests
   // replace them.
   struct StartupLinks {
-    std::function<bool()> PrevInstance;                     // another copy runs
+    std::function<bool()> PrevInstance;  // another copy runs
     // What that copy says when asked whether it still takes its messages.
     std::function<vb::App::RunningInstanceReply()> AskRunningInstance;
     std::function<std::span<const uint8_t>()> BuiltinSkin;  // the SKIN/DEFAULT archive
@@ -538,6 +538,15 @@ class frmMain : public vb::Form {
   // written again: it is kept as "OrvelCalc.ini too large <date>.txt" beside it, which
   // standard error tells, and the run starts with fresh settings that it saves.
   void SetAsideOversizedSettings();
+  // Tells the person at the start, on standard error and in the system's message box: what
+  // happened (with its reason) and, on the box's second line, what becomes of it.
+  void TellAtStart(const std::string& what, const std::string& outcome);
+  // Unpacks the chosen skin (start-up step 8); an archive that is there but refused is
+  // told of (TellSkinRefused).
+  bool UnpackChosenSkin(const std::string& skinName);
+  // Tells that the chosen skin's archive is there but refused (its pictures too large, or
+  // the archive damaged or beyond what a skin may hold): the built-in skin serves.
+  void TellSkinRefused(const std::string& skinName, bool picturesTooLarge);
 
   // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
   // to "ResourceCursor:109", or the cursor file's path in the Temp folder.
@@ -557,8 +566,13 @@ class frmMain : public vb::Form {
   void SetAlwaysOnTop(bool onTop);
   void CheckLogMenuAllowLogging(bool bChecked);
   void UnregisterGlobalHotKey();
+  // Loads log.txt; a log that cannot be made or read is told in the program's message box
+  // (Msg4, Msg3), with the reason on its second line.
   void LoadLogFile();
   bool SaveLogOnExit();  // false cancels the exit
+  // A message with the reason why on its second line: after the first line, whatever
+  // follows it moving down one line.
+  static std::string WithReason(std::string text, const std::string& reason);
 
   vb::Timer TimerSetOnTop{*this, "TimerSetOnTop", 1, false};
   // Raises the shown events when the window has no form skinner to raise them.
@@ -600,8 +614,13 @@ class frmMain : public vb::Form {
   // hot key given back, the tool windows closed (each saves its own place and files), the
   // settings, the satellites closed; the log and the settings are saved at most once per
   // process. On a close a log that cannot be saved stops it there (false); at the end of
-  // the session (sessionEnds) nothing asks and everything else is saved all the same.
+  // the session (sessionEnds) nothing asks, the settings go first (a log save that a disk
+  // holds up, cut short by a later signal, does not take them along) and everything else
+  // is saved all the same.
   bool ExitSave(bool sessionEnds);
+  // The exit save's part after the log: the hot key given back, the tool windows closed,
+  // the settings written in one rewrite.
+  void SaveSettingsOnExit();
 
   bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder

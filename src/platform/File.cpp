@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -153,6 +154,47 @@ int RemoveAtomicWriteLeftovers(const std::string& path) {
   return removed;
 }
 
+namespace {
+
+// The rename a WriteFileAtomically owes once its new file is whole and is being flushed:
+// another thread may make it when the flush never returns. Fixed buffers and an atomic
+// state, so that the other thread reads nothing the writing one is changing.
+class StallableRename {
+ public:
+  // The new file `temp` holds the whole contents for `target`.
+  static void Arm(const std::string& temp, const std::string& target) {
+    if (temp.size() >= sizeof temp_ || target.size() >= sizeof target_) return;
+    int idle = kIdle;
+    if (!state_.compare_exchange_strong(idle, kFilling)) return;
+    std::memcpy(temp_, temp.c_str(), temp.size() + 1);
+    std::memcpy(target_, target.c_str(), target.size() + 1);
+    state_.store(kArmed, std::memory_order_release);
+  }
+  // False when the other thread made the rename meanwhile.
+  static bool Disarm() {
+    int armed = kArmed;
+    if (state_.compare_exchange_strong(armed, kIdle)) return true;
+    return state_.load() != kTaken;
+  }
+  static bool Take() {
+    int armed = kArmed;
+    if (!state_.compare_exchange_strong(armed, kTaken, std::memory_order_acquire)) return false;
+    return ::rename(temp_, target_) == 0;
+  }
+
+ private:
+  static constexpr int kIdle = 0, kFilling = 1, kArmed = 2, kTaken = 3;
+  static inline std::atomic<int> state_{kIdle};
+  static inline char temp_[PATH_MAX];
+  static inline char target_[PATH_MAX];
+};
+
+}  // namespace
+
+bool RenameStalledAtomicWrite() {
+  return StallableRename::Take();
+}
+
 bool SyncFolder(const std::string& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -193,8 +235,11 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) 
     }
     done += static_cast<size_t>(n);
   }
+  if (ok) StallableRename::Arm(temp, path);
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
+  // Renamed already (a stalled flush given up on, the process is ending): nothing is left.
+  if (!StallableRename::Disarm()) return ok;
   if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     const int error = errno;
@@ -219,8 +264,10 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {
   while (failure == 0 && done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failure = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      failure = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
   }
   if (failure == 0 && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;

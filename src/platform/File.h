@@ -110,6 +110,14 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // that does not exist creates that file when its folder exists and fails otherwise.
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
 
+// Gives a WriteFileAtomically that is stuck flushing its new file (the disk does not
+// answer) its new name all the same, without the flush: the whole new contents then stand
+// where the old file was, only not yet sure to be on the disk. For the last moment of a
+// program that is ended because its save made no progress; called from another thread
+// while the one writing is blocked. True when such a write was waiting and now has its
+// new name; at most once per write.
+bool RenameStalledAtomicWrite();
+
 // Flushes a folder's entries (a rename or a new file in it) to the disk.
 bool SyncFolder(const std::string& nativeFolder);
 // Folders flushed by SyncFolder in this process: what the durable saves cost, for tests.

@@ -50,10 +50,31 @@ void addRow(std::vector<GifPixelType>& frame, int width) {
     g_pixelBytesAllocated.fetch_add(frame.capacity(), std::memory_order_relaxed);
 }
 
+// Most pixels of the logical screen that the first frame does not cover: what a file may
+// claim beyond the pixels it holds. A screen a little larger than its frame is common; one
+// of thousands of pixels a side around a frame of a few would make a picture of many
+// megabytes out of a file of a few bytes.
+constexpr int64_t kMaxScreenBeyondFrame = int64_t{1} << 20;
+
+void screenSize(const GifFileType* gif, int& width, int& height);
+
+// Whether the logical screen has at most kMaxScreenBeyondFrame pixels that the first
+// frame does not cover.
+bool screenFitsFrame(const GifFileType* gif) {
+  int screenW = 0, screenH = 0;
+  screenSize(gif, screenW, screenH);
+  const GifImageDesc& d = gif->Image;
+  const int64_t coveredW = std::max<int64_t>(
+      0, std::min<int64_t>(int64_t{d.Left} + d.Width, screenW) - std::min(d.Left, screenW));
+  const int64_t coveredH = std::max<int64_t>(
+      0, std::min<int64_t>(int64_t{d.Top} + d.Height, screenH) - std::min(d.Top, screenH));
+  return int64_t{screenW} * screenH - coveredW * coveredH <= kMaxScreenBeyondFrame;
+}
+
 // Reads the records up to the first frame's descriptor (gif->Image), taking the
 // transparent colour index of a graphics control block on the way; false for a file that
-// ends or breaks before it, or a frame that is empty, has no colour map or exceeds the
-// surface limits.
+// ends or breaks before it, a frame that is empty, has no colour map or exceeds the
+// surface limits, or a logical screen far beyond the frame (kMaxScreenBeyondFrame).
 bool readFirstFrameDesc(GifFileType* gif, int& transparentIndex) {
   transparentIndex = -1;
   for (;;) {
@@ -77,7 +98,7 @@ bool readFirstFrameDesc(GifFileType* gif, int& transparentIndex) {
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0) return false;
     if (d.Width > kMaxSurfaceSide || d.Height > kMaxSurfaceSide) return false;
-    return int64_t{d.Width} * d.Height <= kMaxSurfacePixels;
+    return int64_t{d.Width} * d.Height <= kMaxSurfacePixels && screenFitsFrame(gif);
   }
 }
 

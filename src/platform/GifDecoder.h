@@ -13,8 +13,10 @@
 namespace win {
 
 // A 32-bit surface (alpha 0 or 255, so premultiplied as it stands); false for anything
-// malformed, truncated or larger than the surface limits. `transparent` tells whether
-// any pixel is transparent.
+// malformed, truncated or larger than the surface limits, and for a logical screen that
+// reaches more than a million pixels beyond the first frame (a file of a few bytes that
+// claims a picture of many megabytes). `transparent` tells whether any pixel is
+// transparent.
 bool DecodeGif(const uint8_t* data, size_t size, Surface& out, bool& transparent);
 
 // The sizes a GIF file decodes at, read up to its first frame's descriptor without

@@ -505,11 +505,10 @@ void dropInputOf(HWND hwnd) {
   std::erase_if(wm().inputMsgs, [&](const QueuedMsg& q) { return q.msg.hwnd == hwnd; });
 }
 
-uint32_t charForKey(int vk) {
-  bool shift = down(VK_SHIFT);
-  bool ctrl = down(VK_CONTROL);
-  bool alt = down(VK_MENU);
-  bool caps = (wm().keyState[VK_CAPITAL] & 0x01) != 0;
+namespace {
+
+// The character key VK makes with the modifiers given, 0 for none.
+uint32_t charForKeyWith(int vk, bool shift, bool ctrl, bool alt, bool caps) {
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl && !alt) return uint32_t(vk - 'A' + 1);  // Ctrl+letter: control character
     bool upper = shift != caps;
@@ -572,6 +571,18 @@ uint32_t charForKey(int vk) {
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+uint32_t charForKey(int vk) {
+  return charForKeyWith(vk, down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU),
+                        (wm().keyState[VK_CAPITAL] & 0x01) != 0);
+}
+
+bool keyMakesChars(int vk) {
+  // Every key that makes a character makes one without modifiers.
+  return charForKeyWith(vk, false, false, false, false) != 0;
 }
 
 }  // namespace detail

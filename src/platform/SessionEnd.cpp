@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <semaphore.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +14,12 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
@@ -31,12 +36,19 @@ namespace {
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // The request's value when no signal made it (the display went away).
 constexpr int kRequestWithoutSignal = -1;
-// How long a later signal lets the exit save run before it ends the process: far more than
-// a save needs (a log of many megabytes is written in well under a second), little enough
-// that a program stuck in its save still goes when the session goes.
-constexpr unsigned kHastenedEndSeconds = 3;
+// How long the exit save may go without progress after a later signal before the process
+// ends. Progress is the user-interface thread's own processor time: a save that works,
+// however slowly on a busy machine, takes some of it every moment; one blocked in the
+// kernel (a disk that does not answer a flush) takes none. A flush that needs longer than
+// this is taken as one that will not return.
+constexpr auto kStallBound = std::chrono::milliseconds(2500);
+// The least processor time that counts as progress: a thread that only wakes now and
+// then to sleep again (a wait without end) takes far less.
+constexpr auto kLeastProgress = std::chrono::milliseconds(10);
+// How often the watchdog looks.
+constexpr auto kWatchInterval = std::chrono::milliseconds(50);
 
-// The signal handler touches only these: lock-free atomics and write(2).
+// The signal handler touches only these: lock-free atomics, write(2) and sem_post(3).
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_request{0};  // 0: none; else the signal, or kRequestWithoutSignal
 std::atomic<int> g_signals{0};  // the session signals taken so far
@@ -50,8 +62,17 @@ int g_releaseExitCode = 0;
 // Set once the program's work is saved (it lets go of the display): a later signal then
 // ends the process at once.
 std::atomic<bool> g_saved{false};
-// The later signal that hastens the end (0: none yet); the alarm ends the process with it.
+std::atomic<int> g_savedExitCode{0};
+// The later signal that hastens the end (0: none yet); the watchdog ends the process with
+// it when the save stops making progress.
 std::atomic<int> g_hastening{0};
+// Set once the program has ended its work: the watchdog no longer looks.
+std::atomic<bool> g_watchOver{false};
+std::atomic<StalledSaveLastResort> g_lastResort{nullptr};
+
+// The watchdog of a hastened end: posted by the handler of a later signal.
+sem_t g_watchdogWake;
+bool g_watchdogStarted = false;  // in this process (a forked child has none)
 
 // Notes the request and wakes the waiter, unless a request stands already.
 void noteRequest(int why) {
@@ -71,17 +92,12 @@ void endBySignal(int signal) {
   sigemptyset(&byDefault.sa_mask);
   ::sigaction(signal, &byDefault, nullptr);
   // The signal is blocked inside a handler of the session's signals: it arrives as the
-  // handler returns. Elsewhere (the alarm's handler) it arrives at once.
+  // handler returns. Elsewhere (the watchdog's thread) it arrives at once.
   sigset_t just;
   sigemptyset(&just);
   sigaddset(&just, signal);
   ::pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
   ::raise(signal);
-}
-
-// The bound of a hastened end has passed and the save has still not finished.
-void onHastenAlarm(int) {
-  if (const int signal = g_hastening.load()) endBySignal(signal);
 }
 
 void onSessionSignal(int signal) {
@@ -96,18 +112,83 @@ void onSessionSignal(int signal) {
   } else {
     // A later signal while the program still saves (a session manager sends SIGTERM and
     // SIGHUP together; a person presses Ctrl+C twice): the save goes on, and the process
-    // ends by this signal only if the save is not over within the bound. It is a second
-    // request, never a reason to lose the first one's save.
+    // ends by this signal only if the save stops making progress (the watchdog). It is a
+    // second request, never a reason to lose the first one's save.
     int none = 0;
-    if (g_hastening.compare_exchange_strong(none, signal)) {
-      struct sigaction onAlarm {};
-      onAlarm.sa_handler = onHastenAlarm;
-      sigemptyset(&onAlarm.sa_mask);
-      ::sigaction(SIGALRM, &onAlarm, nullptr);
-      ::alarm(kHastenedEndSeconds);
-    }
+    if (g_hastening.compare_exchange_strong(none, signal)) ::sem_post(&g_watchdogWake);
   }
   errno = savedErrno;
+}
+
+// The user-interface thread's processor time so far; 0 when it cannot be read (then
+// nothing counts as progress and the bound alone decides).
+std::chrono::nanoseconds processorTime(const std::optional<clockid_t>& clock) {
+  timespec t{};
+  if (!clock || ::clock_gettime(*clock, &t) != 0) return {};
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The exit save made no progress for the bound after a later signal: what can still be
+// kept is kept, and the process ends by that signal. Once everything was saved it ends
+// with the program's own status instead.
+void endStalledSave(int signal) {
+  if (g_saved.load()) ::_exit(g_savedExitCode.load());
+  // A settings file whose new contents are whole but whose flush never returns takes its
+  // new name; then what the program does last (its unpacked skin goes).
+  RenameStalledAtomicWrite();
+  if (const StalledSaveLastResort last = g_lastResort.load()) last();
+  endBySignal(signal);
+}
+
+// Watches the exit save from a later signal on, until the save stops making progress
+// (the process ends here) or the program has ended its work.
+void watchHastenedEnd(const std::optional<clockid_t>& clock) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point progressAt = Clock::now();
+  std::chrono::nanoseconds timeAtProgress = processorTime(clock);
+  while (!g_watchOver.load()) {
+    const int signal = g_hastening.load();
+    if (signal == 0) return;  // forgotten (tests)
+    std::this_thread::sleep_for(kWatchInterval);
+    const std::chrono::nanoseconds time = processorTime(clock);
+    const Clock::time_point now = Clock::now();
+    if (time - timeAtProgress >= kLeastProgress) {
+      progressAt = now;
+      timeAtProgress = time;
+    } else if (now - progressAt >= kStallBound) {
+      endStalledSave(signal);
+    }
+  }
+}
+
+void watchdog(std::optional<clockid_t> clock) {
+  for (;;) {
+    while (::sem_wait(&g_watchdogWake) != 0) {
+    }
+    watchHastenedEnd(clock);
+  }
+}
+
+// Starts the watchdog thread, once per process, with every signal blocked in it: the
+// handlers run on the program's own threads.
+void startWatchdog() {
+  if (g_watchdogStarted) return;
+  static const bool forkForgets =
+      ::pthread_atfork(nullptr, nullptr, [] { g_watchdogStarted = false; }) == 0;
+  (void)forkForgets;
+  std::optional<clockid_t> clock;
+  if (clockid_t c; ::pthread_getcpuclockid(::pthread_self(), &c) == 0) clock = c;
+  ::sem_init(&g_watchdogWake, 0, 0);
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread(watchdog, clock).detach();
+    g_watchdogStarted = true;
+  } catch (const std::system_error&) {
+    // Without the thread a later signal waits for the save however long it takes.
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void makeWakePipe() {
@@ -122,6 +203,7 @@ void makeWakePipe() {
 
 bool InstallSessionEndSignals() {
   makeWakePipe();
+  startWatchdog();
   struct sigaction action {};
   action.sa_handler = onSessionSignal;
   // The three do not interrupt each other's handler; interrupted calls go on.
@@ -193,7 +275,16 @@ bool takeSessionEndWakeUp() {
 void BeginDisplayRelease(int exitCode) {
   g_releaseExitCode = exitCode;
   g_releasingDisplay = true;
+  g_savedExitCode.store(exitCode);
   g_saved.store(true);
+}
+
+void SetStalledSaveLastResort(StalledSaveLastResort lastResort) {
+  g_lastResort.store(lastResort);
+}
+
+void EndSessionEndWatch() {
+  g_watchOver.store(true);
 }
 
 void EndProcessIfReleasingDisplay() {
@@ -213,7 +304,8 @@ void ResetSessionEndForTests() {
   g_releasingDisplay = false;
   g_saved.store(false);
   g_hastening.store(0);
-  ::alarm(0);
+  g_watchOver.store(false);
+  g_lastResort.store(nullptr);
 }
 
 }  // namespace win

@@ -20,12 +20,16 @@
 // - The program's outermost message loop then calls EndSessionIfRequested, outside every
 //   handler: every top-level window gets WM_QUERYENDSESSION, then WM_ENDSESSION (TRUE).
 //   The session cannot be refused (lParam ENDSESSION_CRITICAL).
-// - A later signal never costs the save: a session manager sends SIGTERM and SIGHUP
-//   together, a person presses Ctrl+C twice. Once the program has saved (it lets go of the
-//   display) a later signal ends it at once, as the signal does by default; before that,
-//   it ends the process only if the save is still not over a few seconds later (a save
-//   that hangs can always be cut short). A lost display followed by one signal (the
-//   session manager's, as the display goes) is still one request.
+// - A later signal never costs a save that makes progress: a session manager sends
+//   SIGTERM and SIGHUP together, a person presses Ctrl+C twice. Once the program has saved
+//   (it lets go of the display) a later signal ends it at once, as the signal does by
+//   default. Before that a watchdog thread, woken by the later signal, watches the
+//   user-interface thread's processor time: a save that works goes on however long a busy
+//   machine makes it; one that takes none for a few seconds (blocked in the kernel on a
+//   disk that does not answer) is cut short, and the process ends by the later signal,
+//   after giving a whole settings file stuck in its flush its name and running what the
+//   program registered to do last. A lost display followed by one signal (the session
+//   manager's, as the display goes) is still one request.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -68,6 +72,16 @@ void BeginDisplayRelease(int exitCode);
 // Where a presenter learns that its display connection was lost: after
 // BeginDisplayRelease the process ends here; before it, this returns.
 void EndProcessIfReleasingDisplay();
+
+// What the program does last when the watchdog ends a save that made no progress: run on
+// the watchdog's thread while the user-interface thread is blocked, so it may only touch
+// what it owns (a path kept for the purpose, the file system). Null: nothing.
+using StalledSaveLastResort = void (*)();
+void SetStalledSaveLastResort(StalledSaveLastResort lastResort);
+
+// The program has ended its work (after BeginDisplayRelease): the watchdog no longer
+// ends the process, whatever the last steps of its end cost.
+void EndSessionEndWatch();
 
 // Forgets a request and an ended session. For tests.
 void ResetSessionEndForTests();

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -146,6 +147,39 @@ void ReapLater(pid_t pid) {
   }).detach();
 }
 
+// The opener's failing status in words.
+std::string OpenerFailure(const std::string& opener, int status) {
+  if (opener == "xdg-open" && status == 3)
+    return "xdg-open found no program on this desktop to open it (such as a web browser)";
+  if (opener == "xdg-open" && status == 4) return "xdg-open could not open it";
+  return opener + " ended with status " + std::to_string(status);
+}
+
+// Starts the opener with the target. What it and the program it starts write goes
+// nowhere: a failing opener's lines (xdg-open prints one for every browser it looks for)
+// are told as one reason by the caller, and a browser's are not the calculator's to show.
+ShellOpenResult RunOpener(std::vector<std::string> command, const std::string& target) {
+  command.push_back(target);
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {SE_ERR_NOASSOC, command[0] + " cannot be started"};
+  const std::optional<int> status = WaitForOpener(pid);
+  if (!status) {
+    ReapLater(pid);
+    return {kShellExecuteStarted, {}};
+  }
+  if (*status != 0) return {SE_ERR_NOASSOC, OpenerFailure(command[0], *status)};
+  return {kShellExecuteStarted, {}};
+}
+
 }  // namespace
 
 void SetShellOpener(const char* program) {
@@ -161,10 +195,8 @@ std::string ShellOpener() {
   return env && *env ? env : "xdg-open";
 }
 
-uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, const char* directory,
-                       int) {
-  if (verb && *verb && !EqualsNoCase(verb, "open")) return SE_ERR_NOASSOC;
-  if (!file || !*file) return SE_ERR_FNF;
+ShellOpenResult ShellOpen(const char* file, const char* directory) {
+  if (!file || !*file) return {SE_ERR_FNF, "nothing was named to open"};
   std::string target;
   if (IsAddress(file)) {
     target = file;
@@ -174,47 +206,24 @@ uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, co
       std::string base = directory && *directory ? ResolvePath(directory) : "";
       if (base.empty() || base.front() != '/') {
         char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd)) return SE_ERR_FNF;
+        if (!getcwd(cwd, sizeof cwd)) return {SE_ERR_FNF, "the current folder cannot be read"};
         base = base.empty() ? std::string(cwd) : std::string(cwd) + "/" + base;
       }
       native = base + "/" + native;
     }
     target = ResolvePath(native);
     struct stat st;
-    if (stat(target.c_str(), &st) != 0) {
-      // Nothing opens, so the user learns why here (a missing help file, a moved log).
-      std::fprintf(stderr, "orvelcalc: cannot open \"%s\": there is no such file\n",
-                   target.c_str());
-      return SE_ERR_FNF;
-    }
+    if (stat(target.c_str(), &st) != 0) return {SE_ERR_FNF, "there is no such file"};
   }
   std::vector<std::string> command = OpenerCommand();
-  if (command.empty()) {
-    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": neither xdg-open nor gio is installed\n",
-                 target.c_str());
-    return SE_ERR_NOASSOC;
-  }
-  command.push_back(target);
-  std::vector<char*> argv;
-  for (std::string& arg : command) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s cannot be started\n", target.c_str(),
-                 argv[0]);
-    return SE_ERR_NOASSOC;
-  }
-  std::optional<int> status = WaitForOpener(pid);
-  if (!status) {
-    ReapLater(pid);
-    return kShellExecuteStarted;
-  }
-  if (*status != 0) {
-    std::fprintf(stderr, "orvelcalc: cannot open \"%s\": %s ended with status %d\n", target.c_str(),
-                 command[0].c_str(), *status);
-    return SE_ERR_NOASSOC;
-  }
-  return kShellExecuteStarted;
+  if (command.empty()) return {SE_ERR_NOASSOC, "neither xdg-open nor gio is installed"};
+  return RunOpener(std::move(command), target);
+}
+
+uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, const char* directory,
+                       int) {
+  if (verb && *verb && !EqualsNoCase(verb, "open")) return SE_ERR_NOASSOC;
+  return ShellOpen(file, directory).code;
 }
 
 std::string UserDocumentsFolder() {

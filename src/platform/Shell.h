@@ -29,9 +29,20 @@ constexpr uintptr_t SE_ERR_NOASSOC = 31;
 // passed: the program opens documents, never programs. Returns a value above 32 when
 // the opener was started and did not fail; SE_ERR_FNF for a missing file or none named,
 // SE_ERR_NOASSOC for another verb, when no opener is installed, it cannot be started or
-// it ends with a failing status (each failure also said on standard error).
+// it ends with a failing status (ShellOpen gives the reason).
 uintptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
                        const char* directory, int showCommand);
+
+// Opens a target as ShellExecute does with the verb "open", and says why it did not: the
+// code ShellExecute returns and, for a failure, its reason in words ("there is no such
+// file", "xdg-open found no program on this desktop to open it (such as a web browser)").
+// What the opener (and the program it starts) writes goes nowhere: the reason tells a
+// failure once.
+struct ShellOpenResult {
+  uintptr_t code = 0;
+  std::string reason;
+};
+ShellOpenResult ShellOpen(const char* file, const char* directory);
 
 // The opener program: the override when set, else $ORVELCALC_OPENER, else "xdg-open"
 // (which ShellExecute replaces by "gio open" where it is not on $PATH).

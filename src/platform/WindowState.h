@@ -369,6 +369,9 @@ void dropInputOf(HWND hwnd);
 uint64_t nextInputDue();
 // The character a key makes with the current shift state, 0 for none.
 uint32_t charForKey(int vk);
+// Whether the window system makes the characters of key VK itself (TranslateMessage), with
+// whatever modifiers: the same answer however the key state stands.
+bool keyMakesChars(int vk);
 // Hooks and hot keys internals.
 bool callKeyboardHooks(const RawInput& in, WPARAM msg, DWORD flags);
 // The registered hot key a key press makes with the modifiers held, or nullptr.

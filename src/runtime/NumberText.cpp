@@ -26,15 +26,8 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A number read from text: value = digits * 10^exponent.
-struct DigitForm {
-  bool negative = false;
-  std::string digits;
-  int64_t exponent = 0;
-};
-
 // The Double nearest to the digit form; empty when its magnitude is beyond the range.
-std::optional<double> ToDouble(const DigitForm& form) {
+std::optional<double> ToDouble(const NumberDigits& form) {
   size_t first = form.digits.find_first_not_of('0');
   if (first == std::string::npos) return form.negative ? -0.0 : 0.0;
   std::string text = form.digits.substr(first);
@@ -54,7 +47,7 @@ std::optional<double> ToDouble(const DigitForm& form) {
 }
 
 // Reads digits into the form; a digit after the point lowers the exponent.
-void AppendDigit(DigitForm& form, char c, bool afterPoint) {
+void AppendDigit(NumberDigits& form, char c, bool afterPoint) {
   form.digits.push_back(c);
   if (afterPoint) --form.exponent;
 }
@@ -75,7 +68,7 @@ bool IsBlank(char c) {
 }
 
 // The locale-bound syntax of TextToDouble and TextToDecimal.
-std::optional<DigitForm> ReadLocaleNumber(std::string_view text) {
+std::optional<NumberDigits> ReadLocaleNumber(std::string_view text) {
   const win::NumberFormat& format = win::CurrentNumberFormat();
   const std::string& point = format.decimalSeparator;
   const std::string& group = format.groupSeparator;
@@ -83,7 +76,7 @@ std::optional<DigitForm> ReadLocaleNumber(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
 
-  DigitForm form;
+  NumberDigits form;
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) form.negative = text[i++] == '-';
   bool afterPoint = false, any = false;
@@ -154,9 +147,13 @@ std::string DoubleToText(double value, std::string_view separator) {
   std::string digits;
   for (; *p && *p != 'e'; ++p)
     if (IsDigit(*p)) digits.push_back(*p);
-  int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return DigitsToText(negative, digits, std::atoi(p + 1), separator);
+}
 
+std::string DigitsToText(bool negative, std::string digits, int exponent,
+                         std::string_view separator) {
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits.empty() || digits == "0") return "0";
   std::string out = negative ? "-" : "";
   const int n = static_cast<int>(digits.size());
   if (exponent < kSmallExponent || exponent >= kLargeExponent) {
@@ -193,11 +190,15 @@ std::string DecimalToText(const Decimal& value) {
 }
 
 NumberRead ReadDouble(std::string_view text) {
-  std::optional<DigitForm> form = ReadLocaleNumber(text);
+  std::optional<NumberDigits> form = ReadLocaleNumber(text);
   if (!form) return {0, NumberReadStatus::NotANumber};
   std::optional<double> v = ToDouble(*form);
   if (!v) return {0, NumberReadStatus::OutOfRange};
   return {*v, NumberReadStatus::Ok};
+}
+
+std::optional<NumberDigits> TextToDigits(std::string_view text) {
+  return ReadLocaleNumber(text);
 }
 
 std::optional<double> TextToDouble(std::string_view text) {
@@ -207,7 +208,7 @@ std::optional<double> TextToDouble(std::string_view text) {
 }
 
 std::optional<Decimal> TextToDecimal(std::string_view text) {
-  std::optional<DigitForm> form = ReadLocaleNumber(text);
+  std::optional<NumberDigits> form = ReadLocaleNumber(text);
   if (!form) return std::nullopt;
   std::string plain = form->negative ? "-" : "";
   plain += form->digits;
@@ -226,7 +227,7 @@ std::optional<double> LeadingNumber(std::string_view text) {
     if (t[1] == 'O' || t[1] == 'o') return ReadRadixNumber(t.substr(2), 8);
     return 0.0;
   }
-  DigitForm form;
+  NumberDigits form;
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) form.negative = t[i++] == '-';
   bool afterPoint = false, any = false;

@@ -23,6 +23,10 @@ constexpr int kDoubleTextDigits = 15;
 std::string DoubleToText(double value, std::string_view separator);
 // The Double as text with the user's decimal separator.
 std::string DoubleToText(double value);
+// Decimal digits as DoubleToText writes a Double's: digits[0] is the digit at
+// 10^exponent, the others follow it (at most 15 of them; trailing zeros are left out).
+std::string DigitsToText(bool negative, std::string digits, int exponent,
+                         std::string_view separator);
 
 // The Decimal as text with the user's decimal separator: every digit, no exponent.
 std::string DecimalToText(const Decimal& value);
@@ -33,6 +37,16 @@ std::string DecimalToText(const Decimal& value);
 // digits). Empty for any other text and for a value beyond the Double range; a value
 // too small for a Double reads as 0.
 std::optional<double> TextToDouble(std::string_view text);
+
+// A number read from text: value = digits * 10^exponent (the digits as typed).
+struct NumberDigits {
+  bool negative = false;
+  std::string digits;
+  int64_t exponent = 0;
+};
+// The digits of a text TextToDouble reads, whatever its magnitude; empty for a text that
+// is no number.
+std::optional<NumberDigits> TextToDigits(std::string_view text);
 
 // TextToDouble telling a text that is no number from a number beyond the range.
 enum class NumberReadStatus { Ok, NotANumber, OutOfRange };

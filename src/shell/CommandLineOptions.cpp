@@ -1,5 +1,17 @@
 #include "shell/CommandLineOptions.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "platform/File.h"
+#include "platform/Module.h"
+#include "platform/Path.h"
+
+namespace fs = std::filesystem;
+
 namespace CommandLineOptions {
 
 #ifndef ORVEL_VERSION
@@ -11,6 +23,12 @@ namespace {
 
 // The status of a command line that cannot be read, as for any Linux program.
 constexpr int kUsageError = 2;
+// The only argument that starts the calculator; --help and --version answer alone.
+constexpr std::string_view kTray = "-tray";
+constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
+constexpr std::string_view kVersionOption = "--version";
+// What every refusal ends with.
+constexpr std::string_view kHint = " (orvelcalc --help lists the options)\n";
 
 // The argument as the refusal shows it: on one line, its control characters as \xNN.
 std::string Shown(const std::string& arg) {
@@ -28,16 +46,88 @@ std::string Shown(const std::string& arg) {
   return out;
 }
 
+bool IsHelp(const std::string& arg) {
+  return arg == kHelpOptions[0] || arg == kHelpOptions[1];
+}
+
+bool IsKnown(const std::string& arg) {
+  return arg == kTray || arg == kVersionOption || IsHelp(arg);
+}
+
+Answer Refused(std::string line) {
+  Answer answer;
+  answer.run = false;
+  answer.status = kUsageError;
+  answer.err = "orvelcalc: " + line + std::string(kHint);
+  return answer;
+}
+
+// The first refusal the arguments earn, in the order a reader checks them: an argument
+// that is none of the options, then one given twice, then an answer in company.
+std::optional<Answer> Refusal(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (IsKnown(arg)) continue;
+    if (!arg.empty() && arg[0] == '-') return Refused("unknown option '" + Shown(arg) + "'");
+    return Refused("unexpected argument '" + Shown(arg) + "': the calculator opens no file");
+  }
+  for (size_t i = 0; i < args.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (args[j] == args[i]) return Refused("'" + args[i] + "' is given twice");
+  if (args.size() > 1)
+    for (const std::string& arg : args)
+      if (arg != kTray)
+        return Refused("'" + arg + "' stands alone, not with '" +
+                       (arg == args[0] ? args[1] : args[0]) + "'");
+  return std::nullopt;
+}
+
+// The folder as its real path (links followed), to compare two names of one folder.
+fs::path RealFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(folder, ec);
+  return ec ? fs::path(folder) : real;
+}
+
+// Whether the folder is on PATH: the manual system looks for pages in ../share/man of
+// every folder there, so an installation's page is then found by its name.
+bool FolderOnPath(const std::string& folder) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  const fs::path wanted = RealFolder(folder);
+  while (!dirs.empty()) {
+    const size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    if (!dir.empty() && RealFolder(dir) == wanted) return true;
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string ManualPageCommand() {
+  const std::string byName = "man orvelcalc";
+  const std::string exe = win::ExecutableFile();
+  if (exe.empty()) return byName;
+  const std::string folder = win::ParentFolder(exe);
+  const std::string installed = win::ParentFolder(folder) + "/share/man/man1/orvelcalc.1";
+  if (win::PathFileExists(installed)) return FolderOnPath(folder) ? byName : "man " + installed;
+  const std::string built = folder + "/orvelcalc.1";
+  if (win::PathFileExists(built)) return "man " + built;
+  return byName;
+}
 
 std::string Usage() {
   return "Usage: orvelcalc [-tray]\n"
+         "       orvelcalc --help | -h | --version\n"
          "Orvel Calculator, a skinned desktop calculator.\n"
          "\n"
          "  -tray        start in the notification area (the log-in start uses it);\n"
          "               the window comes back with a click on the tray icon or the hot key\n"
          "  -h, --help   show this help and end\n"
          "  --version    show the version and end\n"
+         "Each option is given once; --help and --version stand alone.\n"
          "\n"
          "A second start while the calculator runs ends at once and leaves the running\n"
          "one as it is.\n"
@@ -48,30 +138,21 @@ std::string Usage() {
          "  ORVELCALC_PRESENTER  x11 (the desktop's own windows, the default) or sdl (the\n"
          "                       program's own screen in one window)\n"
          "\n"
-         "More in the manual page: man orvelcalc\n";
+         "More in the manual page: " +
+         ManualPageCommand() + "\n";
 }
 
 Answer Read(const std::vector<std::string>& args) {
+  if (std::optional<Answer> refused = Refusal(args)) return *refused;
   Answer answer;
-  for (const std::string& arg : args) {
-    if (arg == "-tray") continue;
-    answer.run = false;
-    if (arg == "--help" || arg == "-h") {
-      answer.out = Usage();
-      return answer;
-    }
-    if (arg == "--version") {
-      answer.out = std::string("Orvel Calculator ") + kVersion + "\n";
-      return answer;
-    }
-    answer.status = kUsageError;
-    if (!arg.empty() && arg[0] == '-')
-      answer.err = "orvelcalc: unknown option '" + Shown(arg) + "' (orvelcalc --help lists the options)\n";
-    else
-      answer.err = "orvelcalc: unexpected argument '" + Shown(arg) +
-                   "': the calculator opens no file (orvelcalc --help lists the options)\n";
+  if (args.empty()) return answer;
+  const std::string& only = args[0];
+  if (only == kTray) {
+    answer.commandLine = only;
     return answer;
   }
+  answer.run = false;
+  answer.out = IsHelp(only) ? Usage() : std::string("Orvel Calculator ") + kVersion + "\n";
   return answer;
 }
 

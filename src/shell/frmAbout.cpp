@@ -8,12 +8,12 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Picture.h"
-#include "platform/Shell.h"
 #include "runtime/Screen.h"
-#include "shell/BuiltinResources.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/BuiltinResources.h"
+#include "shell/DesktopOpener.h"
+#include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {
@@ -75,11 +75,6 @@ void StyleLink(vb::Label& link, const Place& place, std::string_view address) {
   link.set_ForeColor(kLinkColour);
   link.set_MousePointer(vb::vbCustom);
   link.set_MouseIcon(win::LoadCursor(0, win::IDC_HAND));
-}
-
-// Opens an address with the shell's "open" verb: no owner, no parameters, normal show.
-void OpenAddress(const std::string& address) {
-  win::ShellExecute(0, "open", address.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -237,11 +232,12 @@ void frmAbout::Form_KeyDown(int& KeyCode, int /*Shift*/) {
 }
 
 void frmAbout::cAlphaLabelTip1_Click(int16_t Button) {
-  if (Button == 1) OpenAddress(std::string(kSiteAddress));
+  if (Button == 1) DesktopOpener::OpenOrSay(std::string(kSiteAddress), ucAlphaSkinner1);
 }
 
 void frmAbout::cAlphaLabelTip2_Click(int16_t Button) {
-  if (Button == 1) OpenAddress(std::string(kMailScheme) + std::string(kMailAddress));
+  if (Button == 1)
+    DesktopOpener::OpenOrSay(std::string(kMailScheme) + std::string(kMailAddress), ucAlphaSkinner1);
 }
 
 void frmAbout::TimerCursorPos_Timer() {

@@ -7,16 +7,16 @@
 #include "platform/File.h"
 #include "platform/Input.h"
 #include "platform/Path.h"
-#include "platform/Shell.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
+#include "shell/DesktopOpener.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
-#include "services/mSkinModule.h"
-#include "services/mSkinModuleServices.h"
 
 namespace {
 
@@ -305,7 +305,15 @@ void frmLog::SaveLogFile() {
 void frmLog::OpenInNotepad() {
   SaveLogFile();
   const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
-  win::ShellExecute(0, "open", path.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
+  const std::string cannot = DesktopOpener::Open(path);
+  if (cannot.empty()) return;
+  MessageBoxRequest request;
+  request.prompt = cannot;
+  request.style = DesktopOpener::kCannotOpenStyle;
+  if (ShowMessageBox)
+    ShowMessageBox(request);
+  else
+    ucAlphaSkinner1.ShowMessageBox(request.prompt, request.style);
 }
 
 void frmLog::ClearLogProc() {

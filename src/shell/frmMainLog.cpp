@@ -23,10 +23,10 @@
 #include "platform/Path.h"
 #include "runtime/App.h"
 #include "runtime/Form.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/frmLog.h"
 #include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
-#include "services/mSkinModuleServices.h"
 
 namespace {
 
@@ -116,11 +116,32 @@ void frmMain::ShowLogAppend(const std::string& piece) {
 
 // ---- log.txt ------------------------------------------------------------------------------
 
+namespace {
+
+// Why log.txt could not be read: the reader's error, or contents that are not text.
+std::string LogUnreadReason(const std::string& path, int error) {
+  if (error == EFBIG)
+    return path + " is larger than " + std::to_string(mLogFile::kMaxLogFileBytes >> 20) +
+           " MiB (File too large).";
+  if (error != 0) return path + " (" + std::strerror(error) + ").";
+  return path + " holds no text.";
+}
+
+}  // namespace
+
+std::string frmMain::WithReason(std::string text, const std::string& reason) {
+  // The reason goes on the message's second line; what followed the first line stays.
+  const size_t lineEnd = text.find("\r\n");
+  if (lineEnd == std::string::npos) return text + "\r\n" + reason;
+  return text.insert(lineEnd + 2, reason + "\r\n");
+}
+
 void frmMain::LoadLogFile() {
   m_LogLoadPending = false;
-  auto ask = [this](std::string_view key, int buttons) {
+  std::string reason;
+  auto ask = [this, &reason](std::string_view key, int buttons) {
     MessageBoxRequest request;
-    request.prompt = mLanguage::UiText("Calculator", key);
+    request.prompt = WithReason(mLanguage::UiText("Calculator", key), reason);
     request.style = kStyleExclamation;
     request.buttons = buttons;
     request.customSounds = true;
@@ -128,10 +149,13 @@ void frmMain::LoadLogFile() {
   };
   const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
   for (;;) {
+    int error = 0;
     if (!win::PathFileExists(path)) {
       std::ofstream create(path, std::ios::binary | std::ios::app);
+      error = create ? 0 : errno;
     }
     if (!win::PathFileExists(path)) {
+      reason = path + " (" + std::strerror(error ? error : ENOENT) + ").";
       ask("Msg4", kButtonsOK);
       return;
     }
@@ -139,11 +163,12 @@ void frmMain::LoadLogFile() {
     const int64_t size = win::GetFileSizeOf(path);
     if (size > 0 && static_cast<uint64_t>(size) <= mLogFile::kMaxLogFileBytes)
       bytes.reserve(static_cast<size_t>(size) + AppendRoom(size));
-    if (win::ReadWholeFile(path, bytes, mLogFile::kMaxLogFileBytes)) {
+    if (win::ReadWholeFile(path, bytes, mLogFile::kMaxLogFileBytes, &error)) {
       if (bytes.empty()) return;
       SetLogText(mLogFile::DecodeLogBytes(std::move(bytes)));
       if (!LogText().empty()) return;
     }
+    reason = LogUnreadReason(path, error);
     if (ask("Msg3", kButtonsYesNo) != kMsgResultYes) {
       m_LogLoadAbandoned = true;
       return;

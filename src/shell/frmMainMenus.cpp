@@ -12,19 +12,20 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/frmMain.h"
 #include "calculator/frmClipboardViewer.h"
+#include "calculator/frmMain.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
-#include "platform/Shell.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
+#include "services/mSkinModuleServices.h"
+#include "shell/CommandLineOptions.h"
+#include "shell/DesktopOpener.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "services/mSkinModuleServices.h"
 
 namespace {
 
@@ -392,30 +393,15 @@ void frmMain::ShowModalWindow(std::string_view formName) {
 }
 
 void frmMain::OpenHomePage() {
-  win::ShellExecute(0, "open", std::string(kHomePage).c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
+  const std::string cannot = DesktopOpener::Open(std::string(kHomePage));
+  if (!cannot.empty() && ShowMessageBox)
+    ShowMessageBox(MessageBoxRequest{cannot, DesktopOpener::kCannotOpenStyle});
 }
-
-namespace {
-
-// The program's manual page: beside the program in a build, in share/man/man1 of an
-// installation; empty when neither is there.
-std::string ManualPage() {
-  const std::string exe = win::ExecutableFile();
-  if (exe.empty()) return "";
-  const std::string folder = win::ParentFolder(exe);
-  for (const std::string& page :
-       {folder + "/orvelcalc.1", win::ParentFolder(folder) + "/share/man/man1/orvelcalc.1"})
-    if (win::PathFileExists(page)) return page;
-  return "";
-}
-
-}  // namespace
 
 std::string frmMain::HelpText() {
-  const std::string page = ManualPage();
-  return "Help for Orvel Calculator is its manual page. In a terminal, type:\r\n\r\n"
-         "man " + (page.empty() ? std::string("orvelcalc") : page) +
-         "\r\n\r\nThe menus show the shortcut keys.";
+  // The same words as the usage of --help.
+  return "Help for Orvel Calculator is its manual page. In a terminal, type:\r\n\r\n" +
+         CommandLineOptions::ManualPageCommand() + "\r\n\r\nThe menus show the shortcut keys.";
 }
 
 void frmMain::HelpCommand(int32_t item) {

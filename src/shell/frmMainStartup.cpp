@@ -27,6 +27,7 @@
 #include "platform/Path.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Profile.h"
+#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/Control.h"
@@ -231,8 +232,7 @@ void frmMain::Form_Load() {
   // 7.-8. The chosen skin is always tried first; "<Default>" or a failed unpack takes the
   // built-in one.
   SetSplashProgress(kProgressLoadingSkin);
-  // A picture larger than any window shows refuses the skin as soon as it is unpacked.
-  const bool unpacked = mSkinUnpacker::UnpackSkin(skinName, false, mSkinModule::SkinFileFits);
+  const bool unpacked = UnpackChosenSkin(skinName);
   bool builtin = Lower(skinName) == kDefaultSkinSetting || !unpacked;
   auto takeBuiltinSkin = [&] {
     if (!LoadBuiltinSkin()) return false;
@@ -249,6 +249,7 @@ void frmMain::Form_Load() {
   // A skin whose pictures would cost more than a skin may is refused before any is made,
   // and the built-in skin serves as for an archive that does not unpack.
   if (!builtin && !mSkinModule::MeasureSkinGraphics().Fits()) {
+    TellSkinRefused(skinName, true);
     if (!takeBuiltinSkin()) return;
     ReadSkinValues(subStyleName);
   }
@@ -294,6 +295,63 @@ void frmMain::Form_Load() {
   // The skinner raises the shown events on its first tick after the window appears;
   // without one the window does the same.
   if (!skinner) TimerShownEvents.set_Enabled(true);
+}
+
+void frmMain::TellAtStart(const std::string& what, const std::string& outcome) {
+  std::fprintf(stderr, "Orvel Calculator: %s %s\n", what.c_str(), outcome.c_str());
+  if (startupLinks.SystemMessageBox)
+    startupLinks.SystemMessageBox(what + "\r\n" + outcome, vb::App::Title(),
+                                  win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
+namespace {
+
+// Whether a skin archive that did not unpack was refused for its pictures (larger than a
+// skin may hold, alone or together) rather than for damage: read again, each entry
+// decoded and let go in turn, as far as the first fault.
+bool ArchivePicturesTooLarge(const std::string& skinName) {
+  std::string bytes;
+  if (!win::ReadWholeFile(mSkinUnpacker::SkinArchivePath(skinName), bytes,
+                          mSkinUnpacker::kMaxArchiveSize))
+    return false;
+  bool beyondLimits = false, beyondBudget = false;
+  const auto fits = mSkinModule::SkinFilesFit();
+  mSkinUnpacker::ReadArchive(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false,
+      [&](const std::string&, const std::vector<uint8_t>& data) {
+        beyondBudget = !fits(data);
+        return !beyondBudget;
+      },
+      &beyondLimits);
+  return beyondLimits || beyondBudget;
+}
+
+}  // namespace
+
+bool frmMain::UnpackChosenSkin(const std::string& skinName) {
+  // A picture larger than any window shows, or pictures beyond what a skin may hold
+  // together, refuse the skin as soon as they are unpacked.
+  bool picturesTooLarge = false;
+  const auto fits = mSkinModule::SkinFilesFit();
+  const bool unpacked =
+      mSkinUnpacker::UnpackSkin(skinName, false, [&](std::span<const uint8_t> file) {
+        picturesTooLarge = !fits(file);
+        return !picturesTooLarge;
+      });
+  if (!unpacked && Lower(skinName) != kDefaultSkinSetting)
+    TellSkinRefused(skinName, picturesTooLarge || ArchivePicturesTooLarge(skinName));
+  return unpacked;
+}
+
+void frmMain::TellSkinRefused(const std::string& skinName, bool picturesTooLarge) {
+  // A skin whose archive is not there was never a skin to refuse (a first run names none).
+  std::error_code ec;
+  if (skinName.empty() || !fs::is_regular_file(mSkinUnpacker::SkinArchivePath(skinName), ec))
+    return;
+  TellAtStart("The skin \"" + skinName + "\" could not be loaded: " +
+                  (picturesTooLarge ? "its pictures are too large to be drawn."
+                                    : "its archive is damaged or holds more than a skin may."),
+              "The built-in skin is used instead.");
 }
 
 void frmMain::ReadSkinValues(const std::string& subStyleName) {
@@ -438,7 +496,8 @@ void frmMain::ChooseTempFolder() {
     const std::string probe = temp + "/" + kTempWriteProbe;
     if (win::WriteNewFile(probe, std::string_view("0", 1), &failure)) unlink(probe.c_str());
     // A probe of an earlier run (ended at this step) shows the folder takes files.
-    else if (failure == EEXIST) failure = 0;
+    else if (failure == EEXIST)
+      failure = 0;
   }
   if (failure != 0) UsePrivateTempFolder(std::strerror(failure));
 }
@@ -533,15 +592,14 @@ void frmMain::SetAsideOversizedSettings() {
   const std::string kept = mLogFile::DatedFileName(kOversizedSettingsPrefix, now);
   if (mLogFile::KeepFileAside(path, kOversizedSettingsPrefix, now)) {
     win::FlushProfileCache();
-    std::fprintf(stderr,
-                 "Orvel Calculator: the settings file %s %s; it is kept as \"%s\" (or a "
-                 "numbered name like it) in %s, and the program starts with fresh settings.\n",
-                 path.c_str(), why.c_str(), kept.c_str(), folder.c_str());
+    TellAtStart("The settings file " + path + " " + why + ";",
+                "it is kept as \"" + kept + "\" (or a numbered name like it) in " + folder +
+                    ", and the program starts with fresh settings.");
   } else {
-    std::fprintf(stderr,
-                 "Orvel Calculator: the settings file %s %s, nor can it be kept aside (%s): the "
-                 "settings of this run cannot be saved.\n",
-                 path.c_str(), why.c_str(), std::strerror(errno));
+    const std::string error = std::strerror(errno);
+    TellAtStart(
+        "The settings file " + path + " " + why + ", nor can it be kept aside (" + error + "):",
+        "the settings of this run cannot be saved.");
   }
 }
 
@@ -553,7 +611,8 @@ void frmMain::ClearUnfinishedSaves() {
   win::RemoveAtomicWriteLeftovers(frmExprCalc::LogFilePath());
   mLogFile::KeepUnsavedTempLogFiles(vb::App::Path());
   // The skin folders outside the program folder that killed runs left behind.
-  for (const std::string& base : PrivateSkinFolderBases()) PrivateSkinFolders::RemoveAbandoned(base);
+  for (const std::string& base : PrivateSkinFolderBases())
+    PrivateSkinFolders::RemoveAbandoned(base);
 }
 
 // ---- The window on the screen -------------------------------------------------------------
@@ -638,7 +697,29 @@ void frmMain::ucAlphaSkinner1_FormQueryUnload(int& Cancel) {
   if (!ExitSave(false)) Cancel = 1;
 }
 
+namespace {
+
+// The unpacked skin of a run whose end is cut short: kept where the watchdog's thread
+// reads it, set before the watchdog may act.
+std::string g_stalledEndTempFolder;
+
+void RemoveTempFolderOfStalledEnd() {
+  std::error_code ec;
+  fs::remove_all(g_stalledEndTempFolder, ec);
+}
+
+}  // namespace
+
 bool frmMain::ExitSave(bool sessionEnds) {
+  if (sessionEnds) {
+    // Should the save stop making progress (a disk that does not answer) after a later
+    // signal, the process ends with its unpacked skin removed all the same.
+    if (g_stalledEndTempFolder.empty()) {
+      g_stalledEndTempFolder = mSkinUnpacker::TempFolder();
+      win::SetStalledSaveLastResort(RemoveTempFolderOfStalledEnd);
+    }
+    SaveSettingsOnExit();
+  }
   // A log that cannot be saved keeps the program running as it was; at the end of the
   // session nobody could answer, so the rest is saved all the same (the log's temporary
   // file stays in the program folder).
@@ -646,6 +727,19 @@ bool frmMain::ExitSave(bool sessionEnds) {
   const bool logSaved = SaveLogOnExit();
   m_SessionEnds = false;
   if (!logSaved && !sessionEnds) return false;
+  if (!sessionEnds) SaveSettingsOnExit();
+  for (std::string_view name : {kLogForm, kScientificForm}) {
+    if (vb::Object* skinner = SkinnerOf(name)) {
+      skinner->set_WindowCanBeClosed(true);
+      skinner->UnloadProc(false);
+    } else if (vb::Form* form = vb::Forms::Find(name)) {
+      form->Unload();
+    }
+  }
+  return true;
+}
+
+void frmMain::SaveSettingsOnExit() {
   UnregisterGlobalHotKey();
   {
     // The tools' places and the main window's settings reach the file in one rewrite, so
@@ -658,15 +752,6 @@ bool frmMain::ExitSave(bool sessionEnds) {
   // A settings file that cannot be written is told of (unless the start told already that
   // nothing can be saved in this run); the exit goes on.
   if (!m_SavesRefused) TellUnsavedSettings(true);
-  for (std::string_view name : {kLogForm, kScientificForm}) {
-    if (vb::Object* skinner = SkinnerOf(name)) {
-      skinner->set_WindowCanBeClosed(true);
-      skinner->UnloadProc(false);
-    } else if (vb::Form* form = vb::Forms::Find(name)) {
-      form->Unload();
-    }
-  }
-  return true;
 }
 
 void frmMain::CloseToolWindows() {

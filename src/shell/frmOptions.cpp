@@ -11,15 +11,15 @@
 #include "calculator/frmMain.h"
 #include "controls/menus/ControlText.h"
 #include "platform/Cursor.h"
-#include "platform/Shell.h"
 #include "platform/Window.h"
 #include "runtime/Screen.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
+#include "shell/DesktopOpener.h"
 #include "shell/RegistryMod.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "services/mSkinModule.h"
-#include "services/mSkinModuleServices.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinStore.h"
 
@@ -510,7 +510,7 @@ void frmOptions::cAlphaCheckBoxLogBackup_Click(int16_t Button) {
 void frmOptions::cAlphaLabelTip1_Click(int16_t Button) {
   if (Button != 1) return;
   const std::string address(kSkinsPageAddress);
-  win::ShellExecute(0, "open", address.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
+  DesktopOpener::OpenOrSay(address, ucAlphaSkinner1);
 }
 
 void frmOptions::TimerCursorPos_Timer() {

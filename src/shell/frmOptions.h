@@ -187,10 +187,11 @@ class frmOptions : public vb::Form {
 
   int32_t chosenModifiers_ = 0;
   int32_t chosenKeyCode_ = 0;
-  // The hot-key box's last press was a named key with Alt held: the check refuses it.
-  bool altCombination_ = false;
-  // Alt was held at the box's last press.
-  bool altHeld_ = false;
+  // The refusal of the modifier that is no hot-key modifier (Alt, Super) held at the box's
+  // last press, empty when none was; refusedCombination_: a named key was pressed with it,
+  // which the check refuses.
+  std::string_view refusal_;
+  bool refusedCombination_ = false;
   int32_t liveModifiers_ = 0;
   int32_t liveKeyCode_ = 0;
 };

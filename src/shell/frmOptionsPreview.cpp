@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "calculator/frmMain.h"
 #include "graphics/mDrawTextIni.h"
 #include "platform/Clock.h"
+#include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Trim.h"
 #include "runtime/App.h"
@@ -38,9 +40,23 @@ constexpr std::string_view kMainIniName = "skin.ini";
 constexpr std::string_view kMainSubStyle = "Skin";
 constexpr std::string_view kLineBreakMarker = "<BR>";
 
-// What the hot-key box says when a combination with Alt was pressed: Alt is no hot-key
-// modifier, and the key alone is not what the person pressed.
-constexpr std::string_view kAltRefusedText = "Alt not allowed";
+// The modifiers that are no hot-key modifier: the box shows a key pressed with one as
+// pressed, and the check refuses it with the modifier's own text (the key alone is not
+// what the person pressed).
+struct RefusedModifier {
+  std::string_view prefix;
+  std::string_view refusal;
+};
+constexpr RefusedModifier kAltModifier{"Alt + ", "Alt not allowed"};
+constexpr RefusedModifier kSuperModifier{"Super + ", "Super not allowed"};
+
+// The refused modifier held with the box's key press (Alt first), or none.
+const RefusedModifier* RefusedModifierHeld(int16_t Shift) {
+  if (Shift & vb::vbAltMask) return &kAltModifier;
+  if (win::GetKeyState(win::VK_LWIN) < 0 || win::GetKeyState(win::VK_RWIN) < 0)
+    return &kSuperModifier;
+  return nullptr;
+}
 
 constexpr std::string_view kStartupErrorText =
     "An error has occurred when loading skin!\r\nApplication will be terminated.";
@@ -299,41 +315,30 @@ void frmOptions::ucListBoxCursor_SelChange() {
 void frmOptions::ucTextBoxHotKey_KeyDown(int16_t KeyCode, int16_t Shift) {
   ucTextBoxHotKey.set_Text("");
   chosenModifiers_ = chosenKeyCode_ = 0;
-  const bool modifierKey =
-      KeyCode == win::VK_SHIFT || KeyCode == win::VK_CONTROL || KeyCode == win::VK_MENU;
-  altHeld_ = (Shift & vb::vbAltMask) != 0;
-  altCombination_ = false;
-  if (altHeld_) {
-    // Shown as pressed; the check refuses a named key with Alt, which is never taken as
-    // that key alone.
-    std::string shown = "Alt + ";
-    if (!modifierKey) {
-      const std::string name = mHotkey::KeyCodeToName(KeyCode);
-      shown += name;
-      altCombination_ = !name.empty();
+  const bool modifierKey = KeyCode == win::VK_SHIFT || KeyCode == win::VK_CONTROL ||
+                           KeyCode == win::VK_MENU || KeyCode == win::VK_LWIN ||
+                           KeyCode == win::VK_RWIN;
+  const std::string name = modifierKey ? std::string() : mHotkey::KeyCodeToName(KeyCode);
+  const RefusedModifier* refused = RefusedModifierHeld(Shift);
+  refusal_ = refused ? refused->refusal : std::string_view();
+  refusedCombination_ = refused && !name.empty();
+  std::string shown;
+  if (refused) {
+    // Shown as pressed, and nothing is chosen: the check refuses a named key with it.
+    shown = std::string(refused->prefix) + name;
+  } else {
+    if (Shift == vb::vbCtrlMask) {
+      shown = "Ctrl + ";
+      chosenModifiers_ = mHotkey::kModCtrl;
+    } else if (Shift == vb::vbShiftMask) {
+      shown = "Shift + ";
+      chosenModifiers_ = mHotkey::kModShift;
+    } else if (Shift == (vb::vbCtrlMask | vb::vbShiftMask)) {
+      shown = "Ctrl + Shift + ";
+      chosenModifiers_ = mHotkey::kModCtrlShift;
     }
-    ucTextBoxHotKey.set_Text(shown);
-    EnableApply();
-    TimerCheckHotKey.set_Enabled(false);
-    TimerCheckHotKey.set_Enabled(true);
-    return;
-  }
-  std::string prefix;
-  if (Shift == vb::vbCtrlMask) {
-    prefix = "Ctrl + ";
-    chosenModifiers_ = mHotkey::kModCtrl;
-  } else if (Shift == vb::vbShiftMask) {
-    prefix = "Shift + ";
-    chosenModifiers_ = mHotkey::kModShift;
-  } else if (Shift == (vb::vbCtrlMask | vb::vbShiftMask)) {
-    prefix = "Ctrl + Shift + ";
-    chosenModifiers_ = mHotkey::kModCtrlShift;
-  }
-  std::string shown = prefix;
-  if (!modifierKey) {
-    const std::string name = mHotkey::KeyCodeToName(KeyCode);
     shown += name;
-    chosenKeyCode_ = mHotkey::KeyNameToCode(name);
+    if (!modifierKey) chosenKeyCode_ = mHotkey::KeyNameToCode(name);
   }
   ucTextBoxHotKey.set_Text(shown);
   EnableApply();
@@ -344,19 +349,21 @@ void frmOptions::ucTextBoxHotKey_KeyDown(int16_t KeyCode, int16_t Shift) {
 
 void frmOptions::ucTextBoxHotKey_KeyUp(int16_t /*KeyCode*/, int16_t /*Shift*/) {
   // Only modifiers were pressed.
-  if ((chosenModifiers_ != 0 || (altHeld_ && !altCombination_)) && chosenKeyCode_ == 0) {
+  const bool modifiersOnly = chosenModifiers_ != 0 || (!refusal_.empty() && !refusedCombination_);
+  if (modifiersOnly && chosenKeyCode_ == 0) {
     ucTextBoxHotKey.set_Text(std::string(mHotkey::kNoHotKey));
     chosenModifiers_ = 0;
-    altHeld_ = false;
+    refusal_ = {};
   }
 }
 
 void frmOptions::TimerCheckHotKey_Timer() {
   TimerCheckHotKey.set_Enabled(false);
-  if (altCombination_) {
-    altCombination_ = altHeld_ = false;
+  if (refusedCombination_) {
+    const std::string_view refusal = std::exchange(refusal_, {});
+    refusedCombination_ = false;
     cmd_ButtonDeleteHotKey_Click(1);
-    ucTextBoxHotKey.set_Text(std::string(kAltRefusedText));
+    ucTextBoxHotKey.set_Text(std::string(refusal));
     mSkinModule::PlayInterfaceSound("Ding");
     return;
   }

@@ -13,7 +13,7 @@ std::string SkinStyleKey(const std::string& skinName, const std::string& subStyl
 }
 
 SkinLoadResult LoadSkin(const std::string& skinName, const std::string& subStyleName) {
-  if (!mSkinUnpacker::UnpackSkin(skinName, false, SkinFileFits))
+  if (!mSkinUnpacker::UnpackSkin(skinName, false, SkinFilesFit()))
     return SkinLoadResult::UnpackFailed;
   return InstallUnpackedSkin(skinName, subStyleName);
 }

@@ -26,9 +26,9 @@ enum class SkinLoadResult {
 std::string SkinStyleKey(const std::string& skinName, const std::string& subStyleName);
 
 // Loads <program folder>\Skins\<skinName>.ovskin (mSkinUnpacker's program folder): unpacks
-// it into Temp, then InstallUnpackedSkin. A failed unpack, or a picture in the archive
-// larger than a skin may hold (SkinFileFits), stops here (the start-up then falls back to
-// the built-in skin).
+// it into Temp, then InstallUnpackedSkin. A failed unpack, or pictures in the archive
+// larger than a skin may hold, alone or together (SkinFilesFit), stop here (the start-up
+// then falls back to the built-in skin).
 SkinLoadResult LoadSkin(const std::string& skinName, const std::string& subStyleName);
 
 // The steps after the unpack, for a skin whose files are already in Temp (the built-in

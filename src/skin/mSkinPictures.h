@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -128,9 +129,12 @@ uint64_t SkinGraphicsGeneration();
 inline constexpr int64_t kMaxSkinPictureSide = 4096;
 // The most pixels all pictures of a skin may make together, every surface counted at
 // the full size the build works on for it (a file's whole picture also where only a half
-// is kept): 32 Mi pixels, 128 MiB at 32 bits, some 230 times what the built-in skin makes,
-// while the store and the largest picture being made stay well below 300 MB.
-inline constexpr int64_t kMaxSkinPicturePixels = int64_t{32} * 1024 * 1024;
+// is kept), and the most pixels the picture files of one archive may hold together:
+// 1 Mi pixels, 4 MiB at 32 bits, some 7 times what the built-in skin makes. A skin draws
+// its windows from pieces; one that brings far more pixels than that only costs the start
+// time and memory (a skin of large pictures within this costs under 10 MB more than the
+// built-in one).
+inline constexpr int64_t kMaxSkinPicturePixels = int64_t{1} * 1024 * 1024;
 
 // The size the build works on for one picture: the file's picture as it decodes, or the
 // rectangle; 0 x 0 for a value that makes no picture.
@@ -155,6 +159,11 @@ SkinGraphicsCost MeasureSkinGraphics();
 // than kMaxSkinPictureSide on a side as it decodes: the unpacker refuses a skin with one
 // that is larger before its files reach Temp, since no value could use it.
 bool SkinFileFits(std::span<const uint8_t> data);
+// The check of the files of one archive as they are unpacked: each one as SkinFileFits
+// has it, and the pictures together no more than kMaxSkinPicturePixels as they decode (a
+// skin of many large pictures is refused at the first picture past the budget, before the
+// rest is decoded). Each call gives a check with a budget of its own.
+std::function<bool(std::span<const uint8_t>)> SkinFilesFit();
 
 // The size LoadSkinPicture works on for the value, from the file's headers or the
 // rectangle, without making anything.

@@ -4,101 +4,107 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
+#include "platform/Locale.h"
 #include "runtime/NumberText.h"
 
 namespace mUnitConverter {
 
 namespace {
 
-// Every factor is written as its unit's definition, so that conversions between units
-// of one kind come out exact to the 15 digits the window shows. Where a name has more
-// than one definition in use, the comment says which one the factor follows.
+using tools::Decimal;
+using tools::DoubleDouble;
+using tools::kPi;
+using tools::SquareRoot;
+
+// Every factor is written as its unit's definition and worked out in double-double
+// arithmetic (about 32 digits), and so is every conversion: the 15 digits the window
+// shows are those of the exact value. Where a name has more than one definition in use,
+// the comment says which one the factor follows.
 
 // What the definitions are built from.
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTurn = 2 * kPi;  // one full turn, in radians
-constexpr double kDegree = kPi / 180;
-constexpr double kMinute = 60, kHour = 3600, kDay = 86400;  // in seconds
-constexpr double kYear = 365 * kDay;                        // the plain calendar year
-constexpr double kGregorianYear = 365.2425 * kDay;
-constexpr double kJulianYear = 365.25 * kDay;  // the year of the light year (IAU)
+constexpr DoubleDouble kTurn = 2 * kPi;  // one full turn, in radians
+constexpr DoubleDouble kDegree = kPi / 180;
+constexpr DoubleDouble kMinute = 60, kHour = 3600, kDay = 86400;  // in seconds
+constexpr DoubleDouble kYear = 365 * kDay;                        // the plain calendar year
+constexpr DoubleDouble kGregorianYear = Decimal(3652425, -4) * kDay;
+constexpr DoubleDouble kJulianYear = Decimal(36525, -2) * kDay;  // the year of the light year (IAU)
 // The mean tropical year, taken as 365.242191 days (its value around 2000; it shortens
 // by about half a second a century).
-constexpr double kTropicalYear = 365.242191 * kDay;
+constexpr DoubleDouble kTropicalYear = Decimal(365242191, -6) * kDay;
 // The international yard and pound (1959; UK Weights and Measures Act 1985).
-constexpr double kYard = 0.9144;
-constexpr double kFoot = 0.3048;  // a third of the yard
-constexpr double kInch = 0.0254;
-constexpr double kMile = 1609.344;  // 1760 yards
-constexpr double kAcre = 4840 * kYard * kYard;
-constexpr double kPound = 0.45359237;  // kg
-constexpr double kOunce = kPound / 16;
-constexpr double kGrain = 64.79891e-6;  // kg, 1/7000 pound
-constexpr double kGravity = 9.80665;    // standard acceleration of free fall, m/s²
-constexpr double kPoundForce = kPound * kGravity;  // N
-constexpr double kSlug = kPoundForce / kFoot;      // kg: one pound-force gives it 1 ft/s²
-constexpr double kHorsepower = 550 * kPoundForce * kFoot;  // W: 550 foot-pounds-force a second
-constexpr double kMetricHorsepower = 75 * kGravity;        // W: 75 kilogram-force metres a second
+constexpr DoubleDouble kYard = Decimal(9144, -4);
+constexpr DoubleDouble kFoot = Decimal(3048, -4);  // a third of the yard
+constexpr DoubleDouble kInch = Decimal(254, -4);
+constexpr DoubleDouble kMile = Decimal(1609344, -3);  // 1760 yards
+constexpr DoubleDouble kAcre = 4840 * kYard * kYard;
+constexpr DoubleDouble kPound = Decimal(45359237, -8);  // kg
+constexpr DoubleDouble kOunce = kPound / 16;
+constexpr DoubleDouble kGrain = Decimal(6479891, -11);  // kg, 1/7000 pound
+constexpr DoubleDouble kGravity = Decimal(980665, -5);  // standard acceleration of free fall, m/s²
+constexpr DoubleDouble kPoundForce = kPound * kGravity;  // N
+constexpr DoubleDouble kSlug = kPoundForce / kFoot;      // kg: one pound-force gives it 1 ft/s²
+// W: 550 foot-pounds-force a second, and 75 kilogram-force metres a second.
+constexpr DoubleDouble kHorsepower = 550 * kPoundForce * kFoot;
+constexpr DoubleDouble kMetricHorsepower = 75 * kGravity;
 // Volumes in cubic metres: the US gallon of 231 cubic inches, the imperial gallon of the
 // UK Weights and Measures Act, and the US bushel of 2150.42 cubic inches.
-constexpr double kUsGallon = 231 * kInch * kInch * kInch;
-constexpr double kUkGallon = 4.54609e-3;
-constexpr double kUsBushel = 2150.42 * kInch * kInch * kInch;
-constexpr double kLitre = 1e-3;
+constexpr DoubleDouble kUsGallon = 231 * kInch * kInch * kInch;
+constexpr DoubleDouble kUkGallon = Decimal(454609, -8);
+constexpr DoubleDouble kUsBushel = Decimal(215042, -2) * kInch * kInch * kInch;
+constexpr DoubleDouble kLitre = Decimal(1, -3);
 // Calories in joules: the International Table and the thermochemical calorie are exact;
 // the calories at a water temperature and the mean calorie are measured values, taken
 // from NIST SP 811. ("15 F" and "20 F" in the unit names stand for 15 °C and 20 °C.)
-constexpr double kCalorieIT = 4.1868;
-constexpr double kCalorieTh = 4.184;
-constexpr double kCalorie15 = 4.1858;
-constexpr double kCalorie20 = 4.1819;
-constexpr double kCalorieMean = 4.19002;
+constexpr DoubleDouble kCalorieIT = Decimal(41868, -4);
+constexpr DoubleDouble kCalorieTh = Decimal(4184, -3);
+constexpr DoubleDouble kCalorie15 = Decimal(41858, -4);
+constexpr DoubleDouble kCalorie20 = Decimal(41819, -4);
+constexpr DoubleDouble kCalorieMean = Decimal(419002, -5);
 // A British thermal unit is to a pound and a degree Fahrenheit what the calorie of the
 // same kind is to a gram and a degree Celsius. The Btu at a water temperature and the
 // mean Btu are measured values, taken from NIST SP 811.
-constexpr double kBtuIT = kCalorieIT * 1000 * kPound / 1.8;  // 1055.05585262 J
-constexpr double kBtuTh = kCalorieTh * 1000 * kPound / 1.8;
-constexpr double kBtu39 = 1059.67, kBtu59 = 1054.80, kBtu60 = 1054.68, kBtuMean = 1055.87;
-constexpr double kElectronVolt = 1.602176634e-19;  // J, exact since the 2019 SI
-constexpr double kAtmosphere = 101325;             // Pa
+constexpr DoubleDouble kBtuIT = kCalorieIT * 1000 * kPound / Decimal(18, -1);  // 1055.05585262 J
+constexpr DoubleDouble kBtuTh = kCalorieTh * 1000 * kPound / Decimal(18, -1);
+constexpr DoubleDouble kBtu39 = Decimal(105967, -2), kBtu60 = Decimal(105468, -2);
+constexpr DoubleDouble kBtuMean = Decimal(105587, -2);
+// The US therm, 105480400 J by law (NIST SP 811: 1.054804E+08 J), is 100000 British
+// thermal units at 59 F, so that Btu is 1054.804 J.
+constexpr DoubleDouble kBtu59 = Decimal(1054804, -3);
+constexpr DoubleDouble kElectronVolt = Decimal(1602176634, -28);  // J, exact since the 2019 SI
+constexpr DoubleDouble kAtmosphere = 101325;                      // Pa
 // Binary multiples of the storage and data units.
-constexpr double kKibi = 1024;
-constexpr double kMebi = kKibi * 1024, kGibi = kMebi * 1024, kTebi = kGibi * 1024;
-constexpr double kPebi = kTebi * 1024, kExbi = kPebi * 1024;
+constexpr DoubleDouble kKibi = 1024;
+constexpr DoubleDouble kMebi = kKibi * 1024, kGibi = kMebi * 1024, kTebi = kGibi * 1024;
+constexpr DoubleDouble kPebi = kTebi * 1024, kExbi = kPebi * 1024;
 // The Russian pound (funt) of the 1899 law on weights and measures, in kilograms: 40 to
 // the pood, 32 lots, 96 zolotniks, 9216 dolyas.
-constexpr double kFunt = 0.40951241;
+constexpr DoubleDouble kFunt = Decimal(40951241, -8);
+// The Roman pound (libra) has no exact value: the usual modern estimate, 327.45 g (from
+// coins and weights; estimates run from 322 to 329 g), of which the ounce (uncia) is a
+// twelfth.
+constexpr DoubleDouble kRomanPound = Decimal(32745, -5);
 // Columns of liquid under standard gravity: the conventional mercury at 0 °C (13595.1
 // kg/m³, the conventional millimetre of mercury of 133.322387415 Pa) and water at 4 °C
 // (999.972 kg/m³, the density NIST SP 811 bases its 4 °C water columns on).
-constexpr double kMercuryColumn = 13595.1 * kGravity;  // Pa per metre
-constexpr double kWaterColumn = 999.972 * kGravity;    // Pa per metre
+constexpr DoubleDouble kMercuryColumn = Decimal(135951, -1) * kGravity;  // Pa per metre
+constexpr DoubleDouble kWaterColumn = Decimal(999972, -3) * kGravity;    // Pa per metre
 
-// The square root as a constant expression: Newton's method, falling from above until it
-// stops falling.
-constexpr double SquareRoot(double x) {
-  double r = x > 1 ? x : 1;
-  for (int i = 0; i < 100; ++i) {
-    double next = (r + x / r) / 2;
-    if (next >= r) break;
-    r = next;
-  }
-  return r;
-}
 // The speed of sound at sea level in the ICAO standard atmosphere: dry air at 288.15 K,
 // ratio of specific heats 1.4, gas constant 8.31432 J/(mol K), molar mass 0.0289644
 // kg/mol (340.294 m/s).
-constexpr double kSpeedOfSound = SquareRoot(1.4 * 8.31432 / 0.0289644 * 288.15);
+constexpr DoubleDouble kSpeedOfSound =
+    SquareRoot(Decimal(14, -1) * Decimal(831432, -5) / Decimal(289644, -7) * Decimal(28815, -2));
 
 // Acceleration
 constexpr Unit kAccelerationUnits[] = {
-    {"Centimetres per Second Squared", 0.01},
+    {"Centimetres per Second Squared", Decimal(1, -2)},
     {"Feet per Second Squared", kFoot},
     {"Free fall", kGravity},
     {"Inches per Second Squared", kInch},
     {"Metres per Second Squared", 1},
-    {"Millimetres per Second Squared", 0.001},
+    {"Millimetres per Second Squared", Decimal(1, -3)},
 };
 // Angles
 constexpr Unit kAnglesUnits[] = {
@@ -129,13 +135,13 @@ constexpr Unit kAngularAccelerationUnits[] = {
 // Angular Velocity
 constexpr Unit kAngularVelocityUnits[] = {
     {"Degrees per Hour", kDegree / kHour},
-    {"Degrees per Microsecond", kDegree * 1e6},
-    {"Degrees per Millisecond", kDegree * 1e3},
+    {"Degrees per Microsecond", kDegree * 1000000},
+    {"Degrees per Millisecond", kDegree * 1000},
     {"Degrees per Minute", kDegree / kMinute},
     {"Degrees per Second", kDegree},
     {"Radians per Hour", 1 / kHour},
-    {"Radians per Microsecond", 1e6},
-    {"Radians per Millisecond", 1e3},
+    {"Radians per Microsecond", 1000000},
+    {"Radians per Millisecond", 1000},
     {"Radians per Minute", 1 / kMinute},
     {"Radians per Second", 1},
     {"Revolutions per Hour", kTurn / kHour},
@@ -146,30 +152,30 @@ constexpr Unit kAngularVelocityUnits[] = {
 // Area
 constexpr Unit kAreaUnits[] = {
     {"Acres", kAcre},
-    {"Barns", 1e-28},
+    {"Barns", Decimal(1, -28)},
     // The darcy: 1 cm³/s of a fluid of 1 centipoise through 1 cm² under 1 atm per cm.
-    {"Darcy", 1e-6 * 1e-3 * 0.01 / (1e-4 * kAtmosphere)},
+    {"Darcy", Decimal(1, -6) * Decimal(1, -3) * Decimal(1, -2) / (Decimal(1, -4) * kAtmosphere)},
     {"Hectares", 10000},
     {"Roods", kAcre / 4},
-    {"Sections", kMile * kMile},
-    {"Square Centimetres", 1e-4},
-    {"Square Feet", kFoot * kFoot},
+    {"Sections", kMile* kMile},
+    {"Square Centimetres", Decimal(1, -4)},
+    {"Square Feet", kFoot* kFoot},
     {"Square Furlongs", (220 * kYard) * (220 * kYard)},
-    {"Square Inches", kInch * kInch},
-    {"Square Kilometres", 1e6},
+    {"Square Inches", kInch* kInch},
+    {"Square Kilometres", 1000000},
     {"Square Metres", 1},
-    {"Square Microns", 1e-12},
-    {"Square Miles", kMile * kMile},
-    {"Square Millimetres", 1e-6},
-    {"Square Perches", (5.5 * kYard) * (5.5 * kYard)},
-    {"Square Rods", (5.5 * kYard) * (5.5 * kYard)},
-    {"Square Yards", kYard * kYard},
+    {"Square Microns", Decimal(1, -12)},
+    {"Square Miles", kMile* kMile},
+    {"Square Millimetres", Decimal(1, -6)},
+    {"Square Perches", (Decimal(55, -1) * kYard) * (Decimal(55, -1) * kYard)},
+    {"Square Rods", (Decimal(55, -1) * kYard) * (Decimal(55, -1) * kYard)},
+    {"Square Yards", kYard* kYard},
     {"Sulung", 200 * kAcre},  // the old Kentish measure, reckoned as 200 acres
-    {"Townships", 36 * kMile * kMile},
+    {"Townships", 36 * kMile* kMile},
 };
 // Computer Storage
 constexpr Unit kComputerStorageUnits[] = {
-    {"Bits", 1.0 / 8},
+    {"Bits", DoubleDouble(1) / 8},
     {"Blocks", 512},
     {"Bytes", 1},
     {"Exabits", kExbi / 8},
@@ -180,7 +186,7 @@ constexpr Unit kComputerStorageUnits[] = {
     {"Kilobytes", kKibi},
     {"Megabits", kMebi / 8},
     {"Megabytes", kMebi},
-    {"Nibbles", 0.5},
+    {"Nibbles", Decimal(5, -1)},
     {"Octets", 1},
     {"Petabits", kPebi / 8},
     {"Petabytes", kPebi},
@@ -226,10 +232,10 @@ constexpr Unit kDensityUnits[] = {
     {"Grains per Gallon (US)", kGrain / kUsGallon},
     {"Grams per Cubic Centimetre", 1000},
     {"Grams per Liter", 1},
-    {"Grams per Cubic Metre", 0.001},
+    {"Grams per Cubic Metre", Decimal(1, -3)},
     {"Kilograms per Liter", 1000},
     {"Kilograms per Cubic Metre", 1},
-    {"Milligrams per Cubic Metre", 1e-6},
+    {"Milligrams per Cubic Metre", Decimal(1, -6)},
     {"Ounces per Gallon", kOunce / kUsGallon},  // the gallon of this catalogue is the US one
     {"Pounds per Cubic Foot", kPound / (kFoot * kFoot * kFoot)},
     {"Pounds per Gallon (UK)", kPound / kUkGallon},
@@ -237,12 +243,13 @@ constexpr Unit kDensityUnits[] = {
     {"Pounds per Cubic Inch", kPound / (kInch * kInch * kInch)},
     {"Pounds per Cubic Yard", kPound / (kYard * kYard * kYard)},
     {"Slug per Cubic Foot", kSlug / (kFoot * kFoot * kFoot)},
-    {"Tons per Cubic Yard", 2000 * kPound / (kYard * kYard * kYard)},  // the short ton, as in US use
+    {"Tons per Cubic Yard",
+     2000 * kPound / (kYard * kYard * kYard)},  // the short ton, as in US use
 };
 // Distance
 constexpr Unit kDistanceUnits[] = {
-    {"Centimetres", 0.01},
-    {"Decimetres", 0.1},
+    {"Centimetres", Decimal(1, -2)},
+    {"Decimetres", Decimal(1, -1)},
     {"Feet", kFoot},
     {"Furlongs", 220 * kYard},
     {"Hectometres", 100},
@@ -250,13 +257,13 @@ constexpr Unit kDistanceUnits[] = {
     {"Kilometres", 1000},
     {"Light Years", 299792458 * kJulianYear},
     {"Metres", 1},
-    {"Micrometres", 1e-6},
+    {"Micrometres", Decimal(1, -6)},
     {"Miles", kMile},
-    {"Millimetres", 0.001},
-    {"Nanometres", 1e-9},
+    {"Millimetres", Decimal(1, -3)},
+    {"Nanometres", Decimal(1, -9)},
     {"Nautical Miles", 1852},
     // 648000/pi astronomical units of 149597870700 m (IAU 2012 and 2015).
-    {"Parsecs", 648000 / kPi * 149597870700.0},
+    {"Parsecs", 648000 / kPi * 149597870700},
     {"Yards", kYard},
 };
 // Energy
@@ -273,13 +280,13 @@ constexpr Unit kEnergyUnits[] = {
     {"Calories (Mean)", kCalorieMean},
     {"Calories (th)", kCalorieTh},
     {"Electron Volts", kElectronVolt},
-    {"Ergs", 1e-7},
-    {"Foot-Poundals", kPound * kFoot * kFoot},
-    {"Foot-Pounds", kPoundForce * kFoot},
-    {"Giga-Electron Volts", kElectronVolt * 1e9},
-    {"Gigajoules", 1e9},
-    {"Horsepower Hours", kHorsepower * kHour},
-    {"Horsepower Minutes", kHorsepower * kMinute},
+    {"Ergs", Decimal(1, -7)},
+    {"Foot-Poundals", kPound* kFoot* kFoot},
+    {"Foot-Pounds", kPoundForce* kFoot},
+    {"Giga-Electron Volts", kElectronVolt * 1000000000},
+    {"Gigajoules", 1000000000},
+    {"Horsepower Hours", kHorsepower* kHour},
+    {"Horsepower Minutes", kHorsepower* kMinute},
     {"Horsepower Seconds", kHorsepower},
     {"Joules", 1},
     {"Kilocalories (15 F)", 1000 * kCalorie15},
@@ -287,26 +294,26 @@ constexpr Unit kEnergyUnits[] = {
     {"Kilocalories (IT)", 1000 * kCalorieIT},
     {"Kilocalories (Mean)", 1000 * kCalorieMean},
     {"Kilocalories (th)", 1000 * kCalorieTh},
-    {"Kilo-Electron Volts", kElectronVolt * 1e3},
+    {"Kilo-Electron Volts", kElectronVolt * 1000},
     {"Kilogram Metres", kGravity},
     {"Kilojoules", 1000},
     {"Kilowatt Hours", 1000 * kHour},
     {"Kilowatt Minutes", 1000 * kMinute},
     {"Kilowatt Seconds", 1000},
-    {"Mega-Electron Volts", kElectronVolt * 1e6},
-    {"Megajoules", 1e6},
-    {"Millijoules", 0.001},
+    {"Mega-Electron Volts", kElectronVolt * 1000000},
+    {"Megajoules", 1000000},
+    {"Millijoules", Decimal(1, -3)},
     {"Newton Metres", 1},
     // The thermie was fixed in joules by its own (French) definition, 4.1855 MJ: a
     // megacalorie at 15 °C as that calorie was valued in 1950, not a million of the
     // calories (15 F) above.
-    {"Thermies", 4.1855e6},
-    {"Therms (39 F)", 1e5 * kBtu39},
-    {"Therms (59 F)", 1e5 * kBtu59},
-    {"Therms (60 F)", 1e5 * kBtu60},
-    {"Therms (IT)", 1e5 * kBtuIT},
-    {"Therms (Mean)", 1e5 * kBtuMean},
-    {"Therms (th)", 1e5 * kBtuTh},
+    {"Thermies", 4185500},
+    {"Therms (39 F)", 100000 * kBtu39},
+    {"Therms (59 F)", 100000 * kBtu59},
+    {"Therms (60 F)", 100000 * kBtu60},
+    {"Therms (IT)", 100000 * kBtuIT},
+    {"Therms (Mean)", 100000 * kBtuMean},
+    {"Therms (th)", 100000 * kBtuTh},
     {"Watt Hours", kHour},
     {"Watt Minutes", kMinute},
     {"Watt Seconds", 1},
@@ -314,27 +321,27 @@ constexpr Unit kEnergyUnits[] = {
 };
 // Flow
 constexpr Unit kFlowUnits[] = {
-    {"Acre-Feet per Day", kAcre * kFoot / kDay},
-    {"Acre-Feet per Year (365 days)", kAcre * kFoot / kYear},
-    {"Acre-Inches per Day", kAcre * kInch / kDay},
-    {"Cubic Centimetres per Hour", 1e-6 / kHour},
-    {"Cubic Centimetres per Minute", 1e-6 / kMinute},
-    {"Cubic Centimetres per Second", 1e-6},
-    {"Cubic Feet per Hour", kFoot * kFoot * kFoot / kHour},
-    {"Cubic Feet per Minute", kFoot * kFoot * kFoot / kMinute},
-    {"Cubic Feet per Second", kFoot * kFoot * kFoot},
-    {"Cubic Inches per Hour", kInch * kInch * kInch / kHour},
-    {"Cubic Inches per Minute", kInch * kInch * kInch / kMinute},
-    {"Cubic Inches per Second", kInch * kInch * kInch},
+    {"Acre-Feet per Day", kAcre* kFoot / kDay},
+    {"Acre-Feet per Year (365 days)", kAcre* kFoot / kYear},
+    {"Acre-Inches per Day", kAcre* kInch / kDay},
+    {"Cubic Centimetres per Hour", Decimal(1, -6) / kHour},
+    {"Cubic Centimetres per Minute", Decimal(1, -6) / kMinute},
+    {"Cubic Centimetres per Second", Decimal(1, -6)},
+    {"Cubic Feet per Hour", kFoot* kFoot* kFoot / kHour},
+    {"Cubic Feet per Minute", kFoot* kFoot* kFoot / kMinute},
+    {"Cubic Feet per Second", kFoot* kFoot* kFoot},
+    {"Cubic Inches per Hour", kInch* kInch* kInch / kHour},
+    {"Cubic Inches per Minute", kInch* kInch* kInch / kMinute},
+    {"Cubic Inches per Second", kInch* kInch* kInch},
     {"Cubic Metres per Hour", 1 / kHour},
     {"Cubic Metres per Minute", 1 / kMinute},
     {"Cubic Metres per Second", 1},
-    {"Cubic Millimetres per Hour", 1e-9 / kHour},
-    {"Cubic Millimetres per Minute", 1e-9 / kMinute},
-    {"Cubic Millimetres per Second", 1e-9},
-    {"Cubic Yards per Hour", kYard * kYard * kYard / kHour},
-    {"Cubic Yards per Minute", kYard * kYard * kYard / kMinute},
-    {"Cubic Yards per Second", kYard * kYard * kYard},
+    {"Cubic Millimetres per Hour", Decimal(1, -9) / kHour},
+    {"Cubic Millimetres per Minute", Decimal(1, -9) / kMinute},
+    {"Cubic Millimetres per Second", Decimal(1, -9)},
+    {"Cubic Yards per Hour", kYard* kYard* kYard / kHour},
+    {"Cubic Yards per Minute", kYard* kYard* kYard / kMinute},
+    {"Cubic Yards per Second", kYard* kYard* kYard},
     {"Fluid Ounces (UK) per Hour", kUkGallon / 160 / kHour},
     {"Fluid Ounces (UK) per Minute", kUkGallon / 160 / kMinute},
     {"Fluid Ounces (UK) per Second", kUkGallon / 160},
@@ -353,19 +360,19 @@ constexpr Unit kFlowUnits[] = {
     {"Litres per Hour", kLitre / kHour},
     {"Litres per Minute", kLitre / kMinute},
     {"Litres per Second", kLitre},
-    {"MegaGallons (UK) per Year (365 days)", 1e6 * kUkGallon / kYear},
-    {"MegaGallons (US) per Year (365 days)", 1e6 * kUsGallon / kYear},
-    {"Millilitres per Hour", 1e-6 / kHour},
-    {"Millilitres per Minute", 1e-6 / kMinute},
-    {"Millilitres per Second", 1e-6},
+    {"MegaGallons (UK) per Year (365 days)", 1000000 * kUkGallon / kYear},
+    {"MegaGallons (US) per Year (365 days)", 1000000 * kUsGallon / kYear},
+    {"Millilitres per Hour", Decimal(1, -6) / kHour},
+    {"Millilitres per Minute", Decimal(1, -6) / kMinute},
+    {"Millilitres per Second", Decimal(1, -6)},
 };
 // Force
 constexpr Unit kForceUnits[] = {
     // The Hartree energy over the Bohr radius, a measured value (CODATA 2018).
-    {"Atomic Units of Force", 8.2387234983e-8},
-    {"Crinals", 0.1},
-    {"Dynes", 1e-5},
-    {"Giganewtons", 1e9},
+    {"Atomic Units of Force", Decimal(82387234983, -18)},
+    {"Crinals", Decimal(1, -1)},
+    {"Dynes", Decimal(1, -5)},
+    {"Giganewtons", 1000000000},
     {"Grams Force", kGravity / 1000},
     {"Joules per Metre", 1},
     {"Kilograms Force", kGravity},
@@ -373,12 +380,12 @@ constexpr Unit kForceUnits[] = {
     {"Kiloponds", kGravity},
     {"Kilopounds Force", 1000 * kPoundForce},
     {"Kips Force", 1000 * kPoundForce},
-    {"Meganewtons", 1e6},
-    {"Millinewtons", 0.001},
-    {"Nanonewtons", 1e-9},
+    {"Meganewtons", 1000000},
+    {"Millinewtons", Decimal(1, -3)},
+    {"Nanonewtons", Decimal(1, -9)},
     {"Newtons", 1},
     {"Ounces Force", kPoundForce / 16},
-    {"Poundals", kPound * kFoot},
+    {"Poundals", kPound* kFoot},
     {"Pounds Force", kPoundForce},
     {"Tonnes Force", 1000 * kGravity},
     {"Tons (Short) Force", 2000 * kPoundForce},
@@ -389,15 +396,15 @@ constexpr Unit kFuelConsumptionUnits[] = {
     {"Kilometres per Gallon (UK)", kLitre / kUkGallon},
     {"Kilometres per Gallon (US)", kLitre / kUsGallon},
     {"Kilometres per Litre", 1},
-    {"Metres per Gallon (UK)", 0.001 * kLitre / kUkGallon},
-    {"Metres per Gallon (US)", 0.001 * kLitre / kUsGallon},
-    {"Metres per Litre", 0.001},
+    {"Metres per Gallon (UK)", Decimal(1, -3) * kLitre / kUkGallon},
+    {"Metres per Gallon (US)", Decimal(1, -3) * kLitre / kUsGallon},
+    {"Metres per Litre", Decimal(1, -3)},
     {"Miles per Gallon (UK)", kMile / 1000 * kLitre / kUkGallon},
     {"Miles per Gallon (US)", kMile / 1000 * kLitre / kUsGallon},
     {"Miles per Litre", kMile / 1000},
-    {"Nautical Miles per Gallon (UK)", 1.852 * kLitre / kUkGallon},
-    {"Nautical Miles per Gallon (US)", 1.852 * kLitre / kUsGallon},
-    {"Nautical Miles per Litre", 1.852},
+    {"Nautical Miles per Gallon (UK)", Decimal(1852, -3) * kLitre / kUkGallon},
+    {"Nautical Miles per Gallon (US)", Decimal(1852, -3) * kLitre / kUsGallon},
+    {"Nautical Miles per Litre", Decimal(1852, -3)},
 };
 // Illumination
 constexpr Unit kIlluminationUnits[] = {
@@ -409,13 +416,13 @@ constexpr Unit kIlluminationUnits[] = {
     {"Metre-Candles", 1},
     {"MilliPhots", 10},
     {"Noon-Day Sun Brightness", 10000 / (kFoot * kFoot)},  // taken as 10000 foot-candles
-    {"Nox", 0.001},
+    {"Nox", Decimal(1, -3)},
     {"Phots", 10000},
 };
 // Mass
 constexpr Unit kMassUnits[] = {
     {"Berkovets", 400 * kFunt},  // 10 pood
-    {"Carats", 2e-4},            // the metric carat
+    {"Carats", Decimal(2, -4)},  // the metric carat
     {"Centners", 100 * kPound},  // the English centner (cental) of 100 pounds
     {"Centners (Metric)", 100},
     {"Centners (Short Metric)", 50},
@@ -423,31 +430,29 @@ constexpr Unit kMassUnits[] = {
     {"Drams", kPound / 256},  // avoirdupois
     {"Funt", kFunt},
     {"Grains", kGrain},
-    {"Grains (Metric)", 5e-5},  // a quarter carat
-    {"Grams", 0.001},
+    {"Grains (Metric)", Decimal(5, -5)},  // a quarter carat
+    {"Grams", Decimal(1, -3)},
     {"HundredWeights", 112 * kPound},
     {"HundredWeights (Short)", 100 * kPound},
     {"Kilograms", 1},
     {"Kilopounds", 1000 * kPound},
     {"Kips", 1000 * kPound},
     {"Libras (Metric)", 1},  // the libra as a name of the kilogram
-    // The Roman pound and ounce have no exact modern value; they are taken as twelve
-    // avoirdupois ounces and one.
-    {"Libras (Roman)", 12 * kOunce},
+    {"Libras (Roman)", kRomanPound},
     // The Paris livre of 9216 grains, when the law of 1799 made the kilogram 18827.15 of
     // those grains.
-    {"Livre", 9216 / 18827.15},
+    {"Livre", 9216 / Decimal(1882715, -2)},
     {"Lot (Russian)", kFunt / 32},  // 3 zolotniks
-    {"Micrograms", 1e-9},
-    {"Milligrams", 1e-6},
-    {"Momme", 0.00375},
-    {"Nanograms", 1e-12},
+    {"Micrograms", Decimal(1, -9)},
+    {"Milligrams", Decimal(1, -6)},
+    {"Momme", Decimal(375, -5)},
+    {"Nanograms", Decimal(1, -12)},
     {"Ounces", kOunce},
     {"Ounces (Troy)", 480 * kGrain},
     {"Pennyweights", 24 * kGrain},
-    {"Pfund", 0.5},  // the metric pound
-    {"Picograms", 1e-15},
-    {"Points", 2e-6},  // one carat is 100 points
+    {"Pfund", Decimal(5, -1)},  // the metric pound
+    {"Picograms", Decimal(1, -15)},
+    {"Points", Decimal(2, -6)},  // one carat is 100 points
     {"Pood", 40 * kFunt},
     {"Pounds", kPound},
     {"Pounds (Troy)", 5760 * kGrain},
@@ -455,13 +460,13 @@ constexpr Unit kMassUnits[] = {
     {"Quarters (Short)", 25 * kPound},
     {"Quintals", 100 * kPound},  // the old quintal of 100 pounds
     {"Quintals (Metric)", 100},
-    {"Roman Ounces (unciae)", kOunce},
-    {"Roman Pounds (librae)", 12 * kOunce},
+    {"Roman Ounces (unciae)", kRomanPound / 12},
+    {"Roman Pounds (librae)", kRomanPound},
     {"Scruples", 20 * kGrain},  // apothecaries'
     {"Slugs", kSlug},
     {"Stones", 14 * kPound},
-    {"Taels (Chinese)", kPound * 4 / 3 / 16},  // Hong Kong: 1/16 of a catty of 1 1/3 pounds
-    {"Taels (Japanese)", 10 * 0.00375},       // 10 momme
+    {"Taels (Chinese)", kPound * 4 / 3 / 16},     // Hong Kong: 1/16 of a catty of 1 1/3 pounds
+    {"Taels (Japanese)", 10 * Decimal(375, -5)},  // 10 momme
     {"Tolas", 180 * kGrain},
     {"Tonnes", 1000},
     {"Tons", 2240 * kPound},
@@ -477,8 +482,8 @@ constexpr Unit kPowerUnits[] = {
     {"Calories per Hour", kCalorieIT / kHour},
     {"Calories per Minute", kCalorieIT / kMinute},
     {"Calories per Second", kCalorieIT},
-    {"Foot-Pounds per Second", kPoundForce * kFoot},
-    {"Gigawatts", 1e9},
+    {"Foot-Pounds per Second", kPoundForce* kFoot},
+    {"Gigawatts", 1000000000},
     {"Horsepower", kHorsepower},  // mechanical
     {"Horsepower (Metric)", kMetricHorsepower},
     {"Joules per Hour", 1 / kHour},
@@ -492,43 +497,43 @@ constexpr Unit kPowerUnits[] = {
     {"Kilojoules per Minute", 1000 / kMinute},
     {"Kilojoules per Second", 1000},
     {"Kilowatts", 1000},
-    {"Megawatts", 1e6},
-    {"Microwatts", 1e-6},
-    {"Milliwatts", 0.001},
+    {"Megawatts", 1000000},
+    {"Microwatts", Decimal(1, -6)},
+    {"Milliwatts", Decimal(1, -3)},
     {"Pferdestarke", kMetricHorsepower},
-    {"Terawatts", 1e12},
+    {"Terawatts", Decimal(1, 12)},
     {"Watts", 1},
 };
 // Pressure
 constexpr Unit kPressureUnits[] = {
     {"Atmospheres", kAtmosphere},
-    {"Bars", 1e5},
-    {"Centimetres of Mercury at 0 C", kMercuryColumn * 0.01},
-    {"Centimetres of Water at 4 C", kWaterColumn * 0.01},
-    {"Dynes per Sq Centimetre", 0.1},
-    {"Dynes per Sq Metre", 1e-5},
+    {"Bars", 100000},
+    {"Centimetres of Mercury at 0 C", kMercuryColumn* Decimal(1, -2)},
+    {"Centimetres of Water at 4 C", kWaterColumn* Decimal(1, -2)},
+    {"Dynes per Sq Centimetre", Decimal(1, -1)},
+    {"Dynes per Sq Metre", Decimal(1, -5)},
     // The foot of sea water of the US Navy: sea water of 64 lb/ft³ under standard gravity.
     {"Feet of Sea Water", 64 * kPoundForce / (kFoot * kFoot)},
-    {"Feet of Water at 39.2 F", kWaterColumn * kFoot},
-    {"Gigapascals", 1e9},
-    {"Grams per Sq Centimetre", kGravity / 1000 / 1e-4},
+    {"Feet of Water at 39.2 F", kWaterColumn* kFoot},
+    {"Gigapascals", 1000000000},
+    {"Grams per Sq Centimetre", kGravity / 1000 / Decimal(1, -4)},
     {"Grams per Sq Metre", kGravity / 1000},
-    {"Hectobars", 1e7},
+    {"Hectobars", 10000000},
     {"Hectopascals", 100},
-    {"Inches of Mercury at 0 C", kMercuryColumn * kInch},
-    {"Inches of Water at 39.2 F", kWaterColumn * kInch},
-    {"Kilograms per Sq Centimetre", kGravity / 1e-4},
+    {"Inches of Mercury at 0 C", kMercuryColumn* kInch},
+    {"Inches of Water at 39.2 F", kWaterColumn* kInch},
+    {"Kilograms per Sq Centimetre", kGravity / Decimal(1, -4)},
     {"Kilograms per Sq Metre", kGravity},
     {"Kilopascals", 1000},
-    {"Megapascals", 1e6},
+    {"Megapascals", 1000000},
     // The metre of sea water of diving (EN 13319): a tenth of a bar. It and the US foot
     // of sea water are defined apart, so one is not 0.3048 of the other.
-    {"Metres of Sea Water", 1e4},
+    {"Metres of Sea Water", 10000},
     {"Metres of Water at 4 C", kWaterColumn},
     {"Millibars", 100},
-    {"Millimetres of Mercury at 0 C", kMercuryColumn * 0.001},
-    {"Millimetres of Water at 4 C", kWaterColumn * 0.001},
-    {"Nanonewtons per Sq Micron", 1e-9 / 1e-12},
+    {"Millimetres of Mercury at 0 C", kMercuryColumn* Decimal(1, -3)},
+    {"Millimetres of Water at 4 C", kWaterColumn* Decimal(1, -3)},
+    {"Nanonewtons per Sq Micron", Decimal(1, -9) / Decimal(1, -12)},
     {"Newtons per Sq Metre", 1},
     {"Ounces per Sq Foot", kPoundForce / 16 / (kFoot * kFoot)},
     {"Ounces per Sq Yard", kPoundForce / 16 / (kYard * kYard)},
@@ -537,7 +542,7 @@ constexpr Unit kPressureUnits[] = {
     {"Pounds per Sq Inch", kPoundForce / (kInch * kInch)},
     {"Pounds per Sq Yard", kPoundForce / (kYard * kYard)},
     {"PSI", kPoundForce / (kInch * kInch)},
-    {"Tonnes per Sq Centimetre", 1000 * kGravity / 1e-4},
+    {"Tonnes per Sq Centimetre", 1000 * kGravity / Decimal(1, -4)},
     {"Tonnes per Sq Metre", 1000 * kGravity},
     {"Tons (Short) per Sq Foot", 2000 * kPoundForce / (kFoot * kFoot)},
     {"Tons (Short) per Sq Inch", 2000 * kPoundForce / (kInch * kInch)},
@@ -548,8 +553,8 @@ constexpr Unit kPressureUnits[] = {
 // Radioactivity
 constexpr Unit kRadioactivityUnits[] = {
     {"Becquerels", 1},
-    {"Curies", 3.7e10},
-    {"Rutherford", 1e6},
+    {"Curies", 37000000000},
+    {"Rutherford", 1000000},
 };
 // Temperature
 constexpr Unit kTemperatureUnits[] = {
@@ -567,23 +572,23 @@ constexpr Unit kTimeUnits[] = {
     {"Decades (Julian)", 10 * kJulianYear},
     {"Decades (Tropical)", 10 * kTropicalYear},
     {"Fortnights", 14 * kDay},
-    {"Gigaseconds", 1e9},
+    {"Gigaseconds", 1000000000},
     {"Hours", kHour},
     {"Kiloseconds", 1000},
-    {"Megaseconds", 1e6},
-    {"Microseconds", 1e-6},
-    {"Milliseconds", 0.001},
+    {"Megaseconds", 1000000},
+    {"Microseconds", Decimal(1, -6)},
+    {"Milliseconds", Decimal(1, -3)},
     {"Minutes", kMinute},
     {"Moments", 90},  // the medieval moment, a fortieth of an hour
     {"Months (30 days)", 30 * kDay},
-    {"Nanoseconds", 1e-9},
-    {"Picoseconds", 1e-12},
+    {"Nanoseconds", Decimal(1, -9)},
+    {"Picoseconds", Decimal(1, -12)},
     {"Seconds", 1},
     // The mean sidereal day at J2000: a mean solar day over the ratio of sidereal to
     // solar time (IAU 1982), 23 h 56 min 4.0905 s.
-    {"Sidereal Days", kDay / 1.002737909350795},
-    {"Sidereal Months", 27.321661 * kDay},      // mean, at J2000
-    {"Sidereal Years", 365.256363004 * kDay},  // at J2000 (IERS)
+    {"Sidereal Days", kDay / Decimal(1002737909350795, -15)},
+    {"Sidereal Months", Decimal(27321661547, -9) * kDay},  // mean, at J2000
+    {"Sidereal Years", Decimal(365256363004, -9) * kDay},  // at J2000 (IERS)
     {"Weeks", 7 * kDay},
     {"Years", kYear},
     {"Years (Gregorian)", kGregorianYear},
@@ -592,27 +597,27 @@ constexpr Unit kTimeUnits[] = {
 };
 // Torque
 constexpr Unit kTorqueUnits[] = {
-    {"Dyne Centimetres", 1e-7},
-    {"Gram Centimetres", kGravity / 1000 * 0.01},
+    {"Dyne Centimetres", Decimal(1, -7)},
+    {"Gram Centimetres", kGravity / 1000 * Decimal(1, -2)},
     {"Kilogram Metres", kGravity},
-    {"Nanonewton Metres", 1e-9},
-    {"Nanonewton Microns", 1e-15},
-    {"Newton Centimetres", 0.01},
+    {"Nanonewton Metres", Decimal(1, -9)},
+    {"Nanonewton Microns", Decimal(1, -15)},
+    {"Newton Centimetres", Decimal(1, -2)},
     {"Newton Metres", 1},
-    {"Newton Microns", 1e-6},
+    {"Newton Microns", Decimal(1, -6)},
     {"Ounce Inches", kPoundForce / 16 * kInch},
-    {"Pound Feet", kPoundForce * kFoot},
-    {"Pound Inches", kPoundForce * kInch},
-    {"Poundal Feet", kPound * kFoot * kFoot},
-    {"Ton (Short) Feet", 2000 * kPoundForce * kFoot},
-    {"Ton Feet", 2240 * kPoundForce * kFoot},
+    {"Pound Feet", kPoundForce* kFoot},
+    {"Pound Inches", kPoundForce* kInch},
+    {"Poundal Feet", kPound* kFoot* kFoot},
+    {"Ton (Short) Feet", 2000 * kPoundForce* kFoot},
+    {"Ton Feet", 2240 * kPoundForce* kFoot},
     {"Tonne Metres", 1000 * kGravity},
 };
 // Velocity
 constexpr Unit kVelocityUnits[] = {
-    {"Centimetres per Hour", 0.01 / kHour},
-    {"Centimetres per Minute", 0.01 / kMinute},
-    {"Centimetres per Second", 0.01},
+    {"Centimetres per Hour", Decimal(1, -2) / kHour},
+    {"Centimetres per Minute", Decimal(1, -2) / kMinute},
+    {"Centimetres per Second", Decimal(1, -2)},
     {"Feet per Hour", kFoot / kHour},
     {"Feet per Minute", kFoot / kMinute},
     {"Feet per Second", kFoot},
@@ -630,42 +635,42 @@ constexpr Unit kVelocityUnits[] = {
     {"Metres per Minute", 1 / kMinute},
     {"Metres per Second", 1},
     {"Microns per Microsecond", 1},
-    {"Microns per Second", 1e-6},
+    {"Microns per Second", Decimal(1, -6)},
     {"Miles per Hour", kMile / kHour},
     {"Miles per Minute", kMile / kMinute},
     {"Miles per Second", kMile},
-    {"Millimetres per Hour", 0.001 / kHour},
-    {"Millimetres per Minute", 0.001 / kMinute},
-    {"Millimetres per Second", 0.001},
+    {"Millimetres per Hour", Decimal(1, -3) / kHour},
+    {"Millimetres per Minute", Decimal(1, -3) / kMinute},
+    {"Millimetres per Second", Decimal(1, -3)},
     {"MPH", kMile / kHour},
     {"Speed of Light", 299792458},
     {"Speed of Sound (Dry Air at Sea Level)", kSpeedOfSound},
 };
 // Volume
 constexpr Unit kVolumeUnits[] = {
-    {"Acre-Feet", kAcre * kFoot},
-    {"Acre-Inches", kAcre * kInch},
-    {"Barrels (Liquid)", 31.5 * kUsGallon},
+    {"Acre-Feet", kAcre* kFoot},
+    {"Acre-Inches", kAcre* kInch},
+    {"Barrels (Liquid)", Decimal(315, -1) * kUsGallon},
     {"Barrels (Oil)", 42 * kUsGallon},
     {"Barrels (UK)", 36 * kUkGallon},
-    {"Cubic Centimetres", 1e-6},
+    {"Cubic Centimetres", Decimal(1, -6)},
     {"Cubic Fathoms", (6 * kFoot) * (6 * kFoot) * (6 * kFoot)},
-    {"Cubic Feet", kFoot * kFoot * kFoot},
-    {"Cubic Inches", kInch * kInch * kInch},
+    {"Cubic Feet", kFoot* kFoot* kFoot},
+    {"Cubic Inches", kInch* kInch* kInch},
     {"Cubic Metres", 1},
-    {"Cubic Microns", 1e-18},
-    {"Cubic Millimetres", 1e-9},
-    {"Cubic Yards", kYard * kYard * kYard},
+    {"Cubic Microns", Decimal(1, -18)},
+    {"Cubic Millimetres", Decimal(1, -9)},
+    {"Cubic Yards", kYard* kYard* kYard},
     {"Cups (US)", kUsGallon / 16},  // the customary cup of 8 US fluid ounces
-    {"Decilitres", 1e-4},
+    {"Decilitres", Decimal(1, -4)},
     {"Gallons", kUsGallon},
     {"Gallons (UK)", kUkGallon},
     {"Kilolitres", 1},
     {"Litres", kLitre},
-    {"MegaGallons (UK)", 1e6 * kUkGallon},
-    {"MegaGallons (US)", 1e6 * kUsGallon},
-    {"Millilitres", 1e-6},
-    {"Quarts", kUsGallon / 4},        // US liquid
+    {"MegaGallons (UK)", 1000000 * kUkGallon},
+    {"MegaGallons (US)", 1000000 * kUsGallon},
+    {"Millilitres", Decimal(1, -6)},
+    {"Quarts", kUsGallon / 4},  // US liquid
     {"Stere", 1},
     {"Tablespoon", kUsGallon / 256},  // US, half a fluid ounce
     {"Teaspoon", kUsGallon / 768},    // US, a third of the tablespoon
@@ -717,58 +722,116 @@ constexpr size_t CountUnits() {
 }
 static_assert(CountUnits() == kUnitCount, "kUnitCount differs from the unit tables");
 
+// The largest number of rounding digits the window offers.
+constexpr int kMaxRoundDigits = 18;
+
 // Temperature scales by position.
 enum Scale { kCelsius, kFahrenheit, kKelvin, kReaumur, kRankine, kScaleCount };
 static_assert(std::size(kTemperatureUnits) == kScaleCount, "one unit for each scale");
 
-double ConvertTemperature(double v, int from, int to) {
+// The constants of the scales' formulas.
+constexpr DoubleDouble kNineFifths = Decimal(18, -1), kFourFifths = Decimal(8, -1);
+constexpr DoubleDouble kNineFourths = Decimal(225, -2), kFiveFourths = Decimal(125, -2);
+constexpr DoubleDouble kIcePointKelvin = Decimal(27315, -2);     // 0 C in kelvins
+constexpr DoubleDouble kIcePointRankine = Decimal(49167, -2);    // 0 C in degrees Rankine
+constexpr DoubleDouble kRankineFahrenheit = Decimal(45967, -2);  // 0 F in degrees Rankine
+
+// The scales' formulas, evaluated in the order written.
+DoubleDouble ConvertTemperature(const DoubleDouble& v, int from, int to) {
   if (from == to) return v;
   switch (from * kScaleCount + to) {
     case kCelsius* kScaleCount + kFahrenheit:
-      return v * 1.8 + 32;
+      return v * kNineFifths + 32;
     case kCelsius* kScaleCount + kKelvin:
-      return v + 273.15;
+      return v + kIcePointKelvin;
     case kCelsius* kScaleCount + kReaumur:
-      return v * 0.8;
+      return v * kFourFifths;
     case kCelsius* kScaleCount + kRankine:
-      return v * 1.8 + 491.67;
+      return v * kNineFifths + kIcePointRankine;
     case kFahrenheit* kScaleCount + kCelsius:
-      return (v - 32) / 1.8;
+      return (v - 32) / kNineFifths;
     case kFahrenheit* kScaleCount + kKelvin:
-      return (v + 459.67) / 1.8;
+      return (v + kRankineFahrenheit) / kNineFifths;
     case kFahrenheit* kScaleCount + kReaumur:
-      return (v - 32) / 2.25;
+      return (v - 32) / kNineFourths;
     case kFahrenheit* kScaleCount + kRankine:
-      return v + 459.67;
+      return v + kRankineFahrenheit;
     case kKelvin* kScaleCount + kCelsius:
-      return v - 273.15;
+      return v - kIcePointKelvin;
     case kKelvin* kScaleCount + kFahrenheit:
-      return v * 1.8 - 459.67;
+      return v * kNineFifths - kRankineFahrenheit;
     case kKelvin* kScaleCount + kReaumur:
-      return (v - 273.15) * 0.8;
+      return (v - kIcePointKelvin) * kFourFifths;
     case kKelvin* kScaleCount + kRankine:
-      return v * 1.8;
+      return v * kNineFifths;
     case kReaumur* kScaleCount + kCelsius:
-      return v * 1.25;
+      return v * kFiveFourths;
     case kReaumur* kScaleCount + kFahrenheit:
-      return v * 2.25 + 32;
+      return v * kNineFourths + 32;
     case kReaumur* kScaleCount + kKelvin:
-      return v * 1.25 + 273.15;
+      return v * kFiveFourths + kIcePointKelvin;
     case kReaumur* kScaleCount + kRankine:
-      return v * 2.25 + 491.67;
+      return v * kNineFourths + kIcePointRankine;
     case kRankine* kScaleCount + kCelsius:
-      return (v - 491.67) / 1.8;
+      return (v - kIcePointRankine) / kNineFifths;
     case kRankine* kScaleCount + kFahrenheit:
-      return v - 459.67;
+      return v - kRankineFahrenheit;
     case kRankine* kScaleCount + kKelvin:
-      return v / 1.8;
+      return v / kNineFifths;
     default:
-      return (v - 491.67) / 2.25;  // Rankine to Reaumur
+      return (v - kIcePointRankine) / kNineFourths;  // Rankine to Reaumur
   }
 }
 
-// The largest number of rounding digits the window offers.
-constexpr int kMaxRoundDigits = 18;
+// A conversion worked out in double-double arithmetic.
+struct PreciseResult {
+  DoubleDouble value;
+  ConvertStatus status = ConvertStatus::Ok;
+};
+
+PreciseResult Convert(const DoubleDouble& value, std::string_view category, int32_t fromIndex,
+                      int32_t toIndex) {
+  DoubleDouble result;
+  if (category == kTemperature) {
+    if (fromIndex < 0 || fromIndex >= kScaleCount || toIndex < 0 || toIndex >= kScaleCount)
+      return {0, ConvertStatus::NoValue};
+    result = ConvertTemperature(value, fromIndex, toIndex);
+  } else {
+    const Category* c = FindCategory(category);
+    if (!c) return {0, ConvertStatus::NoValue};
+    const int64_t from = std::llabs(fromIndex), to = std::llabs(toIndex);
+    const int64_t size = static_cast<int64_t>(c->units.size());
+    if (from >= size || to >= size) return {0, ConvertStatus::OutOfRange};
+    result = c->units[from].exact / c->units[to].exact * value;
+  }
+  if (!result.finite()) return {0, ConvertStatus::Overflow};
+  return {result, ConvertStatus::Ok};
+}
+
+// Where a decimal's digits keep double-double's precision through the scaling by their
+// power of ten; a value outside is taken as its Double.
+constexpr double kSmallestDigitsValue = 1e-280, kLargestDigitsValue = 1e300;
+
+// The value of the input as typed: its decimal digits, not the Double nearest to them.
+DoubleDouble InputValue(std::string_view input, double nearest) {
+  const double magnitude = std::fabs(nearest);
+  if (magnitude < kSmallestDigitsValue || magnitude > kLargestDigitsValue)
+    return DoubleDouble::Exactly(nearest);
+  const std::optional<vb::NumberDigits> digits = vb::TextToDigits(input);
+  if (!digits) return DoubleDouble::Exactly(nearest);
+  return tools::FromDecimalText(digits->negative, digits->digits, digits->exponent);
+}
+
+// The result as the window shows it: rounded to roundDigits places after the point when
+// asked, then to the 15 significant digits of a Double's text.
+std::string ShownResult(const DoubleDouble& value, int roundDigits) {
+  tools::DecimalDigits digits = tools::ToDecimalDigits(value);
+  if (roundDigits > 0 && roundDigits <= kMaxRoundDigits)
+    tools::RoundDigits(digits, digits.exponent + roundDigits + 1);
+  tools::RoundDigits(digits, vb::kDoubleTextDigits);
+  return vb::DigitsToText(digits.negative, digits.digits, digits.exponent,
+                          win::CurrentNumberFormat().decimalSeparator);
+}
 
 }  // namespace
 
@@ -788,21 +851,8 @@ std::string_view ToListName(const Unit& unit) {
 
 ConvertResult ConvertUnits(double value, std::string_view category, int32_t fromIndex,
                            int32_t toIndex) {
-  double result;
-  if (category == kTemperature) {
-    if (fromIndex < 0 || fromIndex >= kScaleCount || toIndex < 0 || toIndex >= kScaleCount)
-      return {0, ConvertStatus::NoValue};
-    result = ConvertTemperature(value, fromIndex, toIndex);
-  } else {
-    const Category* c = FindCategory(category);
-    if (!c) return {0, ConvertStatus::NoValue};
-    const int64_t from = std::llabs(fromIndex), to = std::llabs(toIndex);
-    const int64_t size = static_cast<int64_t>(c->units.size());
-    if (from >= size || to >= size) return {0, ConvertStatus::OutOfRange};
-    result = c->units[from].factor / c->units[to].factor * value;
-  }
-  if (!std::isfinite(result)) return {0, ConvertStatus::Overflow};
-  return {result, ConvertStatus::Ok};
+  const PreciseResult r = Convert(DoubleDouble::Exactly(value), category, fromIndex, toIndex);
+  return {r.value.hi(), r.status};
 }
 
 ConverterOutput ConvertInput(std::string_view input, std::string_view category, int32_t fromIndex,
@@ -813,17 +863,10 @@ ConverterOutput ConvertInput(std::string_view input, std::string_view category, 
   vb::NumberRead read = vb::ReadDouble(input);
   if (read.status == vb::NumberReadStatus::NotANumber) return {kInvalid, true};
   if (read.status == vb::NumberReadStatus::OutOfRange) return {kOverflow, true};
-  ConvertResult r = ConvertUnits(read.value, category, fromIndex, toIndex);
+  const PreciseResult r = Convert(InputValue(input, read.value), category, fromIndex, toIndex);
   if (r.status == ConvertStatus::OutOfRange) return {kInvalid, true};
   if (r.status == ConvertStatus::Overflow) return {kOverflow, true};
-  double result = r.status == ConvertStatus::NoValue ? 0 : r.value;
-  if (roundDigits > 0 && roundDigits <= kMaxRoundDigits) {
-    double scale = std::pow(10.0, roundDigits);
-    double scaled = result * scale;
-    // A result so large that scaling overflows has no digits left to round.
-    if (std::isfinite(scaled)) result = std::nearbyint(scaled) / scale;
-  }
-  return {vb::DoubleToText(result), false};
+  return {ShownResult(r.status == ConvertStatus::NoValue ? 0 : r.value, roundDigits), false};
 }
 
 std::string InitialInput(std::string_view displayText) {

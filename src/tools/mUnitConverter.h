@@ -8,11 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "tools/DoubleDouble.h"
+
 namespace mUnitConverter {
 
 struct Unit {
-  std::string_view name;  // the list text
-  double factor;          // base units per unit; 0 for the temperature scales
+  constexpr Unit(std::string_view listName, tools::DoubleDouble definition)
+      : name(listName), exact(definition), factor(definition.hi()) {}
+  std::string_view name;      // the list text
+  tools::DoubleDouble exact;  // base units per unit, to about 32 digits; 0 for the scales
+  double factor;              // the Double nearest to it
 };
 
 struct Category {

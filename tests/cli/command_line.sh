@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The command line of a Linux program: --help and -h print the usage (naming -tray) and
-# --version the version, both on standard output with status 0; an unknown option or any
-# other argument is refused with one line on standard error naming it and status 2. None
-# of them needs a display (DISPLAY names one where no X server runs), makes the program
-# folder, or makes anything in the runtime or temporary folder, where the one-copy lock
-# and its socket live.
+# --version the version, both on standard output with status 0, each only when it stands
+# alone; an unknown option or any other argument, an option given twice and --help or
+# --version in company are refused with one line on standard error naming the cause and
+# status 2, whatever the order of the arguments. None of them needs a display (DISPLAY
+# names one where no X server runs), makes the program folder, or makes anything in the
+# runtime or temporary folder, where the one-copy lock and its socket live.
 # Usage: command_line.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -47,15 +48,22 @@ run_case() {
   fi
 }
 
+hint=' (orvelcalc --help lists the options)'
 run_case '--help' 0 "$usage_re" '' --help
 run_case '-h' 0 "$usage_re" '' -h
-run_case '-tray --help' 0 "$usage_re" '' -tray --help
 run_case '--version' 0 "^Orvel Calculator ${version//./\\.}\$" '' --version
-run_case 'unknown option' 2 '' "orvelcalc: unknown option '--bogus' (orvelcalc --help lists the options)" --bogus
-run_case 'unknown option after -tray' 2 '' "orvelcalc: unknown option '-x' (orvelcalc --help lists the options)" -tray -x --help
-run_case '-tray in capitals' 2 '' "orvelcalc: unknown option '-TRAY' (orvelcalc --help lists the options)" -TRAY
-run_case 'an option with a line break' 2 '' "orvelcalc: unknown option '--a\\x0Ab' (orvelcalc --help lists the options)" $'--a\nb'
-run_case 'a file name' 2 '' "orvelcalc: unexpected argument 'notes.txt': the calculator opens no file (orvelcalc --help lists the options)" notes.txt
+run_case 'unknown option' 2 '' "orvelcalc: unknown option '--bogus'$hint" --bogus
+run_case 'unknown option after --help' 2 '' "orvelcalc: unknown option '--bogus'$hint" --help --bogus
+run_case 'unknown option after -tray' 2 '' "orvelcalc: unknown option '-x'$hint" -tray -x --help
+run_case '-tray in capitals' 2 '' "orvelcalc: unknown option '-TRAY'$hint" -TRAY
+run_case 'an option with a line break' 2 '' "orvelcalc: unknown option '--a\\x0Ab'$hint" $'--a\nb'
+run_case 'an empty argument' 2 '' "orvelcalc: unexpected argument '': the calculator opens no file$hint" -tray ''
+run_case 'a file name' 2 '' "orvelcalc: unexpected argument 'notes.txt': the calculator opens no file$hint" notes.txt
+run_case '-tray twice' 2 '' "orvelcalc: '-tray' is given twice$hint" -tray -tray
+run_case '--version twice' 2 '' "orvelcalc: '--version' is given twice$hint" --version --version
+run_case '--help after -tray' 2 '' "orvelcalc: '--help' stands alone, not with '-tray'$hint" -tray --help
+run_case '--version with --help' 2 '' "orvelcalc: '--version' stands alone, not with '--help'$hint" --version --help
+run_case '-h with --help' 2 '' "orvelcalc: '-h' stands alone, not with '--help'$hint" -h --help
 
 [ "$failures" -eq 0 ] || exit 1
 echo "every argument is answered without a display"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The program that cannot start says why on one line of standard error and ends with
 # status 2, before it makes its program folder: a presenter named that does not exist,
-# no display at all (no X display, and no runtime folder where a Wayland display could
-# be), an X display that does not answer (named, with the reason), a display name that
-# is none. No library adds a line of its own (Wayland's "XDG_RUNTIME_DIR is invalid or
-# not set"), and no reason is followed by a wrong one.
+# no display at all (for the x11 presenter, the default, no X display; for the sdl
+# presenter asked for by name, no X display and no runtime folder where a Wayland display
+# could be), an X display that does not answer (named, with the reason), a display name
+# that is none. No library adds a line of its own (Wayland's "XDG_RUNTIME_DIR is invalid
+# or not set"), and no reason is followed by a wrong one.
 # Usage: start_messages.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -20,7 +21,8 @@ lsan="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppression
 cases=(
   'unknown presenter|ORVELCALC_PRESENTER=bogus|orvelcalc: cannot start: ORVELCALC_PRESENTER must be x11 or sdl, not "bogus".'
   'unknown presenter with a display set|ORVELCALC_PRESENTER=bogus DISPLAY=:65000|orvelcalc: cannot start: ORVELCALC_PRESENTER must be x11 or sdl, not "bogus".'
-  'no display|-|orvelcalc: cannot start: no display available (DISPLAY is not set, nor XDG_RUNTIME_DIR for a Wayland one).'
+  'no display|-|orvelcalc: cannot start: no display available (DISPLAY is not set).'
+  'no display, a runtime folder set|XDG_RUNTIME_DIR=/nonexistent-runtime|orvelcalc: cannot start: no display available (DISPLAY is not set).'
   'no display, sdl asked for|ORVELCALC_PRESENTER=sdl|orvelcalc: cannot start: no display available (DISPLAY is not set, nor XDG_RUNTIME_DIR for a Wayland one).'
   'no display, x11 asked for|ORVELCALC_PRESENTER=x11|orvelcalc: cannot start: no display available (DISPLAY is not set).'
   'an X display that does not answer, x11 asked for|ORVELCALC_PRESENTER=x11 DISPLAY=:65000|orvelcalc: cannot start: no X server answers for the X display ":65000" (/tmp/.X11-unix/X65000: No such file or directory).'

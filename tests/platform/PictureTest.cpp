@@ -22,7 +22,6 @@ using test::Bytes;
 using test::put16;
 using test::put32;
 
-
 // A BMP file written field by field; `rows` are the pixel bytes exactly as stored.
 struct Bmp {
   int32_t width = 1, height = 1;
@@ -126,8 +125,8 @@ TEST(BmpDecoder, FormatsTable) {
 // 255 - 40x.
 TEST(BmpDecoder, FilesFromAnotherWriter) {
   for (bool alpha : {false, true}) {
-    std::string path = std::string(ORVEL_TEST_DATA) +
-                       (alpha ? "/sdl-argb32-5x3.bmp" : "/sdl-rgb24-5x3.bmp");
+    std::string path =
+        std::string(ORVEL_TEST_DATA) + (alpha ? "/sdl-argb32-5x3.bmp" : "/sdl-rgb24-5x3.bmp");
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadImageFile(path, bytes)) << path;
     DibImage img;
@@ -303,6 +302,42 @@ TEST(GifDecoder, OnlyAFrameReadToItsEndGetsItsLogicalScreen) {
       EXPECT_EQ(s.width, 1000) << n;  // giflib may finish the frame before its trailer
     } else {
       EXPECT_LT(GifPixelBytesAllocated() - before, kScreenBytes) << n;
+    }
+  }
+}
+
+TEST(GifDecoder, AScreenFarBeyondItsFrameIsRefusedAtTheCostOfTheFrame) {
+  // A frame and the screen around it: with up to a million pixels beyond what the frame
+  // covers the file gets its screen; a 4095 x 4095 screen around one pixel, wherever it
+  // lies (16 million pixels, 64 MiB as a picture), is refused before any picture is made,
+  // as is its size.
+  struct Case {
+    int frameW, frameH, left, top, screenW, screenH;
+    bool taken;
+  } cases[] = {
+      {1, 1, 0, 0, 1000, 1000, true},          {1, 1, 0, 0, 4095, 4095, false},
+      {1, 1, 4000, 4000, 4095, 4095, false},   {200, 100, 0, 0, 1000, 1000, true},
+      {2000, 2000, 95, 95, 4095, 4095, false}, {1000, 1000, 24, 24, 1024, 1024, true},
+  };
+  for (const Case& c : cases) {
+    const Bytes gif = makeGif(c.frameW, c.frameH, -1, false,
+                              std::vector<std::vector<uint8_t>>(
+                                  size_t(c.frameH), std::vector<uint8_t>(size_t(c.frameW), 1)),
+                              c.left, c.top, c.screenW, c.screenH);
+    const std::string name = std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + " at " +
+                             std::to_string(c.left) + " on " + std::to_string(c.screenW) + "x" +
+                             std::to_string(c.screenH);
+    PictureFileInfo info;
+    EXPECT_EQ(ReadPictureInfo(gif.data(), gif.size(), info), c.taken) << name;
+    Surface s;
+    bool transparent = false;
+    const uint64_t before = GifPixelBytesAllocated();
+    EXPECT_EQ(DecodeGif(gif.data(), gif.size(), s, transparent), c.taken) << name;
+    if (c.taken) {
+      EXPECT_EQ(s.width, c.screenW) << name;
+    } else {
+      EXPECT_LE(GifPixelBytesAllocated() - before, uint64_t(c.frameW) * uint64_t(c.frameH) * 2)
+          << name << ": more than the frame's indices";
     }
   }
 }

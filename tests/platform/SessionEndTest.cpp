@@ -1,12 +1,16 @@
 // The end of the desktop session: a signal becomes a request that wakes the queue, ends
 // the modal loops as if dismissed, and reaches every top-level window as the end-session
 // messages once, owners first; a later signal ends the process only once the save is
-// over, or when it takes far too long.
+// over, or when the save stops making progress.
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "WmTestSupport.h"
 #include "platform/SessionEnd.h"
@@ -90,8 +94,8 @@ TEST_F(SessionEndTest, ARequestWithoutASignalCountsAsOneAndStandsOnce) {
 }
 
 // A later signal of any of the three, in any order, leaves the first one's save to run:
-// the process ends by it only once the program has saved, or when the save is still not
-// over after the bound.
+// the process ends by it only once the program has saved, or when the save stops making
+// progress.
 TEST(SessionEndDeathTest, ALaterSignalWaitsForTheSave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int pairs[][2] = {
@@ -126,18 +130,96 @@ TEST(SessionEndDeathTest, ALaterSignalWaitsForTheSave) {
   }
 }
 
-TEST(SessionEndDeathTest, ASaveThatHangsIsCutShortByALaterSignal) {
+// A save that works goes on after a later signal however long it takes: here twice the
+// time the watchdog gives a save without progress, all of it spent working.
+TEST(SessionEndDeathTest, ASaveThatKeepsWorkingIsNeverCutShort) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
         std::raise(SIGTERM);
         std::raise(SIGHUP);
-        // A save that never ends; the bound is a few seconds, this waits far longer.
-        for (int i = 0; i < 600; ++i) SleepUntilSessionEnd(100);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        volatile uint64_t steps = 0;
+        while (std::chrono::steady_clock::now() < until) steps = steps + 1;
+        BeginDisplayRelease(0);
         std::_Exit(0);
       },
-      ::testing::KilledBySignal(SIGHUP), "");
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Where the stalled save's last resort leaves its mark (the same in the test's own
+// process and in the child that runs the death test's statement).
+std::string LastResortMark() {
+  return ::testing::TempDir() + "session-end-last-resort-" + std::to_string(::getuid());
+}
+void MarkLastResort() {
+  if (std::FILE* f = std::fopen(LastResortMark().c_str(), "w")) std::fclose(f);
+}
+
+// A save that makes no progress after a later signal is cut short by that signal, whether
+// it only wakes now and then to wait again or is blocked for good (a flush the disk never
+// answers); what the program registered to do last runs first. Before the later signal
+// nothing is cut, however long the save waits.
+TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortByALaterSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using Wait = void (*)();
+  const Wait waits[] = {[] {
+                          for (int i = 0; i < 600; ++i) SleepUntilSessionEnd(100);
+                        },
+                        [] { ::sleep(600); }};
+  for (Wait wait : waits) {
+    std::remove(LastResortMark().c_str());
+    EXPECT_EXIT(
+        {
+          InstallSessionEndSignals();
+          SetStalledSaveLastResort(MarkLastResort);
+          std::raise(SIGTERM);
+          std::raise(SIGHUP);
+          // A save that never ends; the watchdog's bound is a few seconds.
+          wait();
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGHUP), "");
+    EXPECT_EQ(::access(LastResortMark().c_str(), F_OK), 0) << "the last resort did not run";
+    std::remove(LastResortMark().c_str());
+  }
+  // One signal alone: the save is never cut, however long it waits.
+  EXPECT_EXIT(
+      {
+        InstallSessionEndSignals();
+        std::raise(SIGTERM);
+        ::sleep(4);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Once the program has saved, a later signal's watchdog ends a stalled end with the
+// program's own status; once it has ended its work, not at all.
+TEST(SessionEndDeathTest, AStallAfterTheSaveEndsWithTheProgramsStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallSessionEndSignals();
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        BeginDisplayRelease(7);
+        ::sleep(600);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        InstallSessionEndSignals();
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        BeginDisplayRelease(7);
+        EndSessionEndWatch();
+        ::sleep(4);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

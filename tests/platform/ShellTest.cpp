@@ -91,18 +91,33 @@ TEST_F(OpenerTest, TargetArrivesAsOneUntouchedArgument) {
   EXPECT_FALSE(dir_.exists("pwned")) << "nothing was run through a shell";
 }
 
+// Each failure opens nothing and gives its reason to the caller, who tells it; nothing
+// reaches standard error, neither from the program nor from the opener.
 TEST_F(OpenerTest, Failures) {
-  // A missing file opens nothing; the user is told which file on standard error.
   testing::internal::CaptureStderr();
+  ShellOpenResult missing = ShellOpen((dir_ / "missing.chm").c_str(), nullptr);
+  EXPECT_EQ(missing.code, SE_ERR_FNF);
+  EXPECT_EQ(missing.reason, "there is no such file");
   EXPECT_EQ(ShellExecute(0, "open", (dir_ / "missing.chm").c_str(), nullptr, nullptr, 1),
             SE_ERR_FNF);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "orvelcalc: cannot open \"" + (dir_ / "missing.chm") + "\": there is no such file\n");
   EXPECT_EQ(ShellExecute(0, "print", "https://example.org", nullptr, nullptr, 1), SE_ERR_NOASSOC);
   EXPECT_EQ(ShellExecute(0, nullptr, nullptr, nullptr, nullptr, 1), SE_ERR_FNF);
   SetShellOpener((dir_ / "no-such-opener").c_str());
-  EXPECT_EQ(ShellExecute(0, "open", "https://example.org", nullptr, nullptr, 1), SE_ERR_NOASSOC);
+  ShellOpenResult unstarted = ShellOpen("https://example.org", nullptr);
+  EXPECT_EQ(unstarted.code, SE_ERR_NOASSOC);
+  EXPECT_EQ(unstarted.reason, (dir_ / "no-such-opener") + " cannot be started");
   EXPECT_FALSE(dir_.exists("argv.out"));
+  // An opener that finds nothing to open with says so at length and fails (xdg-open's
+  // status 3): one reason, none of its lines.
+  dir_.write("noisy.sh",
+             "#!/bin/sh\nfor i in 1 2 3; do echo \"line $i: no browser\" >&2; done\n"
+             "echo out\nexit 3\n");
+  chmod((dir_ / "noisy.sh").c_str(), 0755);
+  SetShellOpener((dir_ / "noisy.sh").c_str());
+  ShellOpenResult failed = ShellOpen("https://example.org", nullptr);
+  EXPECT_EQ(failed.code, SE_ERR_NOASSOC);
+  EXPECT_EQ(failed.reason, (dir_ / "noisy.sh") + " ended with status 3");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Without an opener set, the desktop's opener on $PATH: xdg-open, else "gio open"; a
@@ -127,29 +142,36 @@ TEST_F(OpenerTest, TheDesktopsOpenerOnThePathAndItsFailures) {
   struct Case {
     const char* folder;
     std::vector<std::pair<std::string, int>> programs;  // name, exit status
-    bool opened;
+    std::string failure;                                // the reason given; empty: it opened
     std::vector<std::string> received;  // the arguments of the program that ran
   } cases[] = {
-      {"both", {{"xdg-open", 0}, {"gio", 0}}, true, {target}},
-      {"gio-only", {{"gio", 0}}, true, {"open", target}},
-      {"failing", {{"xdg-open", 4}}, false, {target}},
-      {"failing-gio", {{"gio", 2}}, false, {"open", target}},
-      {"none", {}, false, {}},
+      {"both", {{"xdg-open", 0}, {"gio", 0}}, "", {target}},
+      {"gio-only", {{"gio", 0}}, "", {"open", target}},
+      {"no-browser",
+       {{"xdg-open", 3}},
+       "xdg-open found no program on this desktop to open it (such as a web browser)",
+       {target}},
+      {"failing", {{"xdg-open", 4}}, "xdg-open could not open it", {target}},
+      {"failing-gio", {{"gio", 2}}, "gio ended with status 2", {"open", target}},
+      {"none", {}, "neither xdg-open nor gio is installed", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     fs::create_directories(dir_ / c.folder);
     for (auto& [name, status] : c.programs) standIn(c.folder, name, status);
     ScopedEnv path("PATH", (dir_ / c.folder).c_str());
-    uintptr_t result = ShellExecute(0, "open", target.c_str(), nullptr, nullptr, 1);
-    if (c.opened)
-      EXPECT_GT(result, 32u);
+    const ShellOpenResult result = ShellOpen(target.c_str(), nullptr);
+    if (c.failure.empty())
+      EXPECT_GT(result.code, 32u);
     else
-      EXPECT_LE(result, 32u);
+      EXPECT_LE(result.code, 32u);
+    EXPECT_EQ(result.reason, c.failure);
+    if (!c.received.empty()) EXPECT_EQ(Received(), c.received);
+    EXPECT_EQ(ShellExecute(0, "open", target.c_str(), nullptr, nullptr, 1) > 32, c.failure.empty());
     if (c.received.empty())
       EXPECT_FALSE(dir_.exists("argv.out"));
     else
-      EXPECT_EQ(Received(), c.received);
+      EXPECT_EQ(Received(), c.received) << "ShellExecute runs the same opener";
   }
 }
 

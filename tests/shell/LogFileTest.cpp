@@ -143,6 +143,16 @@ TEST_F(LogFiles, LoadCreatesAMissingFileAndReadsAnExistingOne) {
   EXPECT_EQ(main.LogText(), "1+1=2\r\nSin( )=0");
 }
 
+// The message keeps its text and tells why on its second line.
+TEST(LogFileMessages, TheReasonGoesOnTheSecondLine) {
+  const std::string reason = "/home/log.txt (Is a directory).";
+  EXPECT_EQ(frmMain::WithReason(kMsgLoadFailed, reason),
+            "An error has occurred when loading the log file!\r\n" + reason +
+                "\r\nClick ''Yes'' to try to load it again.");
+  EXPECT_EQ(frmMain::WithReason("Can't create log file!", reason),
+            "Can't create log file!\r\n" + reason);
+}
+
 TEST_F(LogFiles, AnUnreadableFileIsAskedAboutAndRetried) {
   fs::create_directory(app / "log.txt");
   // The first question is answered after the file was mended; the retry loads it.
@@ -152,7 +162,13 @@ TEST_F(LogFiles, AnUnreadableFileIsAskedAboutAndRetried) {
   };
   answers = {kMsgResultYes};
   main.LoadLogFile();
-  EXPECT_EQ(messages, std::vector<std::string>{kMsgLoadFailed});
+  ASSERT_EQ(messages.size(), 1u);
+  // Its text, with the reason on the second line.
+  EXPECT_TRUE(messages[0].starts_with("An error has occurred when loading the log file!\r\n/"))
+      << messages[0];
+  EXPECT_TRUE(
+      messages[0].ends_with("/log.txt (Is a directory).\r\nClick ''Yes'' to try to load it again."))
+      << messages[0];
   EXPECT_EQ(main.LogText(), "7*6=42");
   EXPECT_FALSE(main.m_LogLoadAbandoned);
 }

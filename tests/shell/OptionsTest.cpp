@@ -191,10 +191,18 @@ TEST_F(OptionsTest, HotKeyBoxRecordsAndRefusesCombinations) {
       {{win::VK_CONTROL}, 'C', "Ctrl + C", "None", "0&0", true},  // the program's own
       {{win::VK_SHIFT}, '1', "Shift + 1", "None", "0&0", true},
       {{}, win::VK_PAUSE, "Pause", "Pause", "0&19", false},  // a bare key
-      // Alt is no hot-key modifier: refused with a word, never kept as the bare key.
+      // Alt and Super are no hot-key modifiers: refused with a word, never kept as the
+      // bare key or with the other modifiers held.
       {{win::VK_MENU}, 'K', "Alt + K", "Alt not allowed", "0&0", true},
       {{win::VK_CONTROL, win::VK_MENU}, 'K', "Alt + K", "Alt not allowed", "0&0", true},
       {{win::VK_MENU}, 0, "None", "None", "0&0", false},
+      {{win::VK_LWIN}, 'K', "Super + K", "Super not allowed", "0&0", true},
+      {{win::VK_RWIN}, win::VK_PAUSE, "Super + Pause", "Super not allowed", "0&0", true},
+      {{win::VK_CONTROL, win::VK_LWIN}, 'K', "Super + K", "Super not allowed", "0&0", true},
+      {{win::VK_SHIFT, win::VK_LWIN}, '1', "Super + 1", "Super not allowed", "0&0", true},
+      {{win::VK_LWIN}, 0, "None", "None", "0&0", false},
+      // Accepted by the table though the main window uses it: Ctrl+2 becomes the hot key.
+      {{win::VK_CONTROL}, '2', "Ctrl + 2", "Ctrl + 2", "2&50", false},
   };
   for (const Case& c : cases) {
     options.ucTextBoxHotKey.SetFocus();

@@ -15,6 +15,7 @@
 #include "platform/Compositor.h"
 #include "platform/Shell.h"
 #include "platform/WindowQueue.h"
+#include "shell/CommandLineOptions.h"
 #include "shell/frmAbout.h"
 #include "shell/frmOptions.h"
 #include "shell/frmSpalsh.h"
@@ -332,6 +333,36 @@ TEST_F(AboutTest, EveryWayToTheWebSiteOpensTheSameSite) {
   EXPECT_EQ("https://" + mail.substr(mail.find('@') + 1) + "/", site) << mail;
 }
 
+// On a desktop where nothing opens web addresses, Help > Home page and the tray's "Visit
+// web site" each say so in one box, naming the address and the reason, and the opener's
+// own lines reach no terminal.
+TEST_F(AboutTest, ASiteThatDoesNotOpenIsToldInABox) {
+  frmMain& main = StartProgram();
+  const std::string script = app.path() + "/no-browser.sh";
+  std::ofstream(script)
+      << "#!/bin/sh\n"
+         "for b in www-browser links lynx w3m; do echo \"$b: not found\" >&2; done\n"
+         "exit 3\n";
+  chmod(script.c_str(), 0755);
+  win::SetShellOpener(script.c_str());
+  std::vector<MessageBoxRequest> boxes;
+  main.ShowMessageBox = [&boxes](const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    return 1;
+  };
+  testing::internal::CaptureStderr();
+  main.ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuHelp, frmMain::kHelpHomePage);
+  main.ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuTray, frmMain::kTrayWebSite);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  win::SetShellOpener(nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const MessageBoxRequest& box : boxes) {
+    EXPECT_EQ(box.prompt, "Orvel Calculator cannot open\r\n" + std::string(frmAbout::kSiteAddress) +
+                              "\r\n\r\n" + script + " ended with status 3.");
+    EXPECT_EQ(box.style, 48) << "an exclamation box";
+  }
+}
+
 // Help > "Help..." and F1 show a box that says where the help is (the manual page).
 TEST_F(AboutTest, HelpAndF1SayWhereTheHelpIs) {
   frmMain& main = StartProgram();
@@ -348,6 +379,10 @@ TEST_F(AboutTest, HelpAndF1SayWhereTheHelpIs) {
   ASSERT_EQ(prompts.size(), 2u) << "Help > Help... and F1 each show the box";
   for (const std::string& prompt : prompts) {
     EXPECT_EQ(prompt, frmMain::HelpText());
+    // The same words as --help.
+    const std::string page = CommandLineOptions::ManualPageCommand();
+    EXPECT_NE(prompt.find("\r\n" + page + "\r\n"), std::string::npos) << prompt;
+    EXPECT_NE(CommandLineOptions::Usage().find(": " + page + "\n"), std::string::npos);
     EXPECT_NE(prompt.find("man "), std::string::npos) << prompt;
     EXPECT_EQ(prompt.find(".chm"), std::string::npos) << prompt;
   }

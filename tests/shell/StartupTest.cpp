@@ -383,19 +383,28 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
   struct Case {
     const char* settings;
     const char* key;
+    // The system's message box that tells of a chosen archive refused (empty: none).
+    const char* told;
   };
+  constexpr const char* kDamaged =
+      "The skin \"Broken\" could not be loaded: its archive is damaged or holds more than a "
+      "skin may.\r\nThe built-in skin is used instead.";
+  constexpr const char* kTooLarge =
+      "could not be loaded: its pictures are too large to be drawn.\r\nThe built-in skin is "
+      "used instead.";
   const Case cases[] = {
-      {"", "Aqua (internal):Skin"},  // a first run: no settings file
-      {"[General]\r\nSkinName=NoSuch\r\n", "Aqua (internal):Skin"},
-      {"[General]\r\nSkinName=Broken\r\n", "Aqua (internal):Skin"},
-      {"[General]\r\nSkinName=../Mine\r\n", "Aqua (internal):Skin"},
-      {"[General]\r\nSkinName= Mine \r\nSubStyleName=Night\r\n", "Mine:Night"},
-      {"[General]\r\nSkinName=<DEFAULT>\r\n", "Aqua (internal):Skin"},
+      {"", "Aqua (internal):Skin", ""},  // a first run: no settings file
+      {"[General]\r\nSkinName=NoSuch\r\n", "Aqua (internal):Skin", ""},
+      {"[General]\r\nSkinName=Broken\r\n", "Aqua (internal):Skin", kDamaged},
+      {"[General]\r\nSkinName=../Mine\r\n", "Aqua (internal):Skin", ""},
+      {"[General]\r\nSkinName= Mine \r\nSubStyleName=Night\r\n", "Mine:Night", ""},
+      {"[General]\r\nSkinName=<DEFAULT>\r\n", "Aqua (internal):Skin", ""},
       // Pictures larger than any window shows (refused as the archive is read), and
       // pictures that each fit but together are more than a skin may hold (refused once
-      // Skin.ini is read): the built-in skin serves as for an archive that does not unpack.
-      {"[General]\r\nSkinName=Huge\r\n", "Aqua (internal):Skin"},
-      {"[General]\r\nSkinName=Heavy\r\n", "Aqua (internal):Skin"},
+      // Skin.ini is read): the built-in skin serves as for an archive that does not unpack,
+      // and the person is told why.
+      {"[General]\r\nSkinName=Huge\r\n", "Aqua (internal):Skin", kTooLarge},
+      {"[General]\r\nSkinName=Heavy\r\n", "Aqua (internal):Skin", kTooLarge},
   };
   // Less than one picture of Heavy.ovskin would take (4096 x 4096 at 32 bits).
   constexpr uint64_t kFarBelowAHeavyPicture = uint64_t{32} << 20;
@@ -423,10 +432,47 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
     EXPECT_TRUE(PicturesBuilt());
     EXPECT_LT(win::GetPixelMemoryStats().bytesAllocated - before.bytesAllocated,
               kFarBelowAHeavyPicture);
-    // A damaged chosen skin stays where it is; no message is shown.
+    // A damaged chosen skin stays where it is; a refused one is told of, once.
     EXPECT_TRUE(app.Exists("Skins/Broken.ovskin"));
-    EXPECT_TRUE(boxes.empty());
+    if (*c.told) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(c.told), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    boxes.clear();
     EXPECT_EQ(SkinsFiles().size(), 5u);
+  }
+}
+
+// A settings file the program could not read, or could not save again, is set aside at
+// the start, and the person is told so and why in the system's message box.
+TEST_F(Startup, ASettingsFileSetAsideIsToldWithItsReason) {
+  struct Case {
+    size_t size;
+    const char* why;
+  } cases[] = {
+      {(size_t{8} << 20) + 1, "is larger than 8 MiB and cannot be read;\r\nit is kept as"},
+      {size_t{8} << 20,
+       "is so close to the largest settings file read (8 MiB) that it could not be saved "
+       "again;\r\nit is kept as"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    std::string settings = "[General]\r\nNote=";
+    settings.resize(c.size - 2, 'x');
+    app.Write("OrvelCalc.ini", settings + "\r\n");
+    frmMain& main = NewMain();
+    main.Show();
+    EXPECT_TRUE(main.IsLoaded());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(c.why), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
   }
 }
 

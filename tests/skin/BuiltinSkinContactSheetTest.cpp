@@ -56,10 +56,11 @@ int PictureColumn(const SkinPicture& p) {
 
 TEST_F(BuiltinSkinStore, FitsWhatASkinMayCostWithRoomToSpare) {
   // The skin that serves when every other is refused is never refused itself, and the
-  // limits leave room for skins far richer than it.
+  // limits leave room for skins several times richer than it (the pixel budget is kept
+  // to what a skin can use, so that a skin at it costs the start little more).
   const SkinGraphicsCost cost = MeasureSkinGraphics();
   EXPECT_TRUE(cost.Fits());
-  EXPECT_LE(cost.Pixels * 32, kMaxSkinPicturePixels);
+  EXPECT_LE(cost.Pixels * 7, kMaxSkinPicturePixels);
   EXPECT_LE(cost.LargestSide * 4, kMaxSkinPictureSide);
 }
 

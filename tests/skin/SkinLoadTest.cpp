@@ -331,12 +331,38 @@ TEST_F(SkinLoadTest, MeasuringGivesTheSizesTheBuildWorksOn) {
   EXPECT_TRUE(cost.Fits());
 }
 
+// The files of one archive as they are unpacked: pictures are counted together against
+// the skin's budget and the first one past it is refused; other files pass; each check
+// counts for itself.
+TEST(SkinFilesFit, PicturesTogetherStayWithinTheSkinsBudget) {
+  const std::vector<uint8_t> quarter = SkinPacker::StripedBitmap(512, 512);  // 1/4 Mi pixels
+  const std::vector<uint8_t> wide = SkinPacker::StripedBitmap(740, 740);
+  const std::vector<uint8_t> text = Text("[GlobalInfo]\r\nName=Costly\r\n");
+  struct Case {
+    const char* name;
+    std::vector<const std::vector<uint8_t>*> files;
+    size_t firstRefused;  // files.size() when every file passes
+  } cases[] = {
+      {"four quarters fill the budget", {&quarter, &text, &quarter, &quarter, &quarter}, 5},
+      {"a fifth quarter is past it", {&quarter, &quarter, &quarter, &quarter, &quarter}, 4},
+      {"two 740 x 740 pictures are past it", {&wide, &text, &wide, &text}, 2},
+      {"files that are no pictures cost nothing", {&text, &text, &text}, 3},
+  };
+  for (const Case& c : cases) {
+    const auto fits = mSkinModule::SkinFilesFit();
+    size_t refused = c.files.size();
+    for (size_t i = 0; i < c.files.size() && refused == c.files.size(); ++i)
+      if (!fits(*c.files[i])) refused = i;
+    EXPECT_EQ(refused, c.firstRefused) << c.name;
+  }
+}
+
 TEST_F(SkinLoadTest, SkinsWhosePicturesCostTooMuchAreRefusedBeforeAnyIsMade) {
   // A picture larger on a side than any window shows, in the archive or cut from the
   // master bitmap, or pictures that together exceed the skin's pixel budget: the skin is
   // refused before any of its pictures is made, and the skin before stays in use.
   constexpr int kOver = int(mSkinModule::kMaxSkinPictureSide) + 1;
-  // A 1024 x 1024 picture is 1 Mi pixels; the budget holds 32 of them.
+  // A 1024 x 1024 picture is 1 Mi pixels; the budget holds a whole number of them.
   constexpr int kBudgetPictures = int(mSkinModule::kMaxSkinPicturePixels >> 20);
   auto sampleWith = [](const std::string& name, std::vector<uint8_t> data) {
     std::map<std::string, std::vector<uint8_t>> files = SampleFiles();

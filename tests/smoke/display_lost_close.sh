@@ -49,7 +49,7 @@ started() {
   if [ "$presenter" = x11 ]; then
     local main bar
     main=$(named "^Orvel Calculator v") && [ -n "$main" ] && viewable "$main" && [ -d "$home/Temp" ] &&
-      bar=$(named "^ucAlphaMenuBar1$") && [ -n "$bar" ] && viewable "$bar"
+      bar=$(named "^Menu bar of Orvel Calculator$") && [ -n "$bar" ] && viewable "$bar"
     return
   fi
   sdl_started "$shot"

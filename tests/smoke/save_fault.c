@@ -4,6 +4,9 @@
 // fails with ENOSPC, as the write of its new contents does on a disk that filled; the file
 // keeps its old contents. Once the test removes the file SAVE_FAULT_WHILE names, saves go
 // through again.
+// A disk that does not answer: while that file exists and SAVE_FAULT_FSYNC_MS is set, every
+// flush of a file or folder (fsync, fdatasync) first waits that many milliseconds, as a
+// flush held up in the kernel does.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -11,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 // Whether a rename onto `to` is to fail now.
@@ -36,7 +40,8 @@ int rename(const char* from, const char* to) {
     errno = ENOSPC;
     return -1;
   }
-  int (*real)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  int (*real)(const char*, const char*) =
+      (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
   return real(from, to);
 }
 
@@ -48,4 +53,27 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
   int (*real)(int, const char*, int, const char*) =
       (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
   return real(fromDir, from, toDir, to);
+}
+
+// Holds a flush up while the test wants.
+static void stall(void) {
+  const char* ms = getenv("SAVE_FAULT_FSYNC_MS");
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  if (!ms || !flag || access(flag, F_OK) != 0) return;
+  const long wait = atol(ms);
+  struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+int fsync(int fd) {
+  stall();
+  int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  return real(fd);
+}
+
+int fdatasync(int fd) {
+  stall();
+  int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  return real(fd);
 }

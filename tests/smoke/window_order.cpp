@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +36,8 @@ struct Win {
 
 Display* d = nullptr;
 constexpr int kBlankSide = 10;
+// The title of the main window's menu bar, the one window without a frame that has one.
+constexpr std::string_view kMenuBarTitle = "Menu bar of Orvel Calculator";
 
 int IgnoreError(Display*, XErrorEvent*) {
   return 0;
@@ -147,7 +150,7 @@ std::string describe(const Win& w) {
 Window formOf(const Win& w, const std::map<Window, const Win*>& byId) {
   const Win* at = &w;
   for (int guard = 0; at && guard < 8; ++guard) {
-    if (!at->name.empty() && at->name != "ucAlphaMenuBar1") return at->id;
+    if (!at->name.empty() && at->name != kMenuBarTitle) return at->id;
     auto next = byId.find(at->transientFor);
     at = next == byId.end() ? nullptr : next->second;
   }
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
       if (!frame.name.empty()) continue;
       auto owner = byId.find(frame.transientFor);
       if (owner == byId.end() || owner->second->name.empty() ||
-          owner->second->name == "ucAlphaMenuBar1")
+          owner->second->name == kMenuBarTitle)
         continue;
       const Win& form = *owner->second;
       if (frame.x > form.x || frame.y > form.y || frame.x + frame.w < form.x + form.w ||
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
       const std::string what = "the frame of \"" + form.name + "\"";
       ok = directlyAbove(all, frame, form, form.id, byId, what.c_str()) && ok;
       for (const Win& bar : all)
-        if (bar.name == "ucAlphaMenuBar1" && bar.transientFor == frame.id) {
+        if (bar.name == kMenuBarTitle && bar.transientFor == frame.id) {
           const std::string barWhat = "the menu bar of \"" + form.name + "\"";
           ok = directlyAbove(all, bar, frame, form.id, byId, barWhat.c_str()) && ok;
         }

@@ -144,7 +144,7 @@ splash_gone() {
 }
 poll_limit=$start_limit
 poll splash_gone || fail "the splash window did not go"
-poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' ||
   fail "the menu bar did not show"
 poll_limit=$wait_limit
 settled "$main" || fail "the main window did not settle"

@@ -25,7 +25,7 @@ fail() {
   echo "--- input"; tail -n 20 "$work/input.log" 2>/dev/null
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   local w
-  for w in $(xdotool search --name "^ucAlphaMenuBar1$" 2>/dev/null) "$main"; do
+  for w in $(xdotool search --name "^Menu bar of Orvel Calculator$" 2>/dev/null) "$main"; do
     echo "--- window $(describe "$w")"
     window_info "$w" | grep -E "Absolute|Width|Height|Map State"
     xprop -id "$w" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS WM_NORMAL_HINTS 2>/dev/null
@@ -58,7 +58,7 @@ for run in $(seq "$starts"); do
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
     fail "the main window did not show"
   poll_limit=$wait_limit
-  poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar" && bar_on_main' ||
+  poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar" && bar_on_main' ||
     fail "the menu bar did not come onto the main window (bar at $(corner "$bar"), main window at $(corner "$main"))"
   # The start is over when the splash window is gone and the main window has the focus.
   poll splash_gone || fail "the splash window did not go"

@@ -3,8 +3,8 @@
 # by the script):
 # - A settings file over 8 MiB, which the program cannot read, and one of exactly 8 MiB,
 #   which it reads but could not save again once the run added to it: it is kept aside as
-#   "OrvelCalc.ini too large <date>.txt", standard error says so, and the run's settings
-#   are saved in a new file.
+#   "OrvelCalc.ini too large <date>.txt", a message box at the start and standard error
+#   say so and why, and the run's settings are saved in a new file.
 # - A full disk when Apply in the options window writes the settings (a helper library,
 #   save_fault.c, fails the save while the test wants): a message box and standard error
 #   tell of it, and the change is written at the exit, though the session ends with the
@@ -40,6 +40,10 @@ window_of() {
 # the main window has the keyboard; sets main.
 start_and_settle() {
   start_program "$@"
+  start_and_settle_started
+}
+# The same for a program started already.
+start_and_settle_started() {
   main=
   poll_limit=$start_limit
   poll eval 'main=$(window_of "^Orvel Calculator v2.0$"); [ -n "$main" ] || ended' ||
@@ -47,7 +51,7 @@ start_and_settle() {
   alive "$prog" || fail "the program ended"
   poll_limit=$wait_limit
   # The start is over (the splash gone, the windows shown) once the menu bar shows.
-  poll eval '[ -n "$(window_of "^ucAlphaMenuBar1$")" ]' || fail "the menu bar did not show"
+  poll eval '[ -n "$(window_of "^Menu bar of Orvel Calculator$")" ]' || fail "the menu bar did not show"
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
 }
 end_program() {
@@ -76,7 +80,17 @@ for large in over at; do
   large_settings "$large" >"$home/OrvelCalc.ini"
   size=$(stat -c %s "$home/OrvelCalc.ini")
   [ "$large" = over ] || [ "$size" = $((8 << 20)) ] || fail "the test's file is $size bytes"
-  start_and_settle
+  # The start tells of the file in the system's message box before it goes on.
+  start_program
+  box=
+  poll_limit=$start_limit
+  poll eval 'box=$(window_of "^Orvel Calculator$"); [ -n "$box" ] || ended' ||
+    fail "no message box told of the settings file"
+  alive "$prog" || fail "the program ended"
+  poll_limit=$wait_limit
+  poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
+  xdotool key --window "$box" Return
+  start_and_settle_started
   case $large in
     over) said="OrvelCalc.ini is larger than 8 MiB and cannot be read" ;;
     at) said="OrvelCalc.ini is so close to the largest settings file read (8 MiB)" ;;

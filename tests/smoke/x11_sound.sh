@@ -36,7 +36,7 @@ kill -0 "$prog" 2>/dev/null || fail "the program ended"
 # The start is over (the splash gone, the main window faded in) once the menu bar shows on
 # it; until then the main window shows nothing, and a close of a window that shows nothing
 # is not taken.
-poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' || fail "the menu bar did not show"
+poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' || fail "the menu bar did not show"
 poll_limit=$wait_limit
 
 for sound in MsgInformation MsgExclamation Default MenuClick; do

@@ -47,7 +47,7 @@ for start in 1 2 3; do
     fail "the main window did not show"
   # The start is over once the menu bar stands over the main window and the splash window
   # is gone (nothing of the program shows but the main window's parts and its satellites).
-  poll eval 'bar=$(xdotool search --name "^ucAlphaMenuBar1$" 2>/dev/null | head -1); [ -n "$bar" ] && viewable "$bar"' ||
+  poll eval 'bar=$(xdotool search --name "^Menu bar of Orvel Calculator$" 2>/dev/null | head -1); [ -n "$bar" ] && viewable "$bar"' ||
     fail "the menu bar did not show"
   poll eval '! xdotool search --onlyvisible --name "^Orvel Calculator$" >/dev/null 2>&1' ||
     fail "the splash window did not go"

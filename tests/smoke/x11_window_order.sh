@@ -73,7 +73,7 @@ for run in $(seq 1 "$starts"); do
   poll_limit=$start_limit
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && viewable "$main"' ||
     fail "no main window"
-  poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+  poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' ||
     fail "the menu bar did not show"
   poll_limit=$wait_limit
   settled "$main" || fail "the main window did not settle"

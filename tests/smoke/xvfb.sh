@@ -264,7 +264,7 @@ start_program_with_tray() {
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && grep -qs "^docked " "$work/panel.out"' ||
     fail "no main window and tray icon"
   icon=$(awk '/^docked /{print $2; exit}' "$work/panel.out")
-  poll eval 'bar=$(named "^ucAlphaMenuBar1$"); [ -n "$bar" ] && viewable "$bar"' ||
+  poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' ||
     fail "the menu bar did not show"
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
   poll_limit=$wait_limit

@@ -31,11 +31,12 @@ int Position(const std::string& category, const std::string& unit) {
   return -100;
 }
 
+// The window's output for the value typed as the program writes it.
 std::string Convert(const std::string& category, double value, const std::string& from,
                     const std::string& to) {
-  ConvertResult r = ConvertUnits(value, category, Position(category, from), Position(category, to));
-  if (r.status != ConvertStatus::Ok) return "status " + std::to_string(int(r.status));
-  return vb::DoubleToText(r.value, ".");
+  return ConvertInput(vb::DoubleToText(value, "."), category, Position(category, from),
+                      Position(category, to), 0)
+      .text;
 }
 
 TEST_F(UnitConverter, CatalogueShape) {
@@ -296,6 +297,7 @@ constexpr const char* kSI = "SI Brochure";
 constexpr const char* kNist = "NIST SP 811";
 constexpr const char* kUk = "UK Weights and Measures Act 1985";
 constexpr const char* kIec = "IEC 80000-13 (binary multiples)";
+constexpr const char* kRoman = "the Roman libra, a modern estimate (322 to 329 g), and its twelfth";
 
 struct Definition {
   const char* category;
@@ -315,8 +317,8 @@ struct Definition {
 // eV = 1.602176634e-19 J; atm = 101325 Pa; Hg0C = 13595.1 kg/m^3 (mercury at 0 C,
 // conventional), water4C = 999.972 kg/m^3; Ki..Ei = 1024^1..6; a365 = 365 d,
 // a_Greg = 365.2425 d, a_Jul = 365.25 d, a_trop = 365.242191 d; au = 149597870700 m;
-// funt = 0.40951241 kg; a0_ISA = the speed of sound at sea level in the ICAO standard
-// atmosphere, sqrt(1.4 * 8.31432 / 0.0289644 * 288.15) m/s.
+// funt = 0.40951241 kg; libra = 0.32745 kg; therm_US = 105480400 J; a0_ISA = the speed of sound at
+// sea level in the ICAO standard atmosphere, sqrt(1.4 * 8.31432 / 0.0289644 * 288.15) m/s.
 const Definition kDefinitions[] = {
     {"Acceleration", "Centimetres per Second Squared", "0.01", 0.01, kSI},
     {"Acceleration", "Feet per Second Squared", "ft", 0.3048, kNist},
@@ -360,7 +362,8 @@ const Definition kDefinitions[] = {
     {"Angular Velocity", "RPMs", "turn/min", 0.104719755119659774615, kSI},
     {"Area", "Acres", "acre", 4046.8564224, "NIST SP 811: international acre, 4840 square yards"},
     {"Area", "Barns", "1e-28", 1.0e-28, kSI},
-    {"Area", "Darcy", "1e-6*1e-3*0.01/(atm*1e-4)", 9.86923266716012830002e-13, "darcy: 1 cP, 1 cm3/s, 1 cm over 1 atm, 1 cm2"},
+    {"Area", "Darcy", "1e-6*1e-3*0.01/(atm*1e-4)", 9.86923266716012830002e-13,
+     "darcy: 1 cP, 1 cm3/s, 1 cm over 1 atm, 1 cm2"},
     {"Area", "Hectares", "10000", 10000, kSI},
     {"Area", "Roods", "acre/4", 1011.7141056, "UK Weights and Measures Act 1985 (quarter acre)"},
     {"Area", "Sections", "mi^2", 2589988.110336, "NIST SP 811: one square mile"},
@@ -433,14 +436,16 @@ const Definition kDefinitions[] = {
     {"Density", "Kilograms per Liter", "1000", 1000, kSI},
     {"Density", "Kilograms per Cubic Metre", "1", 1, kSI},
     {"Density", "Milligrams per Cubic Metre", "1e-6", 1.0e-6, kSI},
-    {"Density", "Ounces per Gallon", "oz/USgal", 7.48915170730603928399, "NIST SP 811: ounce per US gallon"},
+    {"Density", "Ounces per Gallon", "oz/USgal", 7.48915170730603928399,
+     "NIST SP 811: ounce per US gallon"},
     {"Density", "Pounds per Cubic Foot", "lb/ft^3", 16.0184633739601395797, kNist},
     {"Density", "Pounds per Gallon (UK)", "lb/UKgal", 99.7763726631016983826, kUk},
     {"Density", "Pounds per Gallon (US)", "lb/USgal", 119.826427316896628544, kNist},
     {"Density", "Pounds per Cubic Inch", "lb/in^3", 27679.9047102031211936, kNist},
     {"Density", "Pounds per Cubic Yard", "lb/yd^3", 0.593276421257782947395, kNist},
     {"Density", "Slug per Cubic Foot", "slug/ft^3", 515.378818393196203441, kNist},
-    {"Density", "Tons per Cubic Yard", "2000*lb/yd^3", 1186.55284251556589479, "NIST SP 811: short ton per cubic yard"},
+    {"Density", "Tons per Cubic Yard", "2000*lb/yd^3", 1186.55284251556589479,
+     "NIST SP 811: short ton per cubic yard"},
     {"Distance", "Centimetres", "0.01", 0.01, kSI},
     {"Distance", "Decimetres", "0.1", 0.1, kSI},
     {"Distance", "Feet", "ft", 0.3048, kNist},
@@ -448,17 +453,20 @@ const Definition kDefinitions[] = {
     {"Distance", "Hectometres", "100", 100, kSI},
     {"Distance", "Inches", "in", 0.0254, kNist},
     {"Distance", "Kilometres", "1000", 1000, kSI},
-    {"Distance", "Light Years", "299792458*a_Jul", 9460730472580800, "IAU: c times the Julian year"},
+    {"Distance", "Light Years", "299792458*a_Jul", 9460730472580800,
+     "IAU: c times the Julian year"},
     {"Distance", "Metres", "1", 1, kSI},
     {"Distance", "Micrometres", "1e-6", 1.0e-6, kSI},
     {"Distance", "Miles", "mi", 1609.344, kNist},
     {"Distance", "Millimetres", "0.001", 0.001, kSI},
     {"Distance", "Nanometres", "1e-9", 1.0e-9, kSI},
     {"Distance", "Nautical Miles", "1852", 1852, kSI},
-    {"Distance", "Parsecs", "648000/pi*au", 30856775814913672.7891, "IAU 2012 au, IAU 2015 B2 parsec"},
+    {"Distance", "Parsecs", "648000/pi*au", 30856775814913672.7891,
+     "IAU 2012 au, IAU 2015 B2 parsec"},
     {"Distance", "Yards", "yd", 0.9144, kNist},
     {"Energy", "British Thermal Units (39 F)", "1059.67", 1059.67, kNist},
-    {"Energy", "British Thermal Units (59 F)", "1054.80", 1054.8, kNist},
+    {"Energy", "British Thermal Units (59 F)", "therm_US/100000", 1054.804,
+     "NIST SP 811: 1.054804E+03 J"},
     {"Energy", "British Thermal Units (60 F)", "1054.68", 1054.68, kNist},
     {"Energy", "British Thermal Units (IT)", "Btu_IT", 1055.05585262, kNist},
     {"Energy", "British Thermal Units (Mean)", "1055.87", 1055.87, kNist},
@@ -495,7 +503,7 @@ const Definition kDefinitions[] = {
     {"Energy", "Newton Metres", "1", 1, kSI},
     {"Energy", "Thermies", "4.1855e6", 4185500, "thermie: 4.1855 MJ (French legal unit, 1961)"},
     {"Energy", "Therms (39 F)", "1.05967e8", 105967000, "NIST SP 811: 100000 Btu"},
-    {"Energy", "Therms (59 F)", "1.05480e8", 105480000, "NIST SP 811: 100000 Btu"},
+    {"Energy", "Therms (59 F)", "therm_US", 105480400, "NIST SP 811: the US therm, 1.054804E+08 J"},
     {"Energy", "Therms (60 F)", "1.05468e8", 105468000, "NIST SP 811: 100000 Btu"},
     {"Energy", "Therms (IT)", "Btu_IT*100000", 105505585.262, kNist},
     {"Energy", "Therms (Mean)", "1.05587e8", 105587000, "NIST SP 811: 100000 Btu"},
@@ -543,8 +551,10 @@ const Definition kDefinitions[] = {
     {"Flow", "Litres per Hour", "0.001/h", 2.77777777777777777778e-7, kSI},
     {"Flow", "Litres per Minute", "0.001/min", 1.66666666666666666667e-5, kSI},
     {"Flow", "Litres per Second", "0.001", 0.001, kSI},
-    {"Flow", "MegaGallons (UK) per Year (365 days)", "UKgal*1e6/a365", 0.000144155568239472349061, kUk},
-    {"Flow", "MegaGallons (US) per Year (365 days)", "USgal*1e6/a365", 0.000120034620243531202435, kNist},
+    {"Flow", "MegaGallons (UK) per Year (365 days)", "UKgal*1e6/a365", 0.000144155568239472349061,
+     kUk},
+    {"Flow", "MegaGallons (US) per Year (365 days)", "USgal*1e6/a365", 0.000120034620243531202435,
+     kNist},
     {"Flow", "Millilitres per Hour", "1e-6/h", 2.77777777777777777778e-10, kSI},
     {"Flow", "Millilitres per Minute", "1e-6/min", 1.66666666666666666667e-8, kSI},
     {"Flow", "Millilitres per Second", "1e-6", 1.0e-6, kSI},
@@ -573,13 +583,17 @@ const Definition kDefinitions[] = {
     {"Fuel Consumption", "Kilometres per Gallon (US)", "L/USgal", 0.26417205235814841538, kNist},
     {"Fuel Consumption", "Kilometres per Litre", "1", 1, kSI},
     {"Fuel Consumption", "Metres per Gallon (UK)", "L/UKgal/1000", 0.000219969248299087787527, kUk},
-    {"Fuel Consumption", "Metres per Gallon (US)", "L/USgal/1000", 0.00026417205235814841538, kNist},
+    {"Fuel Consumption", "Metres per Gallon (US)", "L/USgal/1000", 0.00026417205235814841538,
+     kNist},
     {"Fuel Consumption", "Metres per Litre", "0.001", 0.001, kSI},
     {"Fuel Consumption", "Miles per Gallon (UK)", "mi/1000*L/UKgal", 0.35400618993464713633, kUk},
-    {"Fuel Consumption", "Miles per Gallon (US)", "mi/1000*L/USgal", 0.425143707430272003401, kNist},
+    {"Fuel Consumption", "Miles per Gallon (US)", "mi/1000*L/USgal", 0.425143707430272003401,
+     kNist},
     {"Fuel Consumption", "Miles per Litre", "mi/1000", 1.609344, kNist},
-    {"Fuel Consumption", "Nautical Miles per Gallon (UK)", "1.852*L/UKgal", 0.407383047849910582501, kUk},
-    {"Fuel Consumption", "Nautical Miles per Gallon (US)", "1.852*L/USgal", 0.489246640967290865284, kNist},
+    {"Fuel Consumption", "Nautical Miles per Gallon (UK)", "1.852*L/UKgal", 0.407383047849910582501,
+     kUk},
+    {"Fuel Consumption", "Nautical Miles per Gallon (US)", "1.852*L/USgal", 0.489246640967290865284,
+     kNist},
     {"Fuel Consumption", "Nautical Miles per Litre", "1.852", 1.852, kSI},
     {"Illumination", "Centimetre-Candles", "10000", 10000, kSI},
     {"Illumination", "Flame", "4/ft^2", 43.0556416668388892333, "flame: 4 foot-candles"},
@@ -588,7 +602,8 @@ const Definition kDefinitions[] = {
     {"Illumination", "Lux", "1", 1, kSI},
     {"Illumination", "Metre-Candles", "1", 1, kSI},
     {"Illumination", "MilliPhots", "10", 10, kSI},
-    {"Illumination", "Noon-Day Sun Brightness", "10000/ft^2", 107639.104167097223083, "10000 foot-candles"},
+    {"Illumination", "Noon-Day Sun Brightness", "10000/ft^2", 107639.104167097223083,
+     "10000 foot-candles"},
     {"Illumination", "Nox", "0.001", 0.001, kSI},
     {"Illumination", "Phots", "10000", 10000, kSI},
     {"Mass", "Berkovets", "400*funt", 163.804964, "Russian law 1899: 10 pood"},
@@ -608,8 +623,9 @@ const Definition kDefinitions[] = {
     {"Mass", "Kilopounds", "1000*lb", 453.59237, kNist},
     {"Mass", "Kips", "1000*lb", 453.59237, kNist},
     {"Mass", "Libras (Metric)", "1", 1, "libra as the kilogram"},
-    {"Mass", "Libras (Roman)", "12*oz", 0.3401942775, "taken as 12 avoirdupois ounces"},
-    {"Mass", "Livre", "9216/18827.15", 0.489505846609816143176, "French law 1799: livre of 9216 grains"},
+    {"Mass", "Libras (Roman)", "libra", 0.32745, kRoman},
+    {"Mass", "Livre", "9216/18827.15", 0.489505846609816143176,
+     "French law 1799: livre of 9216 grains"},
     {"Mass", "Lot (Russian)", "funt/32", 0.0127972628125, "Russian law 1899: 3 zolotnik"},
     {"Mass", "Micrograms", "1e-9", 1.0e-9, kSI},
     {"Mass", "Milligrams", "1e-6", 1.0e-6, kSI},
@@ -628,12 +644,13 @@ const Definition kDefinitions[] = {
     {"Mass", "Quarters (Short)", "25*lb", 11.33980925, kNist},
     {"Mass", "Quintals", "100*lb", 45.359237, "quintal of 100 pounds"},
     {"Mass", "Quintals (Metric)", "100", 100, kSI},
-    {"Mass", "Roman Ounces (unciae)", "oz", 0.028349523125, "taken as the avoirdupois ounce"},
-    {"Mass", "Roman Pounds (librae)", "12*oz", 0.3401942775, "taken as 12 avoirdupois ounces"},
+    {"Mass", "Roman Ounces (unciae)", "libra/12", 0.0272875, kRoman},
+    {"Mass", "Roman Pounds (librae)", "libra", 0.32745, kRoman},
     {"Mass", "Scruples", "20*grain", 0.0012959782, kNist},
     {"Mass", "Slugs", "slug", 14.5939029372063648294, kNist},
     {"Mass", "Stones", "14*lb", 6.35029318, kUk},
-    {"Mass", "Taels (Chinese)", "4*lb/3/16", 0.0377993641666666666667, "Hong Kong Weights and Measures Ordinance"},
+    {"Mass", "Taels (Chinese)", "4*lb/3/16", 0.0377993641666666666667,
+     "Hong Kong Weights and Measures Ordinance"},
     {"Mass", "Taels (Japanese)", "0.0375", 0.0375, "Japanese: 10 momme"},
     {"Mass", "Tolas", "180*grain", 0.0116638038, "British Indian tola of 180 grains"},
     {"Mass", "Tonnes", "1000", 1000, kSI},
@@ -674,7 +691,8 @@ const Definition kDefinitions[] = {
     {"Pressure", "Centimetres of Water at 4 C", "water4C*g0*0.01", 98.063754138, kNist},
     {"Pressure", "Dynes per Sq Centimetre", "0.1", 0.1, kSI},
     {"Pressure", "Dynes per Sq Metre", "1e-5", 1.0e-5, kSI},
-    {"Pressure", "Feet of Sea Water", "64*lbf/ft^2", 3064.33657474149392743, "US Navy Diving Manual: 64 lb/ft3"},
+    {"Pressure", "Feet of Sea Water", "64*lbf/ft^2", 3064.33657474149392743,
+     "US Navy Diving Manual: 64 lb/ft3"},
     {"Pressure", "Feet of Water at 39.2 F", "water4C*g0*ft", 2988.98322612624, kNist},
     {"Pressure", "Gigapascals", "1e9", 1000000000, kSI},
     {"Pressure", "Grams per Sq Centimetre", "g0/1000/1e-4", 98.0665, kNist},
@@ -733,8 +751,9 @@ const Definition kDefinitions[] = {
     {"Time", "Nanoseconds", "1e-9", 1.0e-9, kSI},
     {"Time", "Picoseconds", "1e-12", 1.0e-12, kSI},
     {"Time", "Seconds", "1", 1, kSI},
-    {"Time", "Sidereal Days", "d/1.002737909350795", 86164.0905308328857269, "IAU 1982: mean sidereal day at J2000"},
-    {"Time", "Sidereal Months", "27.321661*d", 2360591.5104, "mean sidereal month at J2000"},
+    {"Time", "Sidereal Days", "d/1.002737909350795", 86164.0905308328857269,
+     "IAU 1982: mean sidereal day at J2000"},
+    {"Time", "Sidereal Months", "27.321661547*d", 2360591.5576608, "mean sidereal month at J2000"},
     {"Time", "Sidereal Years", "365.256363004*d", 31558149.7635456, "IERS: sidereal year at J2000"},
     {"Time", "Weeks", "7*d", 604800, kSI},
     {"Time", "Years", "a365", 31536000, "365 days"},
@@ -768,10 +787,12 @@ const Definition kDefinitions[] = {
     {"Velocity", "Kilometres per Hour", "1000/h", 0.277777777777777777778, kSI},
     {"Velocity", "Kilometres per Minute", "1000/min", 16.6666666666666666667, kSI},
     {"Velocity", "Kilometres per Second", "1000", 1000, kSI},
-    {"Velocity", "Knots (UK)", "6080*ft/h", 0.514773333333333333333, "Admiralty knot: 6080 feet per hour"},
+    {"Velocity", "Knots (UK)", "6080*ft/h", 0.514773333333333333333,
+     "Admiralty knot: 6080 feet per hour"},
     {"Velocity", "Knots (US)", "1852/h", 0.514444444444444444444, kSI},
     {"Velocity", "KPH", "1000/h", 0.277777777777777777778, kSI},
-    {"Velocity", "Mach (Dry Air at Sea Level)", "a0_ISA", 340.294107786935328727, "ICAO standard atmosphere at sea level"},
+    {"Velocity", "Mach (Dry Air at Sea Level)", "a0_ISA", 340.294107786935328727,
+     "ICAO standard atmosphere at sea level"},
     {"Velocity", "Metres per Hour", "1/h", 0.000277777777777777777778, kSI},
     {"Velocity", "Metres per Minute", "1/min", 0.0166666666666666666667, kSI},
     {"Velocity", "Metres per Second", "1", 1, kSI},
@@ -785,7 +806,8 @@ const Definition kDefinitions[] = {
     {"Velocity", "Millimetres per Second", "0.001", 0.001, kSI},
     {"Velocity", "MPH", "mi/h", 0.44704, kNist},
     {"Velocity", "Speed of Light", "299792458", 299792458, kSI},
-    {"Velocity", "Speed of Sound (Dry Air at Sea Level)", "a0_ISA", 340.294107786935328727, "ICAO standard atmosphere at sea level"},
+    {"Velocity", "Speed of Sound (Dry Air at Sea Level)", "a0_ISA", 340.294107786935328727,
+     "ICAO standard atmosphere at sea level"},
     {"Volume", "Acre-Feet", "acre*ft", 1233.48183754752, kNist},
     {"Volume", "Acre-Inches", "acre*in", 102.79015312896, kNist},
     {"Volume", "Barrels (Liquid)", "31.5*USgal", 0.119240471196, kNist},
@@ -812,7 +834,8 @@ const Definition kDefinitions[] = {
     {"Volume", "Stere", "1", 1, kSI},
     {"Volume", "Tablespoon", "USgal/256", 1.478676478125e-5, kNist},
     {"Volume", "Teaspoon", "USgal/768", 4.92892159375e-6, kNist},
-    {"Volume (Dry)", "Barrels (US)", "7056*in^3*1000", 115.627123584, "NIST SP 811: 7056 cubic inches"},
+    {"Volume (Dry)", "Barrels (US)", "7056*in^3*1000", 115.627123584,
+     "NIST SP 811: 7056 cubic inches"},
     {"Volume (Dry)", "Bushels", "USbu*1000", 35.23907016688, "NIST SP 811: 2150.42 cubic inches"},
     {"Volume (Dry)", "Gills (UK)", "UKgal*1000/32", 0.1420653125, kUk},
     {"Volume (Dry)", "Gills (US)", "USgal*1000/32", 0.11829411825, kNist},
@@ -837,6 +860,66 @@ TEST_F(UnitConverter, EveryFactorByItsDefinition) {
     }
   }
   EXPECT_EQ(next, std::size(kDefinitions)) << "definitions of units the catalogue lacks";
+}
+
+// What the window shows is the exact value of the definitions rounded to 15 significant
+// digits, halves to even: the values below were worked out apart from the program, in
+// exact fractions (pi and the square root to 80 digits) from the definitions of the table
+// above. Among them the readings whose 16th digit and beyond lie nearest to a half (where
+// a Double's quotient of two Double factors shows the neighbour), and exact halves
+// (ties), of factors and of the input's own digits.
+TEST_F(UnitConverter, ShownDigitsAreTheDefinitionsCorrectlyRounded) {
+  const struct {
+    const char* category;
+    const char* input;
+    const char* from;
+    const char* to;
+    const char* shown;
+  } cases[] = {
+      {"Pressure", "1", "Atmospheres", "Pounds per Sq Inch", "14.6959487755134"},
+      {"Pressure", "1", "Pounds per Sq Inch", "Atmospheres", "0.0680459639098777"},
+      {"Distance", "1", "Parsecs", "Light Years", "3.26156377716743"},
+      {"Distance", "3.7", "Nautical Miles", "Light Years", "7.24299251507028E-13"},
+      {"Flow", "1", "Litres per Second", "Gallons (US) per Minute", "15.8503231414889"},
+      {"Flow", "1", "Cubic Inches per Hour", "Gallons (US) per Minute", "7.21500721500722E-05"},
+      {"Force", "1", "Newtons", "Pounds Force", "0.22480894309971"},
+      {"Fuel Consumption", "1", "Miles per Gallon (UK)", "Kilometres per Litre",
+       "0.354006189934647"},
+      {"Fuel Consumption", "1", "Kilometres per Litre", "Miles per Gallon (UK)",
+       "2.82480936331822"},
+      {"Velocity", "1", "Knots (UK)", "Kilometres per Hour", "1.853184"},
+      {"Velocity", "1", "Kilometres per Hour", "Knots (UK)", "0.539611824837685"},
+      {"Volume (Dry)", "1", "Litres", "Bushels", "0.0283775932584017"},
+      {"Energy", "1", "Therms (59 F)", "Joules", "105480400"},
+      {"Energy", "1", "British Thermal Units (59 F)", "Joules", "1054.804"},
+      {"Energy", "1", "Therms (59 F)", "Therms (IT)", "0.999761289774968"},
+      {"Energy", "2", "Calories (IT)", "Calories (20 F)", "2.00234343241111"},
+      {"Time", "1", "Sidereal Months", "Days", "27.321661547"},
+      {"Time", "1", "Sidereal Months", "Hours", "655.719877128"},
+      {"Time", "1", "Days", "Sidereal Months", "0.0366009950851544"},
+      {"Mass", "1", "Roman Pounds (librae)", "Grams", "327.45"},
+      {"Mass", "1", "Libras (Roman)", "Grams", "327.45"},
+      {"Mass", "1", "Roman Ounces (unciae)", "Grams", "27.2875"},
+      {"Mass", "1", "Libras (Roman)", "Ounces", "11.5504588403901"},
+      {"Mass", "1", "Roman Pounds (librae)", "Roman Ounces (unciae)", "12"},
+      {"Mass", "-2.5", "Slugs", "Pood", "-2.22732916341997"},
+      {"Power", "3.7", "Joules per Hour", "Horsepower (Metric)", "1.39738888445123E-06"},
+      {"Time", "1", "Days", "Sidereal Days", "1.0027379093508"},
+      {"Time", "7", "Days", "Sidereal Days", "7.01916536545556"},
+      {"Data Rate", "1", "Bits per Second", "Megabytes per Hour", "0.000429153442382812"},
+      {"Computer Storage", "-2.5", "Bytes", "Megabytes", "-2.38418579101562E-06"},
+      {"Computer Storage", "0.3", "Blocks", "Gigabytes", "1.43051147460938E-07"},
+      {"Mass", "1", "Pounds (Troy)", "Livre", "0.762486749004062"},
+      {"Distance", "1.000000000000005", "Metres", "Metres", "1"},
+      {"Distance", "1.000000000000015", "Metres", "Metres", "1.00000000000002"},
+      {"Distance", "0.1", "Feet", "Inches", "1.2"},
+  };
+  for (const auto& c : cases) {
+    const ConverterOutput out = ConvertInput(c.input, c.category, Position(c.category, c.from),
+                                             Position(c.category, c.to), 0);
+    EXPECT_EQ(out.text, c.shown) << c.input << " " << c.from << " to " << c.to;
+    EXPECT_FALSE(out.failed);
+  }
 }
 
 TEST_F(UnitConverter, TemperatureFormulas) {

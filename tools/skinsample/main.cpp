@@ -30,7 +30,12 @@
 //                   stream holds 64 MiB of zeros);
 //   Padded.ovskin   the built-in skin with two of its pictures cut to their 54-byte header
 //                   and padded with zeros to 60 MiB each, in an archive of some 200 KB: each
-//                   file within what one file may be, far beyond what its picture needs.
+//                   file within what one file may be, far beyond what its picture needs;
+//   Wide.ovskin     the built-in skin with every BMP picture replaced by a valid 740 x 740
+//                   32-bit picture (opaque grey): each one well within what a picture may
+//                   be, together far more than the skin needs;
+//   WideScreen.ovskin the built-in skin whose ButtonGlyphs.GIF claims a 4095 x 4095
+//                   logical screen around a frame of one pixel.
 // orvel-skinsample --shipped Amber|Graphite SKIN_FOLDER ARCHIVE
 // Packs a skin the program ships from the pictures and Skin.ini orvel-skingen --palette
 // drew into SKIN_FOLDER, with its own description and effects:
@@ -64,9 +69,10 @@ constexpr size_t kBmpBitsAt = 28;
 constexpr size_t kBmpCompressionAt = 30;
 constexpr size_t kBmpHeadersSize = 54;
 
-// An uncompressed 24-bit bottom-up BMP of one colour.
-Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+// An uncompressed 24- or 32-bit (opaque) bottom-up BMP of one colour.
+Bytes SolidBmp(int width, int height, int bits, uint8_t red, uint8_t green, uint8_t blue) {
+  const size_t bytesPerPixel = static_cast<size_t>(bits / 8);
+  const size_t stride = (static_cast<size_t>(width) * bytesPerPixel + 3) / 4 * 4;
   const size_t size = kBmpHeadersSize + stride * static_cast<size_t>(height);
   Bytes bmp(size, 0);
   auto put32 = [&](size_t at, uint32_t v) {
@@ -81,16 +87,36 @@ Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue
   put32(kBmpWidthAt, static_cast<uint32_t>(width));
   put32(kBmpHeightAt, static_cast<uint32_t>(height));
   bmp[26] = 1;  // one plane
-  bmp[kBmpBitsAt] = 24;
+  bmp[kBmpBitsAt] = static_cast<uint8_t>(bits);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const size_t p =
-          kBmpHeadersSize + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+      const size_t p = kBmpHeadersSize + static_cast<size_t>(y) * stride +
+                       static_cast<size_t>(x) * bytesPerPixel;
       bmp[p] = blue;
       bmp[p + 1] = green;
       bmp[p + 2] = red;
+      if (bytesPerPixel == 4) bmp[p + 3] = 0xFF;
     }
   return bmp;
+}
+
+Bytes SolidBmp24(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+  return SolidBmp(width, height, 24, red, green, blue);
+}
+
+// A GIF of one pixel (colour 0 of a two-colour table) on a logical screen of the given
+// size: the screen descriptor, the table, the frame's descriptor and its LZW codes
+// (clear, 0, end with a minimum code size of 2), the trailer.
+Bytes OnePixelGif(uint16_t screenWidth, uint16_t screenHeight) {
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+  for (uint16_t v : {screenWidth, screenHeight}) {
+    gif.push_back(static_cast<uint8_t>(v));
+    gif.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  const Bytes rest = {0x80, 0, 0, 0x20, 0x20, 0x20, 0xFF, 0xFF, 0xFF, 0x2C, 0, 0,   0,
+                      0,    1, 0, 1,    0,    0,    2,    2,    0x44, 0x01, 0, 0x3B};
+  gif.insert(gif.end(), rest.begin(), rest.end());
+  return gif;
 }
 
 bool ReadFile(const fs::path& path, Bytes& out) {
@@ -306,6 +332,30 @@ int PackShipped(const std::string& name, const fs::path& folder, const fs::path&
 
 }  // namespace
 
+// The Wide and WideScreen samples (see the usage above) from the built-in skin's files.
+bool PackWideSamples(std::vector<SkinPacker::PackFile> builtin, const fs::path& out) {
+  constexpr int kWideSide = 740;
+  constexpr uint16_t kWideScreenSide = 4095;
+  std::vector<SkinPacker::PackFile> wide = builtin;
+  int bmps = 0;
+  for (SkinPacker::PackFile& f : wide)
+    if (Lower(fs::path(f.name).extension().string()) == ".bmp") {
+      f.data = SolidBmp(kWideSide, kWideSide, 32, 0x80, 0x80, 0x80);
+      ++bmps;
+    }
+  int gifs = 0;
+  for (SkinPacker::PackFile& f : builtin)
+    if (Lower(f.name) == "buttonglyphs.gif") {
+      f.data = OnePixelGif(kWideScreenSide, kWideScreenSide);
+      ++gifs;
+    }
+  if (bmps == 0 || gifs != 1) {
+    std::fprintf(stderr, "orvel-skinsample: the built-in skin lacks its BMP pictures or glyphs\n");
+    return false;
+  }
+  return Pack(wide, out / "Wide.ovskin") && Pack(builtin, out / "WideScreen.ovskin");
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--shipped")
     return PackShipped(argv[2], argv[3], argv[4]);
@@ -485,5 +535,5 @@ int main(int argc, char** argv) {
     }
     if (cut != 2 || !WriteFile(out / "Padded.ovskin", SkinPacker::BuildArchive(padded))) return 1;
   }
-  return 0;
+  return PackWideSamples(builtin, out) ? 0 : 1;
 }

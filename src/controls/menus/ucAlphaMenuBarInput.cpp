@@ -37,6 +37,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
+#include "runtime/App.h"
 #include "runtime/Form.h"
 #include "runtime/PictureBox.h"
 #include "services/mSkinModuleServices.h"
@@ -157,6 +158,9 @@ void ucAlphaMenuBar::TimerSetMenuBar_Timer() {
   const win::HWND h = hWnd();
   const int w = Width(), ht = Height();
   // Out of the form: a top-level, layered window owned by the form, at the form's place.
+  // As a window of its own it is seen in the desktop's window lists: it is titled for the
+  // person, not by the control's name.
+  win::SetWindowText(h, "Menu bar of " + vb::App::Title());
   win::SetParent(h, 0);
   win::SetWindowLong(h, win::GWL_STYLE,
                      (win::GetWindowLong(h, win::GWL_STYLE) & ~win::WS_CHILD) | win::WS_POPUP);

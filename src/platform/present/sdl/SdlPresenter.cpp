@@ -17,6 +17,7 @@
 // saves as on a close and ends; the presenter then lets go of the display.
 #include "platform/present/sdl/SdlPresenter.h"
 #include "platform/present/ChangedPixels.h"
+#include "platform/present/QuietStderr.h"
 
 #include <SDL.h>
 #include <poll.h>
@@ -201,13 +202,14 @@ bool Presenter::open(const Options& options, std::string& error) {
   // tries it. Then only an X display can answer, and SDL is told so (SDL_VIDEODRIVER
   // still chooses); with no X display either there is nothing to try.
   if (!SDL_getenv("SDL_VIDEODRIVER") && !WaylandReachable()) {
+    // The X display was tried already and its reason told; nothing else is left.
+    if (options.x11DisplayFailed) {
+      error.clear();
+      return false;
+    }
     const char* x11 = SDL_getenv("DISPLAY");
     if (!x11 || !*x11) {
       error = "no display available (DISPLAY is not set, nor XDG_RUNTIME_DIR for a Wayland one)";
-      return false;
-    }
-    if (options.x11DisplayFailed) {
-      error.clear();
       return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -216,13 +218,20 @@ bool Presenter::open(const Options& options, std::string& error) {
     // caller's reason standing.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // What Xlib prints when an X server refuses the connection is the reason, said once.
+  std::string librarySaid;
+  if (present::CallQuietly([] { return SDL_Init(SDL_INIT_VIDEO); }, librarySaid) != 0) {
+    const char* display = SDL_getenv("DISPLAY");
     if (options.x11DisplayFailed && !SDL_getenv("SDL_VIDEODRIVER"))
       error.clear();
+    else if (!librarySaid.empty() && display && *display)
+      error = std::string("the X display \"") + display + "\" refused the connection (" +
+              librarySaid + ")";
     else
       error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
   }
+  if (!librarySaid.empty()) std::fprintf(stderr, "%s\n", librarySaid.c_str());
   // SDL falls back to drivers that show nothing when no display answers; those count as
   // no display unless asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -493,7 +502,12 @@ void Presenter::mouseButton(const SDL_MouseButtonEvent& e) {
 void Presenter::key(const SDL_KeyboardEvent& e) {
   KeyCode k = MapKey(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
   bool down = e.state == SDL_PRESSED;
-  if (down) dropNextText_ = k.vk != 0 && detail::charForKey(k.vk) != 0;
+  // The text of this key is dropped where the window system makes the key's characters
+  // itself, and where Ctrl or the left Alt is held: with those it types nothing (SDL counts
+  // a layout's AltGr as the right Alt, which types that level's characters).
+  if (down)
+    dropNextText_ = (k.vk != 0 && detail::keyMakesChars(k.vk)) ||
+                    (e.keysym.mod & (KMOD_CTRL | KMOD_LALT)) != 0;
   if (!k.vk) return;
   RawInput in;
   in.kind = RawInput::Key;

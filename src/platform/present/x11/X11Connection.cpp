@@ -21,6 +21,7 @@
 
 #include <sys/shm.h>
 
+#include "platform/present/QuietStderr.h"
 #include "platform/present/x11/X11OutputBuffer.h"
 
 namespace win::x11 {
@@ -93,34 +94,10 @@ int ErrorTrap::end() {
 
 namespace {
 
-// Longest line of its own that Xlib prints when a server refuses a connection.
-constexpr size_t kMaxXlibLine = 512;
-
 // XOpenDisplay, with what Xlib itself prints meanwhile on standard error (the server's
 // reason for refusing the connection) taken into `said` instead.
 Display* OpenDisplayQuietly(const char* name, std::string& said) {
-  int pipeFds[2];
-  const int savedErr = dup(STDERR_FILENO);
-  if (savedErr < 0 || pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    if (savedErr >= 0) close(savedErr);
-    return XOpenDisplay(name);
-  }
-  std::fflush(stderr);
-  dup2(pipeFds[1], STDERR_FILENO);
-  Display* display = XOpenDisplay(name);
-  std::fflush(stderr);
-  dup2(savedErr, STDERR_FILENO);
-  close(savedErr);
-  close(pipeFds[1]);
-  char buffer[kMaxXlibLine];
-  ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-  close(pipeFds[0]);
-  if (n > 0) said.assign(buffer, static_cast<size_t>(n));
-  while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
-    said.pop_back();
-  for (char& c : said)
-    if (c == '\n' || c == '\r') c = ' ';
-  return display;
+  return present::CallQuietly([name] { return XOpenDisplay(name); }, said);
 }
 
 // Whether something listens on the local X socket of display number `number` (the

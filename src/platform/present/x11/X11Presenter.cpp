@@ -849,8 +849,12 @@ void Presenter::key(const XKeyEvent& e, bool grabbed) {
   if (k.vk) pushKey(k.vk, down, k.scan, k.extended);
   if (!down) return;
   // The character the key types, unless the window system makes it from the key itself
-  // (as it does for the keys it knows the characters of).
-  if (k.vk && detail::charForKey(k.vk) != 0) return;
+  // (as it does for the keys it knows the characters of, with the modifiers the program
+  // sees when it takes the key). With Ctrl or Alt held the window system types nothing for
+  // the other keys: Ctrl+2 or Alt+2 is a command, never a "2" as well. (A layout's third
+  // level, AltGr, is a modifier of its own and still types its characters.)
+  if (k.vk && detail::keyMakesChars(k.vk)) return;
+  if (e.state & (ControlMask | Mod1Mask)) return;
   XKeyEvent copy = e;
   KeySym sym = 0;
   char buffer[32];
