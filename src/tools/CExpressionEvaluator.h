@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/EvaluatorCore.h"
 #include "tools/ExprParser.h"
 
 class CExpressionEvaluator {
@@ -52,6 +53,11 @@ class CExpressionEvaluator {
 
  private:
   bool fail(const std::string& message);
+  // What the evaluator core is given: the calculator's operators, functions and
+  // constants, and the angle unit and random numbers set now.
+  tools::EvaluatorRules Rules() const;
+  // Error (and ErrorToken) for the status the token ended the evaluation with.
+  void Report(tools::EvalStatus status, std::string_view token);
 
   std::string expression_;
   std::string postfix_;

@@ -1,7 +1,7 @@
 // The grapher's rules that need no window: the abscissas a plot visits and how its
-// points join into a curve, the step read from the accuracy box, the pen styles by name and number,
-// the options kept in the settings section GrapherOptions, and the texts of the size and
-// coordinates labels.
+// points join into a curve, the step read from the accuracy box, the pen styles by name
+// and number, the options kept in the settings section GrapherOptions, and the texts of
+// the size and coordinates labels.
 #pragma once
 
 #include <array>

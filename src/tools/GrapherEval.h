@@ -1,31 +1,17 @@
-// The grapher evaluator's tokens as operations, shared by the text evaluator and the
-// prepared formula.
+// The grapher evaluator's differences from the expression calculator's, as what the
+// evaluator core (EvaluatorCore.h) is given: the delimiters "*/+-%^()" alone (no integer
+// division, remainder or logarithm to a base), the first 30 functions, no constant "g",
+// no angle unit (the trigonometric functions take radians) and the square root computed
+// as the power 0.5. Every failure gives 0, whatever its kind.
 #pragma once
 
-#include <string_view>
-
-#include "tools/ExprParser.h"
-#include "tools/ToolMath.h"
+#include "tools/EvaluatorCore.h"
 
 namespace tools {
 
-extern const ParserRules kGrapherRules;
-
-// The token standing for the abscissa in a prepared formula: a byte that valid UTF-8
-// never holds.
-constexpr char kSlotByte = '\xFF';
-
-struct GrapherOp {
-  enum Kind : unsigned char { Binary, Negate, Apply, Push, Slot, Fail } kind = Fail;
-  char op = 0;            // Binary: the operator
-  bool negative = false;  // Apply: negate the result
-  Function function = Function::Sin;
-  double value = 0;  // Push
-};
-
-GrapherOp TranslateGrapherToken(std::string_view token);
-
-// Runs one operation; false when the evaluation fails.
-bool RunGrapherOp(const GrapherOp& op, ValueStack& stack, double slotValue);
+// The rules of typed text (Calculate).
+const EvaluatorRules& GrapherRules();
+// The same with kSlotByte standing for the abscissa (the prepared formula).
+const EvaluatorRules& GrapherFormulaRules();
 
 }  // namespace tools

@@ -11,7 +11,7 @@
 #include "tools/Calculate.h"
 #include "tools/GrapherEval.h"
 
-struct GrapherFormula::Op : tools::GrapherOp {};
+struct GrapherFormula::Op : tools::EvalOp {};
 
 namespace {
 
@@ -97,8 +97,9 @@ GrapherFormula::GrapherFormula(std::string_view formula) {
   // Only the substituted abscissa may read as the slot.
   std::string typed(formula);
   std::replace(typed.begin(), typed.end(), tools::kSlotByte, kTypedSlotStandIn);
-  tools::PostfixText built = tools::BuildPostfix(
-      Substitute(typed, std::string_view(&tools::kSlotByte, 1)), tools::kGrapherRules);
+  tools::PostfixText built =
+      tools::BuildPostfix(Substitute(typed, std::string_view(&tools::kSlotByte, 1)),
+                          tools::GrapherFormulaRules().parser);
   if (built.tooDeep) {
     program_.push_back(Op{});  // fails at once, as the text evaluator does
     return;
@@ -110,7 +111,7 @@ GrapherFormula::GrapherFormula(std::string_view formula) {
   std::string token;
   char delimiter;
   while (scanner.next(token, delimiter))
-    program_.push_back(Op{tools::TranslateGrapherToken(token)});
+    program_.push_back(Op{tools::TranslateToken(token, tools::GrapherFormulaRules())});
   // The number format must read the abscissa's text back exactly for the shortcut.
   constexpr double kProbe = -1234.00000000005;
   std::optional<double> probe = vb::TextToDouble(GrapherAbscissaText(kProbe));
@@ -123,9 +124,10 @@ double GrapherFormula::value(double x) const {
   // The abscissa as the evaluator would read its text.
   std::optional<double> slot;
   tools::ValueStack stack;
+  const tools::FunctionStyle& style = tools::GrapherFormulaRules().style;
   for (const Op& op : program_) {
     double slotValue = 0;
-    if (op.kind == tools::GrapherOp::Slot) {
+    if (op.kind == tools::EvalOp::Slot) {
       if (!slot) {
         slot = fastAbscissa_ && std::abs(x) < kFastAbscissaLimit
                    ? RoundedAbscissa(x)
@@ -134,7 +136,7 @@ double GrapherFormula::value(double x) const {
       if (!slot) return 0;
       slotValue = *slot;
     }
-    if (!tools::RunGrapherOp(op, stack, slotValue)) return 0;
+    if (tools::RunOp(op, stack, style, slotValue) != tools::EvalStatus::Ok) return 0;
   }
   return stack.pop();
 }

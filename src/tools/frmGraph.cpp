@@ -466,8 +466,9 @@ void frmGraph::Plot() {
       return false;
     }
     curve.Add({x, formula.value(x)});
-    const int drawn = points++;
-    if (drawn == 1 || drawn % kPointsPerPump == 0) return PumpDuringPlot();
+    // (The loop's own points: after its first and then every hundredth.)
+    const int visited = points++;
+    if (visited == 1 || visited % kPointsPerPump == 0) return PumpDuringPlot();
     return true;
   });
   lastPlotPoints_ = points;

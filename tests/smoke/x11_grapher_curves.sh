@@ -45,19 +45,19 @@ area=("$((gx + 95))" "$gy" "$((gw - 100))" "$((gh - 22))")
 scale_edit=("$((gx + 40))" "$((gy + 106))")
 accuracy_box=("$((gx + 40))" "$((gy + 169))")
 formula_box=("$((gx + 50))" "$((gy + 250))")
+# The bare form below the Close button: no control there shows a hint. (A hint of a box
+# would show over the drawing area; moved to the root window, the pointer leaves the
+# program no move to hide it by.)
+rest=("$((gx + 50))" "$((gy + gh - 10))")
 mark
 
-# Replaces the text of the box at X Y with TEXT, as a person selects it all and types.
+# Replaces the text of the box at X Y with TEXT, as a person selects it all and types,
+# the pointer resting on the bare form meanwhile.
 retype() {
-  xdotool mousemove "$1" "$2" click 1
+  xdotool mousemove "$1" "$2" click 1 mousemove "${rest[@]}"
   poll holds_keyboard "$grapher" || fail "the grapher lost the keyboard"
   xdotool key ctrl+a
   xdotool type --delay 30 "$3"
-}
-# Enter, and the pointer away to the screen's far corner: a hint of the box under it
-# would show over the drawing area.
-plot() {
-  xdotool key Return mousemove 1270 1010
 }
 # Whether the area on the screen shows the reference curve of FORMULA SCALE ACCURACY.
 shows_curve() {
@@ -72,7 +72,7 @@ for plot in "sin(x)*5 10 0.1" "x^9 10 0.1" "hsin(x) 20 0.1" "tan(x) 128 0.1" "1/
   retype "${scale_edit[@]}" "$scale"
   retype "${accuracy_box[@]}" "$accuracy"
   retype "${formula_box[@]}" "$formula"
-  plot
+  xdotool key Return
   found=
   poll shows_curve "$formula" "$scale" "$accuracy" || fail "the curve is not the reference's: $found"
   mark
@@ -83,7 +83,7 @@ done
 step="abc and Enter"
 retype "${formula_box[@]}" "tan(x)"
 retype "${accuracy_box[@]}" "abc"
-plot
+xdotool key Return
 poll shows_curve "tan(x)" 128 0.1 || fail "the curve is not the one of the step 0.1: $found"
 mark
 exit 0

@@ -75,6 +75,11 @@ TEST_F(GrapherEvaluator, ValuesAndFailuresGiveZero) {
       {"g", "0"},        // nor a grapher constant
       {"7\\2", "0"},
       {"7 \\ 2", "7"},
+      // Nor the calculator's remainder and logarithm to a base: what follows the first
+      // operand is left over.
+      {"7 | 2", "7"},
+      {"100 l 10", "100"},
+      {"100 L 10", "100"},
       {"1e400", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(vb::DoubleToText(Eval(c.text), "."), c.shown) << c.text;
