@@ -189,6 +189,40 @@ foreach(size 16 24 32 48 64 128 256)
   endif()
 endforeach()
 
+# The installed program's --help names its manual page as the manual system finds it:
+# by name where the program's folder is on PATH, by its path otherwise. The Help menu
+# says the same words (one function gives both).
+if(EXISTS "${PREFIX}/bin/orvelcalc")
+  foreach(on_path IN ITEMS yes no)
+    if(on_path)
+      set(path "${PREFIX}/bin:/usr/bin:/bin")
+      set(want "More in the manual page: man orvelcalc\n")
+    else()
+      set(path "/usr/bin:/bin")
+      set(want "More in the manual page: man ${PREFIX}/share/man/man1/orvelcalc.1\n")
+    endif()
+    execute_process(COMMAND env "PATH=${path}" "${PREFIX}/bin/orvelcalc" --help
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(FIND "${out}" "${want}" at)
+    if(NOT rc EQUAL 0 OR at LESS 0)
+      fail("bin/orvelcalc --help with PATH=${path} does not end with '${want}': ${out}${err}")
+    endif()
+  endforeach()
+endif()
+
+# The README's removal (scripts/uninstall.sh with the manifest) leaves nothing in a prefix
+# the installation made: neither the files nor the folders they were in.
+# (as cmake writes a manifest: one file a line, no line break after the last)
+string(REPLACE ";" "\n" manifest_text "${listed}")
+file(WRITE "${PREFIX}.manifest" "${manifest_text}")
+execute_process(COMMAND "${SOURCE}/scripts/uninstall.sh" "${PREFIX}.manifest"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(REMOVE "${PREFIX}.manifest")
+file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
+if(NOT rc EQUAL 0 OR left)
+  fail("scripts/uninstall.sh (${rc}: ${out}) left in the prefix: ${left}")
+endif()
+
 file(REMOVE_RECURSE "${PREFIX}")
 if(failures)
   message(FATAL_ERROR "The installation is incomplete:\n${failures}")
