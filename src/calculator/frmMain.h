@@ -420,6 +420,9 @@ class frmMain : public vb::Form {
   // and, unless the session ends, in a message box; false then. `programEnds`: the exit
   // save's (the changes are lost), not a save while the program runs on.
   bool TellUnsavedSettings(bool programEnds = false);
+  // Says `text` (a save that failed) on standard error and, unless the session ends, in
+  // a message box with the warning icon.
+  void TellSaveFailure(const std::string& text);
   // SaveSettings' keys of the log window and the scientific keypad (places only from the
   // normal state).
   void SaveSatelliteSettings(bool normal);

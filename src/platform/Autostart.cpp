@@ -133,7 +133,10 @@ std::string DesktopExecLine(const std::vector<std::string>& argv) {
   return escaped;
 }
 
-bool WriteAutostartEntry(std::string_view valueName, std::string_view command) {
+namespace {
+
+// The entry's text for a value; empty when the command cannot be written as one.
+std::string AutostartEntryText(std::string_view valueName, std::string_view command) {
   std::vector<std::string> argv = SplitAutostartCommand(command);
   // The program names itself in its program folder, where no executable lies when that
   // is the user's data folder: the entry starts the file that runs.
@@ -142,23 +145,40 @@ bool WriteAutostartEntry(std::string_view valueName, std::string_view command) {
     if (!exe.empty()) argv[0] = exe;
   }
   std::string exec = DesktopExecLine(argv);
-  if (exec.empty()) return false;
+  if (exec.empty()) return {};
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Version=1.0\n"
+         "Name=" +
+         DesktopString(valueName.empty() ? "Orvel Calculator" : valueName) +
+         "\n"
+         "Exec=" +
+         exec +
+         "\n"
+         "Terminal=false\n";
+}
+
+}  // namespace
+
+bool WriteAutostartEntry(std::string_view valueName, std::string_view command) {
+  const std::string entry = AutostartEntryText(valueName, command);
+  if (entry.empty()) {
+    errno = EINVAL;
+    return false;
+  }
   std::string path = AutostartEntryPath(valueName);
   std::string folder = ParentFolder(path);
   mkdir(ParentFolder(folder).c_str(), 0700);
   mkdir(folder.c_str(), 0700);
-  std::string entry =
-      "[Desktop Entry]\n"
-      "Type=Application\n"
-      "Version=1.0\n"
-      "Name=" +
-      DesktopString(valueName.empty() ? "Orvel Calculator" : valueName) +
-      "\n"
-      "Exec=" +
-      exec +
-      "\n"
-      "Terminal=false\n";
   return WriteFileAtomically(path, entry);
+}
+
+bool AutostartEntryMatches(std::string_view valueName, std::string_view command) {
+  std::string text;
+  // An entry far larger than any this program writes is not one of its own.
+  constexpr size_t kLargestEntry = 64u * 1024;
+  if (!ReadWholeFile(AutostartEntryPath(valueName), text, kLargestEntry)) return false;
+  return text == AutostartEntryText(valueName, command);
 }
 
 bool RemoveAutostartEntry(std::string_view valueName) {

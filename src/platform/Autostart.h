@@ -26,8 +26,11 @@ std::vector<std::string> SplitAutostartCommand(std::string_view command);
 std::string DesktopExecLine(const std::vector<std::string>& argv);
 
 // Writes (atomically) or removes the entry for a value. Returns whether it succeeded
-// (removing a missing entry succeeds).
+// (removing a missing entry succeeds); errno tells why not.
 bool WriteAutostartEntry(std::string_view valueName, std::string_view command);
 bool RemoveAutostartEntry(std::string_view valueName);
+// Whether the entry for a value is there and is exactly what WriteAutostartEntry writes
+// for `command`.
+bool AutostartEntryMatches(std::string_view valueName, std::string_view command);
 
 }  // namespace win

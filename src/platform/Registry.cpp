@@ -294,6 +294,43 @@ HKEY NewHandle(const OpenKey& key) {
   return Keys().add(std::make_unique<OpenKey>(key));
 }
 
+// A stored value: its type and its bytes; nullopt when the store holds none of that name.
+std::optional<std::pair<DWORD, std::string>> StoredValue(const IniDocument& doc, const OpenKey& key,
+                                                         const char* valueName) {
+  auto stored = doc.Find(SectionOf(key), ValueKey(valueName));
+  if (!stored) return std::nullopt;
+  std::string_view s = StripProfileQuotes(*stored);
+  size_t colon = s.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  DWORD type =
+      static_cast<DWORD>(std::strtoul(std::string(s.substr(0, colon)).c_str(), nullptr, 10));
+  return std::make_pair(type, Unescape(s.substr(colon + 1)));
+}
+
+// The command an autostart value holds (its text up to the first NUL); nullopt when the
+// store holds no string value of that name.
+std::optional<std::string> StoredCommand(const IniDocument& doc, const OpenKey& key,
+                                         const char* valueName) {
+  auto value = StoredValue(doc, key, valueName);
+  if (!value || value->first != REG_SZ) return std::nullopt;
+  return value->second.substr(0, value->second.find('\0'));
+}
+
+// Makes a value's autostart entry what the store says: written for a command, removed
+// for none. The store is what the program reads back, so the entry follows it.
+bool EntryFollows(const std::optional<std::string>& command, const char* valueName) {
+  const char* name = valueName ? valueName : "";
+  return command ? WriteAutostartEntry(name, *command) : RemoveAutostartEntry(name);
+}
+
+// After a store write that failed: the entry goes back to what the store still holds,
+// and errno keeps the store's failure.
+void EntryBack(const std::optional<std::string>& before, const char* valueName) {
+  const int error = errno;
+  EntryFollows(before, valueName);
+  errno = error;
+}
+
 }  // namespace
 
 std::string UserConfigHome() {
@@ -357,15 +394,10 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
   IniDocument doc;
   if (LoadStore(doc) != StoreState::Ok) return ERROR_FILE_NOT_FOUND;
-  auto stored = doc.Find(SectionOf(*target), ValueKey(valueName));
+  auto stored = StoredValue(doc, *target, valueName);
   if (!stored) return ERROR_FILE_NOT_FOUND;
-  std::string_view s = StripProfileQuotes(*stored);
-  size_t colon = s.find(':');
-  if (colon == std::string_view::npos) return ERROR_FILE_NOT_FOUND;
-  DWORD storedType =
-      static_cast<DWORD>(std::strtoul(std::string(s.substr(0, colon)).c_str(), nullptr, 10));
-  std::string bytes = Unescape(s.substr(colon + 1));
-  if (type) *type = storedType;
+  const std::string& bytes = stored->second;
+  if (type) *type = stored->first;
   DWORD size = static_cast<DWORD>(bytes.size());
   if (!data) {
     if (dataSize) *dataSize = size;
@@ -390,21 +422,35 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYT
   std::string bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
   IniDocument doc;
   if (LoadStore(doc) != StoreState::Ok) return ERROR_WRITE_FAULT;
-  if (IsAutostartKey(*target) && type == REG_SZ) {
-    std::string command = bytes.substr(0, bytes.find('\0'));
-    if (!WriteAutostartEntry(valueName ? valueName : "", command)) return ERROR_WRITE_FAULT;
+  // An autostart value and its entry change together: the entry first (a failure leaves
+  // both as they were), then the store; a store that cannot be written takes the entry
+  // back. A run killed between the two leaves them apart until the next start repairs
+  // the entry from the store (RepairAutostartEntry).
+  const bool autostart = IsAutostartKey(*target);
+  const std::optional<std::string> before =
+      autostart ? StoredCommand(doc, *target, valueName) : std::nullopt;
+  if (autostart) {
+    const std::optional<std::string> command =
+        type == REG_SZ ? std::optional(bytes.substr(0, bytes.find('\0'))) : std::nullopt;
+    if (!EntryFollows(command, valueName)) return ERROR_WRITE_FAULT;
   }
   doc.Set(SectionOf(*target), ValueKey(valueName), std::to_string(type) + ":" + Escape(bytes));
-  return SaveStore(doc) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  if (SaveStore(doc)) return ERROR_SUCCESS;
+  if (autostart) EntryBack(before, valueName);
+  return ERROR_WRITE_FAULT;
 }
 
 LONG RegDeleteValue(HKEY key, const char* valueName) {
   auto target = Resolve(key, nullptr);
   if (!target) return ERROR_INVALID_HANDLE;
-  if (IsAutostartKey(*target) && !RemoveAutostartEntry(valueName ? valueName : ""))
-    return ERROR_WRITE_FAULT;
   IniDocument doc;
   if (LoadStore(doc) != StoreState::Ok) return ERROR_WRITE_FAULT;
+  // As in RegSetValueEx: the entry goes first, and comes back when the store cannot be
+  // written. A value that is not there leaves no entry either.
+  const bool autostart = IsAutostartKey(*target);
+  const std::optional<std::string> before =
+      autostart ? StoredCommand(doc, *target, valueName) : std::nullopt;
+  if (autostart && !RemoveAutostartEntry(valueName ? valueName : "")) return ERROR_WRITE_FAULT;
   const std::string section = SectionOf(*target);
   if (!doc.DeleteKey(section, ValueKey(valueName))) return ERROR_FILE_NOT_FOUND;
   // The key stays for this run; the store keeps no empty section.
@@ -412,7 +458,24 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
     doc.DeleteSection(section);
     CreatedKeys().push_back(FullName(target->root, EscapedPath(target->path)));
   }
-  return SaveStore(doc) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  if (SaveStore(doc)) return ERROR_SUCCESS;
+  if (autostart) EntryBack(before, valueName);
+  return ERROR_WRITE_FAULT;
+}
+
+bool RepairAutostartEntry(HKEY root, const char* subKey, const char* valueName) {
+  auto target = Resolve(root, subKey);
+  if (!target || !IsAutostartKey(*target)) return false;
+  const char* name = valueName ? valueName : "";
+  // New files that a run ended during a write left beside the store and the entry.
+  RemoveAtomicWriteLeftovers(RegistryStorePath());
+  RemoveAtomicWriteLeftovers(AutostartEntryPath(name));
+  IniDocument doc;
+  // A store that cannot be read says nothing about the entry: it stays.
+  if (LoadStore(doc) != StoreState::Ok) return false;
+  const std::optional<std::string> command = StoredCommand(doc, *target, valueName);
+  if (command && AutostartEntryMatches(name, *command)) return true;
+  return EntryFollows(command, valueName);
 }
 
 LONG RegCloseKey(HKEY key) {

@@ -70,6 +70,14 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, 
 LONG RegDeleteValue(HKEY key, const char* valueName);
 LONG RegCloseKey(HKEY key);
 
+// An autostart value and its entry are written together, but a process killed between
+// the two leaves them apart. This makes the entry of `valueName` in the autostart list
+// `subKey` of `root` follow the store, which is what the program reads back: written (when
+// it differs) for a stored command, removed when none is stored. The new files a write of
+// either left behind go first. False when the entry could not be made to follow, or the
+// key is no autostart list, or the store cannot be read (the entry then stays).
+bool RepairAutostartEntry(HKEY root, const char* subKey, const char* valueName);
+
 // The user's configuration folder: the override when set, else $XDG_CONFIG_HOME when
 // it is an absolute path, else $HOME/.config. Tests point it at a temporary folder.
 std::string UserConfigHome();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +23,11 @@ namespace win {
 
 namespace {
 
-// What the running copy says: this text, then its process id and a line end.
+// What the running copy says: this text, then its process id, a blank, the name it
+// answers under and a line end.
 constexpr std::string_view kAnswer = "orvelcalc running ";
-// The longest answer read (the text and a process id).
-constexpr size_t kMaxAnswer = 64;
+// The longest answer read (the text, a process id and a name).
+constexpr size_t kMaxAnswer = 256;
 // Copies asking at the same moment that the listening socket keeps waiting.
 constexpr int kListenBacklog = 8;
 // The queue is looked at very often; the socket at most this often (steady clock).
@@ -37,6 +39,7 @@ constexpr std::string_view kSocketSuffix = ".sock";
 
 int g_listening = -1;
 std::string g_listeningPath;
+std::string g_listeningName;
 std::chrono::steady_clock::time_point g_lastLook{};
 
 bool fitsAddress(const std::string& path) {
@@ -135,6 +138,7 @@ bool AnswerAsRunningCopy(const std::string& name) {
       if (bound && ::listen(fd, kListenBacklog) == 0) {
         g_listening = fd;
         g_listeningPath = path;
+        g_listeningName = name;
         return true;
       }
       if (bound) ::unlink(path.c_str());
@@ -168,7 +172,8 @@ void detail::answerWaitingCopies() {
   const auto now = std::chrono::steady_clock::now();
   if (now - g_lastLook < kAnswerEvery) return;
   g_lastLook = now;
-  const std::string answer = std::string(kAnswer) + std::to_string(long(::getpid())) + "\n";
+  const std::string answer =
+      std::string(kAnswer) + std::to_string(long(::getpid())) + " " + g_listeningName + "\n";
   for (;;) {
     const int fd = ::accept4(g_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // nobody (more) asks
@@ -183,87 +188,142 @@ void detail::answerWaitingCopies() {
   }
 }
 
+namespace {
+
+// One call of the asking copy: the place, the connection, the process that listens there
+// and what it said so far.
+struct Call {
+  std::string path;
+  int fd = -1;
+  long pid = 0;
+  std::string heard;
+};
+
+// Whether `answer` (a whole line) is a copy's of this program answering under `name`: the
+// text, a process id, the name. A listener that says anything else is none.
+bool IsAnswerFor(const std::string& answer, const std::string& name) {
+  if (!answer.starts_with(kAnswer)) return false;
+  const std::string_view rest = std::string_view(answer).substr(kAnswer.size());
+  const size_t blank = rest.find(' ');
+  if (blank == 0 || blank == std::string_view::npos ||
+      rest.substr(0, blank).find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  return rest.substr(blank + 1) == name + "\n";
+}
+
+// The places to call, the recorded one first: it holds whatever this copy's environment
+// says. The record is only a hint: what listens there is asked like any other.
+std::vector<std::string> placesToCall(const std::string& name,
+                                      const std::function<std::string()>& recordedPath) {
+  std::vector<std::string> paths = socketPaths(name, false);
+  if (recordedPath) {
+    const std::string recorded = recordedPath();
+    if (!recorded.empty() && recorded.front() == '/' && fitsAddress(recorded) &&
+        std::find(paths.begin(), paths.end(), recorded) == paths.end())
+      paths.insert(paths.begin(), recorded);
+  }
+  return paths;
+}
+
+// Calls the place; the call, or none when nothing there takes calls (EAGAIN: it listens
+// but does not take them, stopped or hanging). `foreign` when another user's process
+// took it.
+std::optional<Call> callPlace(const std::string& path, bool& foreign) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  sockaddr_un address;
+  const socklen_t length = addressOf(path, address);
+  ucred peer{};
+  const bool known =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && peerOf(fd, peer);
+  // Only this user's process is asked: another user's is no copy of this user's,
+  // whatever it would say.
+  if (known && peer.uid == ::getuid()) return Call{path, fd, long(peer.pid), {}};
+  if (known) foreign = true;
+  ::close(fd);
+  return std::nullopt;
+}
+
+// Reads what a call has to say. True when the call goes on (no whole line yet); else the
+// call is over: `answered` when it was the answer for `name`, `wrong` when it said
+// something else.
+bool hearCall(Call& call, const std::string& name, bool& answered, bool& wrong) {
+  char buffer[kMaxAnswer];
+  const ssize_t n = ::recv(call.fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  if (n > 0 && call.heard.size() + size_t(n) <= kMaxAnswer) {
+    call.heard.append(buffer, size_t(n));
+    if (call.heard.find('\n') == std::string::npos) return true;
+    answered = IsAnswerFor(call.heard, name);
+    wrong = !answered;
+    return false;
+  }
+  // An end without a whole answer (a copy that stopped answering as it ended), or one
+  // longer than any answer: over, and called again a moment later.
+  wrong = n > 0;
+  return false;
+}
+
+}  // namespace
+
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting,
                                 const std::function<std::string()>& recordedPath) {
   RunningCopyReply reply;
-  // Looked up again while waiting: a copy still starting may not have made its folder.
-  std::vector<std::string> paths;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  int fd = -1;
-  std::string heard;
-  auto hangUp = [&] {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    heard.clear();
-  };
+  std::vector<Call> calls;              // open, in the order their places were called
+  std::vector<std::string> passedOver;  // places where a listener answered as none
+  bool foreign = false;
+  long silent = 0;  // a copy of this user's that was called and has not answered yet
   // Every wait below is a slice of the time left: nothing here blocks longer (a listener
   // whose queue of waiting connections is full, because it stopped taking them, refuses
   // a non-blocking connect at once instead of holding it).
-  auto pause = [&] { ::poll(nullptr, 0, std::min(kAskSliceMs, msLeft(until))); };
-  // Connects to the first place where a copy listens; false when none does.
-  auto connectAny = [&] {
-    paths = socketPaths(name, false);
-    // The place the listening copy recorded comes first: it holds whatever this copy's
-    // environment says.
-    if (recordedPath) {
-      const std::string recorded = recordedPath();
-      if (!recorded.empty() && recorded.front() == '/' && fitsAddress(recorded) &&
-          std::find(paths.begin(), paths.end(), recorded) == paths.end())
-        paths.insert(paths.begin(), recorded);
-    }
-    for (const std::string& path : paths) {
-      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      if (fd < 0) return false;
-      sockaddr_un address;
-      const socklen_t length = addressOf(path, address);
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return true;
-      // EAGAIN: it listens but does not take connections (stopped, or hanging).
-      hangUp();
-    }
-    return false;
-  };
-  while (msLeft(until) > 0) {
+  while (msLeft(until) > 0 && !reply.answered) {
     // The end of the session ends the wait at once.
     if (SessionEndRequested()) break;
     if (keepWaiting && !keepWaiting()) {
       reply.gone = true;
       break;
     }
-    if (fd < 0) {
-      if (!connectAny()) {
-        pause();  // nobody listens yet (a copy still starting), or nobody takes the call
+    // Looked up again every time: a copy still starting may not listen yet.
+    for (const std::string& path : placesToCall(name, recordedPath)) {
+      auto same = [&](const Call& c) { return c.path == path; };
+      if (std::find(passedOver.begin(), passedOver.end(), path) != passedOver.end() ||
+          std::any_of(calls.begin(), calls.end(), same))
         continue;
+      if (auto call = callPlace(path, foreign)) {
+        if (silent == 0) silent = call->pid;
+        calls.push_back(std::move(*call));
       }
-      ucred peer{};
-      if (!peerOf(fd, peer)) {
-        hangUp();
-        pause();
-        continue;
-      }
-      if (peer.uid != ::getuid()) {
-        // Another user's process: no copy of this user's, whatever it would say. Final.
-        reply.foreign = true;
-        break;
-      }
-      reply.pid = long(peer.pid);
     }
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, std::min(kAskSliceMs, msLeft(until))) <= 0) continue;
-    char buffer[kMaxAnswer];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n > 0 && heard.size() + size_t(n) <= kMaxAnswer) {
-      heard.append(buffer, size_t(n));
-      if (heard.find('\n') == std::string::npos) continue;
-      reply.answered = heard.starts_with(kAnswer);
-      if (reply.answered) break;
+    std::vector<pollfd> looks;
+    for (const Call& c : calls) looks.push_back({c.fd, POLLIN, 0});
+    const int slice = std::min(kAskSliceMs, msLeft(until));
+    if (looks.empty() || ::poll(looks.data(), looks.size(), slice) <= 0) {
+      if (looks.empty()) ::poll(nullptr, 0, slice);
+      continue;
     }
-    // An end without an answer (a copy that stopped answering as it ended), or a wrong
-    // one: asked again a moment later.
-    hangUp();
-    pause();
+    for (size_t i = calls.size(); i-- > 0;) {
+      if (looks[i].revents == 0) continue;
+      bool answered = false, wrong = false;
+      if (hearCall(calls[i], name, answered, wrong)) continue;
+      if (answered) {
+        reply.answered = true;
+        reply.pid = calls[i].pid;
+      }
+      // A listener that says something else is no copy of this program for this name:
+      // passed over for the other places, and its process is not the one named.
+      if (wrong) {
+        passedOver.push_back(calls[i].path);
+        if (silent == calls[i].pid) silent = 0;
+      }
+      ::close(calls[i].fd);
+      calls.erase(calls.begin() + long(i));
+    }
   }
-  hangUp();
+  if (!reply.answered) reply.pid = !calls.empty() ? calls.front().pid : silent;
+  reply.foreign = !reply.answered && reply.pid == 0 && foreign;
+  for (const Call& c : calls) ::close(c.fd);
   return reply;
 }
 

@@ -10,10 +10,13 @@
 // The socket is a file in this user's private runtime folder, or private folder in /tmp
 // (platform/PrivateFolder.h), so no other local user can reach it, nor bind the name
 // first. The copy that runs records the socket's path beside the lock, so that a copy
-// started from another environment (another runtime folder, or none) finds it there; the running copy answers
-// only processes of its own user, and an asker takes an answer only from one. Every wait
-// of the asking copy is bounded by its time: its connects never block, and a copy that
-// listens without taking connections only makes it wait that long.
+// started from another environment (another runtime folder, or none) finds it there. The
+// record is only a hint: the running copy answers only processes of its own user, with its
+// process id and the name it answers under, and an asker takes an answer only from a
+// process of its own user that names the name it asks under; any other listener, at the
+// recorded place or another, is passed over for the next place. Every wait of the asking
+// copy is bounded by its time: its connects never block, and a copy that listens without
+// taking connections only makes it wait that long.
 #pragma once
 
 #include <functional>
@@ -37,7 +40,7 @@ struct RunningCopyReply {
   bool answered = false;  // the copy answered: it takes its messages
   bool gone = false;      // keepWaiting said no: the copy is gone, this one may run
   long pid = 0;           // the copy's process id, 0 when not known
-  bool foreign = false;   // another user's process listens there: it is not asked again
+  bool foreign = false;   // only another user's process listened: it was not asked
 };
 // Asks the copy that answers under `name` and waits at most waitMs for its answer (a copy
 // that is only starting may not listen yet: it is asked again until the time is up).

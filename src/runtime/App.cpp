@@ -16,6 +16,7 @@
 #include "platform/Module.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RunningCopy.h"
+#include "platform/SessionEnd.h"
 #include "platform/WindowQueue.h"
 
 namespace vb {
@@ -65,6 +66,13 @@ void InstanceLock::ReleaseAndRemove() {
   ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
+}
+
+void InstanceLock::GiveWay() {
+  if (!Holds()) return;
+  ::close(fd_);
+  fd_ = -1;
+  prevInstance_ = true;
 }
 
 bool InstanceLock::Record(const std::string& line) {
@@ -196,14 +204,47 @@ bool& RunLockInFallback() {
   return fallback;
 }
 
+// The run's lock on the program folder itself (a descriptor of the folder, locked), -1
+// while it holds none; and whether the last claim found it held by another process while
+// the lock file was free.
+int& FolderLock() {
+  static int fd = -1;
+  return fd;
+}
+bool& FolderHeldElsewhere() {
+  static bool held = false;
+  return held;
+}
+
+enum class FolderClaim { Held, HeldElsewhere, None };
+
+// Locks the program folder for the run. The folder is what the copies share and no start
+// can swap under a running copy (its lock file can be removed or replaced meanwhile).
+FolderClaim ClaimFolder(const std::string& folder) {
+  if (FolderLock() >= 0) return FolderClaim::Held;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FolderClaim::None;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    FolderLock() = fd;
+    return FolderClaim::Held;
+  }
+  const bool elsewhere = errno == EWOULDBLOCK;
+  ::close(fd);
+  return elsewhere ? FolderClaim::HeldElsewhere : FolderClaim::None;
+}
+
+void ReleaseFolder() {
+  if (FolderLock() >= 0) ::close(FolderLock());
+  FolderLock() = -1;
+}
+
 // Takes a claim that holds the lock as the run's, and answers later instances under it.
 void HoldLock(std::unique_ptr<InstanceLock> lock) {
   RunLock() = std::move(lock);
   if (!RunLock()->Holds()) return;
   // Later instances learn from the lock file where this one answers, whatever their
   // environment.
-  if (win::AnswerAsRunningCopy(RunLock()->Name()))
-    RunLock()->Record(win::RunningCopyListeningPath());
+  if (win::AnswerAsRunningCopy(RunName())) RunLock()->Record(win::RunningCopyListeningPath());
   // A process that ends without ReleaseRunLock (the driver, a test) leaves no socket
   // file or lock folder behind either.
   static const bool released = std::atexit([] { ReleaseRunLock(); }) == 0;
@@ -214,9 +255,9 @@ void HoldLock(std::unique_ptr<InstanceLock> lock) {
 
 namespace {
 
-// The run's claim on the lock: in the program folder, else in the shared place; one that
+// The claim on the lock file: in the program folder, else in the shared place; one that
 // neither holds it nor sees it held when neither can hold a lock file.
-std::unique_ptr<InstanceLock> Claim() {
+std::unique_ptr<InstanceLock> ClaimFile() {
   RunLockFolder() = Path();
   RunLockInFallback() = false;
   auto claim = std::make_unique<InstanceLock>(RunLockFolder());
@@ -228,6 +269,19 @@ std::unique_ptr<InstanceLock> Claim() {
     return shared;
   }
   // No folder at all: the run goes without a lock (it cannot keep to one copy).
+  return claim;
+}
+
+// The run's claim: the lock file's, and with it the program folder's own lock. A free lock
+// file in a folder another process holds is one that was replaced or removed under a
+// running copy: the claim gives way, and the start asks who runs.
+std::unique_ptr<InstanceLock> Claim() {
+  auto claim = ClaimFile();
+  FolderHeldElsewhere() = false;
+  if (claim->Holds() && ClaimFolder(Path()) == FolderClaim::HeldElsewhere) {
+    FolderHeldElsewhere() = true;
+    claim->GiveWay();
+  }
   return claim;
 }
 
@@ -245,7 +299,7 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
     reply.gone = true;  // this instance holds the lock: no other one runs
     return reply;
   }
-  const std::string name = RunLock()->Name();
+  const std::string name = RunName();
   // Where the running instance answers, as it recorded beside its lock (read again at
   // every look: an instance still starting may not have recorded it yet).
   std::string recordedAt = RunLock()->Recorded();
@@ -265,7 +319,27 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
   reply.gone = asked.gone;
   reply.pid = asked.pid;
   reply.foreign = asked.foreign;
+  // Only the folder was held, and no copy of this user's listens: what holds the folder is
+  // no copy of this program (a copy that is stopped still takes the call). This instance
+  // runs, on the lock file alone.
+  if (!asked.answered && !asked.gone && asked.pid == 0 && FolderHeldElsewhere() &&
+      !win::SessionEndRequested()) {
+    std::unique_ptr<InstanceLock> claim = ClaimFile();
+    if (claim->Holds()) {
+      HoldLock(std::move(claim));
+      reply.gone = true;
+    }
+  }
   return reply;
+}
+
+std::string RunName() {
+  struct stat folder {};
+  if (::stat(Path().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+    return "orvelcalc-" + std::to_string(::getuid()) + "-" + std::to_string(folder.st_dev) + "-" +
+           std::to_string(folder.st_ino);
+  const std::unique_ptr<InstanceLock>& lock = RunLock();
+  return lock ? lock->Name() : std::string();
 }
 
 void ReleaseRunLock() {
@@ -278,6 +352,7 @@ void ReleaseRunLock() {
     ::rmdir(RunLockFolder().c_str());
   }
   lock.reset();
+  ReleaseFolder();
 }
 
 }  // namespace App

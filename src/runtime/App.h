@@ -30,6 +30,9 @@ class InstanceLock {
 
   // Removes the lock file and lets go of the lock (only a claim that holds it).
   void ReleaseAndRemove();
+  // Lets go of the lock, leaving the file, for a holder found by other means: the claim
+  // then stands as a later one (PrevInstance).
+  void GiveWay();
 
   // The holder writes a line into the lock file for the later claims to read (where it
   // answers them); false when it cannot. A later claim reads it back: empty when the
@@ -60,7 +63,10 @@ void set_Title(std::string_view title);
 // Whether another instance of the program runs: the first call claims the instance lock
 // in the program folder (or, when that folder cannot hold the lock file, in a private
 // folder of this user in /tmp, in a file named after the program folder; the same place
-// for every start, whatever its environment) and keeps it for the run.
+// for every start, whatever its environment) and keeps it for the run. Beside it the run
+// holds a lock on the program folder itself, which no start can replace or remove as it
+// can the lock file: a claim whose lock file is free while another process holds the
+// folder asks whether a copy runs before it takes the run (RunningInstanceReply).
 // The instance that holds the lock answers later instances from its message queue
 // (platform/RunningCopy.h).
 bool PrevInstance();
@@ -73,7 +79,13 @@ struct RunningInstanceReply {
   long pid = 0;  // the running instance's process id, 0 when not known
   bool foreign = false;  // another user's process listened in its place
 };
+// When only the program folder's own lock was found held and nothing answered as a copy
+// of this user's (a process that is none holds the folder), this instance takes the lock
+// file and runs: `gone`.
 RunningInstanceReply AskRunningInstance(unsigned waitMs);
+// The name the instances of this program folder talk under: this user's, and the
+// folder's device and inode (the lock file's when the folder cannot be looked at).
+std::string RunName();
 // Ends the run's claim: the running instance stops answering (its socket goes), and a
 // lock held in the fallback folder is removed with that folder. A later PrevInstance
 // claims anew.

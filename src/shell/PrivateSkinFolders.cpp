@@ -6,9 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "platform/PrivateFolder.h"
+#include "skin/mSkinUnpacker.h"
 
 namespace PrivateSkinFolders {
 
@@ -16,8 +22,63 @@ namespace {
 
 // The lock file in each folder, and the name it is made under before it is locked (so that
 // a start looking at the folder meanwhile never finds it unlocked).
-constexpr const char* kLockName = ".in-use";
+constexpr std::string_view kLockName = mSkinUnpacker::kInUseMarkName;
 constexpr const char* kLockDraftName = ".in-use.draft";
+
+// A noted place: a link of this name (and the place's hash) to it in the note folder.
+constexpr std::string_view kNotePrefix = "skin-base-";
+
+std::string NoteName(const std::string& base) {
+  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a of the path
+  for (unsigned char c : base) hash = (hash ^ c) * 0x100000001b3u;
+  char name[40];
+  std::snprintf(name, sizeof name, "%s%016llx", std::string(kNotePrefix).c_str(),
+                static_cast<unsigned long long>(hash));
+  return name;
+}
+
+// Whether `base` holds a folder of this user's whose name starts with kNamePrefix.
+bool HoldsOwnFolder(const std::string& base) {
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (std::string_view(entry->d_name).starts_with(kNamePrefix) &&
+        ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The places noted in `folder` (this user's private folder), each with its note's path.
+std::vector<std::pair<std::string, std::string>> NotedIn(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> noted;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return noted;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!std::string_view(entry->d_name).starts_with(kNotePrefix)) continue;
+    char target[4096];
+    const ssize_t n = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target - 1);
+    if (n <= 0) continue;
+    noted.emplace_back(std::string(target, size_t(n)), folder + "/" + entry->d_name);
+  }
+  ::closedir(dir);
+  return noted;
+}
+
+// The note of `base` goes when nothing of this user's is left there; the note folder goes
+// with its last note (a copy that made it for its socket or lock makes it again).
+void ForgetWhenEmpty(const std::string& base, const std::string& note) {
+  if (HoldsOwnFolder(base)) return;
+  ::unlink(note.c_str());
+  const size_t slash = note.rfind('/');
+  if (slash != std::string::npos && slash > 0) ::rmdir(note.substr(0, slash).c_str());
+}
 
 }  // namespace
 
@@ -27,7 +88,7 @@ bool HoldWhileRunning(const std::string& folder) {
   const int fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      ::rename(draft.c_str(), (folder + "/" + kLockName).c_str()) != 0) {
+      ::rename(draft.c_str(), (folder + "/" + std::string(kLockName)).c_str()) != 0) {
     ::close(fd);
     ::unlink(draft.c_str());
     return false;
@@ -51,7 +112,8 @@ int RemoveAbandoned(const std::string& base) {
     const int folder =
         ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) continue;
-    const int lock = ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int lock =
+        ::openat(folder, std::string(kLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     // The lock is free only when the run that held it has ended.
     if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) abandoned.emplace_back(name);
     if (lock >= 0) ::close(lock);
@@ -63,6 +125,45 @@ int RemoveAbandoned(const std::string& base) {
     std::error_code ec;
     // remove_all removes links themselves, never what they point to.
     if (std::filesystem::remove_all(std::filesystem::path(base) / name, ec) > 0 && !ec) ++removed;
+  }
+  return removed;
+}
+
+bool NoteBase(const std::string& base) {
+  if (base.empty() || base.front() != '/' || base == win::SharedTempFolder()) return true;
+  const std::string folder =
+      win::MakePrivateFolder(win::SharedTempFolder(), win::ProgramRuntimeFolderName());
+  if (folder.empty()) return false;
+  const std::string note = folder + "/" + NoteName(base);
+  return ::symlink(base.c_str(), note.c_str()) == 0 || errno == EEXIST;
+}
+
+void ForgetBaseWhenEmpty(const std::string& base) {
+  for (const std::string& folder :
+       win::OwnPrivateFolders(win::SharedTempFolder(), win::ProgramRuntimeFolderName()))
+    for (const auto& [noted, note] : NotedIn(folder))
+      if (noted == base) ForgetWhenEmpty(base, note);
+}
+
+int RemoveAbandonedEverywhere(const std::vector<std::string>& bases) {
+  std::vector<std::string> looked;
+  int removed = 0;
+  auto removeIn = [&](const std::string& base) {
+    if (std::find(looked.begin(), looked.end(), base) != looked.end()) return;
+    looked.push_back(base);
+    removed += RemoveAbandoned(base);
+  };
+  for (const std::string& base : bases) removeIn(base);
+  for (const std::string& folder :
+       win::OwnPrivateFolders(win::SharedTempFolder(), win::ProgramRuntimeFolderName())) {
+    for (const auto& [base, note] : NotedIn(folder)) {
+      // Only a place where what this user makes stays this user's is cleared (a noted
+      // folder may have been replaced since by one open to others).
+      if (base.front() == '/' &&
+          (win::IsPrivateFolder(base) || win::IsSafeFolderForPrivateFolders(base)))
+        removeIn(base);
+      ForgetWhenEmpty(base, note);
+    }
   }
   return removed;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PrivateSkinFolders {
 
@@ -23,5 +24,18 @@ bool HoldWhileRunning(const std::string& folder);
 // without a lock (a run that had not taken it yet) and everything else stay; nothing is
 // followed through a link. Returns how many were removed.
 int RemoveAbandoned(const std::string& base);
+
+// A start looks for such folders in the places its own environment names; one started
+// from another environment (no runtime folder, another TMPDIR) would miss those of a killed
+// run. So a run that makes its folder in `base` notes that place where every start of this
+// user looks, whatever its environment: in this user's private folder in the shared place
+// (win::SharedTempFolder). False when it cannot be noted.
+bool NoteBase(const std::string& base);
+// Forgets `base` when no folder of this user's with such a name is left in it.
+void ForgetBaseWhenEmpty(const std::string& base);
+// RemoveAbandoned in each of `bases` and in every place noted, each place once; a noted
+// place is forgotten when none of this user's folders is left in it (or it is gone).
+// Returns how many folders were removed.
+int RemoveAbandonedEverywhere(const std::vector<std::string>& bases);
 
 }  // namespace PrivateSkinFolders

@@ -30,24 +30,26 @@ std::string ReadRegistryValue(win::HKEY& RootKey, std::string_view SubKey,
   return trimmed;
 }
 
-void WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
+bool WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
                         std::string_view Data) {
   const std::string subKey(SubKey), valueName(ValueName), data(Data);
   win::HKEY key = 0;
-  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return;
+  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return false;
   // The stored size counts the NUL, so that a read returns the whole text.
-  win::RegSetValueEx(key, valueName.c_str(), 0, win::REG_SZ,
-                     reinterpret_cast<const win::BYTE*>(data.c_str()),
-                     static_cast<win::DWORD>(data.size() + 1));
+  const win::LONG status = win::RegSetValueEx(key, valueName.c_str(), 0, win::REG_SZ,
+                                              reinterpret_cast<const win::BYTE*>(data.c_str()),
+                                              static_cast<win::DWORD>(data.size() + 1));
   win::RegCloseKey(key);
+  return status == win::ERROR_SUCCESS;
 }
 
-void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName) {
+bool DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName) {
   const std::string subKey(SubKey), valueName(ValueName);
   win::HKEY key = 0;
-  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return;
-  win::RegDeleteValue(key, valueName.c_str());
+  if (win::RegCreateKey(RootKey, subKey.c_str(), &key) != win::ERROR_SUCCESS) return false;
+  const win::LONG status = win::RegDeleteValue(key, valueName.c_str());
   win::RegCloseKey(key);
+  return status == win::ERROR_SUCCESS || status == win::ERROR_FILE_NOT_FOUND;
 }
 
 std::string AutostartCommand() {
@@ -81,11 +83,16 @@ void RenewAutostart() {
   if (stored != AutostartCommand() && stored == ProgramFolderAutostartCommand()) SetAutostart(true);
 }
 
-void SetAutostart(bool on) {
+bool SetAutostart(bool on) {
   if (on)
-    WriteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName, AutostartCommand());
-  else
-    DeleteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName);
+    return WriteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName,
+                              AutostartCommand());
+  return DeleteRegistryValue(win::HKEY_LOCAL_MACHINE, kRunKey, kAutostartValueName);
+}
+
+void RepairAutostart() {
+  const std::string subKey(kRunKey), valueName(kAutostartValueName);
+  win::RepairAutostartEntry(win::HKEY_LOCAL_MACHINE, subKey.c_str(), valueName.c_str());
 }
 
 }  // namespace RegistryMod

@@ -17,9 +17,11 @@ inline constexpr win::DWORD kReadBufferBytes = 255;
 std::string ReadRegistryValue(win::HKEY& RootKey, std::string_view SubKey,
                               std::string_view ValueName);
 // Stores Data as a string value with its terminating NUL, the key made when missing.
-void WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
+// Both return whether the change was stored (errno tells why not); deleting a value that
+// is not there succeeds.
+bool WriteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName,
                         std::string_view Data);
-void DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName);
+bool DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string_view ValueName);
 
 // ---- Autostart ----
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -34,8 +36,12 @@ std::string AutostartCommand();
 // program's name in the program folder (a path where no executable lies when the program
 // folder is the user's data folder, but one that names this program all the same).
 bool IsAutostartOn();
-// Writes the value, or deletes it.
-void SetAutostart(bool on);
+// Writes the value, or deletes it; false when that failed (errno tells why), the value
+// and the log-on entry then being as they were.
+bool SetAutostart(bool on);
+// At start: the log-on entry follows the value (a run killed while it changed the two may
+// have left them apart), and the new files an ended write left beside either go.
+void RepairAutostart();
 // Writes AutostartCommand when the value holds the program folder's form of it.
 void RenewAutostart();
 

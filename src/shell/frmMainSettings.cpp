@@ -147,16 +147,20 @@ void frmMain::SaveSatelliteSettings(bool normal) {
 bool frmMain::TellUnsavedSettings(bool programEnds) {
   const std::string text = mINISettingsManage::UnsavedSettingsText(programEnds);
   if (text.empty()) return true;
+  TellSaveFailure(text);
+  return false;
+}
+
+void frmMain::TellSaveFailure(const std::string& text) {
   std::fprintf(stderr, "Orvel Calculator: %s\n", text.c_str());
   // At the end of the session nobody could answer.
-  if (m_SessionEnds || win::SessionEndRequested() || !ShowMessageBox) return false;
+  if (m_SessionEnds || win::SessionEndRequested() || !ShowMessageBox) return;
   constexpr int kStyleExclamation = 48;
   MessageBoxRequest request;
   request.prompt = text;
   request.style = kStyleExclamation;
   request.customSounds = true;
   ShowMessageBox(request);
-  return false;
 }
 
 void frmMain::SaveSettings() {

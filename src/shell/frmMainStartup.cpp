@@ -37,6 +37,7 @@
 #include "services/mSkinModuleServices.h"
 #include "shell/BuiltinResources.h"
 #include "shell/PrivateSkinFolders.h"
+#include "shell/RegistryMod.h"
 #include "shell/mBuiltinSkin.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
@@ -480,9 +481,10 @@ void frmMain::ClearTempFolder() {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(temp, ec))) return;
   mSkinUnpacker::ClearFolder(temp, true);
-  // What the clearing leaves (empty subfolders) goes with the folder; links are removed
-  // as links, never followed.
+  // What the clearing leaves (empty subfolders, a private folder's in-use mark) goes with
+  // the folder; links are removed as links, never followed.
   fs::remove_all(temp, ec);
+  if (m_PrivateTempFolder) PrivateSkinFolders::ForgetBaseWhenEmpty(fs::path(temp).parent_path());
 }
 
 void frmMain::ChooseTempFolder() {
@@ -531,11 +533,16 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   std::string tried;
   for (const std::string& base : PrivateSkinFolderBases()) {
     std::string candidate = (fs::path(base) / kPrivateTempTemplate).string();
+    // Noted first: a run killed as soon as its folder is made leaves it where every later
+    // start looks.
+    PrivateSkinFolders::NoteBase(base);
     if (mkdtemp(candidate.data())) {
       folder = candidate;
       break;
     }
-    tried += (tried.empty() ? "" : ", ") + base + " (" + std::strerror(errno) + ")";
+    const int error = errno;
+    PrivateSkinFolders::ForgetBaseWhenEmpty(base);
+    tried += (tried.empty() ? "" : ", ") + base + " (" + std::strerror(error) + ")";
   }
   // A folder that takes files (a small one that took the write check) may still keep the
   // settings and the log: only the skin goes elsewhere then, and only that is said.
@@ -560,7 +567,10 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   if (made->empty())
     std::atexit([] {
       std::error_code ignored;
-      for (const std::string& path : *made) fs::remove_all(path, ignored);
+      for (const std::string& path : *made) {
+        fs::remove_all(path, ignored);
+        PrivateSkinFolders::ForgetBaseWhenEmpty(fs::path(path).parent_path());
+      }
     });
   made->push_back(folder);
   std::fprintf(
@@ -610,9 +620,12 @@ void frmMain::ClearUnfinishedSaves() {
   win::RemoveAtomicWriteLeftovers(win::ResolvePath(mINISettingsManage::SettingsFilePath()));
   win::RemoveAtomicWriteLeftovers(frmExprCalc::LogFilePath());
   mLogFile::KeepUnsavedTempLogFiles(vb::App::Path());
+  // A run ended while it changed the autostart value may have left its log-on entry
+  // apart from it: the entry follows the value again.
+  RegistryMod::RepairAutostart();
   // The skin folders outside the program folder that killed runs left behind.
-  for (const std::string& base : PrivateSkinFolderBases())
-    PrivateSkinFolders::RemoveAbandoned(base);
+  // Those of starts from other environments are found where every start notes its place.
+  PrivateSkinFolders::RemoveAbandonedEverywhere(PrivateSkinFolderBases());
 }
 
 // ---- The window on the screen -------------------------------------------------------------

@@ -194,4 +194,6 @@ class frmOptions : public vb::Form {
   bool refusedCombination_ = false;
   int32_t liveModifiers_ = 0;
   int32_t liveKeyCode_ = 0;
+  // What the last Apply has to tell of an autostart change that failed; empty when none.
+  std::string autostartFailure_;
 };

@@ -9,8 +9,11 @@
 // use. An archive that fails leaves the current skin, its files and its settings as
 // they were, and the window says so on the Skin page.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "calculator/frmMain.h"
+#include "platform/Autostart.h"
 #include "platform/Profile.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
@@ -120,8 +123,12 @@ bool frmOptions::ApplyOptions() {
     applied = ApplyOptionsInBatch();
   }
   // A rewrite that failed is told of; its changes are kept and written with the next
-  // save (at the latest the exit's).
-  if (frmMain* main = MainWindow()) main->TellUnsavedSettings();
+  // save (at the latest the exit's). So is an autostart change that failed.
+  if (frmMain* main = MainWindow()) {
+    main->TellUnsavedSettings();
+    if (!autostartFailure_.empty()) main->TellSaveFailure(autostartFailure_);
+  }
+  autostartFailure_.clear();
   return applied;
 }
 
@@ -161,8 +168,18 @@ bool frmOptions::ApplyOptionsInBatch() {
 
   // Autostart: the entry holds the program's command, or there is none.
   const bool autostart = cAlphaCheckBoxStartup.Value();
-  if (autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty())
-    RegistryMod::SetAutostart(autostart);
+  if ((autostart ? !RegistryMod::IsAutostartOn() : !StoredAutostart().empty()) &&
+      !RegistryMod::SetAutostart(autostart)) {
+    // The value and the log-on entry are as they were: the box shows that, and the person
+    // hears why.
+    const int error = errno;
+    const bool on = RegistryMod::IsAutostartOn();
+    cAlphaCheckBoxStartup.set_Value(on);
+    autostartFailure_ = "The autostart setting could not be saved in " + win::RegistryStorePath() +
+                        " and " + win::AutostartEntryPath(RegistryMod::kAutostartValueName) + " (" +
+                        std::strerror(error) + "). The program " +
+                        (on ? "still starts" : "does not start") + " at log-on.";
+  }
 
   // Always on top: the main window with every window it owns takes the change as the tray
   // menu's item gives it, this window among them, in the order they stood; then this

@@ -481,7 +481,9 @@ void ClearFolder(const std::string& folderPath, bool SubFolders) {
   scan.SetFullPath(false);
   scan.ScanFolder(folderPath);
   if (scan.Files().empty()) return;
-  for (const std::string& file : scan.Files()) fs::remove(file, ec);  // a link goes as a link
+  const fs::path mark = (fs::path(folderPath) / kInUseMarkName).lexically_normal();
+  for (const std::string& file : scan.Files())
+    if (fs::path(file).lexically_normal() != mark) fs::remove(file, ec);  // a link goes as a link
   if (!SubFolders) return;
   // Innermost folders first, so that each folder is empty when its turn comes.
   const std::string root = WithSeparator(folderPath);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "skin/mUncompress.h"
@@ -134,9 +135,16 @@ enum class WholeUnpack {
 };
 WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check = {});
 
+// The mark a run keeps in a Temp folder of its own for as long as it lives (a file it holds
+// locked, so that a later start can tell the folder of a killed run from one in use).
+// ClearFolder leaves it in the folder it clears: every unpack of the run empties Temp, and
+// the mark must outlive them all. Removing the folder itself takes it with the rest.
+inline constexpr std::string_view kInUseMarkName = ".in-use";
+
 // Deletes the files of a folder, and with SubFolders those of its subfolders and then the
-// subfolders themselves (innermost first). Does nothing when the folder holds no file at
-// all. Symbolic links are deleted as links, never followed. Ignores every failure.
+// subfolders themselves (innermost first), except the folder's own in-use mark. Does
+// nothing when the folder holds no file at all. Symbolic links are deleted as links,
+// never followed. Ignores every failure.
 void ClearFolder(const std::string& folderPath, bool SubFolders);
 
 // The archive walk behind UnpackSkin, on an archive in memory: checks the header and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "TempFolder.h"
@@ -235,6 +236,52 @@ TEST_F(RegistryTest, AStoreAnEarlierVersionWroteIsReadAndLeftAsItWas) {
   EXPECT_EQ(dir_.read("config/orvelcalc/registry.ini"), old);
   EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Orvel", "w"), std::nullopt);
   EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Orvel", "v"), std::string("kept\0", 5));
+}
+
+TEST_F(RegistryTest, AnEntryLeftApartFromItsValueFollowsTheValue) {
+  // What a run killed between the two writes (or during one) leaves behind.
+  dir_.write("bin/orvelcalc", "#!/bin/sh\n");
+  const std::string command = dir_ / "bin/orvelcalc -tray";
+  const char* run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string entryName = "config/autostart/orvelcalc-orvel-calculator.desktop";
+  const std::string leftovers[] = {"home/.registry.ini.Ab12Cd",
+                                   "config/autostart/.orvelcalc-orvel-calculator.desktop.Xy34Zw"};
+  struct Case {
+    const char* what;
+    bool value;         // the store holds the value
+    const char* entry;  // the entry's text before; nullptr: none
+    bool entryAfter;    // the entry is there after
+  };
+  const Case cases[] = {
+      {"the value without its entry", true, nullptr, true},
+      {"the entry without its value", false, "[Desktop Entry]\nExec=x\n", false},
+      {"an entry of another command", true, "[Desktop Entry]\nExec=\"/other\"\n", true},
+      {"both together", true, "", true},
+      {"neither", false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, run, "Orvel Calculator", command), ERROR_SUCCESS);
+    const std::string written = dir_.read(entryName);
+    if (!c.value) {
+      HKEY key = 0;
+      ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, run, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+      ASSERT_EQ(RegDeleteValue(key, "Orvel Calculator"), ERROR_SUCCESS);
+      RegCloseKey(key);
+    }
+    std::filesystem::remove(dir_ / entryName);
+    if (c.entry) dir_.write(entryName, *c.entry ? c.entry : written);
+    for (const std::string& file : leftovers) dir_.write(file, "half");
+
+    EXPECT_TRUE(RepairAutostartEntry(HKEY_LOCAL_MACHINE, run, "Orvel Calculator"));
+    EXPECT_EQ(dir_.exists(entryName), c.entryAfter);
+    if (c.entryAfter) EXPECT_EQ(dir_.read(entryName), written);
+    EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, run, "Orvel Calculator"),
+              c.value ? std::optional(command + '\0') : std::nullopt);
+    for (const std::string& file : leftovers) EXPECT_FALSE(dir_.exists(file)) << file;
+  }
+  // Another list is none of the entries' business.
+  EXPECT_FALSE(RepairAutostartEntry(HKEY_LOCAL_MACHINE, "Software\\Other", "Orvel Calculator"));
 }
 
 TEST(Autostart, ExecLineQuoting) {

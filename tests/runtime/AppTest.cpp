@@ -1,8 +1,12 @@
 // The application object: the instance lock and the program folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,14 +89,15 @@ TEST(App, PathFollowsTheProgramHomeAndPrevInstanceHoldsForTheRun) {
   // Another claim on the folder (as a second program would make) sees this run.
   vb::InstanceLock other(folder);
   EXPECT_TRUE(other.PrevInstance());
-  // This run answers that claim under the name they share, from its message queue (the
-  // later copy asks from a thread here, while this one looks at its queue).
-  ASSERT_FALSE(other.Name().empty());
+  // This run answers that claim under the name of the program folder, from its message
+  // queue (the later copy asks from a thread here, while this one looks at its queue).
+  const std::string name = vb::App::RunName();
+  ASSERT_FALSE(name.empty());
   std::atomic<bool> asked{false};
   win::RunningCopyReply reply;
   std::thread later([&] {
     constexpr win::DWORD kWaitMs = 10000;
-    reply = win::AskRunningCopy(other.Name(), kWaitMs, [] { return true; });
+    reply = win::AskRunningCopy(name, kWaitMs, [] { return true; });
     asked = true;
   });
   win::MSG msg;
@@ -159,17 +166,33 @@ struct RunningStart {
 };
 
 // What a later start under `environment` makes of the running one: 0 it answered, 1 it
-// ran as the only copy (a second copy on the folder), 2 no answer, 9 the start hung.
-int LaterStart(const Environment& environment) {
+// ran as the only copy (a second copy on the folder), 2 no answer, 9 the start hung; and
+// the process it names (0 when none).
+struct LaterReply {
+  int code = 9;
+  long pid = 0;
+};
+LaterReply AskAsLaterStart(const Environment& environment, unsigned waitMs = 20000) {
+  int told[2];
+  if (::pipe(told) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     Apply(environment);
-    const vb::App::RunningInstanceReply reply = vb::App::AskRunningInstance(20000);
+    const vb::App::RunningInstanceReply reply = vb::App::AskRunningInstance(waitMs);
+    [[maybe_unused]] const ssize_t n = ::write(told[1], &reply.pid, sizeof reply.pid);
     ::_exit(reply.answered ? 0 : reply.gone ? 1 : 2);
   }
+  ::close(told[1]);
+  LaterReply later;
+  if (::read(told[0], &later.pid, sizeof later.pid) != sizeof later.pid) later.pid = 0;
+  ::close(told[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+  later.code = WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+  return later;
+}
+int LaterStart(const Environment& environment) {
+  return AskAsLaterStart(environment).code;
 }
 
 // Waits until the running start recorded where it answers in the lock file at `lockPath`
@@ -250,6 +273,159 @@ TEST(App, ALaterStartFindsTheRunningOneWhateverItsEnvironment) {
   }
   unsetenv("ORVELCALC_HOME");
   unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The places of one start: the shared place, a program folder and a runtime folder of
+// the test's own, and the environment that names them; all go with it.
+struct StartPlaces {
+  StartPlaces() {
+    vb::App::ReleaseRunLock();  // an earlier test's run
+    home = MakeTempFolder();
+    runtime = MakeTempFolder();
+    EXPECT_FALSE(home.empty());
+    EXPECT_FALSE(runtime.empty());
+    environment = {{"ORVELCALC_HOME", home}, {"XDG_RUNTIME_DIR", runtime}};
+  }
+  ~StartPlaces() {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    std::filesystem::remove_all(runtime, ec);
+    unsetenv("ORVELCALC_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  SharedPlace shared;
+  std::string home, runtime;
+  Environment environment;
+};
+
+TEST(App, OneCopyRunsOnTheFolderWhateverBecomesOfItsLockFile) {
+  const std::string lockName = vb::InstanceLock::kFileName;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock, const std::string& places)> change;
+  };
+  const Case cases[] = {
+      {"removed", [](const std::string& lock, const std::string&) { ::unlink(lock.c_str()); }},
+      {"replaced by a new file",
+       [](const std::string& lock, const std::string&) {
+         ::unlink(lock.c_str());
+         std::ofstream(lock) << "/tmp/nothing.sock\n";
+       }},
+      {"replaced by a link",
+       [](const std::string& lock, const std::string& places) {
+         ::unlink(lock.c_str());
+         std::ofstream(places + "/elsewhere") << "";
+         std::filesystem::create_symlink(places + "/elsewhere", lock);
+       }},
+      // A file this user cannot open (another user's) fails as a folder of the name does.
+      {"replaced by what cannot be opened",
+       [](const std::string& lock, const std::string&) {
+         ::unlink(lock.c_str());
+         ::mkdir(lock.c_str(), 0700);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartPlaces start;
+    {
+      RunningStart running(start.environment);
+      ASSERT_TRUE(Recorded(start.home));
+      c.change(start.home + "/" + lockName, start.runtime);
+      for (int i = 0; i < 2; ++i) {
+        const LaterReply later = AskAsLaterStart(start.environment);
+        EXPECT_EQ(later.code, 0) << "1: a second copy ran; 2: no answer";
+        EXPECT_EQ(later.pid, long(running.pid));
+      }
+    }
+    // With the copy gone, a start runs as the only copy.
+    EXPECT_EQ(LaterStart(start.environment), 1);
+  }
+}
+
+TEST(App, AProcessThatIsNoCopyHoldingTheFolderKeepsNoStartFromRunning) {
+  StartPlaces start;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(start.home.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], "h", 1);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(AskAsLaterStart(start.environment, 1500).code, 1)
+      << "0: something answered; 2: no answer";
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+// A process that listens at `path` and says `answer` to every caller, as `uid`.
+struct FakeListener {
+  FakeListener(const std::string& path, const std::string& answer, uid_t uid) {
+    pid = ::fork();
+    if (pid != 0) return;
+    if (uid != ::getuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0)
+      ::_exit(2);
+    for (;;) {
+      const int call = ::accept(fd, nullptr, nullptr);
+      if (call < 0) continue;
+      [[maybe_unused]] const ssize_t sent =
+          ::send(call, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(call);
+    }
+  }
+  ~FakeListener() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+};
+
+TEST(App, TheRecordedPlaceIsOnlyAHint) {
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    std::string answer;
+    uid_t uid;
+  };
+  std::vector<Case> cases = {
+      {"another program's answer", "orvelcalc running 999\n", ::getuid()},
+      {"a copy of another folder", "orvelcalc running 999 orvelcalc-0-1-2\n", ::getuid()},
+      {"a listener that says nothing", "", ::getuid()},
+  };
+  if (::getuid() == 0)
+    cases.push_back({"another user's socket", "orvelcalc running 999\n", kNobody});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartPlaces start;
+    RunningStart running(start.environment);
+    ASSERT_TRUE(Recorded(start.home));
+    // The record names the other listener's socket (in a folder it may make it in).
+    const std::string other = MakeTempFolder();
+    ASSERT_FALSE(other.empty());
+    ::chmod(other.c_str(), 0777);
+    const std::string socket = other + "/fake.sock";
+    FakeListener listener(socket, c.answer, c.uid);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    std::ofstream(start.home + "/" + vb::InstanceLock::kFileName) << socket << "\n";
+    const LaterReply later = AskAsLaterStart(start.environment);
+    EXPECT_EQ(later.code, 0) << "1: a second copy ran; 2: no answer";
+    EXPECT_EQ(later.pid, long(running.pid));
+    std::filesystem::remove_all(other);
+  }
 }
 
 TEST(App, TheFallbackLockIsThisUsersOwnInTheSharedPlaceAndGoesAtTheEnd) {

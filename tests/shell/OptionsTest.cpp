@@ -285,6 +285,63 @@ TEST_F(OptionsTest, ApplyWritesTheGeneralKeysAutostartAndAlwaysOnTop) {
   EXPECT_EQ(StoredAutostart(), "");
 }
 
+TEST_F(OptionsTest, AFailedAutostartChangeIsToldAndLeavesTheValueAndTheEntryTogether) {
+  frmMain& main = StartProgram();
+  std::vector<std::string> prompts;
+  main.ShowMessageBox = [&prompts](const MessageBoxRequest& request) {
+    prompts.push_back(request.prompt);
+    return 1;
+  };
+  const std::string entry = win::AutostartEntryPath(RegistryMod::kAutostartValueName);
+  const std::string store = win::RegistryStorePath();
+  // The entry cannot be written: turning autostart on fails, and neither the value nor
+  // the entry is there.
+  fs::create_directories(entry + "/x");
+  frmOptions& options = OpenOptions(main);
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(StoredAutostart(), "");
+  EXPECT_TRUE(fs::is_directory(entry));
+  EXPECT_FALSE(options.cAlphaCheckBoxStartup.Value()) << "the box shows autostart on";
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(prompts[0].find("The autostart setting could not be saved"), std::string::npos);
+  EXPECT_NE(prompts[0].find("(Is a directory)"), std::string::npos) << prompts[0];
+  EXPECT_NE(prompts[0].find("does not start at log-on"), std::string::npos) << prompts[0];
+  fs::remove_all(entry);
+
+  // Now on; then the entry cannot be removed: turning it off fails, both stay.
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cmd_ButtonApply);
+  ASSERT_EQ(StoredAutostart(), RegistryMod::AutostartCommand());
+  ASSERT_EQ(prompts.size(), 1u) << prompts.back();
+  fs::remove(entry);
+  fs::create_directories(entry + "/x");
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_EQ(StoredAutostart(), RegistryMod::AutostartCommand());
+  EXPECT_TRUE(options.cAlphaCheckBoxStartup.Value());
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_NE(prompts[1].find("still starts at log-on"), std::string::npos) << prompts[1];
+  fs::remove_all(entry);
+
+  // The store cannot be written (a link into a folder that is not there: read as no
+  // store, written nowhere): the entry that was written goes back, autostart stays off.
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cmd_ButtonApply);
+  ASSERT_EQ(StoredAutostart(), "");
+  fs::remove(store);
+  fs::create_symlink(app.path() + "/missing/registry.ini", store);
+  ClickOn(options.cAlphaCheckBoxStartup);
+  ClickOn(options.cmd_ButtonApply);
+  EXPECT_FALSE(fs::exists(entry)) << "the entry stayed without its value";
+  EXPECT_FALSE(options.cAlphaCheckBoxStartup.Value());
+  ASSERT_EQ(prompts.size(), 3u);
+  EXPECT_NE(prompts[2].find("(No such file or directory)"), std::string::npos) << prompts[2];
+  fs::remove(store);
+  ClickOn(options.cmd_ButtonCancel);
+  Settle();
+}
+
 TEST_F(OptionsTest, ApplyWritesItsKeysInOneRewriteOfTheSettings) {
   frmMain& main = StartProgram();
   frmOptions& options = OpenOptions(main);

@@ -5,12 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../platform/TempFolder.h"
+#include "platform/PrivateFolder.h"
 #include "shell/PrivateSkinFolders.h"
+#include "skin/mSkinUnpacker.h"
 
 namespace {
 
@@ -59,6 +65,95 @@ TEST(PrivateSkinFolders, OnlyThisUsersFoldersWhoseRunIsGoneAreRemoved) {
   EXPECT_TRUE(fs::is_symlink(base / "orvelcalc-skin-link"));
   // Nothing that is left is taken on a second look.
   EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 0);
+}
+
+// A run in a process of its own: `run` sets up its skin folder, then the process waits
+// until it is killed. The constructor returns once the run is set up.
+struct SkinRun {
+  explicit SkinRun(const std::function<void()>& run) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      run();
+      [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+  }
+  // Killed as a run is that never reaches its exit.
+  void Kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~SkinRun() { Kill(); }
+  pid_t pid = -1;
+};
+
+TEST(PrivateSkinFolders, TheInUseMarkOutlivesEveryUnpackOfTheRun) {
+  win::test::TempFolder base;
+  // Each unpack empties the folder first: without and with its subfolders.
+  const std::string folder = MakeSkinFolder(base, "orvelcalc-skin-run");
+  SkinRun run([&] {
+    if (!PrivateSkinFolders::HoldWhileRunning(folder)) ::_exit(1);
+    std::ofstream(folder + "/Button.bmp") << "pixels";
+    mSkinUnpacker::ClearFolder(folder, false);
+    std::ofstream(folder + "/Skin.ini") << "[Skin]";
+    fs::create_directory(folder + "/Temp");
+    mSkinUnpacker::ClearFolder(folder, true);
+  });
+  EXPECT_TRUE(fs::exists(folder + "/.in-use"));
+  EXPECT_FALSE(fs::exists(folder + "/Skin.ini")) << "the folder was not cleared";
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 0) << "a living run's folder went";
+  EXPECT_TRUE(fs::exists(folder));
+  run.Kill();
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 1);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(PrivateSkinFolders, AStartFromAnotherEnvironmentRemovesTheFoldersOfKilledRuns) {
+  win::test::TempFolder shared, tmpdir, open;
+  ::chmod(shared.path().c_str(), 01777);
+  ::chmod(open.path().c_str(), 0777);  // anyone may replace what is made there
+  win::SetSharedTempFolderForTests(shared.path());
+  // Runs that made their folders where their environment said (another TMPDIR), noted
+  // each place, and were killed; one that lives; one in a place open to all.
+  auto makeIn = [](const win::test::TempFolder& base, const std::string& name) {
+    return [&base, name] {
+      PrivateSkinFolders::NoteBase(base.path());
+      const std::string folder = MakeSkinFolder(base, name);
+      if (!PrivateSkinFolders::HoldWhileRunning(folder)) ::_exit(1);
+      mSkinUnpacker::ClearFolder(folder, false);
+    };
+  };
+  SkinRun killed1(makeIn(tmpdir, "orvelcalc-skin-one")),
+      killed2(makeIn(tmpdir, "orvelcalc-skin-two"));
+  SkinRun living(makeIn(tmpdir, "orvelcalc-skin-lives"));
+  SkinRun exposed(makeIn(open, "orvelcalc-skin-open"));
+  killed1.Kill();
+  killed2.Kill();
+  exposed.Kill();
+
+  // A start whose environment names none of these places.
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandonedEverywhere({}), 2);
+  EXPECT_FALSE(tmpdir.exists("orvelcalc-skin-one"));
+  EXPECT_FALSE(tmpdir.exists("orvelcalc-skin-two"));
+  EXPECT_TRUE(tmpdir.exists("orvelcalc-skin-lives/.in-use"));
+  EXPECT_TRUE(open.exists("orvelcalc-skin-open")) << "a place open to all was cleared";
+  // The living run ends: its place is forgotten with its folder, and nothing is left in
+  // the shared place.
+  living.Kill();
+  fs::remove_all(tmpdir / "orvelcalc-skin-lives");
+  PrivateSkinFolders::ForgetBaseWhenEmpty(tmpdir.path());
+  fs::remove_all(open / "orvelcalc-skin-open");
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandonedEverywhere({}), 0);
+  EXPECT_TRUE(fs::is_empty(shared.path())) << "a note or its folder was left";
+  win::SetSharedTempFolderForTests("");
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // (the last part of the new name, e.g. OrvelCalc.ini; several names are separated by ':')
 // fails with ENOSPC, as the write of its new contents does on a disk that filled; the file
 // keeps its old contents. Once the test removes the file SAVE_FAULT_WHILE names, saves go
-// through again.
-// A disk that does not answer: while that file exists and SAVE_FAULT_FSYNC_MS is set, every
-// flush of a file or folder (fsync, fdatasync) first waits that many milliseconds, as a
-// flush held up in the kernel does.
+// through again. With SAVE_DELAY_MS set, every rename onto such a file first waits that
+// many milliseconds, as on a slow disk (whether or not it then fails).
+// A disk that does not answer: while the SAVE_FAULT_WHILE file exists and SAVE_FAULT_FSYNC_MS
+// is set, every flush of a file or folder (fsync, fdatasync) first waits that many
+// milliseconds, as a flush held up in the kernel does.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -17,18 +18,34 @@
 #include <time.h>
 #include <unistd.h>
 
+// Whether `to` is a file named in SAVE_FAULT_NAME.
+static int named(const char* to);
+
+// Waits SAVE_DELAY_MS before a rename onto a named file.
+static void delay(const char* to) {
+  const char* ms = getenv("SAVE_DELAY_MS");
+  if (!ms || !named(to)) return;
+  const long wait = strtol(ms, NULL, 10);
+  if (wait > 0) usleep((useconds_t)(wait * 1000));
+}
+
 // Whether a rename onto `to` is to fail now.
 static int failing(const char* to) {
-  const char* name = getenv("SAVE_FAULT_NAME");
   const char* flag = getenv("SAVE_FAULT_WHILE");
-  if (!name || !flag || !to) return 0;
+  delay(to);
+  return flag && named(to) && access(flag, F_OK) == 0;
+}
+
+static int named(const char* to) {
+  const char* name = getenv("SAVE_FAULT_NAME");
+  if (!name || !to) return 0;
   const char* last = strrchr(to, '/');
   last = last ? last + 1 : to;
   const size_t length = strlen(last);
   for (const char* n = name; *n;) {
     const char* end = strchr(n, ':');
     const size_t size = end ? (size_t)(end - n) : strlen(n);
-    if (size == length && strncmp(n, last, size) == 0) return access(flag, F_OK) == 0;
+    if (size == length && strncmp(n, last, size) == 0) return 1;
     if (!end) break;
     n = end + 1;
   }
@@ -40,8 +57,7 @@ int rename(const char* from, const char* to) {
     errno = ENOSPC;
     return -1;
   }
-  int (*real)(const char*, const char*) =
-      (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  int (*real)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
   return real(from, to);
 }
 
