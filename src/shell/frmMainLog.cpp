@@ -118,13 +118,15 @@ void frmMain::ShowLogAppend(const std::string& piece) {
 
 namespace {
 
-// Why log.txt could not be read: the reader's error, or contents that are not text.
-std::string LogUnreadReason(const std::string& path, int error) {
+// Why the log file (its name alone, so that the box stays the size it was) could not be
+// made or read: the system's error, a file beyond the largest log read, or contents that
+// are not text.
+std::string LogFileReason(const std::string& path, int error) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
   if (error == EFBIG)
-    return path + " is larger than " + std::to_string(mLogFile::kMaxLogFileBytes >> 20) +
-           " MiB (File too large).";
-  if (error != 0) return path + " (" + std::strerror(error) + ").";
-  return path + " holds no text.";
+    return name + " is larger than " + std::to_string(mLogFile::kMaxLogFileBytes >> 20) + " MiB.";
+  if (error != 0) return name + ": " + std::strerror(error) + ".";
+  return name + " holds no text.";
 }
 
 }  // namespace
@@ -155,7 +157,7 @@ void frmMain::LoadLogFile() {
       error = create ? 0 : errno;
     }
     if (!win::PathFileExists(path)) {
-      reason = path + " (" + std::strerror(error ? error : ENOENT) + ").";
+      reason = LogFileReason(path, error ? error : ENOENT);
       ask("Msg4", kButtonsOK);
       return;
     }
@@ -168,7 +170,7 @@ void frmMain::LoadLogFile() {
       SetLogText(mLogFile::DecodeLogBytes(std::move(bytes)));
       if (!LogText().empty()) return;
     }
-    reason = LogUnreadReason(path, error);
+    reason = LogFileReason(path, error);
     if (ask("Msg3", kButtonsYesNo) != kMsgResultYes) {
       m_LogLoadAbandoned = true;
       return;

@@ -145,7 +145,7 @@ TEST_F(LogFiles, LoadCreatesAMissingFileAndReadsAnExistingOne) {
 
 // The message keeps its text and tells why on its second line.
 TEST(LogFileMessages, TheReasonGoesOnTheSecondLine) {
-  const std::string reason = "/home/log.txt (Is a directory).";
+  const std::string reason = "log.txt: Is a directory.";
   EXPECT_EQ(frmMain::WithReason(kMsgLoadFailed, reason),
             "An error has occurred when loading the log file!\r\n" + reason +
                 "\r\nClick ''Yes'' to try to load it again.");
@@ -164,11 +164,9 @@ TEST_F(LogFiles, AnUnreadableFileIsAskedAboutAndRetried) {
   main.LoadLogFile();
   ASSERT_EQ(messages.size(), 1u);
   // Its text, with the reason on the second line.
-  EXPECT_TRUE(messages[0].starts_with("An error has occurred when loading the log file!\r\n/"))
-      << messages[0];
-  EXPECT_TRUE(
-      messages[0].ends_with("/log.txt (Is a directory).\r\nClick ''Yes'' to try to load it again."))
-      << messages[0];
+  EXPECT_EQ(messages[0],
+            "An error has occurred when loading the log file!\r\nlog.txt: Is a directory.\r\n"
+            "Click ''Yes'' to try to load it again.");
   EXPECT_EQ(main.LogText(), "7*6=42");
   EXPECT_FALSE(main.m_LogLoadAbandoned);
 }
