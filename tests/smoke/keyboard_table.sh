@@ -57,11 +57,12 @@ clipboard_holds() {
   printf '%s' "$text" | xclip -selection clipboard >/dev/null 2>&1
   poll eval '[ "$(clipboard)" = "$text" ]' || fail "xclip did not take the clipboard"
 }
-# The number the display shows: Ctrl+C copies it over a mark the desktop's clipboard held.
+# The number the display shows: Ctrl+C copies it over a mark the desktop's clipboard held
+# ("<nothing copied>" where it did not).
 display() {
   clipboard_holds "<mark>"
   xdotool key ctrl+c
-  poll eval '[ "$(clipboard)" != "<mark>" ]' || fail "Ctrl+C copied nothing"
+  poll eval '[ "$(clipboard)" != "<mark>" ]' || { echo "<nothing copied>"; return; }
   clipboard
 }
 
