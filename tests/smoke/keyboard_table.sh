@@ -57,11 +57,12 @@ clipboard_holds() {
   printf '%s' "$text" | xclip -selection clipboard >/dev/null 2>&1
   poll eval '[ "$(clipboard)" = "$text" ]' || fail "xclip did not take the clipboard"
 }
-# The number the display shows: Ctrl+C copies it over a mark the desktop's clipboard held.
+# The number the display shows: Ctrl+C copies it over a mark the desktop's clipboard held
+# ("<nothing copied>" where it did not).
 display() {
   clipboard_holds "<mark>"
   xdotool key ctrl+c
-  poll eval '[ "$(clipboard)" != "<mark>" ]' || fail "Ctrl+C copied nothing"
+  poll eval '[ "$(clipboard)" != "<mark>" ]' || { echo "<nothing copied>"; return; }
   clipboard
 }
 
@@ -155,15 +156,16 @@ if [ "$part" = table ]; then
 fi
 
 # ---- Rows that show or open windows (x11: each window is one of the desktop's) ------------------
-# The program's managed windows with a title that show: the log and the scientific keypad
-# stay mapped while hidden (at alpha 0), so a window counts by what it shows; a skinned
-# window's frame is an untitled window of its own.
+# The program's windows with a title that show: the log and the scientific keypad stay
+# mapped while hidden (at alpha 0), so a window counts by what it shows; a skinned window's
+# frame is an untitled window of its own.
 shown() { look shows "$1"; }
 program_windows() {
-  local w
+  local w props
   for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
-    [ -n "$(xdotool getwindowname "$w" 2>/dev/null)" ] && shown "$w" && echo "$w"
+    props=$(xprop -id "$w" WM_CLASS WM_NAME 2>/dev/null)
+    [[ "$props" == *OrvelCalc* && "$props" =~ WM_NAME\([A-Z0-9_]*\)\ =\ \"[^\"] ]] || continue
+    shown "$w" && echo "$w"
   done | sort
 }
 log= scientific=
@@ -187,8 +189,8 @@ done
 mark
 
 step="windows"
-# Each key opens one window of the program's, which closes again (Esc, else the desktop's
-# close); the main window then has the keyboard again.
+# Each key opens one window of the program's, which closes again; the main window then has
+# the keyboard again.
 for key in ctrl+q shift+a ctrl+w shift+r ctrl+g ctrl+o ctrl+s F1; do
   before=$(program_windows)
   xdotool key "$key"
@@ -199,18 +201,11 @@ for key in ctrl+q shift+a ctrl+w shift+r ctrl+g ctrl+o ctrl+s F1; do
   opened=$(comm -13 <(echo "$before") <(program_windows))
   [ "$(echo "$opened" | wc -l)" = 1 ] || fail "$key opened more than one window: $opened"
   poll holds_keyboard "$opened" || fail "the window of $key did not take the keyboard"
-  # A person's close: Esc, or the desktop's close (Alt+F4) where Esc does not close it.
-  closed_by=Esc
-  xdotool key Escape
-  poll_limit=5
-  poll eval '! shown "$opened"' || {
-    closed_by=Alt+F4
-    xdotool key alt+F4
-    poll_limit=$wait_limit
-    poll eval '! shown "$opened"' || fail "the window of $key did not close"
-  }
-  poll_limit=$wait_limit
-  echo "  $key: \"$(xdotool getwindowname "$opened" 2>/dev/null)\", closed by $closed_by"
+  # The desktop's close (Alt+F4).
+  title=$(xdotool getwindowname "$opened" 2>/dev/null)
+  xdotool key alt+F4
+  poll eval '! shown "$opened"' || fail "the window of $key (\"$title\") did not close"
+  echo "  $key: \"$title\""
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard back after $key"
 done
 mark
