@@ -11,7 +11,11 @@ set -u
 # A short path in /tmp whatever TMPDIR says: a socket's path in the runtime folder has to
 # fit an address (108 bytes), and nothing is made in the person's own temporary folder.
 own=$(mktemp -d /tmp/orvelcalc-test-XXXXXX) || { echo "FAIL: cannot make a folder in /tmp for the test"; exit 1; }
-mkdir -m 700 "$own/home" "$own/data" "$own/config" "$own/cache" "$own/runtime" "$own/tmp"
+mkdir -m 700 "$own/home" "$own/data" "$own/config" "$own/cache" "$own/runtime"
+# The temporary folder is as /tmp is: a test that runs a program as another user of its
+# own (setpriv) gives that user a folder in it, which the user has to reach.
+chmod 711 "$own"
+mkdir -m 1777 "$own/tmp"
 
 for name in $(compgen -e); do
   case "$name" in
