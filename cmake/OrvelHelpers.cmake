@@ -34,3 +34,22 @@ function(orvel_link name)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
 endfunction()
+
+# add_test(NAME name COMMAND program [args...] [WORKING_DIRECTORY dir]) whose program runs
+# through tests/own_environment.sh: a home, data, configuration, runtime and temporary
+# folder of the test's own, fresh for each run, and nothing of the person's environment
+# that the program reads (their ORVELCALC_HOME, display, XDG folders). A program that names
+# a target runs that target's file, as with add_test.
+function(orvel_add_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;WORKING_DIRECTORY" "COMMAND")
+  list(POP_FRONT arg_COMMAND program)
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  set(where)
+  if(arg_WORKING_DIRECTORY)
+    set(where WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
+  endif()
+  add_test(NAME ${arg_NAME} COMMAND ${PROJECT_SOURCE_DIR}/tests/own_environment.sh ${program}
+                                    ${arg_COMMAND} ${where})
+endfunction()

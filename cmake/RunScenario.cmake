@@ -43,6 +43,9 @@ if(HOME AND (IS_DIRECTORY ${home_dir} OR EXISTS ${skins_list} OR EXISTS ${sounds
     endforeach()
   endif()
   set(ENV{ORVELCALC_HOME} ${HOME})
+else()
+  # The driver makes a fresh program folder of the script's own.
+  unset(ENV{ORVELCALC_HOME})
 endif()
 # The user's configuration (registry store, autostart entries) of a run stays beside its
 # program folder, away from the real one.

@@ -15,6 +15,12 @@
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
+//   display_look close-at-keyboard NAME      waits (60 s at most) until the window whose
+//                                            WM_NAME begins with NAME holds the keyboard
+//                                            focus, and presses Alt+F4 at once; prints
+//                                            "hidden" when the window showed nothing then
+//                                            (see shows), else "shown"; status 1 when no
+//                                            such window took the keyboard in time
 //   display_look root-pixels X Y [X Y ...]   the colours the screen shows there: RRGGBB
 //                                            in hex, a line each
 //   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
@@ -40,6 +46,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 #include <png.h>
 
@@ -282,6 +290,60 @@ bool emptyShape(Display* d, Window w) {
          bounding && (bw == 0 || bh == 0);
 }
 
+// The first window below the root whose WM_NAME (of any text type) begins with `prefix`.
+Window windowNamed(Display* d, const std::string& prefix) {
+  std::vector<Window> all;
+  windowsBelow(d, DefaultRootWindow(d), all);
+  for (Window w : all) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+      continue;
+    const bool match = data && format == 8 && count >= prefix.size() &&
+                       std::memcmp(data, prefix.data(), prefix.size()) == 0;
+    if (data) XFree(data);
+    if (match) return w;
+  }
+  return None;
+}
+
+// The close a person gives the window the moment it takes the keyboard: a shell's poll
+// of the focus starts a few programs a look, which on a busy machine takes longer than
+// the start's splash, so the look, the question whether the window shows and the key
+// come from this one process, a few milliseconds apart.
+int closeAtKeyboard(const char* prefix) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  Window w = None;
+  for (;;) {
+    if (w == None) w = windowNamed(d, prefix);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (w != None && focus == w) break;
+    if (std::chrono::steady_clock::now() > until) {
+      XCloseDisplay(d);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  XWindowAttributes a;
+  const bool shown = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && !emptyShape(d, w);
+  const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), f4 = XKeysymToKeycode(d, XK_F4);
+  XTestFakeKeyEvent(d, alt, True, CurrentTime);
+  XTestFakeKeyEvent(d, f4, True, CurrentTime);
+  XTestFakeKeyEvent(d, f4, False, CurrentTime);
+  XTestFakeKeyEvent(d, alt, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  std::printf("%s\n", shown ? "shown" : "hidden");
+  return 0;
+}
+
 int shows(const char* window) {
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
@@ -488,6 +550,7 @@ int main(int argc, char** argv) {
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
   if (what == "corner" && argc == 3) return corner(argv[2]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
+  if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "root-pixels") return rootPixels(argc, argv);

@@ -11,9 +11,12 @@
 # the program's own frames.
 # A button's face is read from the screen (not from the window tree): its square shows
 # many colours, where the caption band, a gradient from top to bottom, shows one a row.
-# Usage: x11_caption_buttons.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
+# Usage: x11_caption_buttons.sh PROGRAM [SETUP]: SETUP bare or cm, the one desktop to
+# try (default: both, one after the other). Exit 77 (skipped) where a tool is missing.
 set -u
 program=$1
+setups=${2:-bare cm}
+for s in $setups; do [ "$s" = bare ] || [ "$s" = cm ] || { echo "unknown setup $s (bare or cm)"; exit 2; }; done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 need Xvfb openbox xcompmgr xdotool xprop xwininfo
@@ -98,7 +101,7 @@ open_options() {
   return 1
 }
 
-for setup in bare cm; do
+for setup in $setups; do
   fresh_desktop "$setup" 1280x1024x24
   # The grapher's frame at 700, 0 and the converter's at 560, 330 (their forms 20 pixels
   # in and 41 down; places in twips).

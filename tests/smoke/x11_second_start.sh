@@ -42,7 +42,7 @@ box_shown() { box=$(window_of "$1" "^Orvel Calculator\$"); [ -n "$box" ]; }
 "$program" 2>"$work/first.err" &
 first=$!
 pids+=($first)
-trap 'send_signal CONT "$first"; end_work' EXIT
+trap 'say_load $?; send_signal CONT "$first"; end_work' EXIT
 poll main_shown "$first" || fail "the first copy's main window did not show"
 mark
 

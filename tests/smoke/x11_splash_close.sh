@@ -33,14 +33,15 @@ for run in $(seq 10); do
   shot="$work/frame.png"
   rm -f "$shot" "$shot.rest"
   start_program
-  poll_limit=$start_limit
-  poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && holds_keyboard "$main"' ||
-    fail "the main window did not take the keyboard at the start"
   # Without a compositing manager a window shows nothing while its shape is empty: until
-  # half-way through its fade-in, after the splash.
+  # half-way through its fade-in, after the splash. The look sends Alt+F4 the moment the
+  # main window takes the keyboard, and says whether it showed then: a poll of the shell's
+  # is too slow for the splash on a busy machine.
+  seen=$(look close-at-keyboard "Orvel Calculator v") ||
+    fail "the main window did not take the keyboard at the start"
   hidden=
-  look shows "$main" || hidden=1
-  xdotool key alt+F4
+  [ "$seen" = hidden ] && hidden=1
+  poll_limit=$start_limit
   poll eval '! alive "$prog"' || fail "the close at the start was not taken: the program runs on"
   poll_limit=$wait_limit
   wait "$prog"

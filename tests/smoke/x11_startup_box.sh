@@ -146,7 +146,7 @@ readonly="$work/read-only"
 mkdir -p "$readonly"
 size_mb=$(($(stat -c %s "$program") / 1048576 + 8))
 if mount -t tmpfs -o size=${size_mb}m tmpfs "$readonly" 2>/dev/null; then
-  trap 'end_processes; umount "$readonly"; rm -rf "$work" "${display_reservations[@]}"' EXIT
+  trap 'say_load $?; end_processes; umount "$readonly"; rm -rf "$work" "${display_reservations[@]}"' EXIT
   cp "$program" "$readonly/" && mount -o remount,ro "$readonly" || fail "cannot make a read-only program folder"
   run read-only
   [ "$(grep -o "$readonly \(cannot be written \)\?(" "$work/read-only.err" | wc -l)" -eq 1 ] ||

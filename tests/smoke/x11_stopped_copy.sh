@@ -40,7 +40,7 @@ told() { grep -q "^Orvel Calculator is already running.* but does not answer\.\$
 first=$!
 pids+=($first)
 made=()  # folders of the test outside $work
-trap 'send_signal CONT "$first"; end_processes; rm -rf "$work" "${made[@]}" "${display_reservations[@]}"' EXIT
+trap 'say_load $?; send_signal CONT "$first"; end_processes; rm -rf "$work" "${made[@]}" "${display_reservations[@]}"' EXIT
 poll_limit=$start_limit
 poll main_shown "$first" || fail "the first copy's main window did not show"
 poll_limit=$wait_limit

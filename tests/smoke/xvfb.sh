@@ -32,7 +32,13 @@ start_work() {
   pids=()
   export XDG_CONFIG_HOME="$work/config"
   display_reservations=()
-  trap 'end_work' EXIT
+  trap 'say_load $?; end_work' EXIT
+}
+# Says how busy the machine was when the test ends with status STATUS, a failure (neither
+# 0 nor a skip): a bound that a test missed reads together with the load it met.
+say_load() {
+  [ "$1" = 0 ] || [ "$1" = 77 ] ||
+    echo "the machine's load when the test failed: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes) on $(nproc) processors"
 }
 # Whether process P is one of this test's: a child of the test's shell, or a child's
 # child (a program a tracer started). The number of a process that ended and was reaped
