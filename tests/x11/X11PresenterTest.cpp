@@ -1685,8 +1685,8 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
   EXPECT_TRUE(runUntil([&] { return !viewable(owned); }));
   EXPECT_TRUE(runUntil([&] { return hasFocus(xowner) && GetActiveWindow() == owner; }))
-      << "focus on the owner " << hasFocus(xowner) << ", on the closing window "
-      << hasFocus(xowned) << ", active " << (GetActiveWindow() == owner ? "owner" : "other");
+      << "focus on the owner " << hasFocus(xowner) << ", on the closing window " << hasFocus(xowned)
+      << ", active " << (GetActiveWindow() == owner ? "owner" : "other");
 }
 
 // A key pressed while an open menu held the keyboard and released after the menu let it
