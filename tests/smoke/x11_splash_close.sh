@@ -38,10 +38,13 @@ for run in $(seq 10); do
   poll eval 'main=$(named "^Orvel Calculator v"); [ -n "$main" ] && holds_keyboard "$main"' ||
     fail "the main window did not take the keyboard at the start"
   # Without a compositing manager a window shows nothing while its shape is empty: until
-  # half-way through its fade-in, after the splash.
+  # half-way through its fade-in, after the splash. The close counts as one that came
+  # while the window showed nothing when it showed nothing before and right after the
+  # close was sent (a close that reaches the program during the fade-in stops it).
   hidden=
   look shows "$main" || hidden=1
   xdotool key alt+F4
+  look shows "$main" && hidden=
   # Looked at until the program has ended: a main window that showed nothing at the close
   # shows nothing until then.
   shown_late=

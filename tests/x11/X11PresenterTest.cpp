@@ -1484,6 +1484,10 @@ TEST_F(X11PresenterTest, AClosingWindowsOwnerLeavesTheFocusWithTheProgramThePers
     HWND main = makeWindow(RECT{100, 100, 300, 300}, WS_POPUP, 0, 0, "Main");
     ShowWindow(main, SW_SHOW);
     ASSERT_TRUE(runUntil([&] { return viewable(main) && GetActiveWindow() == main; }));
+    // The person's press on the main window opens the box.
+    g_seen.clear();
+    observer_.click(200, 120, Button1);
+    ASSERT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
     HWND box = makeWindow(RECT{150, 150, 350, 250}, WS_POPUP, 0, main, "Box");
     ShowWindow(box, SW_SHOW);
     const Window xbox = xwindow(box);
@@ -1675,18 +1679,16 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 40, LWA_ALPHA));
   EXPECT_TRUE(runUntil([&] { return viewable(owned); }));
   // Active again, then closing: it shows nothing and takes no activation, and leaves the
-  // window manager's window order at once though it is still the active window; the
-  // window manager's focus goes to the owner. (Without a window manager there is no such
-  // order, and the active window keeps the focus until it goes.)
+  // window manager's window order (and the focus) at once though it is still the active
+  // window. (Without a window manager there is no such order, and the active window keeps
+  // the focus until it goes.)
   if (!WithWindowManager()) return;
   SetActiveWindow(owned);
   ASSERT_TRUE(runUntil([&] { return hasFocus(xowned); }));
   SetWindowLong(owned, GWL_EXSTYLE, GetWindowLong(owned, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
   EXPECT_TRUE(runUntil([&] { return !viewable(owned); }));
-  EXPECT_TRUE(runUntil([&] { return hasFocus(xowner) && GetActiveWindow() == owner; }))
-      << "focus on the owner " << hasFocus(xowner) << ", on the closing window " << hasFocus(xowned)
-      << ", active " << (GetActiveWindow() == owner ? "owner" : "other");
+  EXPECT_FALSE(hasFocus(xowned));
 }
 
 // A key pressed while an open menu held the keyboard and released after the menu let it

@@ -709,6 +709,8 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   m.mapped = false;
   m.pending.clear();
   stackingDirty_ = true;
+  // A focus asked for the window can no longer come: focus changes are the desktop's again.
+  if (focusAsked_ == m.xid) focusAsked_ = 0;
 }
 
 bool WindowMirror::waitsForOwner(const Mirror& m) {
