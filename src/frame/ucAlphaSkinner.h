@@ -71,7 +71,6 @@ class ucAlphaSkinner : public vb::UserControl {
   void set_DoNotPaintTitleIcon(bool value);
   bool DoNotSetActivate() const { return doNotSetActivate_; }
   void set_DoNotSetActivate(bool value) override;
-  bool CloseAskedAtStart() override;
   bool MinimizeButton();
   void set_MinimizeButton(bool value);
   bool HelpButton();
@@ -206,9 +205,6 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerGetParentWindowState();
   void TimerFadeLoad();
   void TimerShowHideWindow();
-  // Marks the form as fading out to unload (no activation) or, where the unload was
-  // refused, as an ordinary window again.
-  void SetClosingFade(bool closing);
   void HandActivationToOwner();
   // The window shows at full opacity: its start is over, and a close asked for while it
   // still showed nothing is taken now.
@@ -232,16 +228,12 @@ class ucAlphaSkinner : public vb::UserControl {
   bool isWindowFloating_ = false;
   bool showWindowHidden_ = false;
   bool isWindowModal_ = false;
-  // The window fades out to unload and takes no activation meanwhile (see UnloadProc).
-  bool closingFade_ = false;
   int32_t wndMinX_ = -1, wndMinY_ = -1, wndMaxX_ = -1, wndMaxY_ = -1;
   int windowAlpha_ = 0;
   // Whether the window has shown at full opacity since its load, and whether a close was
   // asked for before that (the desktop's close while a hidden window waits to fade in).
   bool startOver_ = false;
   bool closeAskedAtStart_ = false;
-  // That close is on its way (posted) and is taken though the window never showed.
-  bool closeUnshown_ = false;
   bool showing_ = false;
   int loadFadeAlpha_ = 0;
   bool loadFadeRunning_ = false;

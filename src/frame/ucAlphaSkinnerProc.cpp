@@ -93,7 +93,6 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
       // A window loaded again starts again.
       startOver_ = false;
       closeAskedAtStart_ = false;
-      closeUnshown_ = false;
       vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
       skinner_binding::FormProcs().erase(hWnd);
       oldWindowProc_ = nullptr;
@@ -151,13 +150,6 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
       return 0;
     case win::WM_SYSCOMMAND: {
       if (!initialized_) return passOn(hWnd, uMsg, wParam, lParam);
-      if (wParam == kScClose && closeUnshown_) {
-        // The close asked for at the start, before the window showed (CloseAskedAtStart):
-        // the window goes without showing.
-        closeUnshown_ = false;
-        if (windowCanBeClosed_) UnloadProc(false);
-        return 0;
-      }
       if (wParam == kScClose) {
         if (form.Enabled() && !IsOwnerWindowFreezed().value_or(true) &&
             !IsWindowHidden().value_or(false) && windowCanBeClosed_)

@@ -91,14 +91,6 @@ void ucAlphaSkinner::StartOver() {
   win::PostMessage(formHWnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
 }
 
-bool ucAlphaSkinner::CloseAskedAtStart() {
-  if (!closeAskedAtStart_ || !formHWnd_) return false;
-  closeAskedAtStart_ = false;
-  closeUnshown_ = true;
-  win::PostMessage(formHWnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-  return true;
-}
-
 void ucAlphaSkinner::ShowHideWindow(bool IsShow) {
   if (loadFadeRunning_ || !frameWindow_) return;
   showing_ = IsShow;
@@ -114,10 +106,7 @@ void ucAlphaSkinner::TimerShowHideWindow() {
   stopTimer(kTimerShowHide);
   if (!frameWindow_) return;
   showHideTick_ = win::GetTickCount();
-  // A close asked for while the window first fades in (the start) stops the fade: the
-  // window goes back to showing nothing and closes.
-  auto closeWhileShowing = [this] { return showing_ && closeAskedAtStart_ && !startOver_; };
-  while (windowAlpha_ != 0 && windowAlpha_ != 255 && frameWindow_ && !closeWhileShowing()) {
+  while (windowAlpha_ != 0 && windowAlpha_ != 255 && frameWindow_) {
     waitStep(showHideTick_);
     if (showing_)
       windowAlpha_ = windowAlpha_ + kFadeStep > 254 ? 255 : windowAlpha_ + kFadeStep;
@@ -127,13 +116,6 @@ void ucAlphaSkinner::TimerShowHideWindow() {
     vb::DoEvents();
   }
   if (!frameWindow_) return;
-  if (closeWhileShowing()) {
-    showing_ = false;
-    windowAlpha_ = 0;
-    frameWindow_->SetWindowTransparency(0);
-    CloseAskedAtStart();
-    return;
-  }
   frameWindow_->SetWindowTransparency(windowAlpha_);
   SetMenuBarTransparency(255);
   startTimer(kTimerMenuBarShower, kMenuBarShowDelayMs);
@@ -175,10 +157,6 @@ void ucAlphaSkinner::UnloadProc(bool FadeOut) {
   modelessHandles_.clear();
   UpdateCursor(true);
   if (FadeOut && frameWindow_ && frameWindow_->IsLoaded()) {
-    // The window is going: from the start of its fade it takes no activation, so that the
-    // desktop leaves it out of its window order (the task switcher) at once, and a click
-    // or the task switcher reaches the windows that stay.
-    SetClosingFade(true);
     frameWindow_->StartFadeUnload();
     return;
   }
@@ -196,18 +174,9 @@ void ucAlphaSkinner::UnloadParentForm() {
   // the owner can take it, so the owner comes back active, with the active caption.
   const bool ownerWasDisabled = ownerUsable && !win::IsWindowEnabled(ownerHwnd);
   if (ownerUsable) win::EnableWindow(ownerHwnd, win::TRUE);
-  // A form that refused to go stays modal, and takes the activation again.
-  if (Parent().Unload(vb::vbFormCode)) return;
-  if (ownerWasDisabled && win::IsWindow(ownerHwnd)) win::EnableWindow(ownerHwnd, win::FALSE);
-  SetClosingFade(false);
-}
-
-void ucAlphaSkinner::SetClosingFade(bool closing) {
-  if (closing == closingFade_ || !formHWnd_ || !win::IsWindow(formHWnd_)) return;
-  closingFade_ = closing;
-  const win::LONG ex = win::GetWindowLong(formHWnd_, win::GWL_EXSTYLE);
-  win::SetWindowLong(formHWnd_, win::GWL_EXSTYLE,
-                     closing ? ex | win::WS_EX_NOACTIVATE : ex & ~win::WS_EX_NOACTIVATE);
+  // A form that refused to go stays modal.
+  if (!Parent().Unload(vb::vbFormCode) && ownerWasDisabled && win::IsWindow(ownerHwnd))
+    win::EnableWindow(ownerHwnd, win::FALSE);
 }
 
 void ucAlphaSkinner::MinimizeProc() {

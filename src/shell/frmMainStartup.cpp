@@ -27,7 +27,6 @@
 #include "platform/Path.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Profile.h"
-#include "platform/SessionEnd.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/Control.h"
@@ -288,9 +287,8 @@ void frmMain::Form_Load() {
   StartCalculator();
   bSatellitesReady = false;
 
-  // 19.-20. The tray icon last, so that tray clicks find a complete program; none where
-  // the session ends meanwhile (the program ends before it shows).
-  if (!win::SessionEndRequested()) AddTrayIcon();
+  // 19.-20. The tray icon last, so that tray clicks find a complete program.
+  AddTrayIcon();
   bAllowTrayCommands = true;
 
   // The skinner raises the shown events on its first tick after the window appears;
@@ -618,12 +616,7 @@ void frmMain::ucAlphaSkinner1_WindowAlreadyShowed() {
 }
 
 void frmMain::SplashUnloaded() {
-  // A close asked for during the start (the end of the session, the desktop's close of
-  // the still hidden window) ends the program before any of its windows shows.
-  if (win::SessionEndRequested()) return;
-  vb::Object* skinner = Skinner();
-  if (skinner && skinner->CloseAskedAtStart()) return;
-  if (skinner) skinner->ShowHideWindow(true);
+  if (vb::Object* skinner = Skinner()) skinner->ShowHideWindow(true);
   if (!bShowLogWindowHidden)
     if (vb::Object* s = SkinnerOf(kLogForm)) s->ShowHideWindow(true);
   if (!bShowScientificWindowHidden)

@@ -176,9 +176,8 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
 }
 
 // The desktop's close of the main window while the splash shows (the main window hidden
-// until the splash has gone) is taken when the splash has gone, and the program ends
-// without the main window coming up first.
-TEST_F(SplashTest, ACloseDuringTheSplashEndsTheProgramBeforeTheMainWindowShows) {
+// until the splash has gone) is taken once the main window has come up.
+TEST_F(SplashTest, ACloseDuringTheSplashIsTakenOnceTheMainWindowShows) {
   frmMain& main = vb::NewForm<frmMain>(true);
   main.startupLinks.PrevInstance = [] { return false; };
   main.Show();
@@ -190,7 +189,7 @@ TEST_F(SplashTest, ACloseDuringTheSplashEndsTheProgramBeforeTheMainWindowShows) 
   EXPECT_NE(vb::Forms::Find("frmSpalsh"), nullptr) << "the close came while the splash showed";
   for (int waited = 0; main.IsLoaded() && waited < 5000; waited += 10) hl::Advance(10);
   EXPECT_FALSE(main.IsLoaded());
-  EXPECT_FALSE(main.bStartupComplete) << "the main window came up before the close";
+  EXPECT_TRUE(main.bStartupComplete);
 }
 
 // ---- About ----------------------------------------------------------------------------------

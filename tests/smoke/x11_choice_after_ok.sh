@@ -7,8 +7,7 @@
 # - "taskbar": OK, and at once a press on the panel and the panel's request to activate
 #   xmessage (as a taskbar's entry does);
 # - "switcher": OK, and Alt+Tab as soon as the closing options window has left the window
-#   manager's list (at the start of its fade), so that the task switcher reaches xmessage,
-#   not the calculator.
+#   manager's list, so that the task switcher reaches xmessage, not the calculator.
 # Each way is tried TRIES times (5 unless the environment says otherwise); after each the
 # options window is gone, the program rests and xmessage holds the keyboard throughout
 # the next 30 looks (1.5 s and more).
@@ -89,7 +88,7 @@ for way in taskbar switcher; do
       taskbar) xdotool mousemove "${ok[@]}" click 1 mousemove "${on_panel[@]}" click 1 windowactivate "$other" ;;
       switcher)
         # Alt+Tab as soon as the program has taken the OK: the closing window has left the
-        # window manager's list while it fades.
+        # window manager's list.
         xdotool mousemove "${ok[@]}" click 1
         poll eval '! managed "$options"' || fail "the closing options window stayed in the window manager's list"
         xdotool key alt+Tab
