@@ -1462,6 +1462,80 @@ TEST_F(X11PresenterTest, ThePersonsChoiceOnTheTaskbarOutweighsTheProgramsOlderAc
   EXPECT_EQ(GetActiveWindow(), tool);
 }
 
+// The person chooses another program (a click on its window, or its entry on the
+// taskbar) while a window of the program is closing, and the closed window's focus events
+// are gone with it: the program, activating the closed window's owner, asks for no focus
+// (its wish is older than the person's choice) and leaves the foreground to the other
+// program. Without a window manager no other program takes the focus on a press.
+TEST_F(X11PresenterTest, AClosingWindowsOwnerLeavesTheFocusWithTheProgramThePersonChose) {
+  if (!WithWindowManager()) GTEST_SKIP() << "the window manager moves the focus on a choice";
+  Display* d = observer_.dpy();
+  // Another program's window, managed by the window manager.
+  const Window other = XCreateSimpleWindow(d, observer_.root(), 700, 400, 200, 150, 0, 0, 0);
+  XStoreName(d, other, "Other program");
+  XMapWindow(d, other);
+  XSync(d, False);
+  struct Choice {
+    const char* how;
+    bool click;  // a click on the other program's window, else its taskbar entry
+  };
+  for (const Choice& choice : {Choice{"a click", true}, Choice{"the taskbar", false}}) {
+    SCOPED_TRACE(choice.how);
+    HWND main = makeWindow(RECT{100, 100, 300, 300}, WS_POPUP, 0, 0, "Main");
+    ShowWindow(main, SW_SHOW);
+    ASSERT_TRUE(runUntil([&] { return viewable(main) && GetActiveWindow() == main; }));
+    // The person's press on the main window opens the box.
+    g_seen.clear();
+    observer_.click(200, 120, Button1);
+    ASSERT_TRUE(runUntil([&] { return seen(main, WM_LBUTTONDOWN); }));
+    HWND box = makeWindow(RECT{150, 150, 350, 250}, WS_POPUP, 0, main, "Box");
+    ShowWindow(box, SW_SHOW);
+    const Window xbox = xwindow(box);
+    ASSERT_TRUE(runUntil([&] { return GetActiveWindow() == box && hasFocus(xbox); }));
+    ASSERT_TRUE(desktopCaughtUp());
+    // A press of the person's on the box, read by the program: the program's latest act.
+    g_seen.clear();
+    observer_.click(250, 200, Button1);
+    ASSERT_TRUE(runUntil([&] { return seen(box, WM_LBUTTONDOWN); }));
+    settle(200);
+    // The person's choice, which the program does not read until the box is gone.
+    if (choice.click) {
+      RECT at{};
+      bool shown = false;
+      ASSERT_TRUE(observer_.geometry(other, at, shown) && shown);
+      observer_.click((at.left + at.right) / 2, (at.top + at.bottom) / 2, Button1);
+    } else {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = other;
+      e.xclient.message_type = observer_.atom("_NET_ACTIVE_WINDOW");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 2;  // a pager
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, observer_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XSync(d, False);
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!hasFocus(other) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(hasFocus(other));
+    // The box closes; the window system activates its owner. The presenter brings its X
+    // windows in step (the box's X window goes) before it reads the queue again.
+    DestroyWindow(box);
+    WaitFor(1, false);
+    settle(kMomentMs);
+    EXPECT_TRUE(hasFocus(other));
+    EXPECT_EQ(GetActiveWindow(), HWND(0));
+    // The person's next press on the program brings it back.
+    observer_.click(200, 150, Button1);
+    EXPECT_TRUE(runUntil([&] { return GetActiveWindow() == main && hasFocus(xwindow(main)); }));
+    DestroyWindow(main);
+    ASSERT_TRUE(runUntil([&] { return x11::XWindowOf(main) == 0; }));
+  }
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 // The window manager's key grab (Alt+F4 and the like) takes the release of a modifier
 // the program saw go down; when the keyboard comes back, the program lets go of it too,
 // or every later key would come with Alt.
@@ -1581,7 +1655,8 @@ TEST_F(X11PresenterTest, AfterItsHotKeyTheProgramTakesTheKeyboardFromAnotherProg
 
 // A window that shows nothing (faded out to hide it) is hidden for the desktop once it is
 // not the active window: unmapped, so it holds no focus and stands in no task switcher. The
-// active window stays mapped while it shows nothing for a moment (frozen behind its frame).
+// active window stays mapped while it shows nothing for a moment (frozen behind its frame),
+// unless it takes no activation any more (closing behind its fading frame).
 TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   HWND owner = makeWindow(RECT{100, 100, 300, 300});
   ShowWindow(owner, SW_SHOW);
@@ -1603,6 +1678,17 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   // Shown again by its fade-in.
   ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 40, LWA_ALPHA));
   EXPECT_TRUE(runUntil([&] { return viewable(owned); }));
+  // Active again, then closing: it shows nothing and takes no activation, and leaves the
+  // window manager's window order (and the focus) at once though it is still the active
+  // window. (Without a window manager there is no such order, and the active window keeps
+  // the focus until it goes.)
+  if (!WithWindowManager()) return;
+  SetActiveWindow(owned);
+  ASSERT_TRUE(runUntil([&] { return hasFocus(xowned); }));
+  SetWindowLong(owned, GWL_EXSTYLE, GetWindowLong(owned, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
+  ASSERT_TRUE(SetLayeredWindowAttributes(owned, 0, 0, LWA_ALPHA));
+  EXPECT_TRUE(runUntil([&] { return !viewable(owned); }));
+  EXPECT_FALSE(hasFocus(xowned));
 }
 
 // A key pressed while an open menu held the keyboard and released after the menu let it

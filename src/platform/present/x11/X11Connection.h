@@ -61,6 +61,15 @@ struct Connection {
   Window leader = 0;
   // Time of the last event from the user (presses, keys), for requests that need one.
   Time lastUserTime = CurrentTime;
+  // Whether the person's latest choice went elsewhere: a press that reached no window of
+  // the program, or a taskbar's request to activate another program's window, came after
+  // the program's own latest press (which the program's requests name as their time).
+  bool choiceElsewhere = false;
+  // A press the program received itself (a key, a button, its tray icon, its hot key).
+  void ownPress(Time time) {
+    lastUserTime = time;
+    choiceElsewhere = false;
+  }
   Time lastEventTime = CurrentTime;
 
   // The connection broke (the X server ended, its socket closed): Xlib neither ends the

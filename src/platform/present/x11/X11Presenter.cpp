@@ -111,6 +111,7 @@ class Presenter : public EventSource {
   void rawDeviceEvent(int evtype);
   // Keeps the time of an event that carries one.
   void noteEventTime(const XEvent& e);
+  void noteActivationRequest(const XEvent& e);
   // The owner of a selection the program watches changed (the compositing manager's, the
   // tray's, the clipboard's, the window manager's).
   void selectionOwnerChanged(const XFixesSelectionNotifyEvent& s);
@@ -302,6 +303,8 @@ void Presenter::resync() {
   SetClockMode(ClockMode::Real);
   mirror_.destroyAll();
   tray_.destroyAll();
+  // The person's choices so far were made among the old windows.
+  c_.choiceElsewhere = false;
   lastSerial_ = 0;
   eventsSinceSync_ = true;
   readScreenSize();
@@ -562,6 +565,7 @@ void Presenter::dispatch(XEvent& e) {
     readWorkArea();
     return;
   }
+  noteActivationRequest(e);
   if (rootEvent(e)) return;
   followPointerWindow(e);
   if (clipboard_.handleEvent(e)) return;
@@ -580,6 +584,8 @@ void Presenter::rawDeviceEvent(int evtype) {
   if (evtype == XI_RawKeyPress || evtype == XI_RawButtonPress) {
     NoteOtherProgramInput();
     mirror_.userPressed();
+    // Elsewhere until the press reaches one of the program's windows (its event follows).
+    c_.choiceElsewhere = true;
   }
   // A key released while the program does not have the keyboard (an open menu's grab
   // ended with the key still down, and its release went to the program in front): the
@@ -588,6 +594,15 @@ void Presenter::rawDeviceEvent(int evtype) {
   if (evtype == XI_RawKeyRelease && IsOtherProgramForeground() && !mirror_.keyboardGrabbed() &&
       std::find(keysHeld_.begin(), keysHeld_.end(), true) != keysHeld_.end())
     releaseKeysUpAtTheServer();
+}
+
+// A taskbar's or pager's request to activate a window, at the person's request (sent to
+// the root, where the program hears it too): the person's latest choice is that window.
+void Presenter::noteActivationRequest(const XEvent& e) {
+  constexpr long kSourcePager = 2;
+  if (e.type == ClientMessage && e.xclient.message_type == c_.atoms.netActiveWindow &&
+      e.xclient.data.l[0] == kSourcePager)
+    c_.choiceElsewhere = !mirror_.hwndOf(e.xclient.window);
 }
 
 void Presenter::noteEventTime(const XEvent& e) {
@@ -706,7 +721,7 @@ void Presenter::input(const XEvent& e, HWND) {
 }
 
 void Presenter::mouseButton(const XButtonEvent& b, bool down) {
-  if (down) c_.lastUserTime = b.time;
+  if (down) c_.ownPress(b.time);
   POINT pt{b.x_root, b.y_root};
   if (b.button == Button4 || b.button == Button5) {
     if (!down) return;
@@ -816,7 +831,7 @@ void Presenter::followDesktopActivation(HWND hwnd) {
 
 void Presenter::key(const XKeyEvent& e, bool grabbed) {
   bool down = e.type == KeyPress;
-  if (down) c_.lastUserTime = e.time;
+  if (down) c_.ownPress(e.time);
   KeyCode k = MapKey(e.keycode, (e.state & Mod2Mask) != 0);
   if (grabbed) {
     // A hot key pressed while another program has the keyboard: the program has not seen
@@ -927,6 +942,9 @@ void Presenter::sync() {
     lastSerial_ = serial;
     eventsSinceSync_ = false;
     mirror_.sync();
+    // A focus request gave way to the person's choice of another program: the program
+    // looks at the desktop's focus after the next events and follows it.
+    if (mirror_.takeYield()) focusEvents_ = true;
   }
   tray_.sync();
   syncCursor();

@@ -240,7 +240,10 @@ void TrayDock::mouse(const Key& key, const XEvent& e) {
     bool down = e.type == ButtonPress;
     x = e.xbutton.x_root;
     y = e.xbutton.y_root;
-    c_.lastUserTime = e.xbutton.time;
+    if (down)
+      c_.ownPress(e.xbutton.time);
+    else
+      c_.lastUserTime = e.xbutton.time;
     switch (e.xbutton.button) {
       case Button1:
         message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;

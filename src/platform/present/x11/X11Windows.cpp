@@ -257,7 +257,8 @@ struct WindowMirror::Mirror {
   // this time has passed): mapped earlier, the window manager's late clean-up of the
   // withdrawal would take the state it was given for the new mapping away.
   uint64_t withdrawnUntil = 0;
-  Window frame = 0;         // the root's child that holds it (0: not known)
+  uint64_t mappedAt = 0;  // when the map was asked for
+  Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
   // otherwise. An event tells of the window as it stood when the X server made it; the
   // X server's tree now may differ (a window manager may have framed the window since).
@@ -678,9 +679,13 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
   // A window that takes the focus but shows nothing (faded out to hide it) and is not the
   // active one is hidden for the desktop: unmapped, so it holds no focus and stands in no
   // task switcher. The active window keeps its mapping while it shows nothing for a moment
-  // (frozen behind its frame during a move).
+  // (frozen behind its frame during a move), unless it takes no activation any more (it
+  // is closing behind its fading frame) and a window manager runs: its task switcher and
+  // focus then go to the windows that stay, at once. (With none, the window keeps the
+  // focus until it goes, when the program gives it to the next window.)
+  const bool closing = w && (w->exStyle & WS_EX_NOACTIVATE) && managed;
   bool hidden = shown && m.acceptsFocus && (w->exStyle & WS_EX_LAYERED) &&
-                detail::layeredShowsNothing(*w) && wm().active != m.hwnd;
+                detail::layeredShowsNothing(*w) && (wm().active != m.hwnd || closing);
   if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
     unmapWindow(m, managed);
@@ -704,9 +709,26 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   m.mapped = false;
   m.pending.clear();
   stackingDirty_ = true;
+  // A focus asked for the window can no longer come: focus changes are the desktop's again.
+  if (focusAsked_ == m.xid) focusAsked_ = 0;
+}
+
+bool WindowMirror::waitsForOwner(const Mirror& m) {
+  constexpr uint64_t kOwnerMapWaitMs = 1000;
+  const Wnd* w = getWnd(m.hwnd);
+  if (!w || !w->owner || !windowManager_) return false;
+  auto it = mirrors_.find(w->owner);
+  if (it == mirrors_.end()) return false;
+  const Mirror& owner = *it->second;
+  if (overrideRedirect(owner.kind) || !owner.mapped || owner.viewable ||
+      GetTickCount64() >= owner.mappedAt + kOwnerMapWaitMs)
+    return false;
+  ownerWaiting_ = true;
+  return true;
 }
 
 void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool managed) {
+  if (overrideRedirect(m.kind) && waitsForOwner(m)) return;
   if (managed && m.withdrawnUntil) {
     if (GetTickCount64() < m.withdrawnUntil) {
       withdrawWaiting_ = true;
@@ -737,6 +759,7 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
   m.mapped = true;
+  m.mappedAt = GetTickCount64();
   m.wantIconic = minimized;
   stackingDirty_ = true;
 }
@@ -1176,18 +1199,34 @@ void WindowMirror::requestFocus() {
           return;
         }
         focusDeferredFor_ = 0;
-        focusAsked_ = m.xid;
-        focusAskedUntil_ = GetTickCount64() + kFocusRequestMs;
-        if (windowManager_)
-          c_.sendClientMessage(c_.root, m.xid, c_.atoms.netActiveWindow, kSourceApplication,
-                               long(c_.lastUserTime), long(focus));
+        // The person chose another program after the program's own latest press, which
+        // the request would name as its time: the wish is older than that choice and
+        // goes; the program follows the desktop's focus instead.
+        if (choiceElsewhere(focus))
+          yielded_ = true;
         else
-          XSetInputFocus(c_.dpy, m.xid, RevertToParent, CurrentTime);
+          askFocus(m.xid, focus);
       }
     }
   }
   lastActive_ = active;
   lastOtherProgram_ = other;
+}
+
+bool WindowMirror::choiceElsewhere(Window focus) const {
+  // Without a window manager no other program takes the focus from the program's windows
+  // on a press: the program's focus is its own to set.
+  return windowManager_ && c_.choiceElsewhere && !windowOfFocus(focus) && focus != c_.leader;
+}
+
+void WindowMirror::askFocus(Window xid, Window focus) {
+  focusAsked_ = xid;
+  focusAskedUntil_ = GetTickCount64() + kFocusRequestMs;
+  if (windowManager_)
+    c_.sendClientMessage(c_.root, xid, c_.atoms.netActiveWindow, kSourceApplication,
+                         long(c_.lastUserTime), long(focus));
+  else
+    XSetInputFocus(c_.dpy, xid, RevertToParent, CurrentTime);
 }
 
 void WindowMirror::syncCapture() {
@@ -1241,6 +1280,7 @@ void WindowMirror::sync() {
   if (!c_.live()) return;
   withdrawWaiting_ = false;
   restoreWaiting_ = false;
+  ownerWaiting_ = false;
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
     Wnd* w = getWnd(it->first);

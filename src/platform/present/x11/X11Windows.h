@@ -26,6 +26,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -95,6 +96,9 @@ class WindowMirror {
   void userPressed();
   // The events queued so far were read (a focus request waiting for them may go).
   void eventsRead() { eventsReadSinceDeferral_ = true; }
+  // Whether a focus request was dropped since the last call because the person had chosen
+  // another program meanwhile (the program is to follow the desktop's focus).
+  bool takeYield() { return std::exchange(yielded_, false); }
   // The program's active window is to have the focus again: the desktop gave it to a
   // window that cannot be active.
   void focusAgain() {
@@ -115,7 +119,8 @@ class WindowMirror {
   // Whether the windows want another look though the window system did not change (a
   // restack held back, a focus request waiting for a window to show).
   bool needsSync() const {
-    return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ || refocus_;
+    return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ ||
+           ownerWaiting_ || refocus_;
   }
   // Whether a window holding the capture grabs the pointer, and an open menu the keyboard.
   bool grabbing() const { return grabbed_ != 0; }
@@ -148,6 +153,10 @@ class WindowMirror {
   void unmapWindow(Mirror& m, bool managed);
   void mapWindow(Mirror& m, bool topmost, bool minimized, bool managed);
   void followMinimized(Mirror& m, bool minimized, bool managed);
+  // Whether a window the desktop does not manage (a glow around its owner) waits to be
+  // mapped until its owner, which the window manager maps some time after the program
+  // asked, shows: mapped at once it would show alone meanwhile. At most a second.
+  bool waitsForOwner(const Mirror& m);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
@@ -172,6 +181,12 @@ class WindowMirror {
   void stackAboveAnchor(const std::vector<HWND>& order, const std::vector<double>& seen,
                         size_t anchor, bool unmanagedOnly);
   void requestFocus();
+  // Whether the person's latest choice went to another program, which now has the focus
+  // (`focus`, the server's focus), after the program's own latest press.
+  bool choiceElsewhere(Window focus) const;
+  // Asks the window manager (or, with none, the server) for the focus for `xid`, with the
+  // time of the person's latest press on the program.
+  void askFocus(Window xid, Window focus);
   void syncCapture();
   // Lets go of the pointer and, where an open menu held it, the keyboard.
   void releaseGrabs();
@@ -209,14 +224,16 @@ class WindowMirror {
   HWND focusDeferredFor_ = 0;
   bool eventsReadSinceDeferral_ = false;
   bool refocus_ = false;  // the focus is to be asked for again at the next look
+  bool yielded_ = false;  // a focus request gave way to the person's choice (see takeYield)
   uint64_t focusAskedUntil_ = 0;
   Window grabbed_ = 0;
   // An open menu holding the capture also holds the keyboard, as menus on the desktop do,
   // so that its keys reach it while another program has the focus (a tray menu).
   bool keyboardGrabbed_ = false;
-  bool captureWaiting_ = false;  // a window holds the capture but the pointer is not grabbed
+  bool captureWaiting_ = false;   // a window holds the capture but the pointer is not grabbed
   bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
   bool restoreWaiting_ = false;   // a window waits to be restored without activation
+  bool ownerWaiting_ = false;     // a window waits for its owner to show (waitsForOwner)
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;
