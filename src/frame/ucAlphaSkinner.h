@@ -191,6 +191,13 @@ class ucAlphaSkinner : public vb::UserControl {
   void PaintFormBackground();
   void RepaintBackgroundIfStretched();
   void NotifyControlsParentActivate(bool IsActive);
+  // The steps of WindowProc for the form's messages it answers at length.
+  vb::LRESULT onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  void followFormPlace(vb::UINT uMsg, vb::LPARAM lParam);
+  vb::LRESULT answerMinMaxInfo(vb::LPARAM lParam) const;
+  vb::LRESULT onSysCommand(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  void raiseMouseMove(vb::WPARAM wParam, vb::LPARAM lParam);
+  void raiseMouseButton(vb::UINT uMsg, vb::LPARAM lParam);
   void NotifyControlsParentSizing();
   void SetMenuBarActiveState(bool bActive);
   void SizeMenuBarDrawer();
