@@ -53,7 +53,7 @@ class frmScientific : public vb::Form {
   ~frmScientific() override;
 
   // ---- Controls (declared in their z-order, bottom first) -----------------------------
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
   cAlphaGroupBox cAlphaGroupBox2{*this, "cAlphaGroupBox2"};
   cAlphaGroupBox cAlphaGroupBox3{*this, "cAlphaGroupBox3"};

@@ -194,10 +194,6 @@ void frmMain::RegisterStartupMembers() {
   members_.add("g_CurrentCursor", [] { return mSkinModule::g_CurrentCursor; });
 }
 
-vb::Object* frmMain::Skinner() {
-  return Controls().Find("ucAlphaSkinner1");
-}
-
 // ---- Start-up ---------------------------------------------------------------------------
 
 void frmMain::Form_Load() {

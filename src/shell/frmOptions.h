@@ -75,7 +75,7 @@ class frmOptions : public vb::Form {
   static void ShowModal(vb::Form& owner);
 
   // ---- Controls (declaration order is the stacking order, the first lowest) ----
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaTabStrip cAlphaTabStrip1{*this, "cAlphaTabStrip1"};
   cAlphaGroupBox cAlphaGroupBoxSkin{*this, "cAlphaGroupBoxSkin"};
   cAlphaGroupBox cAlphaGroupBoxCursor{*this, "cAlphaGroupBoxCursor"};

@@ -320,6 +320,5 @@ void frmConverter::ShowAbout() {
   vb::Form* about = vb::FormClasses::New("frmAboutConv");
   if (!about) about = &vb::NewForm<frmAboutConv>();
   if (!about->Load()) return;
-  if (vb::Control* skinner = about->Controls().Find(ucAlphaSkinner::kSkinnerName))
-    skinner->ShowWindow(1, this, false);
+  if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);
 }

@@ -388,8 +388,7 @@ void frmExprCalc::ShowAbout() {
   vb::Form* about = vb::FormClasses::New("frmAboutExpr");
   if (!about) about = &vb::NewForm<frmAboutExpr>();
   if (!about->Load()) return;
-  if (vb::Control* skinner = about->Controls().Find(ucAlphaSkinner::kSkinnerName))
-    skinner->ShowWindow(1, this, false);
+  if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);
 }
 
 // ---- The log file ------------------------------------------------------------------------------

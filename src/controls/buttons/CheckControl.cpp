@@ -173,7 +173,7 @@ void CheckControl::ParentFormActivate(bool IsActive) {
 
 bool CheckControl::IsOwnerWindowDisabledOrFreezed() const {
   if (!Parent().Enabled()) return true;
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   if (!skinner) return true;
   return skinner->IsOwnerWindowFreezed().value_or(true);
 }

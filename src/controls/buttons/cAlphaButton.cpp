@@ -32,7 +32,7 @@ cAlphaButton::cAlphaButton(vb::Form& form, std::string name)
 
 bool cAlphaButton::IsOwnerWindowDisabledOrFreezed() {
   if (!Parent().Enabled()) return true;
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   if (!skinner) return true;
   return skinner->IsOwnerWindowFreezed().value_or(true);
 }

@@ -147,7 +147,7 @@ void cAlphaButtonSB::set_MouseOver(bool value) {
 // ---- Hints ---------------------------------------------------------------------------
 
 vb::Form* cAlphaButtonSB::hintWindow() const {
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   return skinner ? skinner->GetHintFormObj() : nullptr;
 }
 

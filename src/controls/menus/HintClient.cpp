@@ -35,7 +35,7 @@ HintClient::HintClient(vb::Control& owner)
 HintClient::~HintClient() = default;
 
 vb::Form* HintClient::HintWindowOf(vb::Form& form) {
-  vb::Control* skinner = form.Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = form.Skinner();
   return skinner ? skinner->GetHintFormObj() : nullptr;
 }
 
