@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "controls/buttons/ButtonKeyNames.h"
+#include "controls/menus/SkinFields.h"
 #include "platform/Messages.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
@@ -397,8 +399,8 @@ void frmMain::Form_KeyPress(int& KeyAscii) {
     case '!':
       // The factorial key lives on the scientific keypad; typed, it acts without showing
       // a press.
-      if (vb::Form* sci = vb::Forms::Find("frmScientific"))
-        sci->Members().call("cmd_ButtonFactorial_Click", {"1"});
+      if (auto* sci = dynamic_cast<frmScientific*>(vb::Forms::Find(frmScientific::kFormName)))
+        sci->cmd_ButtonFactorial_Click(1);
       else
         ScientificBtnProc("n!");
       return;
