@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "calculator/frmMain.h"
+#include "platform/Messages.h"
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "services/mSkinModuleServices.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr const char* kCaption = "Unit Converter";
-constexpr int32_t kEnter = 13;
 
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
@@ -287,7 +287,7 @@ void frmConverter::ucListBox_SelChange() {
 void frmConverter::ucTextBoxExW1_KeyPress(int32_t& KeyAscii, int16_t /*Shift*/) {
   if (KeyAscii == ',' || KeyAscii == '.') {
     if (const int32_t separator = ToolWindow::DecimalSeparatorKey()) KeyAscii = separator;
-  } else if (KeyAscii == kEnter) {
+  } else if (KeyAscii == win::VK_RETURN) {
     KeyAscii = 0;
     ConvertProc();
   }

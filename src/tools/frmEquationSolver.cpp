@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/Messages.h"
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
 #include "services/mSkinModuleServices.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr const char* kCaption = "Equation Solver";
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 using ToolWindow::Place;
 using ToolWindow::Put;
@@ -177,12 +176,12 @@ void frmEquationSolver::EquationType_Click(int16_t Button) {
 }
 
 void frmEquationSolver::CoefficientKeyPress(int box, int16_t& KeyAscii) {
-  if (KeyAscii == kEscape) {
+  if (KeyAscii == win::VK_ESCAPE) {
     KeyAscii = 0;
     ucAlphaSkinner1.UnloadProc(true);
     return;
   }
-  if (KeyAscii != kEnter) return;
+  if (KeyAscii != win::VK_RETURN) return;
   KeyAscii = 0;
   // Enter moves on to the next box that takes input, and solves from the last one.
   inputs::ucTextBoxA* next = box == 0 ? &ucTextBoxA2 : box == 1 ? &ucTextBoxA3 : nullptr;

@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kCaption = "Expression Calculator";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLogMarker = ">> ";
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 constexpr int kAngleGroup = 1;
 
 // ---- The keys -------------------------------------------------------------------------------
@@ -332,10 +330,10 @@ void frmExprCalc::Backspace() {
 void frmExprCalc::txtExpression_KeyPress(int32_t& KeyAscii, int16_t /*Shift*/) {
   if (KeyAscii == ',' || KeyAscii == '.') {
     if (const int32_t sep = ToolWindow::DecimalSeparatorKey()) KeyAscii = sep;
-  } else if (KeyAscii == kEscape) {
+  } else if (KeyAscii == win::VK_ESCAPE) {
     KeyAscii = 0;
     txtExpression.SelectText(0, txtExpression.TextLength());
-  } else if (KeyAscii == kEnter) {
+  } else if (KeyAscii == win::VK_RETURN) {
     KeyAscii = 0;
     EvaluateExpression();
   }
