@@ -32,9 +32,9 @@ constexpr int kParkedX = -100000;
 
 int16_t KeyShift() {
   int16_t shift = 0;
-  if (win::GetAsyncKeyState(win::VK_SHIFT) < 0) shift |= 1;
-  if (win::GetAsyncKeyState(win::VK_CONTROL) < 0) shift |= 2;
-  if (win::GetAsyncKeyState(win::VK_MENU) < 0) shift |= 4;
+  if (win::GetAsyncKeyState(win::VK_SHIFT) < 0) shift |= vb::vbShiftMask;
+  if (win::GetAsyncKeyState(win::VK_CONTROL) < 0) shift |= vb::vbCtrlMask;
+  if (win::GetAsyncKeyState(win::VK_MENU) < 0) shift |= vb::vbAltMask;
   return shift;
 }
 
