@@ -167,7 +167,7 @@ void cAlphaDisplay::set_CurrentAngle(std::string_view angle) {
 }
 
 void cAlphaDisplay::set_HintDelay(int ms) {
-  if (ms < 0 || ms > kMaxHintDelayMs) return;
+  if (!IsHintDelay(ms)) return;
   TimerShowHint.Interval = ms;
 }
 

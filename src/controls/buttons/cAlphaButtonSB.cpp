@@ -118,7 +118,7 @@ void cAlphaButtonSB::set_HintText(std::string_view text) {
 }
 
 void cAlphaButtonSB::set_HintDelay(int32_t ms) {
-  if (ms < 0 || ms > kMaxHintDelayMs) return;
+  if (!IsHintDelay(ms)) return;
   hintDelay_ = ms;
   TimerShowHint.set_Interval(ms);
 }

@@ -46,7 +46,7 @@ void HintClient::set_HintText(std::string_view text) {
 }
 
 void HintClient::set_HintDelay(int dwMilliseconds) {
-  if (dwMilliseconds < 0 || dwMilliseconds > kMaxHintDelayMs) return;
+  if (!IsHintDelay(dwMilliseconds)) return;
   TimerShowHint.Interval = dwMilliseconds;
 }
 
