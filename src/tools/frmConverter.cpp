@@ -52,9 +52,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 frmConverter::frmConverter() : vb::Form("frmConverter") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaTabStrip1, kTabStrip);
@@ -115,21 +113,13 @@ frmConverter::frmConverter() : vb::Form("frmConverter") {
   ucListBox2.SelChange = [this] { ucListBox_SelChange(); };
 
   // The input box first: the window opens ready for a number.
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &ucTextBoxExW1, &ucTextBoxExW2, &cAlphaCheckBoxRound, &cAlphaComboBox1,
-           &cmd_ButtonConvert, &cmd_ButtonSwapUnits, &cmd_ButtonClose, &cAlphaTabStrip1,
-           &ucListBox1, &ucListBox2})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&ucTextBoxExW1, &ucTextBoxExW2, &cAlphaCheckBoxRound, &cAlphaComboBox1,
+                           &cmd_ButtonConvert, &cmd_ButtonSwapUnits, &cmd_ButtonClose,
+                           &cAlphaTabStrip1, &ucListBox1, &ucListBox2});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.SystemButtonHelpClick = [this] { ShowAbout(); };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection);
-  };
 
   members_.method(this, "ConvertProc", &frmConverter::ConvertProc);
   members_.method(this, "FillUnitLists", &frmConverter::FillUnitLists);

@@ -33,9 +33,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 frmEquationSolver::frmEquationSolver() : vb::Form("frmEquationSolver") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaGroupBoxEqType, kGroupEqType);
@@ -85,21 +83,13 @@ frmEquationSolver::frmEquationSolver() : vb::Form("frmEquationSolver") {
   cmd_ButtonSolve.Click = [this](int16_t Button) { cmd_ButtonSolve_Click(Button); };
   cmd_ButtonClose.Click = [this](int16_t Button) { cmd_ButtonClose_Click(Button); };
 
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &ucTextBoxA1, &ucTextBoxA2, &ucTextBoxA3, &ucTextBoxResult, &cAlphaRadioButtonLinear,
-           &cAlphaRadioButtonQuadratic, &cAlphaRadioButtonBiquadratic, &cmd_ButtonSolve,
-           &cmd_ButtonClose})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&ucTextBoxA1, &ucTextBoxA2, &ucTextBoxA3, &ucTextBoxResult,
+                           &cAlphaRadioButtonLinear, &cAlphaRadioButtonQuadratic,
+                           &cAlphaRadioButtonBiquadratic, &cmd_ButtonSolve, &cmd_ButtonClose});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.WindowAlreadyShowed = [this] { SolveExample(); };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection);
-  };
 
   members_.method(this, "Solve", &frmEquationSolver::Solve);
 }

@@ -163,9 +163,7 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }  // namespace
 
 frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaGroupBoxExpression, kGroupExpression);
@@ -232,16 +230,11 @@ frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
     }
   }
 
-  int tab = 0;
-  for (vb::Control* c :
-       std::initializer_list<vb::Control*>{&txtExpression, &TextLog, &cAlphaRadioButtonDegrees,
-                                           &cAlphaRadioButtonRadians, &cAlphaRadioButtonGrads})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&txtExpression, &TextLog, &cAlphaRadioButtonDegrees,
+                           &cAlphaRadioButtonRadians, &cAlphaRadioButtonGrads});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.WindowAlreadyShowed = [this] { LoadExpressionLog(); };
   ucAlphaSkinner1.SystemButtonHelpClick = [this] { ShowAbout(); };
   ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
