@@ -28,7 +28,6 @@ constexpr std::string_view kEnglishDisplayTip = "Display text: ";
 // Fields of Display/Effects: mask picture, effects list, and one more.
 constexpr size_t kEffectsFieldCount = 3;
 // The host's skinner, through which the hint window is found.
-constexpr std::string_view kSkinnerName = "ucAlphaSkinner1";
 
 std::vector<std::string> Split(std::string_view text, char sep) {
   std::vector<std::string> out;
@@ -168,7 +167,7 @@ void cAlphaDisplay::set_CurrentAngle(std::string_view angle) {
 }
 
 void cAlphaDisplay::set_HintDelay(int ms) {
-  if (ms < 0 || ms > kMaxHintDelayMs) return;
+  if (!IsHintDelay(ms)) return;
   TimerShowHint.Interval = ms;
 }
 
@@ -411,7 +410,7 @@ void cAlphaDisplay::UserControl_Terminate() {
 // ---- Hint -----------------------------------------------------------------------------------
 
 vb::Form* cAlphaDisplay::HintWindow() const {
-  vb::Control* skinner = Parent().Controls()[kSkinnerName];
+  vb::Control* skinner = Parent().Skinner();
   return skinner ? skinner->GetHintFormObj() : nullptr;
 }
 

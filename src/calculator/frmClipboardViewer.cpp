@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "calculator/frmMain.h"
 #include "platform/Clipboard.h"
 #include "platform/Messages.h"
 #include "platform/WindowQueue.h"
@@ -83,7 +84,7 @@ frmClipboardViewer* frmClipboardViewer::ShowModal(vb::Form& owner) {
 // ---- Life ----------------------------------------------------------------------------------
 
 void frmClipboardViewer::Form_Load() {
-  if (vb::Form* main = vb::Forms::Find("frmMain"))
+  if (vb::Form* main = vb::Forms::Find(frmMain::kFormName))
     Move(main->Left() + kOffsetLeftTwips, main->Top() + kOffsetTopTwips);
   ucAlphaSkinner1.SetWndMinMaxInfo(kMinWidth, kMinHeight);
   if (ScaleWidth() < kMinWidth) set_Width(kMinWidth * vb::kTwipsPerPixel);
@@ -130,7 +131,7 @@ void frmClipboardViewer::ucAlphaSkinner1_UpdatingLanguage() {
 }
 
 void frmClipboardViewer::ucAlphaSkinner1_WindowIsStartToBeShowed() {
-  vb::Form* main = vb::Forms::Find("frmMain");
+  vb::Form* main = vb::Forms::Find(frmMain::kFormName);
   const vb::MemberResult onTop =
       main ? main->Members().get("m_AlwaysOnTop") : vb::MemberResult::None();
   if (onTop.value && vb::BoolFromText(*onTop.value).value_or(false))

@@ -44,7 +44,7 @@ class frmClipboardViewer : public vb::Form {
   // Null when the class is not registered or the window cannot be made.
   static frmClipboardViewer* ShowModal(vb::Form& owner);
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   inputs::ucTextBoxExW ucTextBoxExW1{*this, "ucTextBoxExW1"};
   cAlphaButton cmd_ButtonClose{*this, "cmd_ButtonClose"};
   cAlphaLabel cAlphaLabelInfo{*this, "cAlphaLabelInfo"};

@@ -124,7 +124,7 @@ frmMain* frmMain::Loaded() {
 }
 
 frmMain::frmMain(bool WithSkinner) : vb::Form(std::string(kFormName)) {
-  if (WithSkinner) ucAlphaSkinner1 = AddControl<ucAlphaSkinner>("ucAlphaSkinner1");
+  if (WithSkinner) ucAlphaSkinner1 = AddControl<ucAlphaSkinner>(std::string(kSkinnerName));
   TimerDisplayMsg.OnTimer = [this] { TimerDisplayMsg_Timer(); };
   TimerShowClpbViewer.OnTimer = [this] { TimerShowClpbViewer_Timer(); };
   DoEvents = [] { vb::DoEvents(); };

@@ -587,7 +587,6 @@ class frmMain : public vb::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
-  vb::Object* Skinner();
   void RegisterStartupMembers();
   void SetSplashProgress(std::string_view text);
   // Writes, checks and unpacks the built-in skin; false when the program ended.

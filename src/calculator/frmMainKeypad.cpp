@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "controls/buttons/ButtonKeyNames.h"
+#include "controls/menus/SkinFields.h"
 #include "platform/Messages.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
-#include "controls/menus/SkinFields.h"
 
 namespace {
 
@@ -112,9 +113,6 @@ constexpr int kCalculatorHeaderTextOption = 0;
 // The separator line the Insert key writes to the log.
 constexpr size_t kSeparatorLength = 47;
 
-// Shift states of key events.
-constexpr int kNoShift = 0, kShift = 1, kCtrl = 2;
-
 // What a key of the keyboard table does.
 enum class KeyAction {
   PressKey,            // presses a key button of the main keypad
@@ -126,8 +124,9 @@ enum class KeyAction {
   HexDigit,            // the hexadecimal digit the key names
 };
 
-// One key of the main window's keyboard: the virtual key and shift state it answers, and
-// what it does. Digits and operators come as characters (Form_KeyPress).
+// One key of the main window's keyboard: the virtual key and shift state it answers (0, or
+// the vb::vbShiftMask and vb::vbCtrlMask bits of the event's Shift), and what it does.
+// Digits and operators come as characters (Form_KeyPress).
 struct KeyboardKey {
   int code;
   int shift;
@@ -151,49 +150,49 @@ constexpr KeyboardKey Do(int code, int shift, KeyAction action) {
 }
 
 constexpr KeyboardKey kKeyboard[] = {
-    Press('2', kCtrl, &frmMain::cmd_ButtonSquare),
-    Press('3', kCtrl, &frmMain::cmd_ButtonCube),
-    Press('R', kCtrl, &frmMain::cmd_ButtonMemoryLoad),
-    Press('L', kCtrl, &frmMain::cmd_ButtonMemoryClear),
-    PressScientific('N', kNoShift, "cmd_ButtonLn"),
-    PressScientific('L', kNoShift, "cmd_ButtonLog"),
-    Press(win::VK_F9, kNoShift, &frmMain::cmd_ButtonSign),
-    Press('R', kNoShift, &frmMain::cmd_Button1DivX),
-    Press('Y', kNoShift, &frmMain::cmd_ButtonRaiseToThePower),
-    Press(win::VK_BACK, kNoShift, &frmMain::cmd_ButtonBackspace),
-    Press(win::VK_ESCAPE, kNoShift, &frmMain::cmd_ButtonC),
-    Press(win::VK_DELETE, kNoShift, &frmMain::cmd_ButtonCE),
-    Do(win::VK_INSERT, kNoShift, KeyAction::InsertSeparator),
-    Press(win::VK_INSERT, kShift, &frmMain::cmd_ButtonPaste),
-    Press(win::VK_INSERT, kCtrl, &frmMain::cmd_ButtonCopy),
-    Press('A', kCtrl, &frmMain::cmd_ButtonMemoryAdd),
-    Press(win::VK_OEM_MINUS, kCtrl, &frmMain::cmd_ButtonMemorySubtract),
-    Do('V', kNoShift, KeyAction::ClipboardViewer),
-    Do('S', kCtrl, KeyAction::SaveLog),
-    Do('A', kNoShift, KeyAction::HexDigit),
-    Do('B', kNoShift, KeyAction::HexDigit),
-    Do('C', kNoShift, KeyAction::HexDigit),
-    Do('D', kNoShift, KeyAction::HexDigit),
-    Do('E', kNoShift, KeyAction::HexDigit),
-    Do('F', kNoShift, KeyAction::HexDigit),
-    Press('C', kCtrl, &frmMain::cmd_ButtonCopy),
-    Press('V', kCtrl, &frmMain::cmd_ButtonPaste),
-    Menu('E', kCtrl, frmMain::kMenuView, frmMain::kViewScientific),
-    Menu('H', kCtrl, frmMain::kMenuView, frmMain::kViewLog),
-    Menu(win::VK_F5, kNoShift, frmMain::kMenuView, frmMain::kViewHex),
-    Menu(win::VK_F6, kNoShift, frmMain::kMenuView, frmMain::kViewDec),
-    Menu(win::VK_F7, kNoShift, frmMain::kMenuView, frmMain::kViewOct),
-    Menu(win::VK_F8, kNoShift, frmMain::kMenuView, frmMain::kViewBin),
-    Menu(win::VK_F2, kNoShift, frmMain::kMenuView, frmMain::kViewDeg),
-    Menu(win::VK_F3, kNoShift, frmMain::kMenuView, frmMain::kViewRad),
-    Menu(win::VK_F4, kNoShift, frmMain::kMenuView, frmMain::kViewGrad),
-    Menu('Q', kCtrl, frmMain::kMenuTools, frmMain::kToolsSolver),
-    Menu('A', kShift, frmMain::kMenuTools, frmMain::kToolsMean),
-    Menu('W', kCtrl, frmMain::kMenuTools, frmMain::kToolsExpr),
-    Menu('R', kShift, frmMain::kMenuTools, frmMain::kToolsRoman),
-    Menu('G', kCtrl, frmMain::kMenuTools, frmMain::kToolsGrapher),
-    Menu('O', kCtrl, frmMain::kMenuTools, frmMain::kToolsOptions),
-    Menu(win::VK_F1, kNoShift, frmMain::kMenuHelp, frmMain::kHelpHelp),
+    Press('2', vb::vbCtrlMask, &frmMain::cmd_ButtonSquare),
+    Press('3', vb::vbCtrlMask, &frmMain::cmd_ButtonCube),
+    Press('R', vb::vbCtrlMask, &frmMain::cmd_ButtonMemoryLoad),
+    Press('L', vb::vbCtrlMask, &frmMain::cmd_ButtonMemoryClear),
+    PressScientific('N', 0, "cmd_ButtonLn"),
+    PressScientific('L', 0, "cmd_ButtonLog"),
+    Press(win::VK_F9, 0, &frmMain::cmd_ButtonSign),
+    Press('R', 0, &frmMain::cmd_Button1DivX),
+    Press('Y', 0, &frmMain::cmd_ButtonRaiseToThePower),
+    Press(win::VK_BACK, 0, &frmMain::cmd_ButtonBackspace),
+    Press(win::VK_ESCAPE, 0, &frmMain::cmd_ButtonC),
+    Press(win::VK_DELETE, 0, &frmMain::cmd_ButtonCE),
+    Do(win::VK_INSERT, 0, KeyAction::InsertSeparator),
+    Press(win::VK_INSERT, vb::vbShiftMask, &frmMain::cmd_ButtonPaste),
+    Press(win::VK_INSERT, vb::vbCtrlMask, &frmMain::cmd_ButtonCopy),
+    Press('A', vb::vbCtrlMask, &frmMain::cmd_ButtonMemoryAdd),
+    Press(win::VK_OEM_MINUS, vb::vbCtrlMask, &frmMain::cmd_ButtonMemorySubtract),
+    Do('V', 0, KeyAction::ClipboardViewer),
+    Do('S', vb::vbCtrlMask, KeyAction::SaveLog),
+    Do('A', 0, KeyAction::HexDigit),
+    Do('B', 0, KeyAction::HexDigit),
+    Do('C', 0, KeyAction::HexDigit),
+    Do('D', 0, KeyAction::HexDigit),
+    Do('E', 0, KeyAction::HexDigit),
+    Do('F', 0, KeyAction::HexDigit),
+    Press('C', vb::vbCtrlMask, &frmMain::cmd_ButtonCopy),
+    Press('V', vb::vbCtrlMask, &frmMain::cmd_ButtonPaste),
+    Menu('E', vb::vbCtrlMask, frmMain::kMenuView, frmMain::kViewScientific),
+    Menu('H', vb::vbCtrlMask, frmMain::kMenuView, frmMain::kViewLog),
+    Menu(win::VK_F5, 0, frmMain::kMenuView, frmMain::kViewHex),
+    Menu(win::VK_F6, 0, frmMain::kMenuView, frmMain::kViewDec),
+    Menu(win::VK_F7, 0, frmMain::kMenuView, frmMain::kViewOct),
+    Menu(win::VK_F8, 0, frmMain::kMenuView, frmMain::kViewBin),
+    Menu(win::VK_F2, 0, frmMain::kMenuView, frmMain::kViewDeg),
+    Menu(win::VK_F3, 0, frmMain::kMenuView, frmMain::kViewRad),
+    Menu(win::VK_F4, 0, frmMain::kMenuView, frmMain::kViewGrad),
+    Menu('Q', vb::vbCtrlMask, frmMain::kMenuTools, frmMain::kToolsSolver),
+    Menu('A', vb::vbShiftMask, frmMain::kMenuTools, frmMain::kToolsMean),
+    Menu('W', vb::vbCtrlMask, frmMain::kMenuTools, frmMain::kToolsExpr),
+    Menu('R', vb::vbShiftMask, frmMain::kMenuTools, frmMain::kToolsRoman),
+    Menu('G', vb::vbCtrlMask, frmMain::kMenuTools, frmMain::kToolsGrapher),
+    Menu('O', vb::vbCtrlMask, frmMain::kMenuTools, frmMain::kToolsOptions),
+    Menu(win::VK_F1, 0, frmMain::kMenuHelp, frmMain::kHelpHelp),
 };
 
 // Each key and shift state does one thing.
@@ -397,8 +396,8 @@ void frmMain::Form_KeyPress(int& KeyAscii) {
     case '!':
       // The factorial key lives on the scientific keypad; typed, it acts without showing
       // a press.
-      if (vb::Form* sci = vb::Forms::Find("frmScientific"))
-        sci->Members().call("cmd_ButtonFactorial_Click", {"1"});
+      if (auto* sci = dynamic_cast<frmScientific*>(vb::Forms::Find(frmScientific::kFormName)))
+        sci->cmd_ButtonFactorial_Click(1);
       else
         ScientificBtnProc("n!");
       return;

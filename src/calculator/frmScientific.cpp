@@ -172,11 +172,11 @@ int32_t Field(const std::vector<std::string>& fields, size_t index) {
 
 }  // namespace
 
-frmScientific::frmScientific() : vb::Form("frmScientific") {
+frmScientific::frmScientific() : vb::Form(std::string(kFormName)) {
   WireControls();
 }
 
-frmScientific::frmScientific(frmMain& main) : vb::Form("frmScientific"), main_(&main) {
+frmScientific::frmScientific(frmMain& main) : vb::Form(std::string(kFormName)), main_(&main) {
   WireControls();
 }
 

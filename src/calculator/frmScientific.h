@@ -46,6 +46,9 @@ class frmScientific : public vb::Form {
   static constexpr size_t kGroupboxLayoutFields = 6;
   static constexpr int kGroupBoxCount = 8;
 
+  // The name the keypad is registered and found by.
+  static constexpr std::string_view kFormName = "frmScientific";
+
   // A keypad that works on the program's main window (found by name when needed).
   frmScientific();
   // A keypad that works on the given main window.
@@ -53,7 +56,7 @@ class frmScientific : public vb::Form {
   ~frmScientific() override;
 
   // ---- Controls (declared in their z-order, bottom first) -----------------------------
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
   cAlphaGroupBox cAlphaGroupBox2{*this, "cAlphaGroupBox2"};
   cAlphaGroupBox cAlphaGroupBox3{*this, "cAlphaGroupBox3"};

@@ -448,7 +448,7 @@ bool frmGlassBorders::CanOwnerBeClosed() {
 
 void frmGlassBorders::HideSystemButtonHints(bool force) {
   if (!ownerForm_ || !ownerForm_->IsLoaded()) return;
-  vb::Control* skinner = ownerForm_->Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = ownerForm_->Skinner();
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (!hint) return;
   if (force) {

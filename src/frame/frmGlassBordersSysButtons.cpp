@@ -682,8 +682,7 @@ void frmGlassBorders::TimerShowHint_Timer() {
   for (int vk : {win::VK_LBUTTON, win::VK_RBUTTON, win::VK_MBUTTON})
     if (win::GetAsyncKeyState(vk) != 0) buttonDown = true;
   if (buttonDown) return;
-  vb::Control* skinner =
-      ownerForm_ && ownerForm_->IsLoaded() ? ownerForm_->Controls()["ucAlphaSkinner1"] : nullptr;
+  vb::Control* skinner = ownerForm_ && ownerForm_->IsLoaded() ? ownerForm_->Skinner() : nullptr;
   vb::Form* hint = skinner ? skinner->GetHintFormObj() : nullptr;
   if (hint && !hint->IsHintShowed().value_or(false)) hint->ShowHint(currentHintDC_);
   TimerShowHint.set_Enabled(false);

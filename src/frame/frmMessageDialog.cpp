@@ -2,14 +2,15 @@
 
 #include <array>
 
+#include "calculator/frmMain.h"
 #include "controls/menus/MsgBoxIconStrip.h"
 #include "platform/Clipboard.h"
 #include "platform/Sound.h"
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ frmMessageDialog::frmMessageDialog() : vb::Form("frmMessageDialog") {
     if (MessageName == kShowWindowMessage && wParam != 0 && isStillModal_) PlayMsgBoxSound();
   };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    vb::Form* main = vb::Forms::Find("frmMain");
+    vb::Form* main = vb::Forms::Find(frmMain::kFormName);
     const vb::MemberResult onTop =
         main ? main->Members().get("m_AlwaysOnTop") : vb::MemberResult::None();
     // Above the top-most splash too, or a question asked during the start-up would wait

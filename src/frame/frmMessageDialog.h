@@ -57,7 +57,7 @@ class frmMessageDialog : public vb::Form {
   frmMessageDialog();
   ~frmMessageDialog() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaLabel LblMsgBoxPrompt{*this, "LblMsgBoxPrompt"};
   cAlphaMsgBoxIcons cAlphaMsgBoxIcons1{*this, "cAlphaMsgBoxIcons1"};
   cAlphaButton cmd_MsgButton1{*this, "cmd_MsgButton1"};

@@ -1,5 +1,5 @@
 // The form skinner: the invisible control that turns an ordinary form into a skinned
-// window. Every skinned form carries exactly one, named "ucAlphaSkinner1". The form's
+// window. Every skinned form carries exactly one, named vb::Form::kSkinnerName. The form's
 // load handler sets WindowStyle and WindowCaptionText (and, where needed, the size
 // limits, the resize zones and IsWindowFloating) and then calls InitializeMode; from then
 // on the skinner owns the form's frame window and hint window, replaces the form's window
@@ -23,6 +23,7 @@
 
 #include "frame/SkinnedWindowStyle.h"
 #include "platform/Window.h"
+#include "runtime/Form.h"
 #include "runtime/UserControl.h"
 
 namespace win {
@@ -40,7 +41,7 @@ class ucAlphaSkinner : public vb::UserControl {
   // The menu bar comes back this long after it was parked.
   static constexpr int kMenuBarShowDelayMs = 200;
   // The name every form gives its skinner; a skinner of any other name stays idle.
-  static constexpr const char* kSkinnerName = "ucAlphaSkinner1";
+  static constexpr std::string_view kSkinnerName = vb::Form::kSkinnerName;
   // The skinner's timers, on its own window.
   // 1 ms: the language broadcast, then the skin broadcast, then whether the owner was
   // minimised or restored. The three polls share one timer: set together with one
@@ -54,6 +55,8 @@ class ucAlphaSkinner : public vb::UserControl {
   static constexpr int kCursorTrackerMs = 100;
 
   ucAlphaSkinner(vb::Form& form, std::string name);
+  // The skinner under the name every form gives it.
+  explicit ucAlphaSkinner(vb::Form& form) : ucAlphaSkinner(form, std::string(kSkinnerName)) {}
   ~ucAlphaSkinner() override;
 
   // ---- Persisted properties -----------------------------------------------------------
@@ -188,6 +191,13 @@ class ucAlphaSkinner : public vb::UserControl {
                                     vb::LPARAM lParam);
   frmGlassBorders& Frame();
   vb::LRESULT passOn(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  // The steps of WindowProc for the form's messages it answers at length.
+  vb::LRESULT onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  void followFormPlace(vb::UINT uMsg, vb::LPARAM lParam);
+  vb::LRESULT answerMinMaxInfo(vb::LPARAM lParam) const;
+  vb::LRESULT onSysCommand(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam, vb::LPARAM lParam);
+  void raiseMouseMove(vb::WPARAM wParam, vb::LPARAM lParam);
+  void raiseMouseButton(vb::UINT uMsg, vb::LPARAM lParam);
   void PaintFormBackground();
   void RepaintBackgroundIfStretched();
   void NotifyControlsParentActivate(bool IsActive);

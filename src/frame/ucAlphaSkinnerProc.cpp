@@ -32,9 +32,9 @@ constexpr int kParkedX = -100000;
 
 int16_t KeyShift() {
   int16_t shift = 0;
-  if (win::GetAsyncKeyState(win::VK_SHIFT) < 0) shift |= 1;
-  if (win::GetAsyncKeyState(win::VK_CONTROL) < 0) shift |= 2;
-  if (win::GetAsyncKeyState(win::VK_MENU) < 0) shift |= 4;
+  if (win::GetAsyncKeyState(win::VK_SHIFT) < 0) shift |= vb::vbShiftMask;
+  if (win::GetAsyncKeyState(win::VK_CONTROL) < 0) shift |= vb::vbCtrlMask;
+  if (win::GetAsyncKeyState(win::VK_MENU) < 0) shift |= vb::vbAltMask;
   return shift;
 }
 
@@ -85,54 +85,22 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
     return vb::UserControl::WindowProc(hWnd, uMsg, wParam, lParam);
   vb::Form& form = Parent();
   switch (uMsg) {
-    case win::WM_DESTROY: {
-      win::WNDPROC previous = oldWindowProc_;
-      if (previous)
-        win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
-      modDisableLowLevelKeys::RemoveWindowHandle(formHWnd_);
-      // A window loaded again starts again.
-      startOver_ = false;
-      closeAskedAtStart_ = false;
-      vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
-      skinner_binding::FormProcs().erase(hWnd);
-      oldWindowProc_ = nullptr;
-      return r;
-    }
+    case win::WM_DESTROY:
+      return onFormDestroy(hWnd, uMsg, wParam, lParam);
     case win::WM_SIZE:
       RepaintBackgroundIfStretched();
       NotifyControlsParentSizing();
       return passOn(hWnd, uMsg, wParam, lParam);
-    // The frame is placed around the form as the form is at that moment; once a move has
-    // happened (WM_WINDOWPOSCHANGED) it is placed again, so that it never stays around
-    // the form's old place.
     case win::WM_ACTIVATE:
     case win::WM_WINDOWPOSCHANGING:
     case win::WM_WINDOWPOSCHANGED:
-      if (frameWindow_ && frameWindow_->AllowToPositionWindowFrame) {
-        frameWindow_->AllowToPositionOwnerForm = false;
-        frameWindow_->PositionWindowFrame();
-        frameWindow_->AllowToPositionOwnerForm = true;
-      }
-      // The form went elsewhere in the stacking (raised alone, another band): its frame
-      // and menu bar follow it.
-      if (uMsg == win::WM_WINDOWPOSCHANGED && frameWindow_ && lParam &&
-          !(reinterpret_cast<const win::WINDOWPOS*>(lParam)->flags & win::SWP_NOZORDER))
-        frameWindow_->StackAboveOwnerForm();
+      followFormPlace(uMsg, lParam);
       return passOn(hWnd, uMsg, wParam, lParam);
     case win::WM_ENABLE:
       EnableWindowParts(wParam != 0);
       return passOn(hWnd, uMsg, wParam, lParam);
-    case win::WM_GETMINMAXINFO: {
-      auto* mmi = reinterpret_cast<win::MINMAXINFO*>(lParam);
-      if (!mmi) return 1;
-      const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
-      const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
-      if (wndMinX_ > 0 && wndMinX_ <= screenW) mmi->ptMinTrackSize.x = wndMinX_;
-      if (wndMinY_ > 0 && wndMinY_ <= screenH) mmi->ptMinTrackSize.y = wndMinY_;
-      if (wndMaxX_ > 0 && wndMaxX_ <= screenW) mmi->ptMaxTrackSize.x = wndMaxX_;
-      if (wndMaxY_ > 0 && wndMaxY_ <= screenH) mmi->ptMaxTrackSize.y = wndMaxY_;
-      return 1;
-    }
+    case win::WM_GETMINMAXINFO:
+      return answerMinMaxInfo(lParam);
     case win::WM_DISPLAYCHANGE:
       PaintFormBackground();
       return passOn(hWnd, uMsg, wParam, lParam);
@@ -148,40 +116,11 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
       if (form.Enabled() && !IsOwnerWindowFreezed().value_or(true))
         return passOn(hWnd, uMsg, wParam, lParam);
       return 0;
-    case win::WM_SYSCOMMAND: {
-      if (!initialized_) return passOn(hWnd, uMsg, wParam, lParam);
-      if (wParam == kScClose) {
-        if (form.Enabled() && !IsOwnerWindowFreezed().value_or(true) &&
-            !IsWindowHidden().value_or(false) && windowCanBeClosed_)
-          UnloadProc(true);
-        else if (!startOver_ && windowCanBeClosed_)
-          // Not taken while the window has not yet shown (hidden or fading in at the
-          // start), but not forgotten: it is taken once the window shows.
-          closeAskedAtStart_ = true;
-        return 0;
-      }
-      if (wParam == kScMove) {
-        // The system menu's "no item" selection: nothing moves.
-        if (frameWindow_) {
-          std::string event = "SelectedItemIndex";
-          int16_t button = 1, item = -1;
-          float x = 0, y = 0;
-          frameWindow_->MenuEvents(event, button, x, y, item);
-        }
-        return 0;
-      }
-      if (wParam == kScMaximize || wParam == kScSizeLeft || wParam == kScSize) return 0;
+    case win::WM_SYSCOMMAND:
+      return onSysCommand(hWnd, uMsg, wParam, lParam);
+    case win::WM_MOUSEMOVE:
+      raiseMouseMove(wParam, lParam);
       return passOn(hWnd, uMsg, wParam, lParam);
-    }
-    case win::WM_MOUSEMOVE: {
-      int16_t button = 0;
-      if (wParam & win::MK_LBUTTON) button |= 1;
-      if (wParam & win::MK_RBUTTON) button |= 2;
-      if (wParam & win::MK_MBUTTON) button |= 4;
-      const auto lp = static_cast<int32_t>(lParam);
-      if (MouseMove) MouseMove(button, KeyShift(), LOWORD(lp), HiWord(lp));
-      return passOn(hWnd, uMsg, wParam, lParam);
-    }
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
@@ -190,22 +129,108 @@ vb::LRESULT ucAlphaSkinner::WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM 
     case win::WM_MBUTTONUP:
     case win::WM_LBUTTONDBLCLK:
     case win::WM_RBUTTONDBLCLK:
-    case win::WM_MBUTTONDBLCLK: {
-      // Messages 513..521 come in threes: down, up, double click for left, right, middle.
-      const int kind = static_cast<int>(uMsg - win::WM_LBUTTONDOWN) % 3;
-      const int16_t button = static_cast<int16_t>(1 << ((uMsg - win::WM_LBUTTONDOWN) / 3));
-      const auto lp = static_cast<int32_t>(lParam);
-      if (kind == 0 && MouseDown) MouseDown(button, KeyShift(), LOWORD(lp), HiWord(lp));
-      if (kind == 1 && MouseUp) MouseUp(button, KeyShift(), LOWORD(lp), HiWord(lp));
-      if (kind == 2 && DblClick) DblClick(button);
+    case win::WM_MBUTTONDBLCLK:
+      raiseMouseButton(uMsg, lParam);
       return passOn(hWnd, uMsg, wParam, lParam);
-    }
     case kWmTaskbarMenu:
       ShowSkinnedSystemMenu();
       return 0;
     default:
       return passOn(hWnd, uMsg, wParam, lParam);
   }
+}
+
+// The form's window goes: its procedure and its place in the keyboard filter go back, and
+// the binding ends after the form's own procedure has heard of it.
+vb::LRESULT ucAlphaSkinner::onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
+                                          vb::LPARAM lParam) {
+  win::WNDPROC previous = oldWindowProc_;
+  if (previous)
+    win::SetWindowLongPtr(hWnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
+  modDisableLowLevelKeys::RemoveWindowHandle(formHWnd_);
+  // A window loaded again starts again.
+  startOver_ = false;
+  closeAskedAtStart_ = false;
+  vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
+  skinner_binding::FormProcs().erase(hWnd);
+  oldWindowProc_ = nullptr;
+  return r;
+}
+
+// The frame is placed around the form as the form is at that moment; once a move has
+// happened (WM_WINDOWPOSCHANGED) it is placed again, so that it never stays around the
+// form's old place.
+void ucAlphaSkinner::followFormPlace(vb::UINT uMsg, vb::LPARAM lParam) {
+  if (frameWindow_ && frameWindow_->AllowToPositionWindowFrame) {
+    frameWindow_->AllowToPositionOwnerForm = false;
+    frameWindow_->PositionWindowFrame();
+    frameWindow_->AllowToPositionOwnerForm = true;
+  }
+  // The form went elsewhere in the stacking (raised alone, another band): its frame and
+  // menu bar follow it.
+  if (uMsg == win::WM_WINDOWPOSCHANGED && frameWindow_ && lParam &&
+      !(reinterpret_cast<const win::WINDOWPOS*>(lParam)->flags & win::SWP_NOZORDER))
+    frameWindow_->StackAboveOwnerForm();
+}
+
+// The form's tracking limits, each where it is set and fits on the screen.
+vb::LRESULT ucAlphaSkinner::answerMinMaxInfo(vb::LPARAM lParam) const {
+  auto* mmi = reinterpret_cast<win::MINMAXINFO*>(lParam);
+  if (!mmi) return 1;
+  const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
+  const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
+  if (wndMinX_ > 0 && wndMinX_ <= screenW) mmi->ptMinTrackSize.x = wndMinX_;
+  if (wndMinY_ > 0 && wndMinY_ <= screenH) mmi->ptMinTrackSize.y = wndMinY_;
+  if (wndMaxX_ > 0 && wndMaxX_ <= screenW) mmi->ptMaxTrackSize.x = wndMaxX_;
+  if (wndMaxY_ > 0 && wndMaxY_ <= screenH) mmi->ptMaxTrackSize.y = wndMaxY_;
+  return 1;
+}
+
+// Close, move, maximize and size are the skinner's own once it is initialized.
+vb::LRESULT ucAlphaSkinner::onSysCommand(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
+                                         vb::LPARAM lParam) {
+  if (!initialized_) return passOn(hWnd, uMsg, wParam, lParam);
+  if (wParam == kScClose) {
+    if (Parent().Enabled() && !IsOwnerWindowFreezed().value_or(true) &&
+        !IsWindowHidden().value_or(false) && windowCanBeClosed_)
+      UnloadProc(true);
+    else if (!startOver_ && windowCanBeClosed_)
+      // Not taken while the window has not yet shown (hidden or fading in at the
+      // start), but not forgotten: it is taken once the window shows.
+      closeAskedAtStart_ = true;
+    return 0;
+  }
+  if (wParam == kScMove) {
+    // The system menu's "no item" selection: nothing moves.
+    if (frameWindow_) {
+      std::string event = "SelectedItemIndex";
+      int16_t button = 1, item = -1;
+      float x = 0, y = 0;
+      frameWindow_->MenuEvents(event, button, x, y, item);
+    }
+    return 0;
+  }
+  if (wParam == kScMaximize || wParam == kScSizeLeft || wParam == kScSize) return 0;
+  return passOn(hWnd, uMsg, wParam, lParam);
+}
+
+void ucAlphaSkinner::raiseMouseMove(vb::WPARAM wParam, vb::LPARAM lParam) {
+  int16_t button = 0;
+  if (wParam & win::MK_LBUTTON) button |= 1;
+  if (wParam & win::MK_RBUTTON) button |= 2;
+  if (wParam & win::MK_MBUTTON) button |= 4;
+  const auto lp = static_cast<int32_t>(lParam);
+  if (MouseMove) MouseMove(button, KeyShift(), LOWORD(lp), HiWord(lp));
+}
+
+void ucAlphaSkinner::raiseMouseButton(vb::UINT uMsg, vb::LPARAM lParam) {
+  // Messages 513..521 come in threes: down, up, double click for left, right, middle.
+  const int kind = static_cast<int>(uMsg - win::WM_LBUTTONDOWN) % 3;
+  const int16_t button = static_cast<int16_t>(1 << ((uMsg - win::WM_LBUTTONDOWN) / 3));
+  const auto lp = static_cast<int32_t>(lParam);
+  if (kind == 0 && MouseDown) MouseDown(button, KeyShift(), LOWORD(lp), HiWord(lp));
+  if (kind == 1 && MouseUp) MouseUp(button, KeyShift(), LOWORD(lp), HiWord(lp));
+  if (kind == 2 && DblClick) DblClick(button);
 }
 
 void ucAlphaSkinner::EnableWindowParts(bool IsEnabled) {

@@ -17,7 +17,7 @@ namespace {
 // The skinner of another form, found by its fixed name; null when there is none.
 vb::Control* SkinnerOf(vb::Form* form) {
   if (!form || !form->IsLoaded()) return nullptr;
-  return form->Controls()[ucAlphaSkinner::kSkinnerName];
+  return form->Skinner();
 }
 
 }  // namespace

@@ -387,160 +387,192 @@ win::HDC CreateTextDC(std::string_view text, const std::vector<std::string>& fie
   return CreateTextDC(text, ReadTextStyle(fields), textPatternDC, wrapWidth, wrapHeight);
 }
 
-win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textPatternDC,
-                      int wrapWidth, int wrapHeight) {
-  const std::optional<CustomSource> custom = ParseCustomSource(text);
-  bool singleLine = !HasLineBreak(text);
-  const bool reflectable = singleLine;
+namespace {
 
-  win::HFONT font = CreateStyleFont(st);
-  struct FontGuard {
-    win::HFONT f;
-    ~FontGuard() {
-      if (f) win::DeleteObject(f);
-    }
-  } fontGuard{font};
+// The block a text is drawn in, without its margins, and how DrawText lays it out.
+struct TextBlock {
+  int64_t w = 0, h = 0;
+  win::UINT flags = win::DT_NOPREFIX;
+  bool singleLine = true;
+};
 
+// The block's size: the custom picture's, the wrapping size, or the measured text's.
+TextBlock MeasureBlock(std::string_view text, const TextStyle& st,
+                       const std::optional<CustomSource>& custom, win::HFONT font, int wrapWidth,
+                       int wrapHeight) {
+  TextBlock b;
+  b.singleLine = !HasLineBreak(text);
   // Single lines are always left-aligned; wrapped text counts as multi-line.
   const win::UINT align = st.Alignment == 1   ? win::DT_CENTER
                           : st.Alignment == 2 ? win::DT_RIGHT
                                               : win::DT_LEFT;
-  win::UINT flags = win::DT_NOPREFIX;
-
-  int64_t w = 0, h = 0;
   if (custom) {
-    w = custom->w;
-    h = custom->h;
+    b.w = custom->w;
+    b.h = custom->h;
   } else if (wrapWidth > 0 && wrapHeight > 0) {
-    w = wrapWidth;
-    h = wrapHeight;
-    flags |= win::DT_WORDBREAK | win::DT_EDITCONTROL;
-    singleLine = false;
+    b.w = wrapWidth;
+    b.h = wrapHeight;
+    b.flags |= win::DT_WORDBREAK | win::DT_EDITCONTROL;
+    b.singleLine = false;
   } else {
     ScopedDC measure(mBuildCopy24to32::Create32BitDC(1, 1));
     win::SelectObject(measure.get(), font);
     const TextSize size = MeasureText(measure.get(), text);
-    w = size.Width;
-    h = size.Height;
+    b.w = size.Width;
+    b.h = size.Height;
   }
-  if (!singleLine) flags |= align;
-  if (!drawpieces::SurfaceSizeAllowed(w + 2 * kTextMargin, h + 2 * kTextMargin)) return 0;
-  const int W = int(w) + 2 * kTextMargin, H = int(h) + 2 * kTextMargin;
-  const int iw = int(w), ih = int(h);
+  if (!b.singleLine) b.flags |= align;
+  return b;
+}
 
-  // R, the result; O, the text with its rims and fills at full opacity, and M, the
-  // shape that the reflection fades out, are needed only for a reflection.
-  const bool reflect = st.ReflectionHeight > 0 && reflectable;
-  ScopedDC result = NewLayer(W, H);
-  std::optional<Layer> opaque, reflectionMask;
-  if (reflect) {
-    opaque.emplace(W, H);
-    reflectionMask.emplace(W, H);
+// A text picture while it is built: R, the result; O, the text with its rims and fills at
+// full opacity, and M, the shape that the reflection fades out, kept only for a
+// reflection; and the shape of the text (or of the custom picture).
+struct TextPicture {
+  TextPicture(const TextStyle& style, int blockWidth, int blockHeight, bool withReflection)
+      : st(style),
+        W(blockWidth + 2 * kTextMargin),
+        H(blockHeight + 2 * kTextMargin),
+        iw(blockWidth),
+        ih(blockHeight),
+        reflect(withReflection),
+        result(NewLayer(W, H)),
+        shape(W, H) {
+    if (reflect) {
+      opaque.emplace(W, H);
+      reflectionMask.emplace(W, H);
+    }
   }
-  if (!result || (reflect && (!*opaque || !*reflectionMask))) return 0;
-  auto toOpaque = [&](win::HDC layer) {
+  bool ok() const { return result && (!reflect || (*opaque && *reflectionMask)); }
+  void toOpaque(win::HDC layer) {
     if (reflect) BlendWhole(opaque->get(), layer, W, H, 255);
-  };
-  auto toReflectionMask = [&](win::HDC layer) {
+  }
+  void toReflectionMask(win::HDC layer) {
     if (reflect) BlendWhole(reflectionMask->get(), layer, W, H, 255);
-  };
+  }
 
-  // The shape of the text (or of the custom picture) and, for the outline's cut-out, the
-  // text clipped at the block's right edge.
-  Shape shape(W, H);
-  std::optional<Layer> customImage, glyphs;
+  const TextStyle& st;
+  const int W, H;    // the picture, margins included
+  const int iw, ih;  // the block
+  const bool reflect;
+  ScopedDC result;
+  std::optional<Layer> opaque, reflectionMask;
+  Shape shape;
+};
+
+// Takes the shape from the custom picture, copied into customImage, or from the text drawn
+// in white into glyphs; the text is clipped at the block's right edge for the outline's
+// cut-out. False when a layer could not be made.
+bool TakeShape(TextPicture& p, std::string_view text, const std::optional<CustomSource>& custom,
+               win::HFONT font, const TextBlock& block, std::optional<Layer>& customImage,
+               std::optional<Layer>& glyphs) {
+  const int W = p.W, H = p.H, iw = p.iw, ih = p.ih;
   if (custom) {
     customImage.emplace(W, H);
-    if (!customImage) return 0;
+    if (!*customImage) return false;
     drawpieces::Blend(customImage->get(), kTextMargin, kTextMargin, iw, ih, custom->dc, custom->x,
                       custom->y, iw, ih, 255);
-    shape.TakeCoverage(Pixels(*customImage), true);
-  } else {
-    glyphs.emplace(W, H);
-    if (!glyphs) return 0;
-    win::SelectObject(glyphs->get(), font);
-    win::SetBkMode(glyphs->get(), win::TRANSPARENT);
-    win::SetTextColor(glyphs->get(), win::RGB(255, 255, 255));
-    win::RECT layout{kTextMargin, kTextMargin, singleLine ? W : iw + kTextMargin, ih + kTextMargin};
-    win::DrawTextW(glyphs->get(), text, -1, &layout, flags);
-    win::SelectObject(glyphs->get(), win::GetStockObject(win::SYSTEM_FONT));
-    shape.TakeCoverage(Pixels(*glyphs), false);
+    p.shape.TakeCoverage(Pixels(*customImage), true);
+    return true;
   }
-  // Columns from here on are outside the block for the outline's cut-out.
-  const int cutRight = custom ? INT_MAX : iw + kTextMargin;
+  glyphs.emplace(W, H);
+  if (!*glyphs) return false;
+  win::SelectObject(glyphs->get(), font);
+  win::SetBkMode(glyphs->get(), win::TRANSPARENT);
+  win::SetTextColor(glyphs->get(), win::RGB(255, 255, 255));
+  win::RECT layout{kTextMargin, kTextMargin, block.singleLine ? W : iw + kTextMargin,
+                   ih + kTextMargin};
+  win::DrawTextW(glyphs->get(), text, -1, &layout, block.flags);
+  win::SelectObject(glyphs->get(), win::GetStockObject(win::SYSTEM_FONT));
+  p.shape.TakeCoverage(Pixels(*glyphs), false);
+  return true;
+}
 
-  // Glow: the shape in white, spread by the glow size and blurred, gives the alpha of a
-  // surface in the glow colour.
-  if (st.Glow) {
-    Layer mask(W, H, true);
-    if (!mask) return 0;
-    const int s = st.GlowSize, gx = st.GlowOffsetX, gy = st.GlowOffsetY;
-    shape.Stamp(Pixels(mask), kWhite, gx, gy);
-    if (s > 0) {
-      for (Shift d : {Shift{gx - s, gy}, Shift{gx, gy - s}, Shift{gx + s, gy}, Shift{gx, gy + s}})
-        shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
-      // The colouring below reads the green byte alone, so that channel alone is blurred.
-      win::Surface& m = Pixels(mask);
-      const size_t n = size_t(m.width) * size_t(m.height);
-      std::vector<uint8_t> green(n);
-      for (size_t i = 0; i < n; ++i) green[i] = m.bits[4 * i + 1];
-      for (int i = 0; i < 2 * s; ++i) mAsmGraphicFilters::BlurPlane(green.data(), m.width, m.height);
-      for (size_t i = 0; i < n; ++i) m.bits[4 * i + 1] = green[i];
-    }
-    ColorizeInPlace(Pixels(mask), st.GlowColor);
-    BlendWhole(result.get(), mask.get(), W, H, st.GlowOpacity);
+// Glow: the shape in white, spread by the glow size and blurred, gives the alpha of a
+// surface in the glow colour. False when its layer could not be made.
+bool DrawGlow(TextPicture& p) {
+  const TextStyle& st = p.st;
+  Layer mask(p.W, p.H, true);
+  if (!mask) return false;
+  const int s = st.GlowSize, gx = st.GlowOffsetX, gy = st.GlowOffsetY;
+  p.shape.Stamp(Pixels(mask), kWhite, gx, gy);
+  if (s > 0) {
+    for (Shift d : {Shift{gx - s, gy}, Shift{gx, gy - s}, Shift{gx + s, gy}, Shift{gx, gy + s}})
+      p.shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
+    // The colouring below reads the green byte alone, so that channel alone is blurred.
+    win::Surface& m = Pixels(mask);
+    const size_t n = size_t(m.width) * size_t(m.height);
+    std::vector<uint8_t> green(n);
+    for (size_t i = 0; i < n; ++i) green[i] = m.bits[4 * i + 1];
+    for (int i = 0; i < 2 * s; ++i) mAsmGraphicFilters::BlurPlane(green.data(), m.width, m.height);
+    for (size_t i = 0; i < n; ++i) m.bits[4 * i + 1] = green[i];
   }
+  ColorizeInPlace(Pixels(mask), st.GlowColor);
+  BlendWhole(p.result.get(), mask.get(), p.W, p.H, st.GlowOpacity);
+  return true;
+}
 
-  // One-pixel rims (edges and outline): white copies of the shape at the shifts minus
-  // the shape itself give the mask; the coloured copies give the colours.
-  auto drawRim = [&](const std::vector<std::pair<Shift, uint32_t>>& copies, int cut) {
-    Layer mask(W, H, true);
-    Layer color(W, H);
-    if (!mask || !color) return;
-    if (!copies.empty()) {
-      for (const auto& [d, c] : copies) shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
-      shape.Stamp(Pixels(mask), 0, 0, 0, cut);
-    }
-    for (const auto& [d, c] : copies) shape.Stamp(Pixels(color), c, d.dx, d.dy);
-    MergeMask(Pixels(color), Pixels(mask));
-    BlendWhole(result.get(), color.get(), W, H, 255);
-    toOpaque(color.get());
-    toReflectionMask(mask.get());
-  };
+// A one-pixel rim (edges or outline): white copies of the shape at the shifts minus the
+// shape itself, left of cut, give the mask; the coloured copies give the colours.
+void DrawRim(TextPicture& p, const std::vector<std::pair<Shift, uint32_t>>& copies, int cut) {
+  Layer mask(p.W, p.H, true);
+  Layer color(p.W, p.H);
+  if (!mask || !color) return;
+  if (!copies.empty()) {
+    for (const auto& [d, c] : copies) p.shape.Stamp(Pixels(mask), kWhite, d.dx, d.dy);
+    p.shape.Stamp(Pixels(mask), 0, 0, 0, cut);
+  }
+  for (const auto& [d, c] : copies) p.shape.Stamp(Pixels(color), c, d.dx, d.dy);
+  MergeMask(Pixels(color), Pixels(mask));
+  BlendWhole(p.result.get(), color.get(), p.W, p.H, 255);
+  p.toOpaque(color.get());
+  p.toReflectionMask(mask.get());
+}
+
+// The edges, then the outline, cut out from the column cutRight on.
+void DrawRims(TextPicture& p, int cutRight) {
+  const TextStyle& st = p.st;
   if (st.Edges) {
     // Left, right, top, bottom: later ones cover earlier ones.
     const std::pair<int, Shift> order[4] = {{0, {-1, 0}}, {2, {1, 0}}, {1, {0, -1}}, {3, {0, 1}}};
     std::vector<std::pair<Shift, uint32_t>> copies;
     for (const auto& [i, d] : order)
       if (st.EdgeColors[i] >= 0) copies.push_back({d, uint32_t(st.EdgeColors[i])});
-    drawRim(copies, INT_MAX);
+    DrawRim(p, copies, INT_MAX);
   }
   if (st.OutlineColor >= 0) {
     std::vector<std::pair<Shift, uint32_t>> copies;
     for (Shift d : {Shift{-1, -1}, Shift{1, -1}, Shift{1, 1}, Shift{-1, 1}, Shift{-1, 0},
                     Shift{0, -1}, Shift{1, 0}, Shift{0, 1}})
       copies.push_back({d, uint32_t(st.OutlineColor)});
-    drawRim(copies, cutRight);
+    DrawRim(p, copies, cutRight);
   }
+}
 
-  // The text itself.
-  if (custom) {
-    BlendWhole(result.get(), customImage->get(), W, H, st.Opacity);
-    toOpaque(customImage->get());
-    toReflectionMask(customImage->get());
-  } else {
-    // The glyph surface holds the text in white on transparent black: the text's mask.
-    toReflectionMask(glyphs->get());
-    ColorizeInPlace(Pixels(*glyphs), st.Color);
-    BlendWhole(result.get(), glyphs->get(), W, H, st.Opacity);
-    toOpaque(glyphs->get());
+// The text itself: the custom picture as it is, or the glyphs in the text's colour.
+void DrawBody(TextPicture& p, std::optional<Layer>& customImage, std::optional<Layer>& glyphs) {
+  if (customImage) {
+    BlendWhole(p.result.get(), customImage->get(), p.W, p.H, p.st.Opacity);
+    p.toOpaque(customImage->get());
+    p.toReflectionMask(customImage->get());
+    return;
   }
+  // The glyph surface holds the text in white on transparent black: the text's mask.
+  p.toReflectionMask(glyphs->get());
+  ColorizeInPlace(Pixels(*glyphs), p.st.Color);
+  BlendWhole(p.result.get(), glyphs->get(), p.W, p.H, p.st.Opacity);
+  p.toOpaque(glyphs->get());
+}
 
-  // Fills replace the text's colour inside its shape.
+// Fills replace the text's colour inside its shape: two colours split at the middle (a
+// single line only) or the text pattern. False when a layer could not be made.
+bool DrawFill(TextPicture& p, bool singleLine, win::HDC textPatternDC) {
+  const TextStyle& st = p.st;
+  const int W = p.W, H = p.H;
   std::optional<Layer> fill;
   if (st.FillMode == 1 && singleLine) {
     fill.emplace(W, H);
-    if (!*fill) return 0;
+    if (!*fill) return false;
     const int64_t half = pixelmath::HalfRoundedEven(H);
     const int64_t upperEnd = half + st.FillOffset + (H % 2);  // exclusive
     const int64_t lowerStart = H - half + st.FillOffset;
@@ -550,35 +582,70 @@ win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textP
     if (lower.top < H) FillRectWithColor(fill->get(), lower, st.FillLowerColor);
   } else if (st.FillMode == 2) {
     fill.emplace(W, H);
-    if (!*fill) return 0;
+    if (!*fill) return false;
     if (textPatternDC) mBuildCopy24to32::FillTiled(textPatternDC, fill->get(), W, H);
   }
-  if (fill) {
-    Layer mask(W, H, true);
-    if (!mask) return 0;
-    shape.Stamp(Pixels(mask), kWhite, 0, 0);
-    MergeMask(Pixels(*fill), Pixels(mask));
-    BlendWhole(result.get(), fill->get(), W, H, st.Opacity);
-    toOpaque(fill->get());
-  }
+  if (!fill) return true;
+  Layer mask(W, H, true);
+  if (!mask) return false;
+  p.shape.Stamp(Pixels(mask), kWhite, 0, 0);
+  MergeMask(Pixels(*fill), Pixels(mask));
+  BlendWhole(p.result.get(), fill->get(), W, H, st.Opacity);
+  p.toOpaque(fill->get());
+  return true;
+}
 
-  // Reflection: the opaque picture mirrored below the text, fading out downwards.
-  if (reflect) {
-    Layer gradient(W, H);
-    if (!gradient) return 0;
-    const int y0 = int(pixelmath::RoundHalfEven(
-        double(ih) - double(ih) * st.ReflectionHeight / 100.0 + kTextMargin));
-    FillGradientMask(gradient.get(), false, kTextMargin, y0, iw + kTextMargin, ih + kTextMargin,
-                     true);
-    CopyColorWhereSet(reflectionMask->get(), gradient.get());
-    mBuildCopy24to32::FlipVertically(reflectionMask->get());
-    mBuildCopy24to32::FlipVertically(opaque->get());
-    MergeMask(Pixels(*opaque), Pixels(*reflectionMask));
-    const int64_t y = int64_t{ih} + st.ReflectionOffset;
-    if (y > -H && y < H)
-      BlendWhole(result.get(), opaque->get(), W, H, st.ReflectionOpacity, int(y));
-  }
-  return result.release();
+// Reflection: the opaque picture mirrored below the text, fading out downwards. False
+// when its layer could not be made.
+bool DrawReflection(TextPicture& p) {
+  const TextStyle& st = p.st;
+  const int W = p.W, H = p.H, iw = p.iw, ih = p.ih;
+  Layer gradient(W, H);
+  if (!gradient) return false;
+  const int y0 = int(pixelmath::RoundHalfEven(
+      double(ih) - double(ih) * st.ReflectionHeight / 100.0 + kTextMargin));
+  FillGradientMask(gradient.get(), false, kTextMargin, y0, iw + kTextMargin, ih + kTextMargin,
+                   true);
+  CopyColorWhereSet(p.reflectionMask->get(), gradient.get());
+  mBuildCopy24to32::FlipVertically(p.reflectionMask->get());
+  mBuildCopy24to32::FlipVertically(p.opaque->get());
+  MergeMask(Pixels(*p.opaque), Pixels(*p.reflectionMask));
+  const int64_t y = int64_t{ih} + st.ReflectionOffset;
+  if (y > -H && y < H)
+    BlendWhole(p.result.get(), p.opaque->get(), W, H, st.ReflectionOpacity, int(y));
+  return true;
+}
+
+}  // namespace
+
+win::HDC CreateTextDC(std::string_view text, const TextStyle& st, win::HDC textPatternDC,
+                      int wrapWidth, int wrapHeight) {
+  const std::optional<CustomSource> custom = ParseCustomSource(text);
+  const bool reflectable = !HasLineBreak(text);
+
+  win::HFONT font = CreateStyleFont(st);
+  struct FontGuard {
+    win::HFONT f;
+    ~FontGuard() {
+      if (f) win::DeleteObject(f);
+    }
+  } fontGuard{font};
+
+  const TextBlock block = MeasureBlock(text, st, custom, font, wrapWidth, wrapHeight);
+  if (!drawpieces::SurfaceSizeAllowed(block.w + 2 * kTextMargin, block.h + 2 * kTextMargin))
+    return 0;
+  TextPicture p(st, int(block.w), int(block.h), st.ReflectionHeight > 0 && reflectable);
+  if (!p.ok()) return 0;
+  std::optional<Layer> customImage, glyphs;
+  if (!TakeShape(p, text, custom, font, block, customImage, glyphs)) return 0;
+  // Columns from here on are outside the block for the outline's cut-out.
+  const int cutRight = custom ? INT_MAX : p.iw + kTextMargin;
+  if (st.Glow && !DrawGlow(p)) return 0;
+  DrawRims(p, cutRight);
+  DrawBody(p, customImage, glyphs);
+  if (!DrawFill(p, block.singleLine, textPatternDC)) return 0;
+  if (p.reflect && !DrawReflection(p)) return 0;
+  return p.result.release();
 }
 
 }  // namespace mDrawText

@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
 #include "platform/Input.h"
+#include "platform/MessageTable.h"
 #include "platform/SysColor.h"
 #include "platform/SystemClasses.h"
 #include "platform/WindowQueue.h"
@@ -133,122 +134,185 @@ bool inside(HWND hwnd, LPARAM lParam) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+void redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The steps of the button's window procedure, one for each message it answers.
+
+LRESULT answerNcDestroy(Btn&, const WindowMessage& m) {
+  buttons().erase(m.hwnd);  // the button's state is gone from here on
+  return m.byDefault();
+}
+
+LRESULT answerPaint(Btn& b, const WindowMessage& m) {
+  paint(m.hwnd, b);
+  ValidateRect(m.hwnd, nullptr);
+  return 0;
+}
+
+LRESULT answerSetText(Btn&, const WindowMessage& m) {
+  LRESULT r = m.byDefault();
+  redraw(m.hwnd);
+  return r;
+}
+
+LRESULT answerEnable(Btn&, const WindowMessage& m) {
+  redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerSetFont(Btn& b, const WindowMessage& m) {
+  b.font = static_cast<HFONT>(m.wParam);
+  if (LOWORD(m.lParam)) redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerGetFont(Btn& b, const WindowMessage&) {
+  return static_cast<LRESULT>(b.font);
+}
+
+LRESULT answerGetDlgCode(Btn&, const WindowMessage& m) {
+  if (type(m.hwnd) == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  if (type(m.hwnd) == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (type(m.hwnd) == BS_RADIOBUTTON || type(m.hwnd) == BS_AUTORADIOBUTTON)
+    return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  return DLGC_BUTTON;
+}
+
+LRESULT answerSetFocus(Btn& b, const WindowMessage& m) {
+  b.focused = true;
+  redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerKillFocus(Btn& b, const WindowMessage& m) {
+  b.focused = false;
+  b.pushed = false;
+  redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerButtonDown(Btn& b, const WindowMessage& m) {
+  if (GetFocus() != m.hwnd) SetFocus(m.hwnd);
+  b.tracking = true;
+  b.pushed = true;
+  SetCapture(m.hwnd);
+  redraw(m.hwnd);
+  return 0;
+}
+
+// While the button is held the button shows pressed only with the pointer over it.
+LRESULT answerMouseMove(Btn& b, const WindowMessage& m) {
+  if (b.tracking && b.pushed != inside(m.hwnd, m.lParam)) {
+    b.pushed = !b.pushed;
+    redraw(m.hwnd);
+  }
+  return 0;
+}
+
+LRESULT answerButtonUp(Btn& b, const WindowMessage& m) {
+  bool wasTracking = b.tracking;
+  b.tracking = false;
+  b.pushed = false;
+  if (GetCapture() == m.hwnd) ReleaseCapture();
+  redraw(m.hwnd);
+  if (wasTracking && inside(m.hwnd, m.lParam)) click(m.hwnd, b);
+  return 0;
+}
+
+LRESULT answerCaptureChanged(Btn& b, const WindowMessage& m) {
+  if (b.tracking) {
+    b.tracking = false;
+    b.pushed = false;
+    redraw(m.hwnd);
+  }
+  return 0;
+}
+
+LRESULT answerKeyDown(Btn& b, const WindowMessage& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_SPACE)) {
+    b.pushed = true;
+    redraw(m.hwnd);
+  }
+  return 0;
+}
+
+LRESULT answerKeyUp(Btn& b, const WindowMessage& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_SPACE) && b.pushed) {
+    b.pushed = false;
+    redraw(m.hwnd);
+    click(m.hwnd, b);
+  }
+  return 0;
+}
+
+LRESULT answerClick(Btn& b, const WindowMessage& m) {
+  click(m.hwnd, b);
+  return 0;
+}
+
+LRESULT answerGetCheck(Btn& b, const WindowMessage&) {
+  return b.checked ? BST_CHECKED : BST_UNCHECKED;
+}
+
+LRESULT answerSetCheck(Btn& b, const WindowMessage& m) {
+  b.checked = m.wParam == BST_CHECKED;
+  redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerGetState(Btn& b, const WindowMessage&) {
+  return (b.checked ? BST_CHECKED : 0) | (b.pushed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
+}
+
+LRESULT answerSetState(Btn& b, const WindowMessage& m) {
+  b.pushed = m.wParam != 0;
+  redraw(m.hwnd);
+  return 0;
+}
+
+LRESULT answerSetStyle(Btn&, const WindowMessage& m) {
+  LONG_PTR s = GetWindowLongPtr(m.hwnd, GWL_STYLE);
+  SetWindowLongPtr(m.hwnd, GWL_STYLE,
+                   (s & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (m.wParam & BS_TYPEMASK));
+  if (m.lParam) redraw(m.hwnd);
+  return 0;
+}
+
+constexpr MessageStep<Btn> kButtonSteps[] = {
+    {WM_NCDESTROY, answerNcDestroy},
+    {WM_PAINT, answerPaint},
+    {WM_ERASEBKGND, BackgroundErasedByPaint<Btn>},
+    {WM_SETTEXT, answerSetText},
+    {WM_ENABLE, answerEnable},
+    {WM_SETFONT, answerSetFont},
+    {WM_GETFONT, answerGetFont},
+    {WM_GETDLGCODE, answerGetDlgCode},
+    {WM_SETFOCUS, answerSetFocus},
+    {WM_KILLFOCUS, answerKillFocus},
+    {WM_LBUTTONDOWN, answerButtonDown},
+    {WM_LBUTTONDBLCLK, answerButtonDown},
+    {WM_MOUSEMOVE, answerMouseMove},
+    {WM_LBUTTONUP, answerButtonUp},
+    {WM_CAPTURECHANGED, answerCaptureChanged},
+    {WM_KEYDOWN, answerKeyDown},
+    {WM_KEYUP, answerKeyUp},
+    {BM_CLICK, answerClick},
+    {BM_GETCHECK, answerGetCheck},
+    {BM_SETCHECK, answerSetCheck},
+    {BM_GETSTATE, answerGetState},
+    {BM_SETSTATE, answerSetState},
+    {BM_SETSTYLE, answerSetStyle},
+};
+
 }  // namespace
 
 LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) buttons()[hwnd] = Btn{};
   auto it = buttons().find(hwnd);
   if (it == buttons().end()) return DefWindowProc(hwnd, msg, wParam, lParam);
-  Btn& b = it->second;
-  auto redraw = [hwnd] { InvalidateRect(hwnd, nullptr, FALSE); };
-  switch (msg) {
-    case WM_NCDESTROY:
-      buttons().erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_PAINT:
-      paint(hwnd, b);
-      ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      redraw();
-      return r;
-    }
-    case WM_ENABLE:
-      redraw();
-      return 0;
-    case WM_SETFONT:
-      b.font = static_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) redraw();
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(b.font);
-    case WM_GETDLGCODE:
-      if (type(hwnd) == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (type(hwnd) == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (type(hwnd) == BS_RADIOBUTTON || type(hwnd) == BS_AUTORADIOBUTTON)
-        return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      return DLGC_BUTTON;
-    case WM_SETFOCUS:
-      b.focused = true;
-      redraw();
-      return 0;
-    case WM_KILLFOCUS:
-      b.focused = false;
-      b.pushed = false;
-      redraw();
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      b.tracking = true;
-      b.pushed = true;
-      SetCapture(hwnd);
-      redraw();
-      return 0;
-    case WM_MOUSEMOVE:
-      if (b.tracking && b.pushed != inside(hwnd, lParam)) {
-        b.pushed = !b.pushed;
-        redraw();
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      bool wasTracking = b.tracking;
-      b.tracking = false;
-      b.pushed = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      redraw();
-      if (wasTracking && inside(hwnd, lParam)) click(hwnd, b);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (b.tracking) {
-        b.tracking = false;
-        b.pushed = false;
-        redraw();
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == static_cast<WPARAM>(VK_SPACE)) {
-        b.pushed = true;
-        redraw();
-      }
-      return 0;
-    case WM_KEYUP:
-      if (wParam == static_cast<WPARAM>(VK_SPACE) && b.pushed) {
-        b.pushed = false;
-        redraw();
-        click(hwnd, b);
-      }
-      return 0;
-    case BM_CLICK:
-      click(hwnd, b);
-      return 0;
-    case BM_GETCHECK:
-      return b.checked ? BST_CHECKED : BST_UNCHECKED;
-    case BM_SETCHECK:
-      b.checked = wParam == BST_CHECKED;
-      redraw();
-      return 0;
-    case BM_GETSTATE:
-      return (b.checked ? BST_CHECKED : 0) | (b.pushed ? BST_PUSHED : 0) |
-             (b.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      b.pushed = wParam != 0;
-      redraw();
-      return 0;
-    case BM_SETSTYLE: {
-      LONG_PTR s = GetWindowLongPtr(hwnd, GWL_STYLE);
-      SetWindowLongPtr(hwnd, GWL_STYLE,
-                       (s & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (wParam & BS_TYPEMASK));
-      if (lParam) redraw();
-      return 0;
-    }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
+  return AnswerByTable(kButtonSteps, it->second, WindowMessage{hwnd, msg, wParam, lParam});
 }
 
 }  // namespace win

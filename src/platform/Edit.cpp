@@ -18,6 +18,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
 #include "platform/Input.h"
+#include "platform/MessageTable.h"
 #include "platform/SysColor.h"
 #include "platform/SystemClasses.h"
 #include "platform/Timer.h"
@@ -866,6 +867,398 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCT* cs) {
   return TRUE;
 }
 
+// The steps of the field's window procedure, one for each message it answers.
+
+LRESULT answerNcDestroy(Edit& e, const WindowMessage& m) {
+  KillTimer(m.hwnd, kCaretTimer);
+  if (e.measureDc) DeleteDC(e.measureDc);
+  edits().erase(m.hwnd);  // e is gone from here on
+  return m.byDefault();
+}
+
+LRESULT answerSetText(Edit& e, const WindowMessage& m) {
+  setText(e, reinterpret_cast<const char*>(m.lParam));
+  textReplaced(e);
+  return TRUE;
+}
+
+LRESULT answerGetTextLength(Edit& e, const WindowMessage&) {
+  return static_cast<LRESULT>(e.text.utf8().size());
+}
+
+LRESULT answerGetText(Edit& e, const WindowMessage& m) {
+  char* buffer = reinterpret_cast<char*>(m.lParam);
+  if (!buffer || m.wParam == 0) return 0;
+  // Whole characters that fit with the terminating NUL: the text is valid UTF-8, so
+  // it is cut before the first byte of a character.
+  const std::string& s = e.text.utf8();
+  size_t n = std::min(s.size(), static_cast<size_t>(m.wParam) - 1);
+  while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, s.data(), n);
+  buffer[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT answerSetFont(Edit& e, const WindowMessage& m) {
+  e.font = static_cast<HFONT>(m.wParam);
+  setFontMetrics(e);
+  relayout(e);
+  if (LOWORD(m.lParam)) UpdateWindow(m.hwnd);
+  return 0;
+}
+
+LRESULT answerGetFont(Edit& e, const WindowMessage&) {
+  return static_cast<LRESULT>(e.font);
+}
+
+// A new size or style: the lines are laid out again.
+LRESULT answerResized(Edit& e, const WindowMessage& m) {
+  relayout(e);
+  return m.byDefault();
+}
+
+LRESULT answerEnable(Edit& e, const WindowMessage&) {
+  invalidate(e);
+  return 0;
+}
+
+LRESULT answerPaint(Edit& e, const WindowMessage& m) {
+  paint(e);
+  ValidateRect(m.hwnd, nullptr);
+  return 0;
+}
+
+LRESULT answerSetFocus(Edit& e, const WindowMessage& m) {
+  e.focused = true;
+  restartCaret(e);
+  invalidate(e);
+  NotifyParent(m.hwnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT answerKillFocus(Edit& e, const WindowMessage& m) {
+  e.focused = false;
+  e.caretOn = false;
+  KillTimer(m.hwnd, kCaretTimer);
+  invalidate(e);
+  NotifyParent(m.hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+// The caret's blink.
+LRESULT answerTimer(Edit& e, const WindowMessage& m) {
+  if (m.wParam != kCaretTimer) return m.byDefault();
+  e.caretOn = !e.caretOn && e.focused;
+  invalidate(e);
+  return 0;
+}
+
+LRESULT answerGetDlgCode(Edit& e, const WindowMessage&) {
+  return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(e) ? DLGC_WANTALLKEYS : 0);
+}
+
+LRESULT answerChar(Edit& e, const WindowMessage& m) {
+  return onChar(e, static_cast<char32_t>(m.wParam));
+}
+
+LRESULT answerKeyDown(Edit& e, const WindowMessage& m) {
+  return onKeyDown(e, static_cast<int>(m.wParam));
+}
+
+// The context-menu key opens the menu at the caret when it is let go.
+LRESULT answerKeyUp(Edit&, const WindowMessage& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_APPS))
+    SendMessage(m.hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(m.hwnd), -1);
+  return 0;
+}
+
+LRESULT answerMouse(Edit& e, const WindowMessage& m) {
+  return onMouse(e, m.msg, m.wParam, m.lParam);
+}
+
+LRESULT answerCaptureChanged(Edit& e, const WindowMessage&) {
+  e.tracking = false;
+  e.thumbTracking = false;
+  return 0;
+}
+
+LRESULT answerMouseWheel(Edit& e, const WindowMessage& m) {
+  if (!multiLine(e)) return m.byDefault();
+  int delta = static_cast<int16_t>(HIWORD(m.wParam));
+  int notches = delta / WHEEL_DELTA;
+  if (notches == 0) return 0;
+  NotifyParent(m.hwnd, EN_VSCROLL);
+  scrollLines(e, -static_cast<long>(notches) * kWheelLines);
+  return 0;
+}
+
+LRESULT answerVScroll(Edit& e, const WindowMessage& m) {
+  vscroll(e, LOWORD(m.wParam), static_cast<int16_t>(HIWORD(m.wParam)));
+  return 0;
+}
+
+// The menu at the pointer, or at the caret when it came from the keyboard (-1).
+LRESULT answerContextMenu(Edit& e, const WindowMessage& m) {
+  POINT s{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+  if (m.lParam == -1) {
+    s = posToPoint(e, e.caret);
+    ClientToScreen(m.hwnd, &s);
+  }
+  if (GetFocus() != m.hwnd) SetFocus(m.hwnd);
+  ShowEditContextMenu(m.hwnd, s);
+  return 0;
+}
+
+LRESULT answerCopy(Edit& e, const WindowMessage& m) {
+  if (selStart(e) != selEnd(e)) SetClipboardText(selectedText(e), m.hwnd);
+  return 0;
+}
+
+LRESULT answerCut(Edit& e, const WindowMessage& m) {
+  if (readOnly(e) || selStart(e) == selEnd(e)) return 0;
+  SetClipboardText(selectedText(e), m.hwnd);
+  replaceSelection(e, "", true, false);
+  return 0;
+}
+
+LRESULT answerClear(Edit& e, const WindowMessage&) {
+  if (!readOnly(e)) replaceSelection(e, "", true, false);
+  return 0;
+}
+
+LRESULT answerPaste(Edit& e, const WindowMessage&) {
+  if (readOnly(e)) return 0;
+  std::optional<std::string> clip = GetClipboardText();
+  std::string storage;
+  if (clip) replaceSelection(e, validated(*clip, storage), true, false);
+  return 0;
+}
+
+LRESULT answerUndo(Edit& e, const WindowMessage&) {
+  undo(e);
+  return e.canUndo ? TRUE : FALSE;
+}
+
+LRESULT answerCanUndo(Edit& e, const WindowMessage&) {
+  return e.canUndo ? TRUE : FALSE;
+}
+
+LRESULT answerEmptyUndoBuffer(Edit& e, const WindowMessage&) {
+  e.canUndo = false;
+  e.typingGroup = false;
+  return 0;
+}
+
+LRESULT answerGetSel(Edit& e, const WindowMessage& m) {
+  DWORD a = static_cast<DWORD>(selStart(e)), b = static_cast<DWORD>(selEnd(e));
+  if (m.wParam) *reinterpret_cast<DWORD*>(m.wParam) = a;
+  if (m.lParam) *reinterpret_cast<DWORD*>(m.lParam) = b;
+  return static_cast<LRESULT>(MAKELPARAM(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
+}
+
+LRESULT answerSetSel(Edit& e, const WindowMessage& m) {
+  long a = static_cast<long>(static_cast<int32_t>(m.wParam));
+  long b = static_cast<long>(static_cast<int32_t>(m.lParam));
+  size_t n = e.text.size();
+  if (a < 0) {
+    setSelection(e, e.caret, e.caret);
+    return 0;
+  }
+  size_t sa = std::min<size_t>(static_cast<size_t>(a), n);
+  size_t sb = b < 0 ? n : std::min<size_t>(static_cast<size_t>(b), n);
+  setSelection(e, sa, sb);
+  return 0;
+}
+
+LRESULT answerReplaceSel(Edit& e, const WindowMessage& m) {
+  const char* s = reinterpret_cast<const char*>(m.lParam);
+  // The program's own insertion bypasses the read-only state, as it does in fields
+  // the user cannot type into (logs).
+  std::string storage;
+  replaceSelection(e, validated(s ? s : "", storage), m.wParam != 0, false);
+  return 0;
+}
+
+LRESULT answerScrollCaret(Edit& e, const WindowMessage&) {
+  scrollCaretIntoView(e);
+  return TRUE;
+}
+
+LRESULT answerGetLineCount(Edit& e, const WindowMessage&) {
+  return static_cast<LRESULT>(lineCount(e));
+}
+
+// A multi-line field's first line in view; a single-line one's first character in view.
+LRESULT answerGetFirstVisibleLine(Edit& e, const WindowMessage&) {
+  if (!multiLine(e))
+    return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
+  return static_cast<LRESULT>(firstLine(e));
+}
+
+LRESULT answerLineScroll(Edit& e, const WindowMessage& m) {
+  if (!multiLine(e)) return FALSE;
+  scrollLines(e, static_cast<long>(static_cast<int32_t>(m.lParam)));
+  return TRUE;
+}
+
+LRESULT answerLineIndex(Edit& e, const WindowMessage& m) {
+  long line = static_cast<long>(static_cast<int32_t>(m.wParam));
+  if (line < 0) line = static_cast<long>(lineOf(e, e.caret));
+  if (static_cast<size_t>(line) >= lineCount(e)) return -1;
+  return static_cast<LRESULT>(lineAt(e, static_cast<size_t>(line)).start);
+}
+
+// The position a message names in wParam, the caret's when it is negative.
+size_t positionOrCaret(const Edit& e, WPARAM wParam) {
+  long pos = static_cast<long>(static_cast<int32_t>(wParam));
+  return pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
+}
+
+LRESULT answerLineLength(Edit& e, const WindowMessage& m) {
+  return static_cast<LRESULT>(lineAt(e, lineOf(e, positionOrCaret(e, m.wParam))).length);
+}
+
+LRESULT answerLineFromChar(Edit& e, const WindowMessage& m) {
+  return static_cast<LRESULT>(lineOf(e, positionOrCaret(e, m.wParam)));
+}
+
+// The line into the buffer whose first two bytes give its size, whole characters only.
+LRESULT answerGetLine(Edit& e, const WindowMessage& m) {
+  char* buffer = reinterpret_cast<char*>(m.lParam);
+  if (!buffer || m.wParam >= lineCount(e)) return 0;
+  size_t size =
+      static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
+  const EditLine l = lineAt(e, m.wParam);
+  std::string s = e.text.slice(l.start, l.start + l.length);
+  size_t n = std::min(s.size(), size);
+  while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  std::copy(s.begin(), s.begin() + static_cast<long>(n), buffer);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT answerLimitText(Edit& e, const WindowMessage& m) {
+  long n = static_cast<long>(static_cast<int32_t>(m.wParam));
+  e.limit = n <= 0 ? static_cast<size_t>(kEditDefaultLimit) : static_cast<size_t>(n);
+  return 0;
+}
+
+LRESULT answerGetLimitText(Edit& e, const WindowMessage&) {
+  return static_cast<LRESULT>(e.limit);
+}
+
+LRESULT answerSetReadOnly(Edit& e, const WindowMessage& m) {
+  LONG_PTR s = GetWindowLongPtr(m.hwnd, GWL_STYLE);
+  s = m.wParam ? (s | ES_READONLY) : (s & ~static_cast<LONG_PTR>(ES_READONLY));
+  SetWindowLongPtr(m.hwnd, GWL_STYLE, s);
+  invalidate(e);
+  return TRUE;
+}
+
+// Tab stops in dialog units, kept in pixels.
+LRESULT answerSetTabStops(Edit& e, const WindowMessage& m) {
+  if (!multiLine(e)) return FALSE;
+  const int* list = reinterpret_cast<const int*>(m.lParam);
+  e.tabStops.clear();
+  size_t n = std::min<size_t>(m.wParam, kMaxTabStops);
+  for (size_t i = 0; list && i < n; ++i)
+    e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
+  e.text.tabsChanged();
+  relayout(e);
+  return TRUE;
+}
+
+LRESULT answerGetModify(Edit& e, const WindowMessage&) {
+  return e.modified ? TRUE : FALSE;
+}
+
+LRESULT answerSetModify(Edit& e, const WindowMessage& m) {
+  e.modified = m.wParam != 0;
+  return 0;
+}
+
+LRESULT answerGetRect(Edit& e, const WindowMessage& m) {
+  if (RECT* r = reinterpret_cast<RECT*>(m.lParam)) *r = formatRect(e);
+  return 0;
+}
+
+LRESULT answerPosFromChar(Edit& e, const WindowMessage& m) {
+  if (m.wParam > e.text.size()) return -1;
+  POINT p = posToPoint(e, m.wParam);
+  return MAKELPARAM(p.x, p.y);
+}
+
+LRESULT answerCharFromPos(Edit& e, const WindowMessage& m) {
+  size_t pos = pointToPos(e, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
+  return MAKELPARAM(static_cast<int>(std::min<size_t>(pos, 0xFFFF)),
+                    static_cast<int>(std::min<size_t>(lineOf(e, pos), 0xFFFF)));
+}
+
+LRESULT answerGetScrollInfo(Edit& e, const WindowMessage& m) {
+  auto* si = reinterpret_cast<SCROLLINFO*>(m.lParam);
+  if (!si || !multiLine(e)) return FALSE;
+  fillScrollInfo(e, static_cast<int>(m.wParam), si);
+  return TRUE;
+}
+
+constexpr MessageStep<Edit> kEditSteps[] = {
+    {WM_NCDESTROY, answerNcDestroy},
+    {WM_SETTEXT, answerSetText},
+    {WM_GETTEXTLENGTH, answerGetTextLength},
+    {WM_GETTEXT, answerGetText},
+    {WM_SETFONT, answerSetFont},
+    {WM_GETFONT, answerGetFont},
+    {WM_SIZE, answerResized},
+    {WM_STYLECHANGED, answerResized},
+    {WM_ENABLE, answerEnable},
+    {WM_PAINT, answerPaint},
+    {WM_ERASEBKGND, BackgroundErasedByPaint<Edit>},
+    {WM_SETFOCUS, answerSetFocus},
+    {WM_KILLFOCUS, answerKillFocus},
+    {WM_TIMER, answerTimer},
+    {WM_GETDLGCODE, answerGetDlgCode},
+    {WM_CHAR, answerChar},
+    {WM_KEYDOWN, answerKeyDown},
+    {WM_KEYUP, answerKeyUp},
+    {WM_LBUTTONDOWN, answerMouse},
+    {WM_LBUTTONDBLCLK, answerMouse},
+    {WM_LBUTTONUP, answerMouse},
+    {WM_MOUSEMOVE, answerMouse},
+    {WM_RBUTTONUP, answerMouse},
+    {WM_CAPTURECHANGED, answerCaptureChanged},
+    {WM_MOUSEWHEEL, answerMouseWheel},
+    {WM_VSCROLL, answerVScroll},
+    {WM_CONTEXTMENU, answerContextMenu},
+    {WM_COPY, answerCopy},
+    {WM_CUT, answerCut},
+    {WM_CLEAR, answerClear},
+    {WM_PASTE, answerPaste},
+    {WM_UNDO, answerUndo},
+    {EM_UNDO, answerUndo},
+    {EM_CANUNDO, answerCanUndo},
+    {EM_EMPTYUNDOBUFFER, answerEmptyUndoBuffer},
+    {EM_GETSEL, answerGetSel},
+    {EM_SETSEL, answerSetSel},
+    {EM_REPLACESEL, answerReplaceSel},
+    {EM_SCROLLCARET, answerScrollCaret},
+    {EM_GETLINECOUNT, answerGetLineCount},
+    {EM_GETFIRSTVISIBLELINE, answerGetFirstVisibleLine},
+    {EM_LINESCROLL, answerLineScroll},
+    {EM_LINEINDEX, answerLineIndex},
+    {EM_LINELENGTH, answerLineLength},
+    {EM_LINEFROMCHAR, answerLineFromChar},
+    {EM_GETLINE, answerGetLine},
+    {EM_LIMITTEXT, answerLimitText},
+    {EM_GETLIMITTEXT, answerGetLimitText},
+    {EM_SETREADONLY, answerSetReadOnly},
+    {EM_SETTABSTOPS, answerSetTabStops},
+    {EM_GETMODIFY, answerGetModify},
+    {EM_SETMODIFY, answerSetModify},
+    {EM_GETRECT, answerGetRect},
+    {EM_POSFROMCHAR, answerPosFromChar},
+    {EM_CHARFROMPOS, answerCharFromPos},
+    {SBM_GETSCROLLINFO, answerGetScrollInfo},
+};
+
 }  // namespace
 
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -873,268 +1266,9 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DefWindowProc(hwnd, msg, wParam, lParam);
     return onCreate(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
   }
-  Edit* ep = find(hwnd);
-  if (!ep) return DefWindowProc(hwnd, msg, wParam, lParam);
-  Edit& e = *ep;
-  switch (msg) {
-    case WM_NCDESTROY:
-      KillTimer(hwnd, kCaretTimer);
-      if (e.measureDc) DeleteDC(e.measureDc);
-      edits().erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_SETTEXT: {
-      setText(e, reinterpret_cast<const char*>(lParam));
-      textReplaced(e);
-      return TRUE;
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(e.text.utf8().size());
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam == 0) return 0;
-      // Whole characters that fit with the terminating NUL: the text is valid UTF-8, so
-      // it is cut before the first byte of a character.
-      const std::string& s = e.text.utf8();
-      size_t n = std::min(s.size(), static_cast<size_t>(wParam) - 1);
-      while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-      std::memcpy(buffer, s.data(), n);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_SETFONT:
-      e.font = static_cast<HFONT>(wParam);
-      setFontMetrics(e);
-      relayout(e);
-      if (LOWORD(lParam)) UpdateWindow(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(e.font);
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-      relayout(e);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ENABLE:
-      invalidate(e);
-      return 0;
-    case WM_PAINT:
-      paint(e);
-      ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFOCUS:
-      e.focused = true;
-      restartCaret(e);
-      invalidate(e);
-      NotifyParent(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e.focused = false;
-      e.caretOn = false;
-      KillTimer(hwnd, kCaretTimer);
-      invalidate(e);
-      NotifyParent(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kCaretTimer) {
-        e.caretOn = !e.caretOn && e.focused;
-        invalidate(e);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
-             (multiLine(e) ? DLGC_WANTALLKEYS : 0);
-    case WM_CHAR:
-      return onChar(e, static_cast<char32_t>(wParam));
-    case WM_KEYDOWN:
-      return onKeyDown(e, static_cast<int>(wParam));
-    case WM_KEYUP:
-      if (wParam == static_cast<WPARAM>(VK_APPS))
-        SendMessage(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-    case WM_RBUTTONUP:
-      return onMouse(e, msg, wParam, lParam);
-    case WM_CAPTURECHANGED:
-      e.tracking = false;
-      e.thumbTracking = false;
-      return 0;
-    case WM_MOUSEWHEEL: {
-      if (!multiLine(e)) return DefWindowProc(hwnd, msg, wParam, lParam);
-      int delta = static_cast<int16_t>(HIWORD(wParam));
-      int notches = delta / WHEEL_DELTA;
-      if (notches == 0) return 0;
-      NotifyParent(hwnd, EN_VSCROLL);
-      scrollLines(e, -static_cast<long>(notches) * kWheelLines);
-      return 0;
-    }
-    case WM_VSCROLL:
-      vscroll(e, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
-      return 0;
-    case WM_CONTEXTMENU: {
-      POINT s{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (lParam == -1) {
-        s = posToPoint(e, e.caret);
-        ClientToScreen(hwnd, &s);
-      }
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      ShowEditContextMenu(hwnd, s);
-      return 0;
-    }
-    case WM_COPY:
-      if (selStart(e) != selEnd(e)) SetClipboardText(selectedText(e), hwnd);
-      return 0;
-    case WM_CUT:
-      if (readOnly(e) || selStart(e) == selEnd(e)) return 0;
-      SetClipboardText(selectedText(e), hwnd);
-      replaceSelection(e, "", true, false);
-      return 0;
-    case WM_CLEAR:
-      if (!readOnly(e)) replaceSelection(e, "", true, false);
-      return 0;
-    case WM_PASTE: {
-      if (readOnly(e)) return 0;
-      std::optional<std::string> clip = GetClipboardText();
-      std::string storage;
-      if (clip) replaceSelection(e, validated(*clip, storage), true, false);
-      return 0;
-    }
-    case WM_UNDO:
-    case EM_UNDO:
-      undo(e);
-      return e.canUndo ? TRUE : FALSE;
-    case EM_CANUNDO:
-      return e.canUndo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-      e.canUndo = false;
-      e.typingGroup = false;
-      return 0;
-    case EM_GETSEL: {
-      DWORD a = static_cast<DWORD>(selStart(e)), b = static_cast<DWORD>(selEnd(e));
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
-      return static_cast<LRESULT>(
-          MAKELPARAM(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
-    }
-    case EM_SETSEL: {
-      long a = static_cast<long>(static_cast<int32_t>(wParam));
-      long b = static_cast<long>(static_cast<int32_t>(lParam));
-      size_t n = e.text.size();
-      if (a < 0) {
-        setSelection(e, e.caret, e.caret);
-        return 0;
-      }
-      size_t sa = std::min<size_t>(static_cast<size_t>(a), n);
-      size_t sb = b < 0 ? n : std::min<size_t>(static_cast<size_t>(b), n);
-      setSelection(e, sa, sb);
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      const char* s = reinterpret_cast<const char*>(lParam);
-      // The program's own insertion bypasses the read-only state, as it does in fields
-      // the user cannot type into (logs).
-      std::string storage;
-      replaceSelection(e, validated(s ? s : "", storage), wParam != 0, false);
-      return 0;
-    }
-    case EM_SCROLLCARET:
-      scrollCaretIntoView(e);
-      return TRUE;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(lineCount(e));
-    case EM_GETFIRSTVISIBLELINE:
-      if (!multiLine(e))
-        return static_cast<LRESULT>(pointToPos(e, POINT{formatRect(e).left, formatRect(e).top}));
-      return static_cast<LRESULT>(firstLine(e));
-    case EM_LINESCROLL:
-      if (!multiLine(e)) return FALSE;
-      scrollLines(e, static_cast<long>(static_cast<int32_t>(lParam)));
-      return TRUE;
-    case EM_LINEINDEX: {
-      long line = static_cast<long>(static_cast<int32_t>(wParam));
-      if (line < 0) line = static_cast<long>(lineOf(e, e.caret));
-      if (static_cast<size_t>(line) >= lineCount(e)) return -1;
-      return static_cast<LRESULT>(lineAt(e, static_cast<size_t>(line)).start);
-    }
-    case EM_LINELENGTH: {
-      long pos = static_cast<long>(static_cast<int32_t>(wParam));
-      size_t p = pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
-      return static_cast<LRESULT>(lineAt(e, lineOf(e, p)).length);
-    }
-    case EM_LINEFROMCHAR: {
-      long pos = static_cast<long>(static_cast<int32_t>(wParam));
-      size_t p = pos < 0 ? e.caret : std::min<size_t>(static_cast<size_t>(pos), e.text.size());
-      return static_cast<LRESULT>(lineOf(e, p));
-    }
-    case EM_GETLINE: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam >= lineCount(e)) return 0;
-      size_t size =
-          static_cast<unsigned char>(buffer[0]) | (static_cast<unsigned char>(buffer[1]) << 8);
-      const EditLine l = lineAt(e, wParam);
-      std::string s = e.text.slice(l.start, l.start + l.length);
-      size_t n = std::min(s.size(), size);
-      while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-      std::copy(s.begin(), s.begin() + static_cast<long>(n), buffer);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_LIMITTEXT: {
-      long n = static_cast<long>(static_cast<int32_t>(wParam));
-      e.limit = n <= 0 ? static_cast<size_t>(kEditDefaultLimit) : static_cast<size_t>(n);
-      return 0;
-    }
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(e.limit);
-    case EM_SETREADONLY: {
-      LONG_PTR s = GetWindowLongPtr(hwnd, GWL_STYLE);
-      s = wParam ? (s | ES_READONLY) : (s & ~static_cast<LONG_PTR>(ES_READONLY));
-      SetWindowLongPtr(hwnd, GWL_STYLE, s);
-      invalidate(e);
-      return TRUE;
-    }
-    case EM_SETTABSTOPS: {
-      if (!multiLine(e)) return FALSE;
-      const int* list = reinterpret_cast<const int*>(lParam);
-      e.tabStops.clear();
-      size_t n = std::min<size_t>(wParam, kMaxTabStops);
-      for (size_t i = 0; list && i < n; ++i)
-        e.tabStops.push_back(std::max(1, list[i] * e.aveCharWidth / 4));
-      e.text.tabsChanged();
-      relayout(e);
-      return TRUE;
-    }
-    case EM_GETMODIFY:
-      return e.modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      e.modified = wParam != 0;
-      return 0;
-    case EM_GETRECT: {
-      if (RECT* r = reinterpret_cast<RECT*>(lParam)) *r = formatRect(e);
-      return 0;
-    }
-    case EM_POSFROMCHAR: {
-      if (wParam > e.text.size()) return -1;
-      POINT p = posToPoint(e, wParam);
-      return MAKELPARAM(p.x, p.y);
-    }
-    case EM_CHARFROMPOS: {
-      size_t pos = pointToPos(e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      return MAKELPARAM(static_cast<int>(std::min<size_t>(pos, 0xFFFF)),
-                        static_cast<int>(std::min<size_t>(lineOf(e, pos), 0xFFFF)));
-    }
-    case SBM_GETSCROLLINFO: {
-      auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
-      if (!si || !multiLine(e)) return FALSE;
-      fillScrollInfo(e, static_cast<int>(wParam), si);
-      return TRUE;
-    }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
+  Edit* e = find(hwnd);
+  if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
+  return AnswerByTable(kEditSteps, *e, WindowMessage{hwnd, msg, wParam, lParam});
 }
 
 bool SetEditTextOwned(HWND edit, std::string&& utf8) {

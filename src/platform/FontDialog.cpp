@@ -163,6 +163,128 @@ std::string rowText(HWND list, LRESULT row) {
   return text;
 }
 
+// The choice the dialog starts with: the caller's font and size, its face as an installed
+// family spells it.
+void startChoice(FontState& s, const CHOOSEFONT* cf) {
+  if ((cf->Flags & CF_INITTOLOGFONTSTRUCT) && cf->lpLogFont) {
+    const LOGFONTW& lf = *cf->lpLogFont;
+    s.choice.face = lf.lfFaceName;
+    s.choice.bold = lf.lfWeight >= FW_BOLD;
+    s.choice.italic = lf.lfItalic;
+    s.choice.underline = lf.lfUnderline;
+    s.choice.strikeOut = lf.lfStrikeOut;
+    if (lf.lfHeight)
+      s.choice.points =
+          std::max(kMinPoints, MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, 96));
+  }
+  if (cf->iPointSize > 0) s.choice.points = std::clamp(cf->iPointSize / 10, kMinPoints, kMaxPoints);
+  // A face that is not installed is shown by its closest installed family name when one
+  // matches without regard to case, else kept as given.
+  for (const std::string& f : s.families)
+    if (EqualsNoCase(f, s.choice.face)) s.choice.face = f;
+  if (s.choice.face.empty() && !s.families.empty()) s.choice.face = s.families.front();
+}
+
+// Whether a size in points is one the caller allows.
+bool sizeAllowed(const CHOOSEFONT* cf, int pt) {
+  return !((cf->Flags & CF_LIMITSIZE) && (pt < cf->nSizeMin || pt > cf->nSizeMax));
+}
+
+// The dialog's controls with their lists filled; returns the face list, which starts with
+// the focus.
+HWND addControls(dialog::Frame& frame, const FontState& s, const CHOOSEFONT* cf) {
+  frame.add("Static", "&Font:", SS_LEFT, 10, 8, 170, 14, -1);
+  HWND faces = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                         10, 24, 180, 160, kIdFace);
+  for (const std::string& f : s.families)
+    SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  frame.add("Static", "Font st&yle:", SS_LEFT, 200, 8, 110, 14, -1);
+  HWND styles = frame.add("ListBox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          200, 24, 120, 70, kIdStyle);
+  for (const char* st : kStyles) SendMessage(styles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(st));
+  frame.add("Static", "&Size:", SS_LEFT, 330, 8, 60, 14, -1);
+  frame.add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 330, 24, 90, 21, kIdSize);
+  SendMessage(frame.item(kIdSize), EM_LIMITTEXT, 4, 0);
+  HWND sizes = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                         330, 48, 90, 136, kIdSizeList);
+  for (int pt : kSizes) {
+    std::string t = std::to_string(pt);
+    if (!sizeAllowed(cf, pt)) continue;
+    SendMessage(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+  }
+  if (cf->Flags & CF_EFFECTS) {
+    frame.add("Static", "Effects", SS_LEFT, 10, 190, 100, 14, -1);
+    frame.add("Button", "Stri&keout", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 208, 120, 18, kIdStrike);
+    frame.add("Button", "&Underline", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 230, 120, 18, kIdUnderline);
+  }
+  frame.add("Static", "Sample", SS_LEFT, 200, 174, 100, 14, -1);
+  frame.add("Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 265, 258, 75, 23, IDOK);
+  frame.add("Button", "Cancel", WS_TABSTOP, 345, 258, 75, 23, IDCANCEL);
+  return faces;
+}
+
+// OK: a typed size is checked when the dialog closes; one out of range keeps the dialog
+// open with the size selected.
+void confirm(FontState& s) {
+  dialog::Frame& frame = *s.frame;
+  std::string t = GetWindowText(frame.item(kIdSize));
+  int pt = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), pt);
+  if (ec != std::errc() || ptr != t.data() + t.size() || pt < kMinPoints || pt > kMaxPoints ||
+      !sizeAllowed(s.cf, pt)) {
+    SetFocus(frame.item(kIdSize));
+    SendMessage(frame.item(kIdSize), EM_SETSEL, 0, -1);
+    return;
+  }
+  s.choice.points = pt;
+  frame.end(IDOK);
+}
+
+// A control's notification changes the choice; true when it did, so the sample is
+// drawn again.
+bool takeNotification(FontState& s, int id, WORD code, HWND control) {
+  if (id == kIdFace && code == LBN_SELCHANGE) {
+    LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
+    if (row != LB_ERR) s.choice.face = rowText(control, row);
+  } else if (id == kIdStyle && code == LBN_SELCHANGE) {
+    LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
+    if (row != LB_ERR) {
+      s.choice.italic = row & 1;
+      s.choice.bold = row & 2;
+    }
+  } else if (id == kIdSizeList && code == LBN_SELCHANGE) {
+    LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
+    if (row != LB_ERR) {
+      std::string t = rowText(control, row);
+      std::from_chars(t.data(), t.data() + t.size(), s.choice.points);
+      s.updating = true;
+      SetWindowText(s.frame->item(kIdSize), t);
+      s.updating = false;
+    }
+  } else if (id == kIdSize && code == EN_CHANGE) {
+    std::string t = GetWindowText(control);
+    int pt = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), pt);
+    if (ec == std::errc() && pt >= kMinPoints && pt <= kMaxPoints) s.choice.points = pt;
+  } else if (id == kIdStrike && code == BN_CLICKED) {
+    s.choice.strikeOut = SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  } else if (id == kIdUnderline && code == BN_CLICKED) {
+    s.choice.underline = SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void command(FontState& s, int id, WORD code, HWND control) {
+  if (id == IDOK) return confirm(s);
+  if (id == IDCANCEL) return s.frame->end(IDCANCEL);
+  if (s.updating) return;
+  if (takeNotification(s, id, code, control)) InvalidateRect(s.frame->hwnd(), nullptr, FALSE);
+}
+
 }  // namespace
 
 std::vector<std::string> InstalledFontFamilies() {
@@ -201,23 +323,7 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
   FontState s;
   s.cf = cf;
   s.families = InstalledFontFamilies();
-  if ((cf->Flags & CF_INITTOLOGFONTSTRUCT) && cf->lpLogFont) {
-    const LOGFONTW& lf = *cf->lpLogFont;
-    s.choice.face = lf.lfFaceName;
-    s.choice.bold = lf.lfWeight >= FW_BOLD;
-    s.choice.italic = lf.lfItalic;
-    s.choice.underline = lf.lfUnderline;
-    s.choice.strikeOut = lf.lfStrikeOut;
-    if (lf.lfHeight)
-      s.choice.points =
-          std::max(kMinPoints, MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, 96));
-  }
-  if (cf->iPointSize > 0) s.choice.points = std::clamp(cf->iPointSize / 10, kMinPoints, kMaxPoints);
-  // A face that is not installed is shown by its closest installed family name when one
-  // matches without regard to case, else kept as given.
-  for (const std::string& f : s.families)
-    if (EqualsNoCase(f, s.choice.face)) s.choice.face = f;
-  if (s.choice.face.empty() && !s.families.empty()) s.choice.face = s.families.front();
+  startChoice(s, cf);
 
   dialog::Frame frame(cf->hwndOwner, "Font", kFaceWidth, kFaceHeight);
   if (!frame.hwnd()) {
@@ -225,92 +331,11 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     return FALSE;
   }
   s.frame = &frame;
-  frame.add("Static", "&Font:", SS_LEFT, 10, 8, 170, 14, -1);
-  HWND faces = frame.add("ListBox", "",
-                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                         10, 24, 180, 160, kIdFace);
-  for (const std::string& f : s.families)
-    SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-  frame.add("Static", "Font st&yle:", SS_LEFT, 200, 8, 110, 14, -1);
-  HWND styles = frame.add("ListBox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          200, 24, 120, 70, kIdStyle);
-  for (const char* st : kStyles) SendMessage(styles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(st));
-  frame.add("Static", "&Size:", SS_LEFT, 330, 8, 60, 14, -1);
-  frame.add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 330, 24, 90, 21, kIdSize);
-  SendMessage(frame.item(kIdSize), EM_LIMITTEXT, 4, 0);
-  HWND sizes = frame.add("ListBox", "",
-                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                         330, 48, 90, 136, kIdSizeList);
-  for (int pt : kSizes) {
-    std::string t = std::to_string(pt);
-    if ((cf->Flags & CF_LIMITSIZE) && (pt < cf->nSizeMin || pt > cf->nSizeMax)) continue;
-    SendMessage(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
-  }
-  if (cf->Flags & CF_EFFECTS) {
-    frame.add("Static", "Effects", SS_LEFT, 10, 190, 100, 14, -1);
-    frame.add("Button", "Stri&keout", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 208, 120, 18, kIdStrike);
-    frame.add("Button", "&Underline", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 230, 120, 18, kIdUnderline);
-  }
-  frame.add("Static", "Sample", SS_LEFT, 200, 174, 100, 14, -1);
-  frame.add("Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 265, 258, 75, 23, IDOK);
-  frame.add("Button", "Cancel", WS_TABSTOP, 345, 258, 75, 23, IDCANCEL);
+  HWND faces = addControls(frame, s, cf);
   showChoice(s);
 
   frame.onPaint = [&s](HDC hdc) { paintSample(s, hdc); };
-  frame.onCommand = [&](int id, WORD code, HWND control) {
-    if (id == IDOK) {
-      // A typed size is checked when the dialog closes.
-      std::string t = GetWindowText(frame.item(kIdSize));
-      int pt = 0;
-      auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), pt);
-      bool limited = (cf->Flags & CF_LIMITSIZE) && (pt < cf->nSizeMin || pt > cf->nSizeMax);
-      if (ec != std::errc() || ptr != t.data() + t.size() || pt < kMinPoints || pt > kMaxPoints ||
-          limited) {
-        SetFocus(frame.item(kIdSize));
-        SendMessage(frame.item(kIdSize), EM_SETSEL, 0, -1);
-        return;
-      }
-      s.choice.points = pt;
-      frame.end(IDOK);
-      return;
-    }
-    if (id == IDCANCEL) {
-      frame.end(IDCANCEL);
-      return;
-    }
-    if (s.updating) return;
-    if (id == kIdFace && code == LBN_SELCHANGE) {
-      LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
-      if (row != LB_ERR) s.choice.face = rowText(control, row);
-    } else if (id == kIdStyle && code == LBN_SELCHANGE) {
-      LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
-      if (row != LB_ERR) {
-        s.choice.italic = row & 1;
-        s.choice.bold = row & 2;
-      }
-    } else if (id == kIdSizeList && code == LBN_SELCHANGE) {
-      LRESULT row = SendMessage(control, LB_GETCURSEL, 0, 0);
-      if (row != LB_ERR) {
-        std::string t = rowText(control, row);
-        std::from_chars(t.data(), t.data() + t.size(), s.choice.points);
-        s.updating = true;
-        SetWindowText(frame.item(kIdSize), t);
-        s.updating = false;
-      }
-    } else if (id == kIdSize && code == EN_CHANGE) {
-      std::string t = GetWindowText(control);
-      int pt = 0;
-      auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), pt);
-      if (ec == std::errc() && pt >= kMinPoints && pt <= kMaxPoints) s.choice.points = pt;
-    } else if (id == kIdStrike && code == BN_CLICKED) {
-      s.choice.strikeOut = SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    } else if (id == kIdUnderline && code == BN_CLICKED) {
-      s.choice.underline = SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    } else {
-      return;
-    }
-    InvalidateRect(frame.hwnd(), nullptr, FALSE);
-  };
+  frame.onCommand = [&s](int id, WORD code, HWND control) { command(s, id, code, control); };
   int result = frame.run(faces);
   if (result != IDOK) return FALSE;
   deliver(cf, s.choice);

@@ -13,6 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiText.h"
 #include "platform/Input.h"
+#include "platform/MessageTable.h"
 #include "platform/SysColor.h"
 #include "platform/SystemClasses.h"
 #include "platform/WindowQueue.h"
@@ -470,6 +471,324 @@ void onCreate(HWND hwnd) {
   }
 }
 
+// The steps of the list's window procedure, one for each message it answers.
+
+LRESULT answerNcDestroy(List&, const WindowMessage& m) {
+  lists().erase(m.hwnd);  // the list is gone from here on
+  return m.byDefault();
+}
+
+LRESULT answerPosChanging(List& l, const WindowMessage& m) {
+  if (auto* wp = reinterpret_cast<WINDOWPOS*>(m.lParam)) keepIntegralHeight(l, wp);
+  return m.byDefault();
+}
+
+LRESULT answerSize(List& l, const WindowMessage& m) {
+  setTop(l, l.top);
+  invalidate(l);
+  return m.byDefault();
+}
+
+LRESULT answerPaint(List& l, const WindowMessage& m) {
+  paint(l);
+  ValidateRect(m.hwnd, nullptr);
+  return 0;
+}
+
+LRESULT answerEnable(List& l, const WindowMessage&) {
+  invalidate(l);
+  return 0;
+}
+
+LRESULT answerSetFont(List& l, const WindowMessage& m) {
+  l.font = static_cast<HFONT>(m.wParam);
+  if (LOWORD(m.lParam)) invalidate(l);
+  return 0;
+}
+
+LRESULT answerGetFont(List& l, const WindowMessage&) {
+  return static_cast<LRESULT>(l.font);
+}
+
+LRESULT answerSetFocus(List& l, const WindowMessage& m) {
+  l.focused = true;
+  invalidate(l);
+  NotifyParent(m.hwnd, LBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT answerKillFocus(List& l, const WindowMessage& m) {
+  l.focused = false;
+  invalidate(l);
+  NotifyParent(m.hwnd, LBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT answerGetDlgCode(List&, const WindowMessage&) {
+  return 0x0001 /* arrows */ | 0x0080 /* chars */;
+}
+
+LRESULT answerKeyDown(List& l, const WindowMessage& m) {
+  return onKey(l, static_cast<int>(m.wParam));
+}
+
+LRESULT answerChar(List& l, const WindowMessage& m) {
+  return onChar(l, static_cast<char32_t>(m.wParam));
+}
+
+LRESULT answerMouse(List& l, const WindowMessage& m) {
+  return onMouse(l, m.msg, m.wParam, m.lParam);
+}
+
+LRESULT answerCaptureChanged(List& l, const WindowMessage&) {
+  l.tracking = l.thumbTracking = false;
+  return 0;
+}
+
+LRESULT answerMouseWheel(List& l, const WindowMessage& m) {
+  int notches = static_cast<int16_t>(HIWORD(m.wParam)) / WHEEL_DELTA;
+  if (notches) setTop(l, l.top - notches * kListWheelRows);
+  return 0;
+}
+
+LRESULT answerVScroll(List& l, const WindowMessage& m) {
+  vscroll(l, LOWORD(m.wParam), static_cast<int16_t>(HIWORD(m.wParam)));
+  return 0;
+}
+
+LRESULT answerGetScrollInfo(List& l, const WindowMessage& m) {
+  auto* si = reinterpret_cast<SCROLLINFO*>(m.lParam);
+  if (!si || static_cast<int>(m.wParam) != SB_VERT) return FALSE;
+  if (si->fMask & SIF_RANGE) {
+    si->nMin = 0;
+    si->nMax = std::max(0, count(l) - 1);
+  }
+  if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(visibleRows(l));
+  if (si->fMask & SIF_POS) si->nPos = l.top;
+  if (si->fMask & SIF_TRACKPOS) si->nTrackPos = l.thumbTracking ? l.trackPos : l.top;
+  return TRUE;
+}
+
+LRESULT answerAddString(List& l, const WindowMessage& m) {
+  return insert(l, -1, m.lParam);
+}
+
+LRESULT answerInsertString(List& l, const WindowMessage& m) {
+  return insert(l, static_cast<int32_t>(m.wParam), m.lParam);
+}
+
+LRESULT answerDeleteString(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  int i = static_cast<int32_t>(m.wParam);
+  l.rows.erase(l.rows.begin() + i);
+  if (l.sel == i)
+    l.sel = -1;
+  else if (l.sel > i)
+    --l.sel;
+  if (l.caret > i || l.caret >= count(l)) l.caret = std::max(0, l.caret - 1);
+  setTop(l, l.top);
+  invalidate(l);
+  return count(l);
+}
+
+LRESULT answerResetContent(List& l, const WindowMessage&) {
+  l.rows.clear();
+  l.sel = -1;
+  l.caret = 0;
+  l.top = 0;
+  invalidate(l);
+  return LB_OKAY;
+}
+
+LRESULT answerGetCount(List& l, const WindowMessage&) {
+  return count(l);
+}
+
+LRESULT answerSetCurSel(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) {
+    select(l, -1, false);
+    return LB_ERR;
+  }
+  select(l, static_cast<int32_t>(m.wParam), false);
+  return l.sel;
+}
+
+LRESULT answerGetCurSel(List& l, const WindowMessage&) {
+  return l.sel >= 0 ? l.sel : LB_ERR;
+}
+
+// The list selects one row only: the messages of a multiple selection fail.
+LRESULT answerMultipleSelection(List&, const WindowMessage&) {
+  return LB_ERR;
+}
+
+LRESULT answerGetSel(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  return static_cast<int32_t>(m.wParam) == l.sel ? 1 : 0;
+}
+
+LRESULT answerGetText(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam) || !m.lParam) return LB_ERR;
+  const Row& r = l.rows[m.wParam];
+  if (!hasStrings(l)) {
+    std::memcpy(reinterpret_cast<void*>(m.lParam), &r.data, sizeof(r.data));
+    return sizeof(r.data);
+  }
+  char* out = reinterpret_cast<char*>(m.lParam);
+  std::memcpy(out, r.text.c_str(), r.text.size() + 1);
+  return static_cast<LRESULT>(r.text.size());
+}
+
+LRESULT answerGetTextLen(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  return hasStrings(l) ? static_cast<LRESULT>(l.rows[m.wParam].text.size()) : sizeof(LPARAM);
+}
+
+LRESULT answerFindString(List& l, const WindowMessage& m) {
+  return findString(l, m.wParam, m.lParam, false);
+}
+
+LRESULT answerFindStringExact(List& l, const WindowMessage& m) {
+  return findString(l, m.wParam, m.lParam, true);
+}
+
+// A row index that names a row, or row 0 of an empty list.
+bool validOrFirstOfEmpty(const List& l, WPARAM index) {
+  return valid(l, index) || (index == 0 && count(l) == 0);
+}
+
+LRESULT answerSetTopIndex(List& l, const WindowMessage& m) {
+  if (!validOrFirstOfEmpty(l, m.wParam)) return LB_ERR;
+  setTop(l, static_cast<int32_t>(m.wParam));
+  return LB_OKAY;
+}
+
+LRESULT answerGetTopIndex(List& l, const WindowMessage&) {
+  return l.top;
+}
+
+LRESULT answerGetItemHeight(List& l, const WindowMessage&) {
+  return l.itemHeight;
+}
+
+LRESULT answerSetItemHeight(List& l, const WindowMessage& m) {
+  int h = static_cast<int>(static_cast<int32_t>(m.lParam));
+  if (h <= 0 || h > kMaxItemHeight) return LB_ERR;
+  l.itemHeight = h;
+  setTop(l, l.top);
+  invalidate(l);
+  return LB_OKAY;
+}
+
+LRESULT answerGetItemRect(List& l, const WindowMessage& m) {
+  auto* r = reinterpret_cast<RECT*>(m.lParam);
+  if (!r || !validOrFirstOfEmpty(l, m.wParam)) return LB_ERR;
+  *r = itemRect(l, static_cast<int32_t>(m.wParam));
+  return 1;
+}
+
+LRESULT answerItemFromPoint(List& l, const WindowMessage& m) {
+  bool outside = false;
+  int row = rowAt(l, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}, &outside);
+  if (count(l) > 0 && row >= count(l)) row = count(l) - 1;
+  RECT a = rowArea(l);
+  int y = GET_Y_LPARAM(m.lParam);
+  if (y >= a.top + (count(l) - l.top) * l.itemHeight) outside = true;
+  return MAKELPARAM(row, outside ? 1 : 0);
+}
+
+LRESULT answerGetItemData(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  return l.rows[m.wParam].data;
+}
+
+LRESULT answerSetItemData(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  l.rows[m.wParam].data = m.lParam;
+  return LB_OKAY;
+}
+
+LRESULT answerGetCaretIndex(List& l, const WindowMessage&) {
+  return l.caret;
+}
+
+LRESULT answerSetCaretIndex(List& l, const WindowMessage& m) {
+  if (!valid(l, m.wParam)) return LB_ERR;
+  l.caret = static_cast<int32_t>(m.wParam);
+  if (!m.lParam) ensureVisible(l, l.caret);
+  invalidate(l);
+  return LB_OKAY;
+}
+
+LRESULT answerGetHorizontalExtent(List& l, const WindowMessage&) {
+  return l.extent;
+}
+
+LRESULT answerSetHorizontalExtent(List& l, const WindowMessage& m) {
+  l.extent = static_cast<int>(m.wParam);
+  return 0;
+}
+
+LRESULT answerSetColumnWidth(List&, const WindowMessage&) {
+  return 0;
+}
+
+LRESULT answerSetTabStops(List& l, const WindowMessage&) {
+  return (style(l) & LBS_USETABSTOPS) ? TRUE : FALSE;
+}
+
+constexpr MessageStep<List> kListSteps[] = {
+    {WM_NCDESTROY, answerNcDestroy},
+    {WM_WINDOWPOSCHANGING, answerPosChanging},
+    {WM_SIZE, answerSize},
+    {WM_PAINT, answerPaint},
+    {WM_ERASEBKGND, BackgroundErasedByPaint<List>},
+    {WM_ENABLE, answerEnable},
+    {WM_SETFONT, answerSetFont},
+    {WM_GETFONT, answerGetFont},
+    {WM_SETFOCUS, answerSetFocus},
+    {WM_KILLFOCUS, answerKillFocus},
+    {WM_GETDLGCODE, answerGetDlgCode},
+    {WM_KEYDOWN, answerKeyDown},
+    {WM_CHAR, answerChar},
+    {WM_LBUTTONDOWN, answerMouse},
+    {WM_LBUTTONDBLCLK, answerMouse},
+    {WM_LBUTTONUP, answerMouse},
+    {WM_MOUSEMOVE, answerMouse},
+    {WM_CAPTURECHANGED, answerCaptureChanged},
+    {WM_MOUSEWHEEL, answerMouseWheel},
+    {WM_VSCROLL, answerVScroll},
+    {SBM_GETSCROLLINFO, answerGetScrollInfo},
+    {LB_ADDSTRING, answerAddString},
+    {LB_INSERTSTRING, answerInsertString},
+    {LB_DELETESTRING, answerDeleteString},
+    {LB_RESETCONTENT, answerResetContent},
+    {LB_GETCOUNT, answerGetCount},
+    {LB_SETCURSEL, answerSetCurSel},
+    {LB_GETCURSEL, answerGetCurSel},
+    {LB_SETSEL, answerMultipleSelection},
+    {LB_GETSELCOUNT, answerMultipleSelection},
+    {LB_GETSEL, answerGetSel},
+    {LB_GETTEXT, answerGetText},
+    {LB_GETTEXTLEN, answerGetTextLen},
+    {LB_FINDSTRING, answerFindString},
+    {LB_FINDSTRINGEXACT, answerFindStringExact},
+    {LB_SETTOPINDEX, answerSetTopIndex},
+    {LB_GETTOPINDEX, answerGetTopIndex},
+    {LB_GETITEMHEIGHT, answerGetItemHeight},
+    {LB_SETITEMHEIGHT, answerSetItemHeight},
+    {LB_GETITEMRECT, answerGetItemRect},
+    {LB_ITEMFROMPOINT, answerItemFromPoint},
+    {LB_GETITEMDATA, answerGetItemData},
+    {LB_SETITEMDATA, answerSetItemData},
+    {LB_GETCARETINDEX, answerGetCaretIndex},
+    {LB_SETCARETINDEX, answerSetCaretIndex},
+    {LB_GETHORIZONTALEXTENT, answerGetHorizontalExtent},
+    {LB_SETHORIZONTALEXTENT, answerSetHorizontalExtent},
+    {LB_SETCOLUMNWIDTH, answerSetColumnWidth},
+    {LB_SETTABSTOPS, answerSetTabStops},
+};
+
 }  // namespace
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -484,195 +803,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (it == lists().end()) return DefWindowProc(hwnd, msg, wParam, lParam);
-  List& l = *it->second;
-  switch (msg) {
-    case WM_NCDESTROY:
-      lists().erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_WINDOWPOSCHANGING:
-      if (auto* wp = reinterpret_cast<WINDOWPOS*>(lParam)) keepIntegralHeight(l, wp);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_SIZE:
-      setTop(l, l.top);
-      invalidate(l);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_PAINT:
-      paint(l);
-      ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-      invalidate(l);
-      return 0;
-    case WM_SETFONT:
-      l.font = static_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) invalidate(l);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(l.font);
-    case WM_SETFOCUS:
-      l.focused = true;
-      invalidate(l);
-      NotifyParent(hwnd, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      l.focused = false;
-      invalidate(l);
-      NotifyParent(hwnd, LBN_KILLFOCUS);
-      return 0;
-    case WM_GETDLGCODE:
-      return 0x0001 /* arrows */ | 0x0080 /* chars */;
-    case WM_KEYDOWN:
-      return onKey(l, static_cast<int>(wParam));
-    case WM_CHAR:
-      return onChar(l, static_cast<char32_t>(wParam));
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      return onMouse(l, msg, wParam, lParam);
-    case WM_CAPTURECHANGED:
-      l.tracking = l.thumbTracking = false;
-      return 0;
-    case WM_MOUSEWHEEL: {
-      int notches = static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA;
-      if (notches) setTop(l, l.top - notches * kListWheelRows);
-      return 0;
-    }
-    case WM_VSCROLL:
-      vscroll(l, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
-      return 0;
-    case SBM_GETSCROLLINFO: {
-      auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
-      if (!si || static_cast<int>(wParam) != SB_VERT) return FALSE;
-      if (si->fMask & SIF_RANGE) {
-        si->nMin = 0;
-        si->nMax = std::max(0, count(l) - 1);
-      }
-      if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(visibleRows(l));
-      if (si->fMask & SIF_POS) si->nPos = l.top;
-      if (si->fMask & SIF_TRACKPOS) si->nTrackPos = l.thumbTracking ? l.trackPos : l.top;
-      return TRUE;
-    }
-    case LB_ADDSTRING:
-      return insert(l, -1, lParam);
-    case LB_INSERTSTRING:
-      return insert(l, static_cast<int32_t>(wParam), lParam);
-    case LB_DELETESTRING: {
-      if (!valid(l, wParam)) return LB_ERR;
-      int i = static_cast<int32_t>(wParam);
-      l.rows.erase(l.rows.begin() + i);
-      if (l.sel == i)
-        l.sel = -1;
-      else if (l.sel > i)
-        --l.sel;
-      if (l.caret > i || l.caret >= count(l)) l.caret = std::max(0, l.caret - 1);
-      setTop(l, l.top);
-      invalidate(l);
-      return count(l);
-    }
-    case LB_RESETCONTENT:
-      l.rows.clear();
-      l.sel = -1;
-      l.caret = 0;
-      l.top = 0;
-      invalidate(l);
-      return LB_OKAY;
-    case LB_GETCOUNT:
-      return count(l);
-    case LB_SETCURSEL: {
-      if (!valid(l, wParam)) {
-        select(l, -1, false);
-        return LB_ERR;
-      }
-      select(l, static_cast<int32_t>(wParam), false);
-      return l.sel;
-    }
-    case LB_GETCURSEL:
-      return l.sel >= 0 ? l.sel : LB_ERR;
-    case LB_SETSEL:
-    case LB_GETSELCOUNT:
-      return LB_ERR;
-    case LB_GETSEL:
-      if (!valid(l, wParam)) return LB_ERR;
-      return static_cast<int32_t>(wParam) == l.sel ? 1 : 0;
-    case LB_GETTEXT: {
-      if (!valid(l, wParam) || !lParam) return LB_ERR;
-      const Row& r = l.rows[wParam];
-      if (!hasStrings(l)) {
-        std::memcpy(reinterpret_cast<void*>(lParam), &r.data, sizeof(r.data));
-        return sizeof(r.data);
-      }
-      char* out = reinterpret_cast<char*>(lParam);
-      std::memcpy(out, r.text.c_str(), r.text.size() + 1);
-      return static_cast<LRESULT>(r.text.size());
-    }
-    case LB_GETTEXTLEN:
-      if (!valid(l, wParam)) return LB_ERR;
-      return hasStrings(l) ? static_cast<LRESULT>(l.rows[wParam].text.size()) : sizeof(LPARAM);
-    case LB_FINDSTRING:
-      return findString(l, wParam, lParam, false);
-    case LB_FINDSTRINGEXACT:
-      return findString(l, wParam, lParam, true);
-    case LB_SETTOPINDEX:
-      if (!valid(l, wParam) && !(wParam == 0 && count(l) == 0)) return LB_ERR;
-      setTop(l, static_cast<int32_t>(wParam));
-      return LB_OKAY;
-    case LB_GETTOPINDEX:
-      return l.top;
-    case LB_GETITEMHEIGHT:
-      return l.itemHeight;
-    case LB_SETITEMHEIGHT: {
-      int h = static_cast<int>(static_cast<int32_t>(lParam));
-      if (h <= 0 || h > kMaxItemHeight) return LB_ERR;
-      l.itemHeight = h;
-      setTop(l, l.top);
-      invalidate(l);
-      return LB_OKAY;
-    }
-    case LB_GETITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r || (!valid(l, wParam) && !(wParam == 0 && count(l) == 0))) return LB_ERR;
-      *r = itemRect(l, static_cast<int32_t>(wParam));
-      return 1;
-    }
-    case LB_ITEMFROMPOINT: {
-      bool outside = false;
-      int row = rowAt(l, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-      if (count(l) > 0 && row >= count(l)) row = count(l) - 1;
-      RECT a = rowArea(l);
-      int y = GET_Y_LPARAM(lParam);
-      if (y >= a.top + (count(l) - l.top) * l.itemHeight) outside = true;
-      return MAKELPARAM(row, outside ? 1 : 0);
-    }
-    case LB_GETITEMDATA:
-      if (!valid(l, wParam)) return LB_ERR;
-      return l.rows[wParam].data;
-    case LB_SETITEMDATA:
-      if (!valid(l, wParam)) return LB_ERR;
-      l.rows[wParam].data = lParam;
-      return LB_OKAY;
-    case LB_GETCARETINDEX:
-      return l.caret;
-    case LB_SETCARETINDEX:
-      if (!valid(l, wParam)) return LB_ERR;
-      l.caret = static_cast<int32_t>(wParam);
-      if (!lParam) ensureVisible(l, l.caret);
-      invalidate(l);
-      return LB_OKAY;
-    case LB_GETHORIZONTALEXTENT:
-      return l.extent;
-    case LB_SETHORIZONTALEXTENT:
-      l.extent = static_cast<int>(wParam);
-      return 0;
-    case LB_SETCOLUMNWIDTH:
-      return 0;
-    case LB_SETTABSTOPS:
-      return (style(l) & LBS_USETABSTOPS) ? TRUE : FALSE;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
+  return AnswerByTable(kListSteps, *it->second, WindowMessage{hwnd, msg, wParam, lParam});
 }
 
 }  // namespace win

@@ -245,6 +245,90 @@ void accept(SaveState& s) {
   s.frame->end(IDOK);
 }
 
+// The folder the dialog opens in and the name it starts with: the given name's folder
+// when it names one, else the initial folder, else the current one.
+fs::path startFolder(const OPENFILENAME* ofn, std::string& initialName) {
+  if (ofn->lpstrFile && ofn->nMaxFile > 0)
+    initialName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+  fs::path start;
+  std::error_code ec;
+  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) start = ResolvePath(ofn->lpstrInitialDir);
+  fs::path given(NativePath(initialName));
+  if (given.has_parent_path() && fs::is_directory(given.parent_path(), ec)) {
+    start = given.parent_path();
+    initialName = given.filename().string();
+  }
+  if (start.empty() || !fs::is_directory(start, ec)) start = fs::current_path(ec);
+  return start;
+}
+
+// The dialog's controls, the type list filled; returns the name box.
+HWND addControls(dialog::Frame& frame, const SaveState& s, const std::string& initialName) {
+  frame.add("Static", "Save &in:", SS_LEFT | SS_CENTERIMAGE, 10, 10, 50, 20, -1);
+  frame.add("Static", "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_SUNKEN, 62, 10, 290, 20,
+            kIdFolder);
+  frame.add("Button", "&Up", WS_TABSTOP, 358, 9, 52, 23, kIdUp);
+  frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+            10, 38, 400, 176, kIdList);
+  frame.add("Static", "File &name:", SS_LEFT | SS_CENTERIMAGE, 10, 222, 80, 20, -1);
+  HWND name = frame.add("Edit", initialName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 92, 222, 230,
+                        21, kIdName);
+  frame.add("Static", "Save as &type:", SS_LEFT | SS_CENTERIMAGE, 10, 250, 80, 20, -1);
+  HWND types = frame.add("ListBox", "",
+                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                         92, 250, 230, 40, kIdTypes);
+  for (const Filter& f : s.filters)
+    SendMessage(types, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name.c_str()));
+  if (!s.filters.empty()) SendMessage(types, LB_SETCURSEL, static_cast<WPARAM>(s.filter), 0);
+  frame.add("Button", "&Save", BS_DEFPUSHBUTTON | WS_TABSTOP, 335, 221, 75, 23, IDOK);
+  frame.add("Button", "Cancel", WS_TABSTOP, 335, 249, 75, 23, IDCANCEL);
+  return name;
+}
+
+// A row of the file list chosen: a file's name goes into the name box; a double click
+// opens a folder or saves under the file's name.
+void listNotified(SaveState& s, WORD code) {
+  LRESULT sel = SendMessage(s.frame->item(kIdList), LB_GETCURSEL, 0, 0);
+  if (sel == LB_ERR || static_cast<size_t>(sel) >= s.entries.size()) return;
+  const auto& entry = s.entries[static_cast<size_t>(sel)];
+  if (code == LBN_SELCHANGE && !entry.first) SetWindowText(s.frame->item(kIdName), entry.second);
+  if (code == LBN_DBLCLK) {
+    if (entry.first) {
+      openFolder(s, s.folder / entry.second);
+    } else {
+      SetWindowText(s.frame->item(kIdName), entry.second);
+      accept(s);
+    }
+  }
+}
+
+void command(SaveState& s, int id, WORD code) {
+  switch (id) {
+    case IDOK:
+      accept(s);
+      break;
+    case IDCANCEL:
+      s.frame->end(IDCANCEL);
+      break;
+    case kIdUp:
+      openFolder(s, s.folder.parent_path());
+      break;
+    case kIdTypes:
+      if (code == LBN_SELCHANGE) {
+        LRESULT sel = SendMessage(s.frame->item(kIdTypes), LB_GETCURSEL, 0, 0);
+        if (sel != LB_ERR) s.filter = static_cast<int>(sel);
+        s.typedPatterns.clear();
+        fillList(s);
+      }
+      break;
+    case kIdList:
+      listNotified(s, code);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 BOOL GetSaveFileName(OPENFILENAME* ofn) {
@@ -264,17 +348,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
     s.filter = static_cast<int>(std::clamp<DWORD>(ofn->nFilterIndex ? ofn->nFilterIndex - 1 : 0, 0,
                                                   static_cast<DWORD>(s.filters.size() - 1)));
   std::string initialName;
-  if (ofn->lpstrFile && ofn->nMaxFile > 0)
-    initialName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
-  fs::path start;
-  std::error_code ec;
-  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) start = ResolvePath(ofn->lpstrInitialDir);
-  fs::path given(NativePath(initialName));
-  if (given.has_parent_path() && fs::is_directory(given.parent_path(), ec)) {
-    start = given.parent_path();
-    initialName = given.filename().string();
-  }
-  if (start.empty() || !fs::is_directory(start, ec)) start = fs::current_path(ec);
+  const fs::path start = startFolder(ofn, initialName);
 
   dialog::Frame frame(ofn->hwndOwner, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As", kFaceWidth,
                       kFaceHeight);
@@ -283,66 +357,11 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
     return FALSE;
   }
   s.frame = &frame;
-  frame.add("Static", "Save &in:", SS_LEFT | SS_CENTERIMAGE, 10, 10, 50, 20, -1);
-  frame.add("Static", "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_SUNKEN, 62, 10, 290, 20,
-            kIdFolder);
-  frame.add("Button", "&Up", WS_TABSTOP, 358, 9, 52, 23, kIdUp);
-  frame.add("ListBox", "", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-            10, 38, 400, 176, kIdList);
-  frame.add("Static", "File &name:", SS_LEFT | SS_CENTERIMAGE, 10, 222, 80, 20, -1);
-  HWND name = frame.add("Edit", initialName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 92, 222, 230,
-                        21, kIdName);
-  frame.add("Static", "Save as &type:", SS_LEFT | SS_CENTERIMAGE, 10, 250, 80, 20, -1);
-  HWND types = frame.add("ListBox", "",
-                         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                         92, 250, 230, 40, kIdTypes);
-  for (const Filter& f : s.filters)
-    SendMessage(types, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name.c_str()));
-  if (!s.filters.empty()) SendMessage(types, LB_SETCURSEL, static_cast<WPARAM>(s.filter), 0);
-  frame.add("Button", "&Save", BS_DEFPUSHBUTTON | WS_TABSTOP, 335, 221, 75, 23, IDOK);
-  frame.add("Button", "Cancel", WS_TABSTOP, 335, 249, 75, 23, IDCANCEL);
+  HWND name = addControls(frame, s, initialName);
   openFolder(s, start);
   SendMessage(name, EM_SETSEL, 0, -1);
 
-  frame.onCommand = [&](int id, WORD code, HWND) {
-    HWND list = frame.item(kIdList);
-    switch (id) {
-      case IDOK:
-        accept(s);
-        break;
-      case IDCANCEL:
-        frame.end(IDCANCEL);
-        break;
-      case kIdUp:
-        openFolder(s, s.folder.parent_path());
-        break;
-      case kIdTypes:
-        if (code == LBN_SELCHANGE) {
-          LRESULT sel = SendMessage(frame.item(kIdTypes), LB_GETCURSEL, 0, 0);
-          if (sel != LB_ERR) s.filter = static_cast<int>(sel);
-          s.typedPatterns.clear();
-          fillList(s);
-        }
-        break;
-      case kIdList: {
-        LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-        if (sel == LB_ERR || static_cast<size_t>(sel) >= s.entries.size()) break;
-        const auto& entry = s.entries[static_cast<size_t>(sel)];
-        if (code == LBN_SELCHANGE && !entry.first) SetWindowText(frame.item(kIdName), entry.second);
-        if (code == LBN_DBLCLK) {
-          if (entry.first) {
-            openFolder(s, s.folder / entry.second);
-          } else {
-            SetWindowText(frame.item(kIdName), entry.second);
-            accept(s);
-          }
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  };
+  frame.onCommand = [&s](int id, WORD code, HWND) { command(s, id, code); };
   int result = frame.run(name);
   if (result != IDOK || s.chosen.empty()) return FALSE;
   if (!s.filters.empty()) ofn->nFilterIndex = static_cast<DWORD>(s.filter + 1);

@@ -53,6 +53,135 @@ LRESULT textMessage(Wnd& w, UINT msg, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(n);
 }
 
+// The default answers that take more than a line, one step each.
+
+LRESULT setIcon(Wnd& w, WPARAM which, LPARAM icon) {
+  noteChange();
+  // The window's own icon, shown on its taskbar button in place of the class icon;
+  // the previous one comes back. The icon stays the caller's.
+  HICON& slot = which == ICON_BIG ? w.bigIcon : w.smallIcon;
+  HICON previous = slot;
+  slot = static_cast<HICON>(icon);
+  return static_cast<LRESULT>(previous);
+}
+
+LRESULT hitTest(const Wnd& w, LPARAM lParam) {
+  RECT r = screenRectOf(w);
+  int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  return (x >= r.left && x < r.right && y >= r.top && y < r.bottom) ? HTCLIENT : HTNOWHERE;
+}
+
+// An activated window gives the focus back to its control that had it last, else takes it.
+LRESULT activate(HWND hwnd, const Wnd& w, WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+    HWND target = hwnd;
+    Wnd* f = getWnd(w.lastFocus);
+    if (f && isDescendant(hwnd, f->self) && IsWindowVisible(f->self) && !(f->style & WS_DISABLED))
+      target = f->self;
+    SetFocus(target);
+  }
+  return 0;
+}
+
+LRESULT mouseActivate(const Wnd& w, WPARAM wParam, LPARAM lParam) {
+  if ((w.style & WS_CHILD) && w.parent) {
+    LRESULT r = SendMessage(w.parent, WM_MOUSEACTIVATE, wParam, lParam);
+    if (r) return r;
+  }
+  return MA_ACTIVATE;
+}
+
+// A child's parent may set the cursor first; else the class cursor over the client area
+// and the arrow elsewhere.
+LRESULT setCursor(const Wnd& w, WPARAM wParam, LPARAM lParam) {
+  if ((w.style & WS_CHILD) && w.parent && SendMessage(w.parent, WM_SETCURSOR, wParam, lParam))
+    return TRUE;
+  LRESULT hit = static_cast<int16_t>(LOWORD(lParam));
+  if (hit == HTCLIENT) {
+    if (w.cls && w.cls->cursor) SetCursor(w.cls->cursor);
+    return w.cls && w.cls->cursor ? TRUE : FALSE;
+  }
+  if (hit == HTERROR) return FALSE;
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  return FALSE;
+}
+
+LRESULT sysCommand(HWND hwnd, WPARAM wParam) {
+  switch (wParam & 0xFFF0) {
+    case SC_CLOSE:
+      SendMessage(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SC_MINIMIZE:
+      ShowWindow(hwnd, SW_MINIMIZE);
+      break;
+    case SC_MAXIMIZE:
+      ShowWindow(hwnd, SW_MAXIMIZE);
+      break;
+    case SC_RESTORE:
+      ShowWindow(hwnd, SW_RESTORE);
+      break;
+    case SC_MOVE:
+    case SC_SIZE:
+      runSizeMoveLoop(hwnd, wParam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// A press on the caption moves the window, one on a sizing border sizes it.
+LRESULT nonClientButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  LRESULT hit = static_cast<LRESULT>(wParam);
+  if (hit == HTCAPTION)
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+  else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(hit - HTLEFT + WMSZ_LEFT), lParam);
+  return 0;
+}
+
+// Alt+F4 closes the top-level window through its system command.
+LRESULT sysKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (LPARAM(1) << 29))) {
+    HWND top = rootOf(hwnd);
+    Wnd* t = getWnd(top);
+    if (t && !(t->cls && (t->cls->style & CS_NOCLOSE)))
+      PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  return 0;
+}
+
+LRESULT posChanging(HWND hwnd, const Wnd& w, LPARAM lParam) {
+  auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+  if (wp && !(wp->flags & SWP_NOSIZE) && keepsTrackingLimits(w)) {
+    MINMAXINFO mmi = trackingLimits(hwnd);
+    wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x,
+                             std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y,
+                             std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+  }
+  return 0;
+}
+
+// A move and a new size are told as WM_MOVE and WM_SIZE.
+LRESULT posChanged(HWND hwnd, LPARAM lParam) {
+  auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (!wp) return 0;
+  Wnd* w = getWnd(hwnd);
+  if (w && !(wp->flags & SWP_NOMOVE))
+    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+  w = getWnd(hwnd);
+  if (w && !(wp->flags & SWP_NOSIZE)) {
+    WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                  : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                             : SIZE_RESTORED;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
+  }
+  return 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -73,53 +202,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       return textMessage(*w, msg, wParam, lParam);
-    case WM_SETICON: {
-      noteChange();
-      // The window's own icon, shown on its taskbar button in place of the class icon;
-      // the previous one comes back. The icon stays the caller's.
-      HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
-      HICON previous = slot;
-      slot = static_cast<HICON>(lParam);
-      return static_cast<LRESULT>(previous);
-    }
+    case WM_SETICON:
+      return setIcon(*w, wParam, lParam);
     case WM_GETICON:
       return static_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
-    case WM_NCHITTEST: {
-      RECT r = screenRectOf(*w);
-      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      return (x >= r.left && x < r.right && y >= r.top && y < r.bottom) ? HTCLIENT : HTNOWHERE;
-    }
+    case WM_NCHITTEST:
+      return hitTest(*w, lParam);
     case WM_NCACTIVATE:
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-        HWND target = hwnd;
-        Wnd* f = getWnd(w->lastFocus);
-        if (f && isDescendant(hwnd, f->self) && IsWindowVisible(f->self) &&
-            !(f->style & WS_DISABLED))
-          target = f->self;
-        SetFocus(target);
-      }
-      return 0;
+      return activate(hwnd, *w, wParam);
     case WM_MOUSEACTIVATE:
-      if ((w->style & WS_CHILD) && w->parent) {
-        LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-        if (r) return r;
-      }
-      return MA_ACTIVATE;
-    case WM_SETCURSOR: {
-      if ((w->style & WS_CHILD) && w->parent &&
-          SendMessage(w->parent, WM_SETCURSOR, wParam, lParam))
-        return TRUE;
-      LRESULT hit = static_cast<int16_t>(LOWORD(lParam));
-      if (hit == HTCLIENT) {
-        if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
-        return w->cls && w->cls->cursor ? TRUE : FALSE;
-      }
-      if (hit == HTERROR) return FALSE;
-      SetCursor(LoadCursor(0, IDC_ARROW));
-      return FALSE;
-    }
+      return mouseActivate(*w, wParam, lParam);
+    case WM_SETCURSOR:
+      return setCursor(*w, wParam, lParam);
     case WM_MOUSEWHEEL:
       if ((w->style & WS_CHILD) && w->parent) return SendMessage(w->parent, msg, wParam, lParam);
       return 0;
@@ -127,75 +223,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          SendMessage(hwnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
-          break;
-        case SC_MAXIMIZE:
-          ShowWindow(hwnd, SW_MAXIMIZE);
-          break;
-        case SC_RESTORE:
-          ShowWindow(hwnd, SW_RESTORE);
-          break;
-        case SC_MOVE:
-        case SC_SIZE:
-          runSizeMoveLoop(hwnd, wParam);
-          break;
-        default:
-          break;
-      }
-      return 0;
-    case WM_NCLBUTTONDOWN: {
-      LRESULT hit = static_cast<LRESULT>(wParam);
-      if (hit == HTCAPTION)
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
-      else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(hit - HTLEFT + WMSZ_LEFT), lParam);
-      return 0;
-    }
+      return sysCommand(hwnd, wParam);
+    case WM_NCLBUTTONDOWN:
+      return nonClientButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       if (static_cast<LRESULT>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      // Alt+F4 closes the top-level window through its system command.
-      if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (LPARAM(1) << 29))) {
-        HWND top = rootOf(hwnd);
-        Wnd* t = getWnd(top);
-        if (t && !(t->cls && (t->cls->style & CS_NOCLOSE)))
-          PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-      return 0;
-    case WM_WINDOWPOSCHANGING: {
-      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-      if (wp && !(wp->flags & SWP_NOSIZE) && keepsTrackingLimits(*w)) {
-        MINMAXINFO mmi = trackingLimits(hwnd);
-        wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x,
-                                 std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-        wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y,
-                                 std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-      }
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGED: {
-      auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (!wp) return 0;
-      if (!(wp->flags & SWP_NOMOVE))
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-      w = getWnd(hwnd);
-      if (w && !(wp->flags & SWP_NOSIZE)) {
-        WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
-                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                                 : SIZE_RESTORED;
-        RECT c;
-        GetClientRect(hwnd, &c);
-        SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
-      }
-      return 0;
-    }
+      return sysKeyDown(hwnd, wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+      return posChanging(hwnd, *w, lParam);
+    case WM_WINDOWPOSCHANGED:
+      return posChanged(hwnd, lParam);
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
       return 0;

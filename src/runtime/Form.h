@@ -179,6 +179,11 @@ class Form : public Object {
 
   // ---- Controls -----------------------------------------------------------------------
   const ControlList& Controls() const { return controls_; }
+  // The name every skinned form gives its form skinner (frame, hint window, fades): the
+  // one control the layers below the skinner reach through their form.
+  static constexpr std::string_view kSkinnerName = "ucAlphaSkinner1";
+  // The form's skinner; null when the form carries none.
+  Control* Skinner() const { return controls_[kSkinnerName]; }
   // The control that has (or last had) the focus; null when none.
   Control* ActiveControl() const { return activeControl_; }
   // Adds a control owned by the form (its window is made at once when the form is

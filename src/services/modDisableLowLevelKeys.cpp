@@ -15,16 +15,16 @@ win::LONG g_KeyToSwallowOnce = 0;
 namespace {
 std::vector<win::HWND> g_systemKeyWindows;
 
-constexpr win::DWORD kVkTab = 9;
-constexpr win::DWORD kVkF4 = 115;
-constexpr win::DWORD kVkF10 = 121;
-constexpr win::DWORD kVkMenu = 18, kVkLMenu = 164, kVkRMenu = 165;
+// Whether a hooked key is the virtual key vk.
+bool IsKey(win::DWORD vkCode, int vk) {
+  return vkCode == static_cast<win::DWORD>(vk);
+}
 
 // The Alt keys themselves pass: swallowing them would leave the window system believing
 // Alt is up, and the keys pressed with it would then arrive as plain keys (Alt+X typing
 // "x") while Alt+F4 would no longer close the window.
 bool IsAltKey(win::DWORD vk) {
-  return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu;
+  return IsKey(vk, win::VK_MENU) || IsKey(vk, win::VK_LMENU) || IsKey(vk, win::VK_RMENU);
 }
 }  // namespace
 
@@ -37,9 +37,9 @@ win::LRESULT KeyboardHookProc(int nCode, win::WPARAM wParam, win::LPARAM lParam)
     if (active && std::find(skinned.begin(), skinned.end(), active) != skinned.end()) {
       const auto key = *reinterpret_cast<const win::KBDLLHOOKSTRUCT*>(lParam);
       const bool recorded = IsSystemKeyWindow(win::GetFocus());
-      if (key.vkCode == kVkF10 && !recorded) return 1;
-      if ((key.flags & win::LLKHF_ALTDOWN) != 0 && key.vkCode != kVkF4 && key.vkCode != kVkTab &&
-          !IsAltKey(key.vkCode) && !recorded)
+      if (IsKey(key.vkCode, win::VK_F10) && !recorded) return 1;
+      if ((key.flags & win::LLKHF_ALTDOWN) != 0 && !IsKey(key.vkCode, win::VK_F4) &&
+          !IsKey(key.vkCode, win::VK_TAB) && !IsAltKey(key.vkCode) && !recorded)
         return 1;
       if (g_KeyToSwallowOnce != 0 && static_cast<win::DWORD>(g_KeyToSwallowOnce) == key.vkCode) {
         g_KeyToSwallowOnce = 0;

@@ -48,7 +48,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
   vb::FormClasses::Register<frmLog>("frmLog");
-  vb::FormClasses::Register<frmScientific>("frmScientific");
+  vb::FormClasses::Register<frmScientific>(frmScientific::kFormName);
 }
 
 }  // namespace ProgramForms

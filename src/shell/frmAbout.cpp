@@ -26,7 +26,6 @@ constexpr size_t kTextStyleFields = 31;
 constexpr size_t kTextStyleColourField = 6;
 // The links' colour: red 0, green 128, blue 255.
 constexpr vb::COLORREF kLinkColour = 0x00FF8000;
-constexpr int kEscapeKey = 27;
 
 constexpr const char* kAppName = "Orvel Calculator  ";
 constexpr const char* kVersion = "Version 2.0 (August-21-2011)";
@@ -224,11 +223,11 @@ void frmAbout::cmd_buttonOK_Click(int16_t Button) {
 }
 
 void frmAbout::cmd_buttonOK_KeyDown(int& KeyCode, int16_t /*Shift*/) {
-  if (KeyCode == kEscapeKey) CloseWindow();
+  if (KeyCode == win::VK_ESCAPE) CloseWindow();
 }
 
 void frmAbout::Form_KeyDown(int& KeyCode, int /*Shift*/) {
-  if (KeyCode == kEscapeKey) CloseWindow();
+  if (KeyCode == win::VK_ESCAPE) CloseWindow();
 }
 
 void frmAbout::cAlphaLabelTip1_Click(int16_t Button) {

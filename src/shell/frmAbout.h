@@ -43,7 +43,7 @@ class frmAbout : public vb::Form {
   // already is only brought to the front.
   static void ShowModal(vb::Form& owner);
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaImage cAlphaImage1{*this, "cAlphaImage1"};
   cAlphaButton cmd_buttonOK{*this, "cmd_buttonOK"};
   vb::Label LabelAppName{*this, "LabelAppName"};

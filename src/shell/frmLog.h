@@ -46,7 +46,7 @@ class frmLog : public vb::Form {
   explicit frmLog(frmMain& main);
   ~frmLog() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   inputs::ucTextBoxExW ucTextBoxLog{*this, "ucTextBoxLog"};
 
   // The window's message box: returns the pressed button (6 Yes, 7 No, 0 closed). Its

@@ -185,7 +185,7 @@ vb::Object* SkinnerOf(std::string_view formName) {
 void frmMain::SetAlwaysOnTop(bool onTop) {
   m_AlwaysOnTop = onTop;
   CheckTrayMenuAlwaysOnTop(onTop);
-  if (vb::Object* skinner = SkinnerOf("frmMain")) skinner->SetWindowOnTop(onTop);
+  if (vb::Object* skinner = SkinnerOf(kFormName)) skinner->SetWindowOnTop(onTop);
 }
 
 // ---- Building ------------------------------------------------------------------------------
@@ -473,7 +473,7 @@ void frmMain::TrayCommand(int32_t item) {
       if (IsNormalState()) ToolsCommand(kToolsOptions);
       return;
     case kTrayExit:
-      if (vb::Object* skinner = SkinnerOf("frmMain"))
+      if (vb::Object* skinner = SkinnerOf(kFormName))
         skinner->UnloadProc(true);
       else
         Unload();

@@ -39,7 +39,7 @@ frmLog* LogWindow() {
 }
 
 frmScientific* ScientificWindow() {
-  return dynamic_cast<frmScientific*>(vb::Forms::Find("frmScientific"));
+  return dynamic_cast<frmScientific*>(vb::Forms::Find(frmScientific::kFormName));
 }
 
 }  // namespace

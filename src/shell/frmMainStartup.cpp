@@ -99,10 +99,6 @@ constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
 // Resource cursors are numbered from this base plus 1..9.
 constexpr int kResourceCursorBase = 100;
 
-// View menu positions of the two checks the calculator's start sets.
-constexpr size_t kMenuItemScientificNotation = 12;
-constexpr size_t kMenuItemDigitGrouping = 13;
-
 // The tool windows in the order the shut-down closes them, with their open flags.
 struct ToolWindow {
   std::string_view formName;
@@ -194,10 +190,6 @@ void frmMain::RegisterStartupMembers() {
   members_.add("g_CurrentSkinStyle", [] { return mSkinModule::g_CurrentSkinStyle; });
   members_.add("g_CurrentLanguage", [] { return mLanguage::g_CurrentLanguage; });
   members_.add("g_CurrentCursor", [] { return mSkinModule::g_CurrentCursor; });
-}
-
-vb::Object* frmMain::Skinner() {
-  return Controls().Find("ucAlphaSkinner1");
 }
 
 // ---- Start-up ---------------------------------------------------------------------------
@@ -442,9 +434,9 @@ void frmMain::StartCalculator() {
   displayText_ = "0";
   ChangeNumSys(10);
   ChangeAngle("deg");
-  view.viewMenuChecked[kMenuItemDigitGrouping] = m_DigitGrouping;
+  view.viewMenuChecked[kViewDigitGrouping] = m_DigitGrouping;
   m_ScientificNotation = true;
-  view.viewMenuChecked[kMenuItemScientificNotation] = true;
+  view.viewMenuChecked[kViewScientificNotation] = true;
   ShowViewState();
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kMenuBarName = "ucAlphaMenuBar1";
-constexpr const char* kSkinnerName = "ucAlphaSkinner1";
 
 // The program's tray icon from its resource, or 0.
 win::HICON LoadTrayIcon() {
@@ -104,7 +103,7 @@ void frmMain::pichook_MouseDown(int /*Button*/, int /*Shift*/, float X, float /*
   // Nothing while a modal window or the message box has disabled the window, or while
   // its frame shows a frozen picture.
   if (!hwnd || !win::IsWindowEnabled(hwnd)) return;
-  if (vb::Control* skinner = Controls()[kSkinnerName])
+  if (vb::Control* skinner = Skinner())
     if (skinner->IsOwnerWindowFreezed().value_or(false)) return;
 
   // The tray icon's mouse message arrives as X.

@@ -114,36 +114,47 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
   set_ShowInTaskbar(false);
   set_Caption(kCaption);
 
-  // ---- Design places and properties ----
-  MoveTo(cAlphaTabStrip1, kTabStripPlace);
-  MoveTo(cAlphaCheckBoxStartup, kStartupPlace);
-  MoveTo(cAlphaCheckBoxOnTop, kOnTopPlace);
-  MoveTo(LblHotKey, kHotKeyLabelPlace);
-  MoveTo(ucTextBoxHotKey, kHotKeyBoxPlace);
-  MoveTo(cmd_ButtonDeleteHotKey, kDeletePlace);
-  MoveTo(cAlphaCheckBoxLogBackup, kLogBackupPlace);
-  MoveTo(cAlphaGroupBoxSkin, kSkinGroupPlace);
-  MoveTo(LblSelectSkin, kSelectSkinPlace);
-  MoveTo(ucListBoxSkin, kSkinListPlace);
-  MoveTo(LblSubStyle, kSubStyleLabelPlace);
-  MoveTo(cAlphaComboBoxSubStyle, kSubStylePlace);
-  MoveTo(LblDescription, kDescriptionLabelPlace);
-  MoveTo(ucTextBoxSkinDescription, kDescriptionPlace);
-  MoveTo(LblHyperLink, kLinkPlace);
-  cAlphaLabelTip1.Move(kLinkPlace.left, kLinkPlace.top, 0, kTipHeight);
-  MoveTo(cAlphaGroupBoxCursor, kCursorGroupPlace);
-  MoveTo(cAlphaRadioButtonCursorDefault, kCursorDefaultPlace);
-  MoveTo(cAlphaRadioButtonCursorInternal, kCursorInternalPlace);
-  MoveTo(cAlphaRadioButtonCursorSkin, kCursorSkinPlace);
-  MoveTo(ucListBoxCursor, kCursorListPlace);
-  MoveTo(ucAniCursorViewer1, kViewerPlace);
-  MoveTo(LblInterfaceLanguage, kLanguageLabelPlace);
-  MoveTo(ucListBoxLanguage, kLanguageListPlace);
-  MoveTo(LblLangInfo, kLanguageInfoPlace);
-  MoveTo(cmd_ButtonOK, kOkPlace);
-  MoveTo(cmd_ButtonCancel, kCancelPlace);
-  MoveTo(cmd_ButtonApply, kApplyPlace);
+  PlaceControls();
+  SetControlProperties();
+  WireHandlers();
+  AddMembers();
+}
 
+void frmOptions::PlaceControls() {
+  const std::pair<vb::Control*, Place> places[] = {
+      {&cAlphaTabStrip1, kTabStripPlace},
+      {&cAlphaCheckBoxStartup, kStartupPlace},
+      {&cAlphaCheckBoxOnTop, kOnTopPlace},
+      {&LblHotKey, kHotKeyLabelPlace},
+      {&ucTextBoxHotKey, kHotKeyBoxPlace},
+      {&cmd_ButtonDeleteHotKey, kDeletePlace},
+      {&cAlphaCheckBoxLogBackup, kLogBackupPlace},
+      {&cAlphaGroupBoxSkin, kSkinGroupPlace},
+      {&LblSelectSkin, kSelectSkinPlace},
+      {&ucListBoxSkin, kSkinListPlace},
+      {&LblSubStyle, kSubStyleLabelPlace},
+      {&cAlphaComboBoxSubStyle, kSubStylePlace},
+      {&LblDescription, kDescriptionLabelPlace},
+      {&ucTextBoxSkinDescription, kDescriptionPlace},
+      {&LblHyperLink, kLinkPlace},
+      {&cAlphaGroupBoxCursor, kCursorGroupPlace},
+      {&cAlphaRadioButtonCursorDefault, kCursorDefaultPlace},
+      {&cAlphaRadioButtonCursorInternal, kCursorInternalPlace},
+      {&cAlphaRadioButtonCursorSkin, kCursorSkinPlace},
+      {&ucListBoxCursor, kCursorListPlace},
+      {&ucAniCursorViewer1, kViewerPlace},
+      {&LblInterfaceLanguage, kLanguageLabelPlace},
+      {&ucListBoxLanguage, kLanguageListPlace},
+      {&LblLangInfo, kLanguageInfoPlace},
+      {&cmd_ButtonOK, kOkPlace},
+      {&cmd_ButtonCancel, kCancelPlace},
+      {&cmd_ButtonApply, kApplyPlace},
+  };
+  for (const auto& [control, place] : places) MoveTo(*control, place);
+  cAlphaLabelTip1.Move(kLinkPlace.left, kLinkPlace.top, 0, kTipHeight);
+}
+
+void frmOptions::SetControlProperties() {
   for (CheckControl* box :
        std::initializer_list<CheckControl*>{&cAlphaCheckBoxStartup, &cAlphaCheckBoxOnTop,
                                             &cAlphaCheckBoxLogBackup, &cAlphaRadioButtonCursorDefault,
@@ -191,8 +202,9 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
   cmd_ButtonCancel.set_ShowFocusRect(true);
   cmd_ButtonApply.set_ShowFocusRect(true);
   cmd_ButtonApply.set_Enabled(false);
+}
 
-  // ---- Handlers ----
+void frmOptions::WireHandlers() {
   ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] { ucAlphaSkinner1_WindowIsStartToBeShowed(); };
   ucAlphaSkinner1.FormQueryUnload = [this](int32_t& Cancel) {
@@ -228,8 +240,9 @@ frmOptions::frmOptions() : vb::Form("frmOptions") {
   TimerCursorPos.OnTimer = [this] { TimerCursorPos_Timer(); };
   TimerCursorPos.set_RestsWhileIdle(true);  // the link's underline follows the pointer only
   TimerCheckHotKey.OnTimer = [this] { TimerCheckHotKey_Timer(); };
+}
 
-  // ---- Members reached by name ----
+void frmOptions::AddMembers() {
   members_.add("WindowCaptionText", [this] { return ucAlphaSkinner1.WindowCaptionText(); });
   members_.add("ChosenHotKey", [this] { return ChosenHotKey(); });
   members_.add("LiveHotKey", [this] { return LiveHotKey(); });

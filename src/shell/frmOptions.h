@@ -75,7 +75,7 @@ class frmOptions : public vb::Form {
   static void ShowModal(vb::Form& owner);
 
   // ---- Controls (declaration order is the stacking order, the first lowest) ----
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaTabStrip cAlphaTabStrip1{*this, "cAlphaTabStrip1"};
   cAlphaGroupBox cAlphaGroupBoxSkin{*this, "cAlphaGroupBoxSkin"};
   cAlphaGroupBox cAlphaGroupBoxCursor{*this, "cAlphaGroupBoxCursor"};
@@ -151,6 +151,12 @@ class frmOptions : public vb::Form {
   void Form_Load() override;
 
  private:
+  // The constructor's steps: the controls' places, their properties, the handlers, and
+  // the members reached by name.
+  void PlaceControls();
+  void SetControlProperties();
+  void WireHandlers();
+  void AddMembers();
   // Centred on the owner in the normal state, else on the screen.
   void CentreOn(const vb::Form* owner);
   // Places the controls of one page and shows them, hiding the other pages.

@@ -34,26 +34,90 @@ double Divide(FloatSteps& s, double a, double b) {
   return s.div(a, b);
 }
 
-}  // namespace
+// The report as it is written, line by line.
+struct Report {
+  std::string text;
+  void line(std::string_view t) {
+    text += t;
+    text += kCrLf;
+  }
+};
 
-SolverOutcome SolveEquation(EquationType type, std::string_view aText, std::string_view bText,
-                            std::string_view cText, const SolverTexts& texts) {
-  SolverOutcome out;
-  out.a = WithoutBlanks(aText);
-  out.b = WithoutBlanks(bText);
-  out.c = WithoutBlanks(cText);
+// The equation's heading: its type, the equation and the rule under it.
+void Heading(Report& r, std::string_view type, const std::string& equation) {
+  r.line(type);
+  r.line(equation);
+  r.line(std::string(kRuleLength, '-'));
+}
+
+double Discriminant(FloatSteps& s, double a, double b, double c) {
+  return s.sub(s.mul(b, b), s.mul(s.mul(4, a), c));
+}
+
+void SolveLinear(Report& r, FloatSteps& s, double a, double b, const SolverTexts& texts) {
+  Heading(r, texts.typeLinear, N(a) + "x + " + N(b) + " = 0");
+  if (a == 0)
+    r.text += "a = 0. No solution.";
+  else
+    r.text += "x=" + N(Divide(s, -b, a));
+}
+
+void SolveQuadratic(Report& r, FloatSteps& s, double a, double b, double c,
+                    const SolverTexts& texts) {
+  Heading(r, texts.typeQuadratic, N(a) + "x^2 + " + N(b) + "x + " + N(c) + " = 0");
+  double d = Discriminant(s, a, b, c);
+  r.line("D=" + N(d));
+  if (a == 0) {
+    r.line("a = 0. No solution.");
+  } else if (d < 0) {
+    r.line("D < 0, no solution...");
+  } else if (d == 0) {
+    r.text += "x=" + N(Divide(s, -b, s.mul(2, a)));
+  } else {
+    double root = s.sqrt(d);
+    r.line("x1=" + N(Divide(s, s.add(-b, root), s.mul(2, a))));
+    r.text += "x2=" + N(Divide(s, s.sub(-b, root), s.mul(2, a)));
+  }
+}
+
+void SolveBiquadratic(Report& r, FloatSteps& s, double a, double b, double c,
+                      const SolverTexts& texts) {
+  Heading(r, texts.typeBiquadratic, N(a) + "x^4 + " + N(b) + "x^2 + " + N(c) + " = 0");
+  double d = Discriminant(s, a, b, c);
+  r.line("D=" + N(d));
+  if (d < 0) {
+    r.line("D < 0. No solution.");
+    return;
+  }
+  double root = s.sqrt(d);
+  double y1 = Divide(s, s.sub(-b, root), s.mul(2, a));
+  double y2 = Divide(s, s.add(-b, root), s.mul(2, a));
+  if (s.failed()) return;
+  if (y1 < 0 && y2 < 0) {
+    r.line("No solution.");
+  } else if (y1 >= 0 && y2 >= 0) {
+    double r1 = s.sqrt(y1), r2 = s.sqrt(y2);
+    r.line("x1=" + N(r1) + "; x2=" + N(-r1));
+    r.line("x3=" + N(r2) + "; x4=" + N(-r2));
+  } else {
+    double r1 = s.sqrt(y1 >= 0 ? y1 : y2);
+    r.line("x1=" + N(r1));
+    r.line("x2=" + N(-r1));
+  }
+}
+
+// Reads the used coefficient boxes into k; false with the message case in out when one
+// is empty, is no number or is out of range.
+bool ReadCoefficients(SolverOutcome& out, int used, const SolverTexts& texts, double k[3]) {
   const std::string* boxes[3] = {&out.a, &out.b, &out.c};
-  const int used = type == EquationType::Linear ? 2 : 3;
-
   for (int i = 0; i < used; ++i) {
     if (boxes[i]->empty()) {
       out.report = texts.defineVariable + " " + static_cast<char>('a' + i);
       out.focusBox = i;
       out.exclamation = true;
-      return out;
+      return false;
     }
   }
-  double k[3] = {0, 0, 0};
   bool outOfRange = false;
   for (int i = 0; i < used; ++i) {
     vb::NumberRead read = vb::ReadDouble(*boxes[i]);
@@ -62,7 +126,7 @@ SolverOutcome SolveEquation(EquationType type, std::string_view aText, std::stri
       out.focusBox = i;
       out.selectAll = true;
       out.exclamation = true;
-      return out;
+      return false;
     }
     if (read.status == vb::NumberReadStatus::OutOfRange) outOfRange = true;
     k[i] = read.value;
@@ -70,82 +134,42 @@ SolverOutcome SolveEquation(EquationType type, std::string_view aText, std::stri
   if (outOfRange) {
     out.report = texts.overflow;
     out.exclamation = true;
-    return out;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+SolverOutcome SolveEquation(EquationType type, std::string_view aText, std::string_view bText,
+                            std::string_view cText, const SolverTexts& texts) {
+  SolverOutcome out;
+  out.a = WithoutBlanks(aText);
+  out.b = WithoutBlanks(bText);
+  out.c = WithoutBlanks(cText);
+  double k[3] = {0, 0, 0};
+  if (!ReadCoefficients(out, type == EquationType::Linear ? 2 : 3, texts, k)) return out;
 
   const double a = k[0], b = k[1], c = k[2];
   FloatSteps s;
-  std::string r;
-  const std::string rule(kRuleLength, '-');
-  auto line = [&r](std::string_view text) {
-    r += text;
-    r += kCrLf;
-  };
-  auto discriminant = [&] { return s.sub(s.mul(b, b), s.mul(s.mul(4, a), c)); };
-
+  Report r;
   switch (type) {
     case EquationType::Linear:
-      line(texts.typeLinear);
-      line(N(a) + "x + " + N(b) + " = 0");
-      line(rule);
-      if (a == 0)
-        r += "a = 0. No solution.";
-      else
-        r += "x=" + N(Divide(s, -b, a));
+      SolveLinear(r, s, a, b, texts);
       break;
-    case EquationType::Quadratic: {
-      line(texts.typeQuadratic);
-      line(N(a) + "x^2 + " + N(b) + "x + " + N(c) + " = 0");
-      line(rule);
-      double d = discriminant();
-      line("D=" + N(d));
-      if (a == 0) {
-        line("a = 0. No solution.");
-      } else if (d < 0) {
-        line("D < 0, no solution...");
-      } else if (d == 0) {
-        r += "x=" + N(Divide(s, -b, s.mul(2, a)));
-      } else {
-        double root = s.sqrt(d);
-        line("x1=" + N(Divide(s, s.add(-b, root), s.mul(2, a))));
-        r += "x2=" + N(Divide(s, s.sub(-b, root), s.mul(2, a)));
-      }
+    case EquationType::Quadratic:
+      SolveQuadratic(r, s, a, b, c, texts);
       break;
-    }
-    case EquationType::Biquadratic: {
-      line(texts.typeBiquadratic);
-      line(N(a) + "x^4 + " + N(b) + "x^2 + " + N(c) + " = 0");
-      line(rule);
-      double d = discriminant();
-      line("D=" + N(d));
-      if (d < 0) {
-        line("D < 0. No solution.");
-        break;
-      }
-      double root = s.sqrt(d);
-      double y1 = Divide(s, s.sub(-b, root), s.mul(2, a));
-      double y2 = Divide(s, s.add(-b, root), s.mul(2, a));
-      if (s.failed()) break;
-      if (y1 < 0 && y2 < 0) {
-        line("No solution.");
-      } else if (y1 >= 0 && y2 >= 0) {
-        double r1 = s.sqrt(y1), r2 = s.sqrt(y2);
-        line("x1=" + N(r1) + "; x2=" + N(-r1));
-        line("x3=" + N(r2) + "; x4=" + N(-r2));
-      } else {
-        double r1 = s.sqrt(y1 >= 0 ? y1 : y2);
-        line("x1=" + N(r1));
-        line("x2=" + N(-r1));
-      }
+    case EquationType::Biquadratic:
+      SolveBiquadratic(r, s, a, b, c, texts);
       break;
-    }
   }
   if (s.failed()) {
     out.report = s.status() == vb::MathStatus::Overflow ? texts.overflow : texts.calculationError;
     out.exclamation = true;
     return out;
   }
-  out.report = std::move(r);
+  out.report = std::move(r.text);
   return out;
 }
 

@@ -126,6 +126,28 @@ void ApplyAlwaysOnTop(ucAlphaSkinner& skinner) {
   if (frmMain* main = MainWindow(); main && main->m_AlwaysOnTop) skinner.SetWindowOnTop(true);
 }
 
+// ---- Building ------------------------------------------------------------------------------
+
+void SetUpForm(vb::Form& form, int clientWidth, int clientHeight) {
+  form.set_BorderStyle(0);
+  form.set_ShowInTaskbar(false);
+  form.Move(0, 0, clientWidth * vb::kTwipsPerPixel, clientHeight * vb::kTwipsPerPixel);
+}
+
+void SetTabOrder(std::initializer_list<vb::Control*> controls) {
+  int tab = 0;
+  for (vb::Control* c : controls) c->set_TabIndex(tab++);
+}
+
+void WireSkinner(vb::Form& form, ucAlphaSkinner& skinner, std::string_view section,
+                 std::function<void()> updatingLanguage, bool withSize) {
+  skinner.UpdatingLanguage = std::move(updatingLanguage);
+  skinner.WindowIsStartToBeShowed = [&skinner] { ApplyAlwaysOnTop(skinner); };
+  skinner.FormQueryUnload = [&form, section, withSize](int32_t& /*Cancel*/) {
+    SavePlacement(form, section, withSize);
+  };
+}
+
 // ---- Texts and boxes -----------------------------------------------------------------------
 
 std::string Text(std::string_view section, std::string_view key) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +18,9 @@
 class frmMain;
 class ucAlphaSkinner;
 namespace vb {
+class Control;
 class Form;
-}
+}  // namespace vb
 namespace inputs {
 class ucTextBoxExW;
 class ucTextBoxA;
@@ -53,6 +56,18 @@ template <class C>
 void Put(C& control, const Place& p) {
   control.Move(p.Left, p.Top, p.Width, p.Height);
 }
+
+// ---- Building ---------------------------------------------------------------------------
+// What every tool window's constructor sets first: no border of its own (the skinner
+// draws the frame), no taskbar button, and the client size in pixels.
+void SetUpForm(vb::Form& form, int clientWidth, int clientHeight);
+// The tab order: TabIndex 0, 1, 2, ... in the order given.
+void SetTabOrder(std::initializer_list<vb::Control*> controls);
+// The skinner's events every tool window answers alike: the language update, the
+// always-on-top rule when the window starts to be shown, and the place (with the size
+// when withSize) saved when it closes.
+void WireSkinner(vb::Form& form, ucAlphaSkinner& skinner, std::string_view section,
+                 std::function<void()> updatingLanguage, bool withSize = false);
 
 // The smallest size of a sizable tool window, in pixels.
 struct MinimumSize {

@@ -6,13 +6,13 @@
 #include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
 #include "tools/ToolWindow.h"
+#include "tools/mUnitConverter.h"
 
 namespace {
 
 constexpr const char* kCaption = "About Unit Converter";
 // The name is followed by three blanks, which keep the last italic letter whole.
 constexpr const char* kName = "Unit Converter   ";
-constexpr const char* kContents = "Contains 507 units in 24 different measurement categories.";
 // The name label's font: Arial, 14.25 points, italic.
 constexpr double kNameFontSize = 14.25;
 // The colour of a text style, counted from 0.
@@ -41,7 +41,9 @@ frmAboutConv::frmAboutConv() : vb::Form("frmAboutConv") {
   cAlphaLabelContents.set_WordWrap(true);
   cAlphaLabelContents.set_AutoSize(true);
   cAlphaLabelContents.Move(37, 80, kContentsWidth, 27);
-  cAlphaLabelContents.set_Caption(kContents);
+  cAlphaLabelContents.set_Caption("Contains " + std::to_string(mUnitConverter::kUnitCount) +
+                                  " units in " + std::to_string(mUnitConverter::kCategoryCount) +
+                                  " different measurement categories.");
 
   cmd_ButtonOK.Move(312, 32, 73, 25);
   cmd_ButtonOK.set_Caption("OK");

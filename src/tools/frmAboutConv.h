@@ -21,7 +21,7 @@ class frmAboutConv : public vb::Form {
   frmAboutConv();
   ~frmAboutConv() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
   // The tool's name in a plain font, coloured like the skin's labels.
   PlainLabel LabelName{*this, "LabelName"};

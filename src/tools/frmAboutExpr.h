@@ -23,7 +23,7 @@ class frmAboutExpr : public vb::Form {
   frmAboutExpr();
   ~frmAboutExpr() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxAbout{*this, "cAlphaGroupBoxAbout"};
   cAlphaGroupBox cAlphaGroupBoxSyntax{*this, "cAlphaGroupBoxSyntax"};
   cAlphaLabel LabelName{*this, "LabelName"};

@@ -40,9 +40,7 @@ bool EscapePressed() {
 }  // namespace
 
 frmArthMean::frmArthMean() : vb::Form("frmArthMean") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kMinWidth * vb::kTwipsPerPixel, kMinHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kMinWidth, kMinHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   cAlphaGroupBox1.set_Font(font);
@@ -67,18 +65,11 @@ frmArthMean::frmArthMean() : vb::Form("frmArthMean") {
   cmd_ButtonCalculate.Click = [this](int16_t Button) { cmd_ButtonCalculate_Click(Button); };
   cmd_ButtonClose.Click = [this](int16_t Button) { cmd_ButtonClose_Click(Button); };
 
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{&ucTextBoxExW1, &ucTextBoxExW2,
-                                                            &cmd_ButtonCalculate, &cmd_ButtonClose})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&ucTextBoxExW1, &ucTextBoxExW2, &cmd_ButtonCalculate, &cmd_ButtonClose});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection, true);
-  };
+  ToolWindow::WireSkinner(
+      *this, ucAlphaSkinner1, kSettingsSection, [this] { ucAlphaSkinner1_UpdatingLanguage(); },
+      true);
 
   members_.method(this, "Calculate", &frmArthMean::Calculate);
   members_.property(this, "IsCalculating", &frmArthMean::IsCalculating);

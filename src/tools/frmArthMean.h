@@ -35,7 +35,7 @@ class frmArthMean : public vb::Form {
   frmArthMean();
   ~frmArthMean() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
   inputs::ucTextBoxExW ucTextBoxExW1{*this, "ucTextBoxExW1"};
   cAlphaLabel cAlphaLabelResult{*this, "cAlphaLabelResult"};

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "calculator/frmMain.h"
+#include "platform/Messages.h"
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "services/mSkinModuleServices.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr const char* kCaption = "Unit Converter";
-constexpr int32_t kEnter = 13;
 
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
@@ -52,9 +52,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 frmConverter::frmConverter() : vb::Form("frmConverter") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaTabStrip1, kTabStrip);
@@ -115,21 +113,13 @@ frmConverter::frmConverter() : vb::Form("frmConverter") {
   ucListBox2.SelChange = [this] { ucListBox_SelChange(); };
 
   // The input box first: the window opens ready for a number.
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &ucTextBoxExW1, &ucTextBoxExW2, &cAlphaCheckBoxRound, &cAlphaComboBox1,
-           &cmd_ButtonConvert, &cmd_ButtonSwapUnits, &cmd_ButtonClose, &cAlphaTabStrip1,
-           &ucListBox1, &ucListBox2})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&ucTextBoxExW1, &ucTextBoxExW2, &cAlphaCheckBoxRound, &cAlphaComboBox1,
+                           &cmd_ButtonConvert, &cmd_ButtonSwapUnits, &cmd_ButtonClose,
+                           &cAlphaTabStrip1, &ucListBox1, &ucListBox2});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.SystemButtonHelpClick = [this] { ShowAbout(); };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection);
-  };
 
   members_.method(this, "ConvertProc", &frmConverter::ConvertProc);
   members_.method(this, "FillUnitLists", &frmConverter::FillUnitLists);
@@ -287,7 +277,7 @@ void frmConverter::ucListBox_SelChange() {
 void frmConverter::ucTextBoxExW1_KeyPress(int32_t& KeyAscii, int16_t /*Shift*/) {
   if (KeyAscii == ',' || KeyAscii == '.') {
     if (const int32_t separator = ToolWindow::DecimalSeparatorKey()) KeyAscii = separator;
-  } else if (KeyAscii == kEnter) {
+  } else if (KeyAscii == win::VK_RETURN) {
     KeyAscii = 0;
     ConvertProc();
   }
@@ -320,6 +310,5 @@ void frmConverter::ShowAbout() {
   vb::Form* about = vb::FormClasses::New("frmAboutConv");
   if (!about) about = &vb::NewForm<frmAboutConv>();
   if (!about->Load()) return;
-  if (vb::Control* skinner = about->Controls().Find(ucAlphaSkinner::kSkinnerName))
-    skinner->ShowWindow(1, this, false);
+  if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);
 }

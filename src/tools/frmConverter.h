@@ -43,7 +43,7 @@ class frmConverter : public vb::Form {
   frmConverter();
   ~frmConverter() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaTabStrip cAlphaTabStrip1{*this, "cAlphaTabStrip1"};
   cAlphaGroupBox cAlphaGroupBox1{*this, "cAlphaGroupBox1"};
   inputs::ucListBox ucListBox1{*this, "ucListBox1"};

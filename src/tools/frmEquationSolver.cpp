@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/Messages.h"
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
 #include "services/mSkinModuleServices.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr const char* kCaption = "Equation Solver";
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 using ToolWindow::Place;
 using ToolWindow::Put;
@@ -34,9 +33,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 frmEquationSolver::frmEquationSolver() : vb::Form("frmEquationSolver") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaGroupBoxEqType, kGroupEqType);
@@ -86,21 +83,13 @@ frmEquationSolver::frmEquationSolver() : vb::Form("frmEquationSolver") {
   cmd_ButtonSolve.Click = [this](int16_t Button) { cmd_ButtonSolve_Click(Button); };
   cmd_ButtonClose.Click = [this](int16_t Button) { cmd_ButtonClose_Click(Button); };
 
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &ucTextBoxA1, &ucTextBoxA2, &ucTextBoxA3, &ucTextBoxResult, &cAlphaRadioButtonLinear,
-           &cAlphaRadioButtonQuadratic, &cAlphaRadioButtonBiquadratic, &cmd_ButtonSolve,
-           &cmd_ButtonClose})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&ucTextBoxA1, &ucTextBoxA2, &ucTextBoxA3, &ucTextBoxResult,
+                           &cAlphaRadioButtonLinear, &cAlphaRadioButtonQuadratic,
+                           &cAlphaRadioButtonBiquadratic, &cmd_ButtonSolve, &cmd_ButtonClose});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.WindowAlreadyShowed = [this] { SolveExample(); };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection);
-  };
 
   members_.method(this, "Solve", &frmEquationSolver::Solve);
 }
@@ -177,12 +166,12 @@ void frmEquationSolver::EquationType_Click(int16_t Button) {
 }
 
 void frmEquationSolver::CoefficientKeyPress(int box, int16_t& KeyAscii) {
-  if (KeyAscii == kEscape) {
+  if (KeyAscii == win::VK_ESCAPE) {
     KeyAscii = 0;
     ucAlphaSkinner1.UnloadProc(true);
     return;
   }
-  if (KeyAscii != kEnter) return;
+  if (KeyAscii != win::VK_RETURN) return;
   KeyAscii = 0;
   // Enter moves on to the next box that takes input, and solves from the last one.
   inputs::ucTextBoxA* next = box == 0 ? &ucTextBoxA2 : box == 1 ? &ucTextBoxA3 : nullptr;

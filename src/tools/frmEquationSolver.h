@@ -35,7 +35,7 @@ class frmEquationSolver : public vb::Form {
   frmEquationSolver();
   ~frmEquationSolver() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxEqType{*this, "cAlphaGroupBoxEqType"};
   cAlphaRadioButton cAlphaRadioButtonLinear{*this, "cAlphaRadioButtonLinear"};
   cAlphaRadioButton cAlphaRadioButtonQuadratic{*this, "cAlphaRadioButtonQuadratic"};

@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kCaption = "Expression Calculator";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLogMarker = ">> ";
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 constexpr int kAngleGroup = 1;
 
 // ---- The keys -------------------------------------------------------------------------------
@@ -165,9 +163,7 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }  // namespace
 
 frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
   Put(cAlphaGroupBoxExpression, kGroupExpression);
@@ -234,16 +230,11 @@ frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
     }
   }
 
-  int tab = 0;
-  for (vb::Control* c :
-       std::initializer_list<vb::Control*>{&txtExpression, &TextLog, &cAlphaRadioButtonDegrees,
-                                           &cAlphaRadioButtonRadians, &cAlphaRadioButtonGrads})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&txtExpression, &TextLog, &cAlphaRadioButtonDegrees,
+                           &cAlphaRadioButtonRadians, &cAlphaRadioButtonGrads});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   ucAlphaSkinner1.WindowAlreadyShowed = [this] { LoadExpressionLog(); };
   ucAlphaSkinner1.SystemButtonHelpClick = [this] { ShowAbout(); };
   ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
@@ -332,10 +323,10 @@ void frmExprCalc::Backspace() {
 void frmExprCalc::txtExpression_KeyPress(int32_t& KeyAscii, int16_t /*Shift*/) {
   if (KeyAscii == ',' || KeyAscii == '.') {
     if (const int32_t sep = ToolWindow::DecimalSeparatorKey()) KeyAscii = sep;
-  } else if (KeyAscii == kEscape) {
+  } else if (KeyAscii == win::VK_ESCAPE) {
     KeyAscii = 0;
     txtExpression.SelectText(0, txtExpression.TextLength());
-  } else if (KeyAscii == kEnter) {
+  } else if (KeyAscii == win::VK_RETURN) {
     KeyAscii = 0;
     EvaluateExpression();
   }
@@ -388,8 +379,7 @@ void frmExprCalc::ShowAbout() {
   vb::Form* about = vb::FormClasses::New("frmAboutExpr");
   if (!about) about = &vb::NewForm<frmAboutExpr>();
   if (!about->Load()) return;
-  if (vb::Control* skinner = about->Controls().Find(ucAlphaSkinner::kSkinnerName))
-    skinner->ShowWindow(1, this, false);
+  if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);
 }
 
 // ---- The log file ------------------------------------------------------------------------------

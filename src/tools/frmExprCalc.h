@@ -39,7 +39,7 @@ class frmExprCalc : public vb::Form {
   frmExprCalc();
   ~frmExprCalc() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxExpression{*this, "cAlphaGroupBoxExpression"};
   cAlphaGroupBox cAlphaGroupBox2{*this, "cAlphaGroupBox2"};
   cAlphaGroupBox cAlphaGroupBoxCalcButtons{*this, "cAlphaGroupBoxCalcButtons"};

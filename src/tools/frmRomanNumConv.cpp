@@ -31,9 +31,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 frmRomanNumConv::frmRomanNumConv() : vb::Form("frmRomanNumConv") {
-  set_BorderStyle(0);
-  set_ShowInTaskbar(false);
-  Move(0, 0, kClientWidth * vb::kTwipsPerPixel, kClientHeight * vb::kTwipsPerPixel);
+  ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
 
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
   Put(cAlphaGroupBoxConvType, kGroupConvType);
@@ -76,21 +74,14 @@ frmRomanNumConv::frmRomanNumConv() : vb::Form("frmRomanNumConv") {
   cmd_ButtonConvert.Click = [this](int16_t Button) { cmd_ButtonConvert_Click(Button); };
   cmd_ButtonClose.Click = [this](int16_t Button) { cmd_ButtonClose_Click(Button); };
 
-  int tab = 0;
-  for (vb::Control* c : std::initializer_list<vb::Control*>{
-           &cAlphaRadioButtonRomToDec, &cAlphaRadioButtonDecToRom, &cAlphaCheckBoxLongConv,
-           &ucTextBoxInput, &ucTextBoxResult, &cmd_ButtonConvert, &cmd_ButtonClose})
-    c->set_TabIndex(tab++);
+  ToolWindow::SetTabOrder({&cAlphaRadioButtonRomToDec, &cAlphaRadioButtonDecToRom,
+                           &cAlphaCheckBoxLongConv, &ucTextBoxInput, &ucTextBoxResult,
+                           &cmd_ButtonConvert, &cmd_ButtonClose});
 
-  ucAlphaSkinner1.UpdatingLanguage = [this] { ucAlphaSkinner1_UpdatingLanguage(); };
-  ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    ToolWindow::ApplyAlwaysOnTop(ucAlphaSkinner1);
-  };
+  ToolWindow::WireSkinner(*this, ucAlphaSkinner1, kSettingsSection,
+                          [this] { ucAlphaSkinner1_UpdatingLanguage(); });
   // Shown, the window gives its input box the keyboard, the caret after the number.
   ucAlphaSkinner1.WindowAlreadyShowed = [this] { FocusInput(); };
-  ucAlphaSkinner1.FormQueryUnload = [this](int32_t& /*Cancel*/) {
-    ToolWindow::SavePlacement(*this, kSettingsSection);
-  };
 
   members_.method(this, "Convert", &frmRomanNumConv::Convert);
 }

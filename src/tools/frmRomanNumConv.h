@@ -34,7 +34,7 @@ class frmRomanNumConv : public vb::Form {
   frmRomanNumConv();
   ~frmRomanNumConv() override;
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxConvType{*this, "cAlphaGroupBoxConvType"};
   cAlphaRadioButton cAlphaRadioButtonRomToDec{*this, "cAlphaRadioButtonRomToDec"};
   cAlphaRadioButton cAlphaRadioButtonDecToRom{*this, "cAlphaRadioButtonDecToRom"};

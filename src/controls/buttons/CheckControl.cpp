@@ -7,6 +7,7 @@
 #include "graphics/mDrawText.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "skin/mSkinPictures.h"
@@ -173,7 +174,7 @@ void CheckControl::ParentFormActivate(bool IsActive) {
 
 bool CheckControl::IsOwnerWindowDisabledOrFreezed() const {
   if (!Parent().Enabled()) return true;
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   if (!skinner) return true;
   return skinner->IsOwnerWindowFreezed().value_or(true);
 }
@@ -229,7 +230,7 @@ void CheckControl::UserControl_KeyDown(int& KeyCode, int Shift) {
   if (KeyDown) KeyDown(KeyCode, Shift);
   isKeyHeld_ = true;
   wakeStates();
-  if (KeyCode == kSpaceKey) {
+  if (KeyCode == win::VK_SPACE) {
     spaceHeld_ = true;
     set_MouseOver(true);
     layers_.Pressed = true;
@@ -247,7 +248,7 @@ void CheckControl::UserControl_KeyUp(int& KeyCode, int Shift) {
   if (KeyUp) KeyUp(KeyCode, Shift);
   isKeyHeld_ = false;
   wakeStates();
-  if (KeyCode == kSpaceKey) {
+  if (KeyCode == win::VK_SPACE) {
     spaceHeld_ = false;
     set_MouseOver(false);
     layers_.Pressed = false;

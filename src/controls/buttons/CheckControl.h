@@ -35,8 +35,6 @@ class CheckControl : public vb::UserControl {
   static constexpr int kCaptionLeft = 10;
   // Frames of the box strip: four unchecked, then four checked.
   static constexpr int kStripFrames = 8;
-  // Space, the key that presses the control.
-  static constexpr int kSpaceKey = 32;
   // Interval of the states timer, in milliseconds.
   static constexpr int kStatesInterval = 10;
 

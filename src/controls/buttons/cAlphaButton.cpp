@@ -6,6 +6,7 @@
 
 #include "controls/buttons/ButtonSkin.h"
 #include "platform/Gdi.h"
+#include "platform/Messages.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "skin/mSkinStore.h"
@@ -32,7 +33,7 @@ cAlphaButton::cAlphaButton(vb::Form& form, std::string name)
 
 bool cAlphaButton::IsOwnerWindowDisabledOrFreezed() {
   if (!Parent().Enabled()) return true;
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   if (!skinner) return true;
   return skinner->IsOwnerWindowFreezed().value_or(true);
 }
@@ -41,7 +42,7 @@ void cAlphaButton::UserControl_KeyDown(int& KeyCode, int Shift) {
   if (IsOwnerWindowDisabledOrFreezed()) return;
   if (KeyDown) KeyDown(KeyCode, static_cast<int16_t>(Shift));
   isKeyHeld_ = true;
-  if (KeyCode != kSpaceKey) return;
+  if (KeyCode != win::VK_SPACE) return;
   set_MouseOver(true);
   layers_.Pressed = true;
   if (buttons::CurrentAnimation().Type == 2) {
@@ -57,14 +58,14 @@ void cAlphaButton::UserControl_KeyPress(int& KeyAscii) {
   if (KeyPress) KeyPress(KeyAscii);
   // The form has no access-key routing of its own: Enter typed on the focused button
   // arrives as the character 13 and serves as the button's access key.
-  if (KeyAscii == kEnterKey) UserControl_AccessKeyPress(KeyAscii);
+  if (KeyAscii == win::VK_RETURN) UserControl_AccessKeyPress(KeyAscii);
 }
 
 void cAlphaButton::UserControl_KeyUp(int& KeyCode, int Shift) {
   if (IsOwnerWindowDisabledOrFreezed()) return;
   if (KeyUp) KeyUp(KeyCode, static_cast<int16_t>(Shift));
   isKeyHeld_ = false;
-  if (KeyCode != kSpaceKey) return;
+  if (KeyCode != win::VK_SPACE) return;
   set_MouseOver(false);
   layers_.Pressed = false;
   if (Click) Click(1);
@@ -72,7 +73,7 @@ void cAlphaButton::UserControl_KeyUp(int& KeyCode, int Shift) {
 
 void cAlphaButton::UserControl_AccessKeyPress(int KeyAscii) {
   if (IsOwnerWindowDisabledOrFreezed()) return;
-  if (KeyAscii == kEnterKey && Click) Click(1);
+  if (KeyAscii == win::VK_RETURN && Click) Click(1);
 }
 
 void cAlphaButton::UserControl_GotFocus() {

@@ -16,10 +16,6 @@
 
 class cAlphaButton : public cAlphaButtonSB {
  public:
-  // The access key that clicks the button, and the key that presses it.
-  static constexpr int kEnterKey = 13;
-  static constexpr int kSpaceKey = 32;
-
   cAlphaButton(vb::Form& form, std::string name);
 
   // ---- Events (besides the key button's) ----

@@ -118,7 +118,7 @@ void cAlphaButtonSB::set_HintText(std::string_view text) {
 }
 
 void cAlphaButtonSB::set_HintDelay(int32_t ms) {
-  if (ms < 0 || ms > kMaxHintDelayMs) return;
+  if (!IsHintDelay(ms)) return;
   hintDelay_ = ms;
   TimerShowHint.set_Interval(ms);
 }
@@ -147,7 +147,7 @@ void cAlphaButtonSB::set_MouseOver(bool value) {
 // ---- Hints ---------------------------------------------------------------------------
 
 vb::Form* cAlphaButtonSB::hintWindow() const {
-  vb::Control* skinner = Parent().Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = Parent().Skinner();
   return skinner ? skinner->GetHintFormObj() : nullptr;
 }
 

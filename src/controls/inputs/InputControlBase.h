@@ -51,7 +51,7 @@ class InputControlBase : public vb::UserControl {
   int HintDelay() const { return hintDelay_; }
   // Values outside 0..kMaxHintDelayMs are ignored: the delay keeps its value.
   void set_HintDelay(int ms) {
-    if (ms >= 0 && ms <= kMaxHintDelayMs) hintDelay_ = ms;
+    if (IsHintDelay(ms)) hintDelay_ = ms;
   }
   void CreateToolTip();
   bool IsContainer() const override { return true; }

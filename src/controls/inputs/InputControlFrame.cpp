@@ -105,7 +105,7 @@ int ClampAreaMargin(int32_t v) {
 }
 
 vb::Object* FormSkinner(vb::Form& form) {
-  return form.Controls().Find(kSkinnerName);
+  return form.Skinner();
 }
 
 bool IsOwnerWindowDisabledOrFreezed(vb::Form& form) {

@@ -30,8 +30,6 @@ constexpr int kMinAreaMargin = 1;
 constexpr int kMaxAreaMargin = 5;
 // Left of a parked glow window, in twips: off the control, out of sight.
 constexpr int kParkedGlowLeft = -1024;
-// The form skinner every skinned form carries under this name.
-inline constexpr std::string_view kSkinnerName = "ucAlphaSkinner1";
 
 // A "...PaintingMargins" value: four margins, the centre mode and the tile-edges flag.
 // `valid` is false unless the value has exactly six ";"-separated fields; the other

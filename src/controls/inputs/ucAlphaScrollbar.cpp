@@ -102,7 +102,7 @@ void ucAlphaScrollbar::set_HintText(std::string text) {
 
 void ucAlphaScrollbar::set_HintDelay(int ms) {
   // Values outside 0..65535 are ignored: the delay keeps its value.
-  if (ms >= 0 && ms <= kMaxHintDelayMs) hintDelay_ = ms;
+  if (IsHintDelay(ms)) hintDelay_ = ms;
 }
 
 void ucAlphaScrollbar::set_MouseOver(bool value) {

@@ -35,7 +35,7 @@ HintClient::HintClient(vb::Control& owner)
 HintClient::~HintClient() = default;
 
 vb::Form* HintClient::HintWindowOf(vb::Form& form) {
-  vb::Control* skinner = form.Controls()["ucAlphaSkinner1"];
+  vb::Control* skinner = form.Skinner();
   return skinner ? skinner->GetHintFormObj() : nullptr;
 }
 
@@ -46,7 +46,7 @@ void HintClient::set_HintText(std::string_view text) {
 }
 
 void HintClient::set_HintDelay(int dwMilliseconds) {
-  if (dwMilliseconds < 0 || dwMilliseconds > kMaxHintDelayMs) return;
+  if (!IsHintDelay(dwMilliseconds)) return;
   TimerShowHint.Interval = dwMilliseconds;
 }
 

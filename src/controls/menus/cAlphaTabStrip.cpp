@@ -274,7 +274,7 @@ void cAlphaTabStrip::set_SelectedTab(int TabIndex) {
 }
 
 void cAlphaTabStrip::set_TabHintDelay(int dwMilliseconds) {
-  if (dwMilliseconds < 0 || dwMilliseconds > kMaxHintDelayMs) return;
+  if (!IsHintDelay(dwMilliseconds)) return;
   TimerShowTabHint.Interval = dwMilliseconds;
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/ScopedDC.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ class CheckControlTest : public ButtonFixture {
     hl::Pump();
   }
   void Space() {
-    hl::KeyDown(CheckControl::kSpaceKey);
+    hl::KeyDown(win::VK_SPACE);
     hl::Pump();
-    hl::KeyUp(CheckControl::kSpaceKey);
+    hl::KeyUp(win::VK_SPACE);
     hl::Pump();
   }
   // Records the clicks of a control.
@@ -189,11 +190,11 @@ TEST_F(CheckControlTest, SpaceActivatesTheFocusedControlAndSettingValueRaisesNot
   hl::Pump();
   ASSERT_TRUE(box.HasFocus());
 
-  hl::KeyDown(CheckControl::kSpaceKey);
+  hl::KeyDown(win::VK_SPACE);
   hl::Pump();
   EXPECT_TRUE(box.Pressed());
   EXPECT_TRUE(box.MouseOver().value_or(false));
-  hl::KeyUp(CheckControl::kSpaceKey);
+  hl::KeyUp(win::VK_SPACE);
   hl::Pump();
   EXPECT_TRUE(box.Value());
   EXPECT_FALSE(box.Pressed());
@@ -216,12 +217,12 @@ TEST_F(CheckControlTest, SpaceHeldWhileTheFocusLeavesLetsGoWithoutActivating) {
   ShowForm();
   box.SetFocus();
   hl::Pump();
-  hl::KeyDown(CheckControl::kSpaceKey);
+  hl::KeyDown(win::VK_SPACE);
   hl::Pump();
   ASSERT_TRUE(box.Pressed());
   next.SetFocus();
   hl::Pump();
-  hl::KeyUp(CheckControl::kSpaceKey);
+  hl::KeyUp(win::VK_SPACE);
   hl::Pump();
   hl::Advance(50);
   EXPECT_FALSE(box.Pressed());

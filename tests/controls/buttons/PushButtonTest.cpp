@@ -10,6 +10,7 @@
 
 #include "ButtonFixture.h"
 #include "controls/buttons/cAlphaButton.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(PushButtonTest, KeysAreRefusedOnADisabledFrozenOrUnaskableForm) {
     // disabled directly before the keys are handled.
     if (why == Disabled) form->set_Enabled(false);
     events.clear();
-    int space = cAlphaButton::kSpaceKey, enter = cAlphaButton::kEnterKey, a = 'A';
+    int space = win::VK_SPACE, enter = win::VK_RETURN, a = 'A';
     b.UserControl_KeyDown(space, 0);
     b.UserControl_KeyPress(a);
     b.UserControl_AccessKeyPress(enter);
