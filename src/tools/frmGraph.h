@@ -62,7 +62,7 @@ class frmGraph : public vb::Form {
   ~frmGraph() override;
 
   // ---- Controls ----------------------------------------------------------------------
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxDrawWidth{*this, "cAlphaGroupBoxDrawWidth"};
   cAlphaGroupBox cAlphaGroupBoxZoomer{*this, "cAlphaGroupBoxZoomer"};
   cAlphaGroupBox cAlphaGroupBoxAccuracy{*this, "cAlphaGroupBoxAccuracy"};

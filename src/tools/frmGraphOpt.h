@@ -47,7 +47,7 @@ class frmGraphOpt : public vb::Form {
   ~frmGraphOpt() override;
 
   // ---- Controls ----------------------------------------------------------------------
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this};
   cAlphaGroupBox cAlphaGroupBoxGrid{*this, "cAlphaGroupBoxGrid"};
   cAlphaGroupBox cAlphaGroupBoxAxes{*this, "cAlphaGroupBoxAxes"};
   cAlphaGroupBox cAlphaGroupBoxPlot{*this, "cAlphaGroupBoxPlot"};
