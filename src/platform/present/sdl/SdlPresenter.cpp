@@ -220,27 +220,33 @@ bool Presenter::open(const Options& options, std::string& error) {
   }
   // What Xlib prints when an X server refuses the connection is the reason, said once.
   std::string librarySaid;
+  const char* display = SDL_getenv("DISPLAY");
+  auto refused = [&] { return !librarySaid.empty() && display && *display; };
+  auto refusal = [&] {
+    return std::string("the X display \"") + display + "\" refused the connection (" +
+           librarySaid + ")";
+  };
   if (present::CallQuietly([] { return SDL_Init(SDL_INIT_VIDEO); }, librarySaid) != 0) {
-    const char* display = SDL_getenv("DISPLAY");
     if (options.x11DisplayFailed && !SDL_getenv("SDL_VIDEODRIVER"))
       error.clear();
-    else if (!librarySaid.empty() && display && *display)
-      error = std::string("the X display \"") + display + "\" refused the connection (" +
-              librarySaid + ")";
+    else if (refused())
+      error = refusal();
     else
       error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
   }
-  if (!librarySaid.empty()) std::fprintf(stderr, "%s\n", librarySaid.c_str());
-  // SDL falls back to drivers that show nothing when no display answers; those count as
-  // no display unless asked for by name.
+  // SDL falls back to drivers that show nothing when no display answers (after an X
+  // server that refused, a Wayland one that is not there); those count as no display
+  // unless asked for by name, and a refusing X server is the reason then.
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";
   if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
     SDL_Quit();
-    error = "no display available (DISPLAY or WAYLAND_DISPLAY does not name a running one)";
+    error = refused() ? refusal()
+                      : "no display available (DISPLAY or WAYLAND_DISPLAY does not name a running one)";
     return false;
   }
+  if (!librarySaid.empty()) std::fprintf(stderr, "%s\n", librarySaid.c_str());
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) {
     SDL_Rect usable{0, 0, kMaxDefaultWidth, kMaxDefaultHeight};
