@@ -15,6 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The helper library comes before a sanitizer's runtime in the list of preloaded ones.
+export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 round=
 fail() { echo "FAIL (round $round): $*"; cat "$work/err" 2>/dev/null; exit 1; }
 
