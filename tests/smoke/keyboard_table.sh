@@ -66,6 +66,9 @@ display() {
   clipboard
 }
 
+# How many times the program took a Shift key down from its queue.
+shift_downs() { grep -c '^WM_KEYDOWN 16 ' "$work/input.log" 2>/dev/null; }
+
 # ---- Rows that end in a number on the display ----------------------------------------------
 # keys: xdotool's key names, typed one after the other (a name with "+" is a combination);
 # "clip:TEXT" in the start keys gives the desktop's clipboard TEXT first. The start state of
@@ -129,12 +132,23 @@ check_table() {
     [ -z "$name" ] || [[ "$name" == \#* ]] && continue
     start=$(echo "$start" | xargs) keys=$(echo "$keys" | xargs) want=$(echo "$want" | xargs)
     [[ "$want" == copied:* ]] && clipboard_holds "<mark>"
+    pasting=
     if [[ "$start" == clip:* ]]; then
       clipboard_holds "${start#clip:}"
       start=""
+      pasting=yes
     fi
+    shifts=$(shift_downs)
     # shellcheck disable=SC2086
     xdotool key $reset_keys $start $keys
+    # A paste reads the desktop's clipboard while the program handles its key: the test
+    # waits until it has, before it gives the clipboard a mark to read the display with
+    # (a Shift after the row's keys is taken from the queue only once they were handled).
+    if [ -n "$pasting" ]; then
+      shifts=$((shifts + $(grep -io shift <<<"$keys" | wc -l) + 1))
+      xdotool key Shift_R
+      poll eval '[ "$(shift_downs)" -ge "$shifts" ]' || fail "$name: the program did not take the keys"
+    fi
     if [[ "$want" == copied:* ]]; then
       want=${want#copied:}
       poll eval '[ "$(clipboard)" != "<mark>" ]' || fail "$name: nothing was copied"
