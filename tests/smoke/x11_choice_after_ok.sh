@@ -38,11 +38,7 @@ fail() {
 }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not start"
-xmessage -geometry 300x100+850+300 "another program" >"$work/xmessage.log" 2>&1 &
-pids+=($!)
-other=
-poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
-  fail "xmessage did not show"
+start_other_program
 
 mkdir -p "$work/home"
 start_program_settled

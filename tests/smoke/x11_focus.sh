@@ -42,11 +42,7 @@ fail() {
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 # The other program, away from the calculator; a click on its text gives it the keyboard.
-xmessage -geometry 300x100+850+300 "another program" >"$work/xmessage.log" 2>&1 &
-pids+=($!)
-other=
-poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
-  fail "xmessage did not show"
+start_other_program
 to_other() {
   xdotool mousemove 900 330 click 1
   poll holds_keyboard "$other" || fail "a click on xmessage did not give it the keyboard ($1)"

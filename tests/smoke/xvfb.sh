@@ -184,6 +184,15 @@ poll() {
   done
 }
 # Reports the caller's step passed, with the seconds since the start.
+# Starts another program of the desktop (xmessage at 850, 300, its output in
+# $work/xmessage.log) and waits until it shows; its window is `other`.
+start_other_program() {
+  xmessage -geometry 300x100+850+300 "another program" >"$work/xmessage.log" 2>&1 &
+  pids+=($!)
+  other=
+  poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
+    fail "xmessage did not show"
+}
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
 # Whether a client holds the keyboard: another client's grab of it is refused then.
 keyboard_grabbed() { look keyboard-grabbed; }
