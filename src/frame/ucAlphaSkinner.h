@@ -74,6 +74,7 @@ class ucAlphaSkinner : public vb::UserControl {
   void set_DoNotPaintTitleIcon(bool value);
   bool DoNotSetActivate() const { return doNotSetActivate_; }
   void set_DoNotSetActivate(bool value) override;
+  bool CloseAskedAtStart() override;
   bool MinimizeButton();
   void set_MinimizeButton(bool value);
   bool HelpButton();
@@ -244,6 +245,8 @@ class ucAlphaSkinner : public vb::UserControl {
   // asked for before that (the desktop's close while a hidden window waits to fade in).
   bool startOver_ = false;
   bool closeAskedAtStart_ = false;
+  // That close is on its way (posted) and is taken though the window never showed.
+  bool closeUnshown_ = false;
   bool showing_ = false;
   int loadFadeAlpha_ = 0;
   bool loadFadeRunning_ = false;

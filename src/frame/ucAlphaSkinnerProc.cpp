@@ -151,6 +151,7 @@ vb::LRESULT ucAlphaSkinner::onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPAR
   // A window loaded again starts again.
   startOver_ = false;
   closeAskedAtStart_ = false;
+  closeUnshown_ = false;
   vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
   skinner_binding::FormProcs().erase(hWnd);
   oldWindowProc_ = nullptr;
@@ -190,6 +191,13 @@ vb::LRESULT ucAlphaSkinner::answerMinMaxInfo(vb::LPARAM lParam) const {
 vb::LRESULT ucAlphaSkinner::onSysCommand(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
                                          vb::LPARAM lParam) {
   if (!initialized_) return passOn(hWnd, uMsg, wParam, lParam);
+  if (wParam == kScClose && closeUnshown_) {
+    // The close asked for at the start, before the window showed (CloseAskedAtStart): the
+    // window goes without showing.
+    closeUnshown_ = false;
+    if (windowCanBeClosed_) UnloadProc(false);
+    return 0;
+  }
   if (wParam == kScClose) {
     if (Parent().Enabled() && !IsOwnerWindowFreezed().value_or(true) &&
         !IsWindowHidden().value_or(false) && windowCanBeClosed_)

@@ -91,6 +91,14 @@ void ucAlphaSkinner::StartOver() {
   win::PostMessage(formHWnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
 }
 
+bool ucAlphaSkinner::CloseAskedAtStart() {
+  if (!closeAskedAtStart_ || !formHWnd_) return false;
+  closeAskedAtStart_ = false;
+  closeUnshown_ = true;
+  win::PostMessage(formHWnd_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  return true;
+}
+
 void ucAlphaSkinner::ShowHideWindow(bool IsShow) {
   if (loadFadeRunning_ || !frameWindow_) return;
   showing_ = IsShow;
@@ -106,7 +114,10 @@ void ucAlphaSkinner::TimerShowHideWindow() {
   stopTimer(kTimerShowHide);
   if (!frameWindow_) return;
   showHideTick_ = win::GetTickCount();
-  while (windowAlpha_ != 0 && windowAlpha_ != 255 && frameWindow_) {
+  // A close asked for while the window first fades in (the start) stops the fade: the
+  // window goes back to showing nothing and closes.
+  auto closeWhileShowing = [this] { return showing_ && closeAskedAtStart_ && !startOver_; };
+  while (windowAlpha_ != 0 && windowAlpha_ != 255 && frameWindow_ && !closeWhileShowing()) {
     waitStep(showHideTick_);
     if (showing_)
       windowAlpha_ = windowAlpha_ + kFadeStep > 254 ? 255 : windowAlpha_ + kFadeStep;
@@ -116,6 +127,13 @@ void ucAlphaSkinner::TimerShowHideWindow() {
     vb::DoEvents();
   }
   if (!frameWindow_) return;
+  if (closeWhileShowing()) {
+    showing_ = false;
+    windowAlpha_ = 0;
+    frameWindow_->SetWindowTransparency(0);
+    CloseAskedAtStart();
+    return;
+  }
   frameWindow_->SetWindowTransparency(windowAlpha_);
   SetMenuBarTransparency(255);
   startTimer(kTimerMenuBarShower, kMenuBarShowDelayMs);

@@ -148,6 +148,9 @@ class Object {
   virtual void set_WindowCanBeMoved(bool /*value*/) {}
   virtual void set_DoNotSetActivate(bool /*value*/) {}
   virtual void ShowHideWindow(bool /*IsShow*/) {}
+  // A close the desktop asked of the window before it first showed, which waits for it to
+  // show: it is carried out now, without showing the window first (false: none waits).
+  virtual bool CloseAskedAtStart() { return false; }
   virtual void SetWindowOnTop(bool /*bOnTop*/) {}
   // A frame border in pixels (0 left, 1 caption, 2 right, 3 bottom, 4 maximised caption);
   // empty when it cannot be asked.

@@ -281,8 +281,9 @@ void frmMain::Form_Load() {
   StartCalculator();
   bSatellitesReady = false;
 
-  // 19.-20. The tray icon last, so that tray clicks find a complete program.
-  AddTrayIcon();
+  // 19.-20. The tray icon last, so that tray clicks find a complete program; none where
+  // the session ends meanwhile (the program ends before it shows).
+  if (!win::SessionEndRequested()) AddTrayIcon();
   bAllowTrayCommands = true;
 
   // The skinner raises the shown events on its first tick after the window appears;
@@ -680,7 +681,12 @@ void frmMain::ucAlphaSkinner1_WindowAlreadyShowed() {
 }
 
 void frmMain::SplashUnloaded() {
-  if (vb::Object* skinner = Skinner()) skinner->ShowHideWindow(true);
+  // A close asked for during the start (the end of the session, the desktop's close of
+  // the still hidden window) ends the program before any of its windows shows.
+  if (win::SessionEndRequested()) return;
+  vb::Object* skinner = Skinner();
+  if (skinner && skinner->CloseAskedAtStart()) return;
+  if (skinner) skinner->ShowHideWindow(true);
   if (!bShowLogWindowHidden)
     if (vb::Object* s = SkinnerOf(kLogForm)) s->ShowHideWindow(true);
   if (!bShowScientificWindowHidden)

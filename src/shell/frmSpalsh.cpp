@@ -89,6 +89,11 @@ void frmSpalsh::Form_Load() {
   Move((vb::Screen::Width() - kWidthTwips) / 2, (vb::Screen::Height() - kHeightTwips) / 2,
        kWidthTwips, kHeightTwips);
   Show(vb::vbModeless);
+  // Every part is drawn before the window first goes on the screen, the picture first and
+  // then the lines over it (a transparent line copies the picture under it): drawn only
+  // when the start next lets messages through, the notice would show as a black band.
+  Refresh();
+  for (vb::Label* line : {&LblProgress, &LblProgress2, &LblNotice, &LblNotice2}) line->Refresh();
 
   // The glow window, owned by this one.
   glowWindow_ = vb::FormClasses::New("frmGlowing");

@@ -89,11 +89,20 @@ class RecordingSplash : public frmSpalsh {
     static std::vector<std::string> texts;
     return texts;
   }
+  // What the window showed as its load ended, before the start let any message through:
+  // the picture a presenter puts on the screen first (empty when it showed nothing).
+  static win::Surface& FirstPicture() {
+    static win::Surface first;
+    return first;
+  }
 
  protected:
   void Form_Load() override {
     Texts().push_back("load: " + LblProgress.Caption());
     frmSpalsh::Form_Load();
+    FirstPicture() = win::Surface();
+    win::WindowPicture picture;
+    if (win::GetWindowPicture(hWnd(), picture) && picture.pixels) FirstPicture() = *picture.pixels;
   }
 };
 
@@ -103,6 +112,7 @@ class SplashTest : public ProgramWindows {
     ProgramWindows::SetUp();
     Renders().clear();
     RecordingSplash::Texts().clear();
+    RecordingSplash::FirstPicture() = win::Surface();
     vb::FormClasses::Register<RecordingSplash>("frmSpalsh");
     vb::FormClasses::Register<RecordingGlow>("frmGlowing");
   }
@@ -176,9 +186,43 @@ TEST_F(SplashTest, ShowsTheStartUpAndFadesOutBeforeTheMainWindowComesUp) {
   }
 }
 
+// The splash's first picture on the screen is whole: its picture and the notice line
+// "Freeware. All rights reserved." are drawn before the window first shows, as they stand
+// once the start has let the window paint (only the progress line, which changes, may
+// differ). Drawn late, the notice showed as a black band in the first frames.
+TEST_F(SplashTest, TheFirstPictureOnTheScreenHoldsThePictureAndTheNotice) {
+  frmMain& main = vb::NewForm<frmMain>(false);
+  main.startupLinks.PrevInstance = [] { return false; };
+  main.Show();
+  auto* splash = dynamic_cast<frmSpalsh*>(vb::Forms::Find("frmSpalsh"));
+  ASSERT_NE(splash, nullptr);
+  const win::Surface& first = RecordingSplash::FirstPicture();
+  ASSERT_EQ(first.width, 315) << "the splash showed nothing as its load ended";
+  ASSERT_EQ(first.height, 87);
+  // The whole window drawn afresh, as it stands once the start is over.
+  win::Surface painted;
+  ASSERT_TRUE(win::PrintWindow(splash->hWnd(), painted));
+  // The progress line's band: 14 pixels in, 70 down, to where the notice begins.
+  auto inProgressLine = [](int x, int y) { return x < 128 && y >= 70; };
+  int differ = 0, firstDiffer = -1;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x)
+      if (!inProgressLine(x, y) && first.pixel(x, y) != painted.pixel(x, y)) {
+        if (differ++ == 0) firstDiffer = y * first.width + x;
+      }
+  EXPECT_EQ(differ, 0) << "first differing pixel at " << firstDiffer % first.width << ","
+                       << firstDiffer / first.width;
+  // The notice is there: dark text pixels in its line.
+  int dark = 0;
+  for (int y = 70; y < first.height; ++y)
+    for (int x = 128; x < first.width; ++x) dark += (first.pixel(x, y) & 0xFFFFFF) < 0x404040;
+  EXPECT_GT(dark, 20);
+}
+
 // The desktop's close of the main window while the splash shows (the main window hidden
-// until the splash has gone) is taken once the main window has come up.
-TEST_F(SplashTest, ACloseDuringTheSplashIsTakenOnceTheMainWindowShows) {
+// until the splash has gone) is taken when the splash has gone, and the program ends
+// without the main window coming up first.
+TEST_F(SplashTest, ACloseDuringTheSplashEndsTheProgramBeforeTheMainWindowShows) {
   frmMain& main = vb::NewForm<frmMain>(true);
   main.startupLinks.PrevInstance = [] { return false; };
   main.Show();
@@ -190,7 +234,7 @@ TEST_F(SplashTest, ACloseDuringTheSplashIsTakenOnceTheMainWindowShows) {
   EXPECT_NE(vb::Forms::Find("frmSpalsh"), nullptr) << "the close came while the splash showed";
   for (int waited = 0; main.IsLoaded() && waited < 5000; waited += 10) hl::Advance(10);
   EXPECT_FALSE(main.IsLoaded());
-  EXPECT_TRUE(main.bStartupComplete);
+  EXPECT_FALSE(main.bStartupComplete) << "the main window came up before the close";
 }
 
 // ---- About ----------------------------------------------------------------------------------

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform/ScopedEnv.h"
@@ -20,6 +22,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Sound.h"
 #include "platform/Surface.h"
 #include "platform/SystemClasses.h"
@@ -119,6 +122,12 @@ class FakeSkinner : public vb::UserControl {
   void set_WindowCanBeClosed(bool v) override { Note("WindowCanBeClosed", v ? "1" : "0"); }
   void set_WindowCanBeMoved(bool v) override { Note("WindowCanBeMoved", v ? "1" : "0"); }
   void UnloadProc(bool fadeOut) override { Note("UnloadProc", fadeOut ? "1" : "0"); }
+  // Answers as `closeAsked` says, once; a close it carries out is noted.
+  bool CloseAskedAtStart() override {
+    if (closeAsked) Note("CloseAskedAtStart", "");
+    return std::exchange(closeAsked, false);
+  }
+  bool closeAsked = false;
   std::optional<int32_t> GetWindowFrameBorderSize(int32_t which) override {
     Note("GetWindowFrameBorderSize", std::to_string(which));
     return which == 0 ? 4 : 22;
@@ -283,6 +292,48 @@ TEST_F(Startup, StepsRunInOrderAndEachBroadcastFollowsItsCompleteState) {
   EXPECT_TRUE(main.bStartupComplete);
   EXPECT_FALSE(vb::Forms::Find("frmSpalsh"));
 }
+
+// A close asked for while the program starts (the end of the session, or the desktop's
+// close of the main window while it is still hidden) ends the program before anything of
+// it shows: no tray icon, and the splash's end shows no window.
+struct CloseAtStart {
+  const char* what;
+  bool sessionEnds;
+  bool closeAsked;
+  std::vector<std::string> afterSplash;  // what the main window's skinner is asked then
+};
+class StartupClose : public Startup, public testing::WithParamInterface<CloseAtStart> {};
+
+TEST_P(StartupClose, ACloseAskedDuringTheStartShowsNothingFirst) {
+  const CloseAtStart& c = GetParam();
+  vb::FormClasses::Register("frmSpalsh", [this] { return std::make_unique<FakeSplash>(journal); });
+  frmMain& main = NewMain();
+  FakeSkinner* skinner = main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  ASSERT_NE(skinner, nullptr);
+  // The request ends with the test, whatever its outcome.
+  struct SessionEndReset {
+    ~SessionEndReset() { win::ResetSessionEndForTests(); }
+  } reset;
+  if (c.sessionEnds) win::RequestSessionEnd();
+  main.Show();
+  EXPECT_EQ(win::TrayIcons().size(), c.sessionEnds ? 0u : 1u);
+  skinner->closeAsked = c.closeAsked;
+  journal.clear();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  const auto fade = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.starts_with("splash.FadeUnload");
+  });
+  ASSERT_NE(fade, journal.end());
+  EXPECT_EQ(Journal(fade + 1, journal.end()), c.afterSplash);
+  EXPECT_EQ(main.bStartupComplete, !c.sessionEnds && !c.closeAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, StartupClose,
+    testing::Values(CloseAtStart{"SessionEnd", true, false, {}},
+                    CloseAtStart{"DesktopClose", false, true, {"skinner.CloseAskedAtStart"}},
+                    CloseAtStart{"NoClose", false, false, {"skinner.ShowHideWindow 1"}}),
+    [](const testing::TestParamInfo<CloseAtStart>& info) { return std::string(info.param.what); });
 
 TEST_F(Startup, SatellitesStartHiddenAndTheCloseEndsToolsThenSatellitesInOrder) {
   app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\nMoveable=1\r\n[Scientific]\r\nMoveable=0\r\n");
