@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The desktop's close of the main window while it shows nothing yet at the start (Alt+F4
 # to the window manager, which asks the window to close; the main window holds the
-# keyboard but stays hidden until the splash has faded out) is not lost: the window comes
-# up and then closes, and the program ends with status 0 having written its settings. The
-# close used to be dropped while the window showed nothing, and a person had to close
-# again. A virtual display with a window manager is started by the script; three starts
-# whose close came while the main window showed nothing (a start whose main window shows
-# already when it takes the keyboard, on a quick machine, is closed and started again,
-# ten starts at most).
+# keyboard but stays hidden until the splash has faded out) is not lost: the program ends
+# with status 0 having written its settings, and the main window never comes up first (it
+# used to show for a second before it closed). The close used to be dropped while the
+# window showed nothing, and a person had to close again. A virtual display with a window
+# manager is started by the script; three starts whose close came while the main window
+# showed nothing (a start whose main window shows already when it takes the keyboard, on
+# a quick machine, is closed and started again, ten starts at most).
 # Usage: x11_splash_close.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
 set -u
 program=$1
@@ -41,9 +41,18 @@ for run in $(seq 10); do
     fail "the main window did not take the keyboard at the start"
   hidden=
   [ "$seen" = hidden ] && hidden=1
+  # Looked at until the program has ended: a main window that showed nothing at the close
+  # never shows.
+  main=$(named "^Orvel Calculator v")
+  shown_late=
+  ended_unshown() {
+    if [ -n "$hidden" ] && [ -n "$main" ] && look shows "$main" 2>/dev/null; then shown_late=1; fi
+    ! alive "$prog"
+  }
   poll_limit=$start_limit
-  poll eval '! alive "$prog"' || fail "the close at the start was not taken: the program runs on"
+  poll ended_unshown || fail "the close at the start was not taken: the program runs on"
   poll_limit=$wait_limit
+  [ -z "$shown_late" ] || fail "the main window came up after the close at the start"
   wait "$prog"
   status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
