@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A session end in the first moments of a run, before the program has loaded its log or
 # shown its windows (on a virtual X display started by the script, both presenters): a
-# signal 0.15, 0.25 and 0.4 s after the start ends the program with status 0, keeps a log
-# of 100 lines byte for byte and writes no window as hidden at 0,0 with a size of 1.
+# signal 0.15, 0.25 and 0.4 s after the start ends the program with status 0 without
+# showing its main window, keeps a log of 100 lines byte for byte and writes no window as
+# hidden at 0,0 with a size of 1.
 # Then, on the x11 presenter under strace, the exit save's rename of log.txt is followed
 # by a flush of the program folder, so that a power cut right after the exit keeps it.
 # Usage: x11_early_end.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
@@ -16,7 +17,13 @@ export SDL_AUDIODRIVER=dummy
 start_xvfb 1024x768x24
 
 fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
-ended() { ! alive "$prog"; }
+# Looked at until the program has ended: its main window never shows after the signal.
+ended() {
+  local main
+  main=$(named "^Orvel Calculator v")
+  if [ -n "$main" ] && look shows "$main" 2>/dev/null; then shown_late=1; fi
+  ! alive "$prog"
+}
 
 for i in $(seq 100); do
   [ "$i" -gt 1 ] && printf '\r\n'
@@ -43,7 +50,9 @@ for presenter in x11 sdl; do
     # The moment of the signal is what the case is about: a delay, not a wait for a state.
     sleep "$delay"
     kill -TERM "$prog"
+    shown_late=
     poll ended || fail "the program did not end"
+    [ -z "$shown_late" ] || fail "the main window came up after the signal"
     wait "$prog"
     status=$?
     # 143: the signal came before the program had set up its handlers (on a busy machine
