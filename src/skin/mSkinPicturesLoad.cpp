@@ -204,11 +204,11 @@ win::HDC LoadSkinPicture(std::string_view kind, std::string_view value) {
 
 // An unpack may write all the picture files a skin's pixel budget allows, as 32-bit files.
 static_assert(mSkinUnpacker::kMaxUnpackedTotal >= size_t{kMaxSkinPicturePixels} * 4);
-// The unpacker refuses the pictures the store would refuse for their side, and far too
-// many pixels, before they are decoded; the skin's budget is kept as the files decode
-// (SkinFilesFit).
+// The unpacker refuses the pictures the store would refuse for their side, and those past
+// the skin's pixel budget together, from their headers before they are decoded; the files
+// are held to the same as they decode (SkinFilesFit).
 static_assert(mSkinUnpacker::kMaxPictureSide == kMaxSkinPictureSide);
-static_assert(mSkinUnpacker::kMaxPicturePixels >= kMaxSkinPicturePixels);
+static_assert(mSkinUnpacker::kMaxPicturePixels == kMaxSkinPicturePixels);
 
 namespace {
 
