@@ -5,6 +5,8 @@
 #   with connections it never takes: each start says within seconds, on standard error and
 #   in a message box, that the copy runs but does not answer, and one SIGTERM then ends it
 #   with status 1.
+# - The lock file removed or replaced under the running copy (running again): later starts
+#   from another runtime folder and TMPDIR hand over to the copy in silence.
 # - A program folder that cannot hold the lock file, no runtime folder: the lock goes to a
 #   folder of this user in /tmp, and its lock file is removed at the end of the run. When
 #   another user made that folder first, and every name the program took after it once,
@@ -78,6 +80,31 @@ for round in 1 2 3; do
   done
 done
 kill -CONT "$first"
+mark
+
+step="lock file swapped"
+# The lock file removed, replaced by a file or by a link while the copy runs: a later start
+# from another runtime folder and TMPDIR (where the copy's socket is not) hands over to it,
+# at once and in silence.
+mkdir -m 700 "$work/other-runtime" "$work/other-tmp"
+lock="$ORVELCALC_HOME/.orvelcalc.lock"
+for how in removed file link; do
+  rm -f "$lock"
+  case $how in
+    file) echo "$work/nothing.sock" >"$lock" ;;
+    link) ln -s "$work/elsewhere" "$lock" ;;
+  esac
+  XDG_RUNTIME_DIR="$work/other-runtime" TMPDIR="$work/other-tmp" "$program" 2>"$work/swapped.err" &
+  later=$!
+  pids+=($later)
+  poll ended "$later" || fail "the later start (lock file $how) did not end: a second copy runs"
+  wait "$later"
+  status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/swapped.err" ] ||
+    fail "the later start (lock file $how) ended with status $status: $(cat "$work/swapped.err")"
+  alive "$first" || fail "the first copy ended"
+done
+mark
 kill -TERM "$first"
 poll ended "$first" || fail "the first copy did not end"
 mark
