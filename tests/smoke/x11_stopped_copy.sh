@@ -36,6 +36,16 @@ window_of() {
   done
 }
 main_shown() { [ -n "$(window_of "$1" "^Orvel Calculator v2.0\$")" ]; }
+# The later start $1 (its standard error in $2) ended with status 0 and said nothing, the
+# running copy $3 runs on; $4 names the start.
+handed_over() {
+  local status
+  poll ended "$1" || fail "the later start ($4) did not end: a second copy runs"
+  wait "$1"
+  status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$2" ] || fail "the later start ($4) ended with status $status: $(cat "$2")"
+  alive "$3" || fail "the first copy ended"
+}
 told() { grep -q "^Orvel Calculator is already running.* but does not answer\.\$" "$work/start$1.err"; }
 
 "$program" 2>"$work/first.err" &
@@ -95,14 +105,8 @@ for how in removed file link; do
     link) ln -s "$work/elsewhere" "$lock" ;;
   esac
   XDG_RUNTIME_DIR="$work/other-runtime" TMPDIR="$work/other-tmp" "$program" 2>"$work/swapped.err" &
-  later=$!
-  pids+=($later)
-  poll ended "$later" || fail "the later start (lock file $how) did not end: a second copy runs"
-  wait "$later"
-  status=$?
-  [ "$status" -eq 0 ] && [ ! -s "$work/swapped.err" ] ||
-    fail "the later start (lock file $how) ended with status $status: $(cat "$work/swapped.err")"
-  alive "$first" || fail "the first copy ended"
+  pids+=($!)
+  handed_over $! "$work/swapped.err" "$first" "lock file $how"
 done
 mark
 kill -TERM "$first"
@@ -190,13 +194,7 @@ else
     for runtime in none own; do
       if [ "$runtime" = own ]; then start_as_user "$work/later.err" XDG_RUNTIME_DIR="$work/user/run"
       else start_as_user "$work/later.err"; fi
-      later=$started_pid
-      poll ended "$later" || fail "the later start ($runtime runtime folder, round $round) did not end"
-      wait "$later"
-      status=$?
-      [ "$status" -eq 0 ] && [ ! -s "$work/later.err" ] ||
-        fail "the later start ($runtime runtime folder, round $round) ended with status $status: $(cat "$work/later.err")"
-      alive "$prog" || fail "the first copy ended"
+      handed_over "$started_pid" "$work/later.err" "$prog" "$runtime runtime folder, round $round"
     done
   done
   kill -TERM "$prog"
