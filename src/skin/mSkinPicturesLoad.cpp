@@ -223,12 +223,6 @@ mSkinUnpacker::PictureNeed MeasurePictureHead(std::span<const uint8_t> head, siz
 
 }  // namespace
 
-bool SkinFileFits(std::span<const uint8_t> data) {
-  win::PictureFileInfo info;
-  if (!win::ReadPictureInfo(data.data(), data.size(), info)) return true;
-  return std::max(info.decodeWidth, info.decodeHeight) <= kMaxSkinPictureSide;
-}
-
 std::function<bool(std::span<const uint8_t>)> SkinFilesFit() {
   return [pixels = int64_t{0}](std::span<const uint8_t> data) mutable {
     win::PictureFileInfo info;
