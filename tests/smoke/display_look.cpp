@@ -5,6 +5,11 @@
 //   display_look selection-owned NAME        status 0 when a client owns the X selection
 //   display_look keyboard-grabbed            status 0 when a client holds the keyboard
 //   display_look viewable WINDOW             status 0 when the window is mapped and viewable
+//   display_look holds-keyboard WINDOW [MS]  status 0 when the window is the desktop's active
+//                                            window (_NET_ACTIVE_WINDOW) and has the keyboard
+//                                            focus (the focus taken to its client window: the
+//                                            nearest one with WM_STATE above or below it);
+//                                            with MS, at every look (5 ms apart) for MS ms
 //   display_look corner WINDOW               its outer corner on the root: X Y
 //   display_look shows WINDOW                status 0 when the window is viewable with a
 //                                            shape that is not empty
@@ -278,6 +283,75 @@ void windowsBelow(Display* d, Window w, std::vector<Window>& out) {
   if (children) XFree(children);
 }
 
+bool hasProperty(Display* d, Window w, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
+}
+
+// The client window a focus window belongs to: itself or its nearest ancestor that the
+// window manager gave WM_STATE, else the first such window below it (a frame that holds
+// the focus for its client); the window itself where there is none.
+Window clientOf(Display* d, Window focus) {
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  for (Window w = focus; w != None;) {
+    if (hasProperty(d, w, state)) return w;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    w = w == root ? None : parent;
+  }
+  std::vector<Window> below;
+  windowsBelow(d, focus, below);
+  for (Window w : below)
+    if (hasProperty(d, w, state)) return w;
+  return focus;
+}
+
+// Whether window W is the desktop's active window and has the focus: one process looks
+// at both, so a poll of the keyboard's holder costs a few milliseconds, not the start of
+// two tools, and a watch over a span of time sees every change that lasts.
+bool holdsKeyboard(Display* d, Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window active = None;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    active = Window(*reinterpret_cast<const unsigned long*>(data));
+  if (data) XFree(data);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return active == w && focus != None && focus != PointerRoot && clientOf(d, focus) == w;
+}
+
+// holds-keyboard WINDOW [MS]: at one look, or at every look (5 ms apart) for MS ms.
+int holdsKeyboard(int argc, char** argv) {
+  using clock = std::chrono::steady_clock;
+  const std::vector<int> span = numbers(argc, argv, 3);
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(argv[2]);
+  const auto until = clock::now() + std::chrono::milliseconds(span.empty() ? 0 : span[0]);
+  bool holds = holdsKeyboard(d, w);
+  while (holds && clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    holds = holdsKeyboard(d, w);
+  }
+  XCloseDisplay(d);
+  return holds ? 0 : 1;
+}
+
 // Whether a viewable window shows something: a window with an empty bounding shape (the
 // program's hidden windows, kept mapped) shows nothing.
 bool emptyShape(Display* d, Window w) {
@@ -548,6 +622,8 @@ int main(int argc, char** argv) {
   if (what == "selection-owned" && argc == 3) return selectionOwned(argv[2]);
   if (what == "keyboard-grabbed" && argc == 2) return keyboardGrabbed();
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
+  if (what == "holds-keyboard" && (argc == 3 || argc == 4))
+    return holdsKeyboard(argc, argv);
   if (what == "corner" && argc == 3) return corner(argv[2]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);

@@ -206,11 +206,12 @@ settled() {
   local window=$1
   poll eval 'viewable "$window" && [ -e "$shot.rest" ]'
 }
-# The desktop's active window and the keyboard focus, as hex window ids; whether both are
-# window W's; a window's id and name, for a failure's report.
+# The desktop's active window and the keyboard focus, as hex window ids, for a failure's
+# report; whether both are window W's (one look, cheap enough to watch a span closely); a
+# window's id and name.
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
-holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
+holds_keyboard() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look holds-keyboard "$1"; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 # Whether the menu bar's popup window, which shows its drop-downs and the tray menu, is
 # open: the program's popup-menu window of a menu's size on the screen.
