@@ -17,6 +17,10 @@
 //                                            part, any case) that show something: viewable,
 //                                            a shape that is not empty, and larger than
 //                                            10 x 10; a line each: ID X Y WxH
+//   display_look titled CLASS                the desktop's windows (_NET_CLIENT_LIST) of that
+//                                            class (as for shown) with a title (WM_NAME not
+//                                            empty) that show something (see shows): a line
+//                                            each, the id in hex
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
@@ -428,19 +432,25 @@ int shows(const char* window) {
   return yes ? 0 : 1;
 }
 
+// Whether a window is of a class (either part of WM_CLASS, any case).
+bool ofClass(Display* d, Window w, const char* windowClass) {
+  XClassHint hint{};
+  if (!XGetClassHint(d, w, &hint)) return false;
+  const bool ours = (hint.res_name && strcasecmp(hint.res_name, windowClass) == 0) ||
+                    (hint.res_class && strcasecmp(hint.res_class, windowClass) == 0);
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return ours;
+}
+
 // The viewable windows of a class (either part of WM_CLASS, any case).
 std::vector<Window> viewableOfClass(Display* d, const char* windowClass) {
   std::vector<Window> all, out;
   windowsBelow(d, DefaultRootWindow(d), all);
   for (Window w : all) {
-    XClassHint hint{};
-    if (!XGetClassHint(d, w, &hint)) continue;
-    const bool ours = (hint.res_name && strcasecmp(hint.res_name, windowClass) == 0) ||
-                      (hint.res_class && strcasecmp(hint.res_class, windowClass) == 0);
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
     XWindowAttributes a;
-    if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) out.push_back(w);
+    if (ofClass(d, w, windowClass) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+      out.push_back(w);
   }
   return out;
 }
@@ -490,6 +500,42 @@ int shown(const char* windowClass) {
     XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
     if (a.width > 10 || a.height > 10) std::printf("%lu %d %d %dx%d\n", w, x, y, a.width, a.height);
   }
+  XCloseDisplay(d);
+  return 0;
+}
+
+bool titled(Display* d, Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(d, w, XA_WM_NAME, 0, 1, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     data && format == 8 && count > 0;
+  if (data) XFree(data);
+  return named;
+}
+
+int titledWindows(const char* windowClass) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const unsigned long* clients = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      const Window w = Window(clients[i]);
+      XWindowAttributes a;
+      if (ofClass(d, w, windowClass) && titled(d, w) && XGetWindowAttributes(d, w, &a) &&
+          a.map_state == IsViewable && !emptyShape(d, w))
+        std::printf("0x%lx\n", w);
+    }
+  }
+  if (data) XFree(data);
   XCloseDisplay(d);
   return 0;
 }
@@ -629,6 +675,7 @@ int main(int argc, char** argv) {
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
+  if (what == "titled" && argc == 3) return titledWindows(argv[2]);
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "icon") return icon(argc, argv);

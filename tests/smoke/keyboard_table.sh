@@ -122,15 +122,21 @@ F6 back to decimal    | F5 f f                       | F6                    | 2
 EOF
 }
 
+# A cell's words, one space apart.
+words() {
+  local -a w
+  read -r -a w <<<"$1"
+  echo "${w[*]}"
+}
 # Types every row of the table and reads the display back after each.
 check_table() {
   step="keyboard table"
   rows=0
   wrong=()
   while IFS='|' read -r name start keys want; do
-    name=$(echo "$name" | xargs)
+    name=$(words "$name")
     [ -z "$name" ] || [[ "$name" == \#* ]] && continue
-    start=$(echo "$start" | xargs) keys=$(echo "$keys" | xargs) want=$(echo "$want" | xargs)
+    start=$(words "$start") keys=$(words "$keys") want=$(words "$want")
     [[ "$want" == copied:* ]] && clipboard_holds "<mark>"
     pasting=
     if [[ "$start" == clip:* ]]; then
@@ -174,14 +180,7 @@ fi
 # mapped while hidden (at alpha 0), so a window counts by what it shows; a skinned window's
 # frame is an untitled window of its own.
 shown() { look shows "$1"; }
-program_windows() {
-  local w props
-  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
-    props=$(xprop -id "$w" WM_CLASS WM_NAME 2>/dev/null)
-    [[ "$props" == *OrvelCalc* && "$props" =~ WM_NAME\([A-Z0-9_]*\)\ =\ \"[^\"] ]] || continue
-    shown "$w" && echo "$w"
-  done | sort
-}
+program_windows() { look titled OrvelCalc | sort; }
 log= scientific=
 poll eval 'log=$(named "^Log"); scientific=$(named "^Scientific$"); [ -n "$log" ] && [ -n "$scientific" ]' ||
   fail "no log or scientific window"
