@@ -85,7 +85,7 @@ for run in $(seq "$starts"); do
       [ "$looks" -ge 5 ] && [ $((${EPOCHREALTIME/./} - shown_at)) -ge 1000000 ] && break
     fi
     kill -0 "$prog" 2>/dev/null || fail "the program ended"
-    sleep 0.05
+    nap 0.05
   done
   [ "$looks" -ge 5 ] || fail "Ctrl+W did not open the expression calculator"
   end_program

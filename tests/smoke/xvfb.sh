@@ -14,6 +14,12 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pw
 # can hang for ever before its exec, still holding the program's files and sockets.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/orvelcalc-tests-have-no-session-bus"
 
+# A pause of SECONDS without starting a process: a read that times out on a pipe nobody
+# writes to. A poll pauses twenty times a second, and a `sleep` started as often costs a
+# busy machine more than the looks themselves.
+exec {nap_fd}<> <(:)
+nap() { read -rt "$1" -u "$nap_fd" _; return 0; }
+
 # Skips the test, naming the tool, unless every tool named is installed.
 need() {
   local tool
@@ -77,7 +83,7 @@ end_processes() {
   local p until=$((SECONDS + end_patience))
   send_signal TERM "${pids[@]}"
   for p in "${pids[@]}"; do
-    while alive "$p" && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
+    while alive "$p" && [ "$SECONDS" -lt "$until" ]; do nap 0.05; done
     if alive "$p"; then
       echo "note: process $p ($(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-80)) did not end on SIGTERM within ${end_patience} s: killed"
       kill -9 "$p" 2>/dev/null
@@ -180,7 +186,7 @@ poll() {
   local until=$((SECONDS + poll_limit))
   until "$@"; do
     [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.05
+    nap 0.05
   done
 }
 # Reports the caller's step passed, with the seconds since the start.
