@@ -21,6 +21,9 @@
 //                                            class (as for shown) with a title (WM_NAME not
 //                                            empty) that show something (see shows): a line
 //                                            each, the id in hex
+//   display_look typed CLASS TYPE            the desktop's windows of that class whose
+//                                            _NET_WM_WINDOW_TYPE holds _NET_WM_WINDOW_TYPE_TYPE
+//                                            (NORMAL, DIALOG, ...): a line each, the id in hex
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
@@ -516,7 +519,9 @@ bool titled(Display* d, Window w) {
   return named;
 }
 
-int titledWindows(const char* windowClass) {
+// The desktop's windows (_NET_CLIENT_LIST) of a class that pass `keep`, as hex ids.
+template <typename Keep>
+int clientsOfClass(const char* windowClass, Keep keep) {
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
   Atom type = None;
@@ -527,17 +532,25 @@ int titledWindows(const char* windowClass) {
                          False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
       data && format == 32) {
     const unsigned long* clients = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      const Window w = Window(clients[i]);
-      XWindowAttributes a;
-      if (ofClass(d, w, windowClass) && titled(d, w) && XGetWindowAttributes(d, w, &a) &&
-          a.map_state == IsViewable && !emptyShape(d, w))
-        std::printf("0x%lx\n", w);
-    }
+    for (unsigned long i = 0; i < count; ++i)
+      if (ofClass(d, Window(clients[i]), windowClass) && keep(d, Window(clients[i])))
+        std::printf("0x%lx\n", clients[i]);
   }
   if (data) XFree(data);
   XCloseDisplay(d);
   return 0;
+}
+
+int titledWindows(const char* windowClass) {
+  return clientsOfClass(windowClass, [](Display* d, Window w) {
+    XWindowAttributes a;
+    return titled(d, w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && !emptyShape(d, w);
+  });
+}
+
+int typedWindows(const char* windowClass, const char* windowType) {
+  const std::string type = std::string("_NET_WM_WINDOW_TYPE_") + windowType;
+  return clientsOfClass(windowClass, [&](Display* d, Window w) { return hasWindowType(d, w, type.c_str()); });
 }
 
 int rootPixels(int argc, char** argv) {
@@ -676,6 +689,7 @@ int main(int argc, char** argv) {
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "titled" && argc == 3) return titledWindows(argv[2]);
+  if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "icon") return icon(argc, argv);
