@@ -24,6 +24,8 @@
 //   display_look typed CLASS TYPE            the desktop's windows of that class whose
 //                                            _NET_WM_WINDOW_TYPE holds _NET_WM_WINDOW_TYPE_TYPE
 //                                            (NORMAL, DIALOG, ...): a line each, the id in hex
+//   display_look tasks                       the desktop's windows that do not skip the
+//                                            taskbar (the task switcher's): the id in hex
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
@@ -519,24 +521,29 @@ bool titled(Display* d, Window w) {
   return named;
 }
 
-// The desktop's windows (_NET_CLIENT_LIST) of a class that pass `keep`, as hex ids.
-template <typename Keep>
-int clientsOfClass(const char* windowClass, Keep keep) {
-  Display* d = openDisplay();
-  XSetErrorHandler(ignoreErrors);
+// The desktop's windows (_NET_CLIENT_LIST), in its order.
+std::vector<Window> clientList(Display* d) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
+  std::vector<Window> out;
   if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096,
                          False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    const unsigned long* clients = reinterpret_cast<const unsigned long*>(data);
+      data && format == 32)
     for (unsigned long i = 0; i < count; ++i)
-      if (ofClass(d, Window(clients[i]), windowClass) && keep(d, Window(clients[i])))
-        std::printf("0x%lx\n", clients[i]);
-  }
+      out.push_back(Window(reinterpret_cast<const unsigned long*>(data)[i]));
   if (data) XFree(data);
+  return out;
+}
+
+// The desktop's windows of a class that pass `keep`, as hex ids.
+template <typename Keep>
+int clientsOfClass(const char* windowClass, Keep keep) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  for (Window w : clientList(d))
+    if (ofClass(d, w, windowClass) && keep(d, w)) std::printf("0x%lx\n", w);
   XCloseDisplay(d);
   return 0;
 }
@@ -546,6 +553,30 @@ int titledWindows(const char* windowClass) {
     XWindowAttributes a;
     return titled(d, w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && !emptyShape(d, w);
   });
+}
+
+// The desktop's windows that its task switcher lists: those not skipping the taskbar.
+int tasks() {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  const Atom skip = XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  for (Window w : clientList(d)) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool skips = false;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+      for (unsigned long i = 0; i < count; ++i)
+        skips = skips || reinterpret_cast<const unsigned long*>(data)[i] == skip;
+    if (data) XFree(data);
+    if (!skips) std::printf("0x%lx\n", w);
+  }
+  XCloseDisplay(d);
+  return 0;
 }
 
 int typedWindows(const char* windowClass, const char* windowType) {
@@ -689,6 +720,7 @@ int main(int argc, char** argv) {
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "titled" && argc == 3) return titledWindows(argv[2]);
+  if (what == "tasks" && argc == 2) return tasks();
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);

@@ -34,12 +34,7 @@ start_panel "$panel" "$panel_h"
 # The windows the window manager manages, and the task switcher's list: those not
 # skipping the taskbar.
 clients() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g' | tr ' ' '\n'; }
-tasks() {
-  local w
-  for w in $(clients); do
-    xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
-  done
-}
+tasks() { look tasks; }
 describe() {
   local w=$1
   echo "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | sed 's/.*= //' | tr '\n' ' ')"
@@ -133,15 +128,6 @@ mark; step="task switcher"
 poll has_focus "$main" || fail "the main window did not take the focus at the start"
 # The start is over when the splash window is gone and the menu bar, which the main
 # window's keys go through, stands over the main window (a slow machine takes a while).
-splash_gone() {
-  local w
-  for w in $(clients); do
-    [ "$w" = "$(hex "$main")" ] && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
-  done
-  return 0
-}
 poll_limit=$start_limit
 poll splash_gone || fail "the splash window did not go"
 poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' ||

@@ -35,9 +35,6 @@ fail() {
 }
 # The menu bar stands on the main window: its X window's corner is the main window's.
 bar_on_main() { [ "$(corner "$bar")" = "$(corner "$main")" ]; }
-# The splash window: a normal window of the program's besides the main window.
-splash_gone() { ! look typed OrvelCalc NORMAL | grep -qvix "$(hex "$main")"; }
-
 for run in $(seq "$starts"); do
   rm -rf "$work/home"
   mkdir -p "$work/home"

@@ -315,6 +315,9 @@ sdl_started() {
   [ "$splash" = "$desk" ] && [ "$paste" != "$desk" ] &&
     look shot "$1" still 20 120 80 160 >/dev/null
 }
+# Whether the start's splash window has gone: the program has no normal window on the
+# desktop besides its main window `main` (one look, however many windows there are).
+splash_gone() { ! look typed OrvelCalc NORMAL | grep -qvix "$(hex "$main")"; }
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # xwininfo on window WINDOW (its options after it), and nothing where WINDOW is no window
