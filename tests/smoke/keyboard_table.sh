@@ -12,7 +12,10 @@
 # tools and dialogs open one window, which closes again), Super+K in the options window's
 # hot-key box keeps no hot key, the context-menu key opens the log's menu, and Insert
 # writes one separator line into the log, which the program keeps in log.txt when it ends.
-# Usage: keyboard_table.sh PROGRAM PRESENTER [PART] (PART: table, the default, or windows).
+# PART "table1" and "table2" type every other row of the table (the odd rows, the even
+# rows), so that the table's two halves run side by side as two tests.
+# Usage: keyboard_table.sh PROGRAM PRESENTER [PART] (PART: table, the default, table1,
+# table2 or windows).
 # Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
@@ -131,11 +134,14 @@ words() {
 # Types every row of the table and reads the display back after each.
 check_table() {
   step="keyboard table"
+  local half=${part#table} row=0
   rows=0
   wrong=()
   while IFS='|' read -r name start keys want; do
     name=$(words "$name")
     [ -z "$name" ] || [[ "$name" == \#* ]] && continue
+    row=$((row + 1))
+    [ -z "$half" ] || [ $((row % 2)) = $((half % 2)) ] || continue
     start=$(words "$start") keys=$(words "$keys") want=$(words "$want")
     [[ "$want" == copied:* ]] && clipboard_holds "<mark>"
     pasting=
@@ -169,7 +175,7 @@ check_table() {
   [ "${#wrong[@]}" = 0 ] || fail "${#wrong[@]} of $rows rows went wrong:$(printf '\n  %s' "${wrong[@]}")"
   echo "ok: $step, $rows rows (${SECONDS} s)"
 }
-if [ "$part" = table ]; then
+if [[ "$part" == table* ]]; then
   check_table
   echo "PASS"
   exit 0
