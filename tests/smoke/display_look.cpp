@@ -26,6 +26,9 @@
 //                                            (NORMAL, DIALOG, ...): a line each, the id in hex
 //   display_look tasks                       the desktop's windows that do not skip the
 //                                            taskbar (the task switcher's): the id in hex
+//   display_look frame CLASS WINDOW          the id (hex) of the frame a skinned window of that
+//                                            class draws around the window: untitled,
+//                                            transient for it, around it; status 1 when none
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
@@ -509,12 +512,12 @@ int shown(const char* windowClass) {
   return 0;
 }
 
-bool titled(Display* d, Window w) {
+bool titled(Display* d, Window w, Atom name = XA_WM_NAME) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool named = XGetWindowProperty(d, w, XA_WM_NAME, 0, 1, False, AnyPropertyType, &type, &format,
+  const bool named = XGetWindowProperty(d, w, name, 0, 1, False, AnyPropertyType, &type, &format,
                                         &count, &after, &data) == Success &&
                      data && format == 8 && count > 0;
   if (data) XFree(data);
@@ -582,6 +585,47 @@ int tasks() {
 int typedWindows(const char* windowClass, const char* windowType) {
   const std::string type = std::string("_NET_WM_WINDOW_TYPE_") + windowType;
   return clientsOfClass(windowClass, [&](Display* d, Window w) { return hasWindowType(d, w, type.c_str()); });
+}
+
+// A window's rectangle on the root: X Y W H (false for a window that is not there).
+bool rectangleOf(Display* d, Window w, int box[4]) {
+  XWindowAttributes a;
+  Window child = None;
+  if (!XGetWindowAttributes(d, w, &a) ||
+      !XTranslateCoordinates(d, w, a.root, 0, 0, &box[0], &box[1], &child))
+    return false;
+  box[2] = a.width;
+  box[3] = a.height;
+  return true;
+}
+
+// The frame a skinned window of a class draws around window W: an untitled window of the
+// class, transient for W, whose rectangle holds W's with room on every side (the frame's
+// buttons are untitled and transient for W too, but small).
+int frameOf(const char* windowClass, const char* window) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(window);
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  int inner[4];
+  std::vector<Window> all;
+  if (rectangleOf(d, w, inner)) windowsBelow(d, DefaultRootWindow(d), all);
+  int status = 1;
+  for (Window f : all) {
+    Window owner = None;
+    int box[4];
+    if (!ofClass(d, f, windowClass) || !XGetTransientForHint(d, f, &owner) || owner != w ||
+        titled(d, f, XA_WM_NAME) || titled(d, f, netName) || !rectangleOf(d, f, box))
+      continue;
+    if (box[0] < inner[0] && box[1] < inner[1] && box[0] + box[2] > inner[0] + inner[2] &&
+        box[1] + box[3] > inner[1] + inner[3]) {
+      std::printf("0x%lx\n", f);
+      status = 0;
+      break;
+    }
+  }
+  XCloseDisplay(d);
+  return status;
 }
 
 int rootPixels(int argc, char** argv) {
@@ -721,6 +765,7 @@ int main(int argc, char** argv) {
   if (what == "shown" && argc == 3) return shown(argv[2]);
   if (what == "titled" && argc == 3) return titledWindows(argv[2]);
   if (what == "tasks" && argc == 2) return tasks();
+  if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);

@@ -244,20 +244,7 @@ poll eval 'grapher=$(named "^Grapher$"); [ -n "$grapher" ] && managed "$grapher"
 # Its frame: the untitled window transient for it.
 # (The frame's buttons are untitled windows transient for it too: the frame is the one
 # around the grapher.)
-find_frame() {
-  local w x y w_ h gx gy gw gh
-  read -r gx gy gw gh < <(geometry "$grapher")
-  for w in $(program_windows); do
-    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$grapher")$" || continue
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-    read -r x y w_ h < <(geometry "$w")
-    [ "$x" -lt "$gx" ] && [ "$y" -lt "$gy" ] && [ $((x + w_)) -gt $((gx + gw)) ] &&
-      [ $((y + h)) -gt $((gy + gh)) ] || continue
-    frame=$w
-    return 0
-  done
-  return 1
-}
+find_frame() { frame=$(look frame OrvelCalc "$grapher"); }
 frame=
 poll find_frame || fail "no frame window around the grapher"
 # The built-in skin's maximise button: 18 pixels square, 60 pixels left of the frame's
