@@ -300,8 +300,8 @@ bool hasProperty(Display* d, Window w, Atom property) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type, &format,
-                                        &count, &after, &data) == Success &&
+  const bool found = XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data) == Success &&
                      type != None;
   if (data) XFree(data);
   return found;
@@ -531,8 +531,9 @@ std::vector<Window> clientList(Display* d) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<Window> out;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096,
-                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0,
+                         4096, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
       data && format == 32)
     for (unsigned long i = 0; i < count; ++i)
       out.push_back(Window(reinterpret_cast<const unsigned long*>(data)[i]));
@@ -554,7 +555,8 @@ int clientsOfClass(const char* windowClass, Keep keep) {
 int titledWindows(const char* windowClass) {
   return clientsOfClass(windowClass, [](Display* d, Window w) {
     XWindowAttributes a;
-    return titled(d, w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && !emptyShape(d, w);
+    return titled(d, w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
+           !emptyShape(d, w);
   });
 }
 
@@ -570,8 +572,8 @@ int tasks() {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool skips = false;
-    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
         data && format == 32)
       for (unsigned long i = 0; i < count; ++i)
         skips = skips || reinterpret_cast<const unsigned long*>(data)[i] == skip;
@@ -584,7 +586,8 @@ int tasks() {
 
 int typedWindows(const char* windowClass, const char* windowType) {
   const std::string type = std::string("_NET_WM_WINDOW_TYPE_") + windowType;
-  return clientsOfClass(windowClass, [&](Display* d, Window w) { return hasWindowType(d, w, type.c_str()); });
+  return clientsOfClass(windowClass,
+                        [&](Display* d, Window w) { return hasWindowType(d, w, type.c_str()); });
 }
 
 // A window's rectangle on the root: X Y W H (false for a window that is not there).
@@ -756,8 +759,7 @@ int main(int argc, char** argv) {
   if (what == "selection-owned" && argc == 3) return selectionOwned(argv[2]);
   if (what == "keyboard-grabbed" && argc == 2) return keyboardGrabbed();
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
-  if (what == "holds-keyboard" && (argc == 3 || argc == 4))
-    return holdsKeyboard(argc, argv);
+  if (what == "holds-keyboard" && (argc == 3 || argc == 4)) return holdsKeyboard(argc, argv);
   if (what == "corner" && argc == 3) return corner(argv[2]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
