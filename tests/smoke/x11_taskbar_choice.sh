@@ -4,9 +4,9 @@
 # script; xterm is the other program), stays the person's:
 # - "taskbar": OK, and at once a click on the xterm's entry in the taskbar (the taskbar
 #   asks the window manager to activate the xterm while the options window still fades);
-# - "switcher": OK, and Alt+Tab as soon as the program has taken the OK (the closing
-#   options window has left the window manager's list), so that the task switcher goes
-#   from the calculator to the xterm.
+# - "switcher": OK, and at once Alt+Tab (the closing options window leaves the window
+#   manager's list from the start of its fade), so that the task switcher goes from the
+#   calculator to the xterm.
 # After each the xterm holds the keyboard at every look from its activation until 3 s
 # after the click and the options window is gone. Each way is tried TRIES times (3 unless
 # the second argument says otherwise), each from a click on the calculator's caption.
@@ -107,12 +107,7 @@ for way in taskbar switcher; do
     clicked=$(now_ms)
     case $way in
       taskbar) xdotool mousemove "${ok[@]}" click 1 mousemove "${entry[@]}" click 1 ;;
-      switcher)
-        xdotool mousemove "${ok[@]}" click 1
-        poll eval '! xprop -root _NET_CLIENT_LIST | grep -qi "$(hex "$options")\b"' ||
-          fail "the closing options window stayed in the window manager's list"
-        xdotool key alt+Tab
-        ;;
+      switcher) xdotool mousemove "${ok[@]}" click 1 && xdotool key alt+Tab ;;
     esac
     xterm_keeps_keyboard "$clicked"
   done
