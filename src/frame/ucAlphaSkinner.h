@@ -216,6 +216,9 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerFadeLoad();
   void TimerShowHideWindow();
   void HandActivationToOwner();
+  // Marks the form as fading out to unload (it takes no activation meanwhile) or, where
+  // the unload was refused, as an ordinary window again.
+  void SetClosingFade(bool closing);
   // The window shows at full opacity: its start is over, and a close asked for while it
   // still showed nothing is taken now.
   void StartOver();
@@ -244,6 +247,8 @@ class ucAlphaSkinner : public vb::UserControl {
   // asked for before that (the desktop's close while a hidden window waits to fade in).
   bool startOver_ = false;
   bool closeAskedAtStart_ = false;
+  // The form fades out to unload and takes no activation meanwhile (SetClosingFade).
+  bool closingFade_ = false;
   bool showing_ = false;
   int loadFadeAlpha_ = 0;
   bool loadFadeRunning_ = false;

@@ -151,6 +151,7 @@ vb::LRESULT ucAlphaSkinner::onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPAR
   // A window loaded again starts again.
   startOver_ = false;
   closeAskedAtStart_ = false;
+  closingFade_ = false;
   vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
   skinner_binding::FormProcs().erase(hWnd);
   oldWindowProc_ = nullptr;
