@@ -414,7 +414,7 @@ void ArchiveAgainstBuiltin(benchmark::State& state, const std::string& skin, boo
     ResetPeakResident();
     if (apply) {
       loaded =
-          mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits) ==
+          mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit()) ==
               mSkinUnpacker::WholeUnpack::Unpacked &&
           mSkinModule::InstallUnpackedSkin(skin, "Skin") == mSkinModule::SkinLoadResult::Loaded;
     } else {

@@ -19,7 +19,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxfixes-dev libxdamage-dev libxcursor-dev libxtst-dev libxi-dev
   libpixman-1-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth xdotool x11-utils openbox xcompmgr
+  xvfb xauth xdotool x11-utils openbox xcompmgr tint2 xterm
   time strace util-linux
   desktop-file-utils xdg-utils xclip
 )

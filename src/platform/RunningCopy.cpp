@@ -211,18 +211,20 @@ bool IsAnswerFor(const std::string& answer, const std::string& name) {
   return rest.substr(blank + 1) == name + "\n";
 }
 
-// The places to call, the recorded one first: it holds whatever this copy's environment
-// says. The record is only a hint: what listens there is asked like any other.
+// The places to call, the hinted ones first: they hold whatever this copy's environment
+// says. A hint is only a hint: what listens there is asked like any other.
 std::vector<std::string> placesToCall(const std::string& name,
-                                      const std::function<std::string()>& recordedPath) {
+                                      const std::function<std::vector<std::string>()>& hinted) {
   std::vector<std::string> paths = socketPaths(name, false);
-  if (recordedPath) {
-    const std::string recorded = recordedPath();
-    if (!recorded.empty() && recorded.front() == '/' && fitsAddress(recorded) &&
-        std::find(paths.begin(), paths.end(), recorded) == paths.end())
-      paths.insert(paths.begin(), recorded);
-  }
-  return paths;
+  if (!hinted) return paths;
+  std::vector<std::string> first;
+  for (const std::string& path : hinted())
+    if (!path.empty() && path.front() == '/' && fitsAddress(path) &&
+        std::find(first.begin(), first.end(), path) == first.end())
+      first.push_back(path);
+  for (const std::string& path : paths)
+    if (std::find(first.begin(), first.end(), path) == first.end()) first.push_back(path);
+  return first;
 }
 
 // Calls the place; the call, or none when nothing there takes calls (EAGAIN: it listens
@@ -268,7 +270,7 @@ bool hearCall(Call& call, const std::string& name, bool& answered, bool& wrong) 
 
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting,
-                                const std::function<std::string()>& recordedPath) {
+                                const std::function<std::vector<std::string>()>& hinted) {
   RunningCopyReply reply;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   std::vector<Call> calls;              // open, in the order their places were called
@@ -286,7 +288,7 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
       break;
     }
     // Looked up again every time: a copy still starting may not listen yet.
-    for (const std::string& path : placesToCall(name, recordedPath)) {
+    for (const std::string& path : placesToCall(name, hinted)) {
       auto same = [&](const Call& c) { return c.path == path; };
       if (std::find(passedOver.begin(), passedOver.end(), path) != passedOver.end() ||
           std::any_of(calls.begin(), calls.end(), same))

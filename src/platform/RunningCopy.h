@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -45,12 +46,13 @@ struct RunningCopyReply {
 // Asks the copy that answers under `name` and waits at most waitMs for its answer (a copy
 // that is only starting may not listen yet: it is asked again until the time is up).
 // Between looks `keepWaiting` is asked whether the copy still holds its place; when it
-// says no, the wait ends with `gone`. `recordedPath`, asked at every try, gives the socket
-// path the copy recorded (empty while it has recorded none); it is tried before the places
-// this copy's own environment names. The end of the session ends the wait at once.
+// says no, the wait ends with `gone`. `hinted`, asked at every try, gives socket paths
+// where the copy may listen (the one it recorded, those of the process that holds its
+// place); they are tried before the places this copy's own environment names. The end of
+// the session ends the wait at once.
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting,
-                                const std::function<std::string()>& recordedPath = {});
+                                const std::function<std::vector<std::string>()>& hinted = {});
 
 // The socket file a copy answering under `name` listens at (in the first of its places
 // whose folder is there); empty when there is none.

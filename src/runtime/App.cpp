@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/LockHolder.h"
 #include "platform/Module.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RunningCopy.h"
@@ -313,17 +314,33 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
     if (claim->PrevInstance()) recordedAt = claim->Recorded();
     return true;
   };
-  const win::RunningCopyReply asked =
-      win::AskRunningCopy(name, waitMs, stillHeld, [&recordedAt] { return recordedAt; });
+  // Where to call: the record, and, when only the folder is held (its lock file was
+  // replaced or removed, so the record says nothing), where the folder's holder listens,
+  // whatever the environment it was started from.
+  auto hinted = [&recordedAt] {
+    std::vector<std::string> places{recordedAt};
+    const long holder = FolderHeldElsewhere() ? win::LockHolder(Path()) : 0;
+    if (holder > 0) {
+      for (std::string& path : win::ListeningSocketPaths(holder)) places.push_back(std::move(path));
+    }
+    return places;
+  };
+  const win::RunningCopyReply asked = win::AskRunningCopy(name, waitMs, stillHeld, hinted);
   reply.answered = asked.answered;
   reply.gone = asked.gone;
   reply.pid = asked.pid;
   reply.foreign = asked.foreign;
-  // Only the folder was held, and no copy of this user's listens: what holds the folder is
-  // no copy of this program (a copy that is stopped still takes the call). This instance
-  // runs, on the lock file alone.
   if (!asked.answered && !asked.gone && asked.pid == 0 && FolderHeldElsewhere() &&
       !win::SessionEndRequested()) {
+    // Only the folder was held, and nothing answered: a copy of this program that holds it
+    // (stopped, or hanging) is one that runs and does not answer.
+    const long holder = win::LockHolder(Path());
+    if (holder > 0 && win::RunsThisProgram(holder)) {
+      reply.pid = holder;
+      return reply;
+    }
+    // What holds the folder is no copy of this program: this instance runs, on the lock
+    // file alone.
     std::unique_ptr<InstanceLock> claim = ClaimFile();
     if (claim->Holds()) {
       HoldLock(std::move(claim));

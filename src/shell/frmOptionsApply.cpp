@@ -255,7 +255,8 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   if (builtin) {
     if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
-  } else if (const auto unpacked = mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFileFits);
+  } else if (const auto unpacked =
+                 mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit());
              unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
     // An archive whose entries do not all unpack leaves Temp as it was. One that read well
     // but could not be written out leaves it half written: the files of the skin in use

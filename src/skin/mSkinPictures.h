@@ -155,14 +155,11 @@ struct SkinGraphicsCost {
 };
 SkinGraphicsCost MeasureSkinGraphics();
 
-// Whether a file of a skin archive is no picture the loader reads, or a picture no larger
-// than kMaxSkinPictureSide on a side as it decodes: the unpacker refuses a skin with one
-// that is larger before its files reach Temp, since no value could use it.
-bool SkinFileFits(std::span<const uint8_t> data);
-// The check of the files of one archive as they are unpacked: each one as SkinFileFits
-// has it, and the pictures together no more than kMaxSkinPicturePixels as they decode (a
-// skin of many large pictures is refused at the first picture past the budget, before the
-// rest is decoded). Each call gives a check with a budget of its own.
+// The check of the files of one archive as they are unpacked: a file that is no picture
+// the loader reads passes; a picture passes when it is no larger than kMaxSkinPictureSide
+// on a side and the pictures together are no more than kMaxSkinPicturePixels as they
+// decode (a skin of many large pictures is refused at the first picture past the budget,
+// before the rest is decoded). Each call gives a check with a budget of its own.
 std::function<bool(std::span<const uint8_t>)> SkinFilesFit();
 
 // The size LoadSkinPicture works on for the value, from the file's headers or the

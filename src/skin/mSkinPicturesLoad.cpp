@@ -204,11 +204,11 @@ win::HDC LoadSkinPicture(std::string_view kind, std::string_view value) {
 
 // An unpack may write all the picture files a skin's pixel budget allows, as 32-bit files.
 static_assert(mSkinUnpacker::kMaxUnpackedTotal >= size_t{kMaxSkinPicturePixels} * 4);
-// The unpacker refuses the pictures the store would refuse for their side, and far too
-// many pixels, before they are decoded; the skin's budget is kept as the files decode
-// (SkinFilesFit).
+// The unpacker refuses the pictures the store would refuse for their side, and those past
+// the skin's pixel budget together, from their headers before they are decoded; the files
+// are held to the same as they decode (SkinFilesFit).
 static_assert(mSkinUnpacker::kMaxPictureSide == kMaxSkinPictureSide);
-static_assert(mSkinUnpacker::kMaxPicturePixels >= kMaxSkinPicturePixels);
+static_assert(mSkinUnpacker::kMaxPicturePixels == kMaxSkinPicturePixels);
 
 namespace {
 
@@ -222,12 +222,6 @@ mSkinUnpacker::PictureNeed MeasurePictureHead(std::span<const uint8_t> head, siz
     (mSkinUnpacker::SetPictureMeasure(MeasurePictureHead), true);
 
 }  // namespace
-
-bool SkinFileFits(std::span<const uint8_t> data) {
-  win::PictureFileInfo info;
-  if (!win::ReadPictureInfo(data.data(), data.size(), info)) return true;
-  return std::max(info.decodeWidth, info.decodeHeight) <= kMaxSkinPictureSide;
-}
 
 std::function<bool(std::span<const uint8_t>)> SkinFilesFit() {
   return [pixels = int64_t{0}](std::span<const uint8_t> data) mutable {

@@ -68,7 +68,7 @@ constexpr size_t kMaxIniTotal = size_t{16} << 20;
 constexpr size_t kPictureHeadBytes = size_t{64} << 10;
 constexpr size_t kPictureSlackBytes = size_t{64} << 10;
 constexpr int64_t kMaxPictureSide = 4096;
-constexpr int64_t kMaxPicturePixels = int64_t{32} * 1024 * 1024;
+constexpr int64_t kMaxPicturePixels = int64_t{1} * 1024 * 1024;
 constexpr size_t kMaxOtherEntrySize = size_t{1} << 20;
 // Largest cursor file (.cur, .ani). A cursor of 256 x 256 pixels at 32 bits is 256 KB; an
 // animated one holds a few dozen such frames at most.

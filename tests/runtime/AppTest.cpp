@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LockHolder.h"
 #include "platform/Messages.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RunningCopy.h"
@@ -327,40 +328,61 @@ TEST(App, OneCopyRunsOnTheFolderWhateverBecomesOfItsLockFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartPlaces start;
+    // Later starts from the running copy's environment, and from one that names another
+    // runtime folder and another TMPDIR (where the copy's socket is not).
+    const std::string elsewhere = MakeTempFolder();
+    ASSERT_FALSE(elsewhere.empty());
+    Environment other = start.environment;
+    other.emplace_back("XDG_RUNTIME_DIR", elsewhere);
+    other.emplace_back("TMPDIR", elsewhere);
     {
       RunningStart running(start.environment);
       ASSERT_TRUE(Recorded(start.home));
       c.change(start.home + "/" + lockName, start.runtime);
-      for (int i = 0; i < 2; ++i) {
-        const LaterReply later = AskAsLaterStart(start.environment);
+      for (const Environment& environment : {start.environment, other, start.environment}) {
+        const LaterReply later = AskAsLaterStart(environment);
         EXPECT_EQ(later.code, 0) << "1: a second copy ran; 2: no answer";
         EXPECT_EQ(later.pid, long(running.pid));
       }
+      // A copy that is stopped answers nobody, yet it runs: no later start runs beside it.
+      ::kill(running.pid, SIGSTOP);
+      for (const Environment& environment : {start.environment, other}) {
+        const LaterReply later = AskAsLaterStart(environment, 1500);
+        EXPECT_EQ(later.code, 2) << "0: an answer; 1: a second copy ran";
+        EXPECT_EQ(later.pid, long(running.pid));
+      }
+      ::kill(running.pid, SIGCONT);
     }
     // With the copy gone, a start runs as the only copy.
-    EXPECT_EQ(LaterStart(start.environment), 1);
+    EXPECT_EQ(LaterStart(other), 1);
+    std::filesystem::remove_all(elsewhere);
   }
 }
 
 TEST(App, AProcessThatIsNoCopyHoldingTheFolderKeepsNoStartFromRunning) {
   StartPlaces start;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+  // Another program (sleep) holds the folder: the lock is taken before it starts and its
+  // descriptor passes to it. The pipe closes as it starts (or as the child fails).
+  int started[2];
+  ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
   const pid_t holder = ::fork();
   if (holder == 0) {
     const int fd = ::open(start.home.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    [[maybe_unused]] const ssize_t told = ::write(ready[1], "h", 1);
-    for (;;) ::pause();
+    ::execlp("sleep", "sleep", "1000", static_cast<char*>(nullptr));
+    ::_exit(1);
   }
+  ::close(started[1]);
   char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(::read(started[0], &byte, 1), 0);
+  ::close(started[0]);
+  ASSERT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the holder did not start";
+  ASSERT_EQ(win::LockHolder(start.home), long(holder));
+  EXPECT_FALSE(win::RunsThisProgram(holder));
   EXPECT_EQ(AskAsLaterStart(start.environment, 1500).code, 1)
       << "0: something answered; 2: no answer";
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 // A process that listens at `path` and says `answer` to every caller, as `uid`.

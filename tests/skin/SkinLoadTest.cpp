@@ -407,7 +407,7 @@ TEST_F(SkinLoadTest, SkinsWhosePicturesCostTooMuchAreRefusedBeforeAnyIsMade) {
   // As many pictures as the budget holds: measured to fit, without being made.
   WriteSkin("Full", {{"Skin.ini", Text(ImageKeys(kBudgetPictures, "file:Big.bmp;0"))},
                      {"Big.bmp", SkinPacker::StripedBitmap(1024, 1024)}});
-  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Full", false, mSkinModule::SkinFileFits));
+  ASSERT_TRUE(mSkinUnpacker::UnpackSkin("Full", false, mSkinModule::SkinFilesFit()));
   ASSERT_TRUE(mSkinModule::ReadSkinConfiguration(TempPath("Skin.ini")));
   const mSkinModule::SkinGraphicsCost full = mSkinModule::MeasureSkinGraphics();
   EXPECT_EQ(full.Pixels, mSkinModule::kMaxSkinPicturePixels);

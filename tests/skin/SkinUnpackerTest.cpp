@@ -221,6 +221,7 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
     std::vector<RawEntry> entries;
     bool unpacks;
     bool previewUnpacks;  // the INI files alone, into Temp/Temp
+    bool pastBudget = false;  // refused for its pictures' pixels, not as faulty
   } cases[] = {
       {"an INI file of the largest size",
        {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize))},
@@ -234,23 +235,25 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
        {Entry("Skin.ini", "[A]"), Entry("c.cur", zeros(mSkinUnpacker::kMaxCursorEntrySize + 1))},
        false,
        true},
-      {"named pictures within the limit",
-       {Entry("Skin.ini", names), Entry("z0.bmp", Bmp(4096, 3072, 32)),
-        Entry("z1.bmp", Bmp(4096, 3072, 32))},
+      {"named pictures of the skin's whole pixel budget",
+       {Entry("Skin.ini", names), Entry("z0.bmp", Bmp(1024, 512, 32)),
+        Entry("z1.bmp", Bmp(1024, 512, 32))},
        true,
        true},
       {"named pictures beyond it",
-       {Entry("Skin.ini", names), Entry("z0.bmp", Bmp(4096, 3072, 32)),
-        Entry("z1.bmp", Bmp(4096, 3072, 32)), Entry("z2.bmp", Bmp(4096, 3072, 32))},
+       {Entry("Skin.ini", names), Entry("z0.bmp", Bmp(1024, 512, 32)),
+        Entry("z1.bmp", Bmp(1024, 512, 32)), Entry("z2.bmp", Bmp(1, 1, 32))},
        false,
+       true,
        true},
   };
   for (const auto& c : cases) {
     app_.Write("Temp/InUse.bmp", "in use");
     WriteSkin("Large", SkinPacker::BuildArchive(c.entries));
     EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Large"),
-              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
-                        : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+              c.unpacks      ? mSkinUnpacker::WholeUnpack::Unpacked
+              : c.pastBudget ? mSkinUnpacker::WholeUnpack::EntryRefused
+                             : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
         << c.what;
     EXPECT_EQ(fs::exists(Temp() / "InUse.bmp"), !c.unpacks) << c.what;
     EXPECT_EQ(mSkinUnpacker::UnpackSkin("Large", true), c.previewUnpacks) << c.what;
@@ -518,12 +521,12 @@ TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
 
   // Pictures of zeros declared as they are, within what a skin may unpack: they unpack.
   // So does an entry that declares more than it holds (the CRC-32 checks what came).
-  const RawEntry honest = Entry("", Bmp(1024, 1024, 32));
+  const RawEntry honest = Entry("", Bmp(1024, 512, 32));
   const struct {
     const char* what;
     std::vector<RawEntry> entries;
   } accepted[] = {
-      {"two pictures of 4 MiB of zeros, declared as such", named({honest, honest})},
+      {"two pictures of 2 MiB of zeros, declared as such", named({honest, honest})},
       {"an entry declaring more than it holds", named({zeroBomb(1000, 1 << 20, true)})},
   };
   for (const auto& c : accepted) {
@@ -579,6 +582,77 @@ TEST_F(SkinUnpackerTest, PicturesAreBoundedByWhatTheirHeadersNeed) {
     if (!c.unpacks)
       EXPECT_LE(mUncompress::BytesDecoded() - before, mSkinUnpacker::kPictureHeadBytes + 4096)
           << c.what;
+  }
+}
+
+// The headers of a GIF file: a screen of width x height and a frame of frameW x frameH at
+// (left, top), whose pixels hold the code of one pixel (a frame of more pixels breaks past
+// its header).
+std::vector<uint8_t> Gif(uint16_t width, uint16_t height, uint16_t frameW = 1, uint16_t frameH = 1,
+                         uint16_t left = 0, uint16_t top = 0) {
+  std::vector<uint8_t> file = {'G', 'I',  'F',  '8',  '9', 'a', 0, 0,    0, 0, 0x80, 0,
+                               0,   0xff, 0xff, 0xff, 0,   0,   0, 0x2c, 0, 0, 0,    0,
+                               0,   0,    0,    0,    0,   2,   2, 0x44, 1, 0, 0x3b};
+  const auto put = [&](size_t at, uint16_t value) {
+    file[at] = uint8_t(value);
+    file[at + 1] = uint8_t(value >> 8);
+  };
+  put(6, width);
+  put(8, height);
+  put(20, left);
+  put(22, top);
+  put(24, frameW);
+  put(26, frameH);
+  return file;
+}
+
+// Pictures each within the limits but together past the skin's pixel budget (a GIF counts
+// its screen): refused from their headers, at the start's unpack and at the whole unpack
+// of the options alike, before any picture is decoded (the entry check, which sees decoded
+// files, is never asked; a frame that breaks past its header would make the archive
+// faulty) and with Temp untouched.
+TEST_F(SkinUnpackerTest, PicturesPastTheSkinsBudgetAreRefusedFromTheirHeaders) {
+  const std::vector<uint8_t> wide = Bmp(740, 740, 32);  // a little over half the budget
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures;
+    bool unpacks;
+  } cases[] = {
+      {"two 740 x 740 pictures", {{"a.bmp", wide}, {"b.bmp", wide}}, false},
+      {"a 1024 x 1024 GIF screen and a small picture",
+       {{"a.gif", Gif(1024, 1024, 1000, 1000, 24, 24)}, {"b.bmp", Bmp(16, 16, 24)}},
+       false},
+      {"a 740 x 740 picture and a small GIF", {{"a.bmp", wide}, {"b.gif", Gif(16, 16)}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ini = "[A]\r\n";
+    std::vector<RawEntry> entries;
+    for (const auto& [name, file] : c.pictures) {
+      ini += "Image" + name + "=file:" + name + ";1\r\n";
+      entries.push_back(Entry(name, file));
+    }
+    entries.insert(entries.begin(), Entry("Skin.ini", ini));
+    WriteSkin("Costly", SkinPacker::BuildArchive(entries));
+    fs::remove_all(Temp());
+    app_.Write("Temp/InUse.bmp", "in use");
+    int checked = 0;
+    const auto check = [&](std::span<const uint8_t>) { return ++checked > 0; };
+    const uint64_t before = mUncompress::BytesDecoded();
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Costly", check),
+              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
+                        : mSkinUnpacker::WholeUnpack::EntryRefused);
+    if (!c.unpacks) {
+      EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{"InUse.bmp"});
+    }
+    EXPECT_EQ(mSkinUnpacker::UnpackSkin("Costly", false, check), c.unpacks);
+    if (c.unpacks) {
+      EXPECT_EQ(checked, int(2 * entries.size()));
+      continue;
+    }
+    EXPECT_EQ(checked, 0) << "a picture was decoded before the refusal";
+    EXPECT_LE(mUncompress::BytesDecoded() - before,
+              2 * (ini.size() + c.pictures.size() * mSkinUnpacker::kPictureHeadBytes));
   }
 }
 

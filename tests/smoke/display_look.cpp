@@ -5,6 +5,11 @@
 //   display_look selection-owned NAME        status 0 when a client owns the X selection
 //   display_look keyboard-grabbed            status 0 when a client holds the keyboard
 //   display_look viewable WINDOW             status 0 when the window is mapped and viewable
+//   display_look holds-keyboard WINDOW [MS]  status 0 when the window is the desktop's active
+//                                            window (_NET_ACTIVE_WINDOW) and has the keyboard
+//                                            focus (the focus taken to its client window: the
+//                                            nearest one with WM_STATE above or below it);
+//                                            with MS, at every look (5 ms apart) for MS ms
 //   display_look corner WINDOW               its outer corner on the root: X Y
 //   display_look shows WINDOW                status 0 when the window is viewable with a
 //                                            shape that is not empty
@@ -12,6 +17,18 @@
 //                                            part, any case) that show something: viewable,
 //                                            a shape that is not empty, and larger than
 //                                            10 x 10; a line each: ID X Y WxH
+//   display_look titled CLASS                the desktop's windows (_NET_CLIENT_LIST) of that
+//                                            class (as for shown) with a title (WM_NAME not
+//                                            empty) that show something (see shows): a line
+//                                            each, the id in hex
+//   display_look typed CLASS TYPE            the desktop's windows of that class whose
+//                                            _NET_WM_WINDOW_TYPE holds _NET_WM_WINDOW_TYPE_TYPE
+//                                            (NORMAL, DIALOG, ...): a line each, the id in hex
+//   display_look tasks                       the desktop's windows that do not skip the
+//                                            taskbar (the task switcher's): the id in hex
+//   display_look frame CLASS WINDOW          the id (hex) of the frame a skinned window of that
+//                                            class draws around the window: untitled,
+//                                            transient for it, around it; status 1 when none
 //   display_look popup CLASS                 the id of the viewable popup-menu window of
 //                                            that class wider than 40 pixels (an open
 //                                            menu); status 1 when there is none
@@ -278,6 +295,75 @@ void windowsBelow(Display* d, Window w, std::vector<Window>& out) {
   if (children) XFree(children);
 }
 
+bool hasProperty(Display* d, Window w, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
+}
+
+// The client window a focus window belongs to: itself or its nearest ancestor that the
+// window manager gave WM_STATE, else the first such window below it (a frame that holds
+// the focus for its client); the window itself where there is none.
+Window clientOf(Display* d, Window focus) {
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  for (Window w = focus; w != None;) {
+    if (hasProperty(d, w, state)) return w;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    w = w == root ? None : parent;
+  }
+  std::vector<Window> below;
+  windowsBelow(d, focus, below);
+  for (Window w : below)
+    if (hasProperty(d, w, state)) return w;
+  return focus;
+}
+
+// Whether window W is the desktop's active window and has the focus: one process looks
+// at both, so a poll of the keyboard's holder costs a few milliseconds, not the start of
+// two tools, and a watch over a span of time sees every change that lasts.
+bool holdsKeyboard(Display* d, Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window active = None;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    active = Window(*reinterpret_cast<const unsigned long*>(data));
+  if (data) XFree(data);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return active == w && focus != None && focus != PointerRoot && clientOf(d, focus) == w;
+}
+
+// holds-keyboard WINDOW [MS]: at one look, or at every look (5 ms apart) for MS ms.
+int holdsKeyboard(int argc, char** argv) {
+  using clock = std::chrono::steady_clock;
+  const std::vector<int> span = numbers(argc, argv, 3);
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(argv[2]);
+  const auto until = clock::now() + std::chrono::milliseconds(span.empty() ? 0 : span[0]);
+  bool holds = holdsKeyboard(d, w);
+  while (holds && clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    holds = holdsKeyboard(d, w);
+  }
+  XCloseDisplay(d);
+  return holds ? 0 : 1;
+}
+
 // Whether a viewable window shows something: a window with an empty bounding shape (the
 // program's hidden windows, kept mapped) shows nothing.
 bool emptyShape(Display* d, Window w) {
@@ -354,19 +440,25 @@ int shows(const char* window) {
   return yes ? 0 : 1;
 }
 
+// Whether a window is of a class (either part of WM_CLASS, any case).
+bool ofClass(Display* d, Window w, const char* windowClass) {
+  XClassHint hint{};
+  if (!XGetClassHint(d, w, &hint)) return false;
+  const bool ours = (hint.res_name && strcasecmp(hint.res_name, windowClass) == 0) ||
+                    (hint.res_class && strcasecmp(hint.res_class, windowClass) == 0);
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return ours;
+}
+
 // The viewable windows of a class (either part of WM_CLASS, any case).
 std::vector<Window> viewableOfClass(Display* d, const char* windowClass) {
   std::vector<Window> all, out;
   windowsBelow(d, DefaultRootWindow(d), all);
   for (Window w : all) {
-    XClassHint hint{};
-    if (!XGetClassHint(d, w, &hint)) continue;
-    const bool ours = (hint.res_name && strcasecmp(hint.res_name, windowClass) == 0) ||
-                      (hint.res_class && strcasecmp(hint.res_class, windowClass) == 0);
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
     XWindowAttributes a;
-    if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) out.push_back(w);
+    if (ofClass(d, w, windowClass) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+      out.push_back(w);
   }
   return out;
 }
@@ -418,6 +510,125 @@ int shown(const char* windowClass) {
   }
   XCloseDisplay(d);
   return 0;
+}
+
+bool titled(Display* d, Window w, Atom name = XA_WM_NAME) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(d, w, name, 0, 1, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     data && format == 8 && count > 0;
+  if (data) XFree(data);
+  return named;
+}
+
+// The desktop's windows (_NET_CLIENT_LIST), in its order.
+std::vector<Window> clientList(Display* d) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Window> out;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0,
+                         4096, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32)
+    for (unsigned long i = 0; i < count; ++i)
+      out.push_back(Window(reinterpret_cast<const unsigned long*>(data)[i]));
+  if (data) XFree(data);
+  return out;
+}
+
+// The desktop's windows of a class that pass `keep`, as hex ids.
+template <typename Keep>
+int clientsOfClass(const char* windowClass, Keep keep) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  for (Window w : clientList(d))
+    if (ofClass(d, w, windowClass) && keep(d, w)) std::printf("0x%lx\n", w);
+  XCloseDisplay(d);
+  return 0;
+}
+
+int titledWindows(const char* windowClass) {
+  return clientsOfClass(windowClass, [](Display* d, Window w) {
+    XWindowAttributes a;
+    return titled(d, w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
+           !emptyShape(d, w);
+  });
+}
+
+// The desktop's windows that its task switcher lists: those not skipping the taskbar.
+int tasks() {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  const Atom skip = XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  for (Window w : clientList(d)) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool skips = false;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32)
+      for (unsigned long i = 0; i < count; ++i)
+        skips = skips || reinterpret_cast<const unsigned long*>(data)[i] == skip;
+    if (data) XFree(data);
+    if (!skips) std::printf("0x%lx\n", w);
+  }
+  XCloseDisplay(d);
+  return 0;
+}
+
+int typedWindows(const char* windowClass, const char* windowType) {
+  const std::string type = std::string("_NET_WM_WINDOW_TYPE_") + windowType;
+  return clientsOfClass(windowClass,
+                        [&](Display* d, Window w) { return hasWindowType(d, w, type.c_str()); });
+}
+
+// A window's rectangle on the root: X Y W H (false for a window that is not there).
+bool rectangleOf(Display* d, Window w, int box[4]) {
+  XWindowAttributes a;
+  Window child = None;
+  if (!XGetWindowAttributes(d, w, &a) ||
+      !XTranslateCoordinates(d, w, a.root, 0, 0, &box[0], &box[1], &child))
+    return false;
+  box[2] = a.width;
+  box[3] = a.height;
+  return true;
+}
+
+// The frame a skinned window of a class draws around window W: an untitled window of the
+// class, transient for W, whose rectangle holds W's with room on every side (the frame's
+// buttons are untitled and transient for W too, but small).
+int frameOf(const char* windowClass, const char* window) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(window);
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  int inner[4];
+  std::vector<Window> all;
+  if (rectangleOf(d, w, inner)) windowsBelow(d, DefaultRootWindow(d), all);
+  int status = 1;
+  for (Window f : all) {
+    Window owner = None;
+    int box[4];
+    if (!ofClass(d, f, windowClass) || !XGetTransientForHint(d, f, &owner) || owner != w ||
+        titled(d, f, XA_WM_NAME) || titled(d, f, netName) || !rectangleOf(d, f, box))
+      continue;
+    if (box[0] < inner[0] && box[1] < inner[1] && box[0] + box[2] > inner[0] + inner[2] &&
+        box[1] + box[3] > inner[1] + inner[3]) {
+      std::printf("0x%lx\n", f);
+      status = 0;
+      break;
+    }
+  }
+  XCloseDisplay(d);
+  return status;
 }
 
 int rootPixels(int argc, char** argv) {
@@ -548,11 +759,16 @@ int main(int argc, char** argv) {
   if (what == "selection-owned" && argc == 3) return selectionOwned(argv[2]);
   if (what == "keyboard-grabbed" && argc == 2) return keyboardGrabbed();
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
+  if (what == "holds-keyboard" && (argc == 3 || argc == 4)) return holdsKeyboard(argc, argv);
   if (what == "corner" && argc == 3) return corner(argv[2]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
   if (what == "shown" && argc == 3) return shown(argv[2]);
+  if (what == "titled" && argc == 3) return titledWindows(argv[2]);
+  if (what == "tasks" && argc == 2) return tasks();
+  if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
+  if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "icon") return icon(argc, argv);

@@ -12,7 +12,10 @@
 # tools and dialogs open one window, which closes again), Super+K in the options window's
 # hot-key box keeps no hot key, the context-menu key opens the log's menu, and Insert
 # writes one separator line into the log, which the program keeps in log.txt when it ends.
-# Usage: keyboard_table.sh PROGRAM PRESENTER [PART] (PART: table, the default, or windows).
+# PART "table1" and "table2" type every other row of the table (the odd rows, the even
+# rows), so that the table's two halves run side by side as two tests.
+# Usage: keyboard_table.sh PROGRAM PRESENTER [PART] (PART: table, the default, table1,
+# table2 or windows).
 # Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
@@ -122,15 +125,24 @@ F6 back to decimal    | F5 f f                       | F6                    | 2
 EOF
 }
 
+# A cell's words, one space apart.
+words() {
+  local -a w
+  read -r -a w <<<"$1"
+  echo "${w[*]}"
+}
 # Types every row of the table and reads the display back after each.
 check_table() {
   step="keyboard table"
+  local half=${part#table} row=0
   rows=0
   wrong=()
   while IFS='|' read -r name start keys want; do
-    name=$(echo "$name" | xargs)
+    name=$(words "$name")
     [ -z "$name" ] || [[ "$name" == \#* ]] && continue
-    start=$(echo "$start" | xargs) keys=$(echo "$keys" | xargs) want=$(echo "$want" | xargs)
+    row=$((row + 1))
+    [ -z "$half" ] || [ $((row % 2)) = $((half % 2)) ] || continue
+    start=$(words "$start") keys=$(words "$keys") want=$(words "$want")
     [[ "$want" == copied:* ]] && clipboard_holds "<mark>"
     pasting=
     if [[ "$start" == clip:* ]]; then
@@ -163,7 +175,7 @@ check_table() {
   [ "${#wrong[@]}" = 0 ] || fail "${#wrong[@]} of $rows rows went wrong:$(printf '\n  %s' "${wrong[@]}")"
   echo "ok: $step, $rows rows (${SECONDS} s)"
 }
-if [ "$part" = table ]; then
+if [[ "$part" == table* ]]; then
   check_table
   echo "PASS"
   exit 0
@@ -174,14 +186,7 @@ fi
 # mapped while hidden (at alpha 0), so a window counts by what it shows; a skinned window's
 # frame is an untitled window of its own.
 shown() { look shows "$1"; }
-program_windows() {
-  local w props
-  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
-    props=$(xprop -id "$w" WM_CLASS WM_NAME 2>/dev/null)
-    [[ "$props" == *OrvelCalc* && "$props" =~ WM_NAME\([A-Z0-9_]*\)\ =\ \"[^\"] ]] || continue
-    shown "$w" && echo "$w"
-  done | sort
-}
+program_windows() { look titled OrvelCalc | sort; }
 log= scientific=
 poll eval 'log=$(named "^Log"); scientific=$(named "^Scientific$"); [ -n "$log" ] && [ -n "$scientific" ]' ||
   fail "no log or scientific window"

@@ -8,13 +8,16 @@
 #   xmessage (as a taskbar's entry does);
 # - "switcher": OK, and Alt+Tab as soon as the closing options window has left the window
 #   manager's list, so that the task switcher reaches xmessage, not the calculator.
-# Each way is tried TRIES times (5 unless the environment says otherwise); after each the
-# options window is gone, the program rests and xmessage holds the keyboard throughout
-# the next 30 looks (1.5 s and more).
-# Usage: x11_choice_after_ok.sh PROGRAM PANEL. Exit 77 (skipped) where a tool is missing.
+# The way WAY (taskbar or switcher; both, one after the other, when none is named) is
+# tried TRIES times (5 unless the environment says otherwise); after each the options
+# window is gone, the program rests and xmessage holds the keyboard at every look (5 ms
+# apart) throughout the next 2 s.
+# Usage: x11_choice_after_ok.sh PROGRAM PANEL [WAY]. Exit 77 (skipped) where a tool is
+# missing.
 set -u
 program=$1
 panel=$2
+ways=${3:-taskbar switcher}
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 need Xvfb openbox xdotool xprop xwininfo xmessage
@@ -50,14 +53,8 @@ on_panel=("$((screen_w / 2))" "$((screen_h - panel_h / 2))")
 
 # Whether the window manager lists window W among its windows (the task switcher's).
 managed() { xprop -root _NET_CLIENT_LIST | grep -qi "$(hex "$1")\b"; }
-# Whether xmessage holds the keyboard at each of LOOKS looks, 0.05 s apart.
-keeps_keyboard() {
-  local look
-  for look in $(seq "$1"); do
-    holds_keyboard "$other" || return 1
-    sleep 0.05
-  done
-}
+# Whether xmessage holds the keyboard at every look for MS milliseconds.
+keeps_keyboard() { look holds-keyboard "$other" "$1"; }
 
 # The calculator takes the keyboard (a click on its caption), opens its options window
 # (Ctrl+O) and waits until it holds the keyboard and rests; sets options.
@@ -73,7 +70,7 @@ open_options() {
 }
 
 tries=${TRIES:-5}
-for way in taskbar switcher; do
+for way in $ways; do
   for try in $(seq "$tries"); do
     step="$way, try $try"
     open_options
@@ -92,7 +89,7 @@ for way in taskbar switcher; do
     esac
     poll eval '[ -z "$(named "^Options$")" ] && [ -e "$shot.rest" ]' ||
       fail "the options window did not close, or the program did not rest after it"
-    keeps_keyboard 30 || fail "the calculator took the keyboard back from xmessage"
+    keeps_keyboard 2000 || fail "the calculator took the keyboard back from xmessage"
   done
   mark
 done

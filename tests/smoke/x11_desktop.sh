@@ -34,12 +34,7 @@ start_panel "$panel" "$panel_h"
 # The windows the window manager manages, and the task switcher's list: those not
 # skipping the taskbar.
 clients() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g' | tr ' ' '\n'; }
-tasks() {
-  local w
-  for w in $(clients); do
-    xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
-  done
-}
+tasks() { look tasks; }
 describe() {
   local w=$1
   echo "$w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | sed 's/.*= //' | tr '\n' ' ')"
@@ -133,15 +128,6 @@ mark; step="task switcher"
 poll has_focus "$main" || fail "the main window did not take the focus at the start"
 # The start is over when the splash window is gone and the menu bar, which the main
 # window's keys go through, stands over the main window (a slow machine takes a while).
-splash_gone() {
-  local w
-  for w in $(clients); do
-    [ "$w" = "$(hex "$main")" ] && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
-  done
-  return 0
-}
 poll_limit=$start_limit
 poll splash_gone || fail "the splash window did not go"
 poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar"' ||
@@ -258,20 +244,7 @@ poll eval 'grapher=$(named "^Grapher$"); [ -n "$grapher" ] && managed "$grapher"
 # Its frame: the untitled window transient for it.
 # (The frame's buttons are untitled windows transient for it too: the frame is the one
 # around the grapher.)
-find_frame() {
-  local w x y w_ h gx gy gw gh
-  read -r gx gy gw gh < <(geometry "$grapher")
-  for w in $(program_windows); do
-    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(hex "$grapher")$" || continue
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-    read -r x y w_ h < <(geometry "$w")
-    [ "$x" -lt "$gx" ] && [ "$y" -lt "$gy" ] && [ $((x + w_)) -gt $((gx + gw)) ] &&
-      [ $((y + h)) -gt $((gy + gh)) ] || continue
-    frame=$w
-    return 0
-  done
-  return 1
-}
+find_frame() { frame=$(look frame OrvelCalc "$grapher"); }
 frame=
 poll find_frame || fail "no frame window around the grapher"
 # The built-in skin's maximise button: 18 pixels square, 60 pixels left of the frame's

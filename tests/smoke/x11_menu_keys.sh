@@ -26,16 +26,6 @@ fail() {
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
-# The splash window: a normal window of the program's besides the main window.
-splash_gone() {
-  local w
-  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
-    [ "$((w))" = "$main" ] && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
-  done
-  return 0
-}
 # Whether a window shows: the program keeps its hidden log and scientific windows mapped
 # at alpha 0, which (without a compositing manager) leaves them an empty shape.
 shown() {

@@ -35,17 +35,6 @@ fail() {
 }
 # The menu bar stands on the main window: its X window's corner is the main window's.
 bar_on_main() { [ "$(corner "$bar")" = "$(corner "$main")" ]; }
-# The splash window: a normal window of the program's besides the main window.
-splash_gone() {
-  local w
-  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
-    [ "$((w))" = "$main" ] && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null | grep -q OrvelCalc || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_NORMAL && return 1
-  done
-  return 0
-}
-
 for run in $(seq "$starts"); do
   rm -rf "$work/home"
   mkdir -p "$work/home"
@@ -85,7 +74,7 @@ for run in $(seq "$starts"); do
       [ "$looks" -ge 5 ] && [ $((${EPOCHREALTIME/./} - shown_at)) -ge 1000000 ] && break
     fi
     kill -0 "$prog" 2>/dev/null || fail "the program ended"
-    sleep 0.05
+    nap 0.05
   done
   [ "$looks" -ge 5 ] || fail "Ctrl+W did not open the expression calculator"
   end_program

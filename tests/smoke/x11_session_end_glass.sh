@@ -28,10 +28,12 @@ window_of() {
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
-# Milliseconds from the signal until the program has saved and let go of its windows: a
-# quiet machine takes well under 1 s; the sanitizer build at a load of 30 on 8 cores some
-# 6 s (the glass frames read this screen at every update). A program that still waited
-# for the frames' screen reads took many seconds more there, or never ended.
+# Milliseconds from the signal until the program has saved and let go of its windows, a
+# bound only against a hang (what is checked is that the save is kept): a quiet machine
+# takes well under 1 s, as does the build without the sanitizer with every core busy (a
+# load of 20 on 8 cores); the sanitizer build at a load of 30 some 6 s (the glass frames
+# read this screen at every update). A program that still waited for the frames' screen
+# reads took many seconds more there, or never ended.
 saved_bound=10000
 
 # A program folder with the Amber skin, logging on and a one-line log; starts the program.

@@ -5,6 +5,8 @@
 #   with connections it never takes: each start says within seconds, on standard error and
 #   in a message box, that the copy runs but does not answer, and one SIGTERM then ends it
 #   with status 1.
+# - The lock file removed or replaced under the running copy (running again): later starts
+#   from another runtime folder and TMPDIR hand over to the copy in silence.
 # - A program folder that cannot hold the lock file, no runtime folder: the lock goes to a
 #   folder of this user in /tmp, and its lock file is removed at the end of the run. When
 #   another user made that folder first, and every name the program took after it once,
@@ -34,6 +36,16 @@ window_of() {
   done
 }
 main_shown() { [ -n "$(window_of "$1" "^Orvel Calculator v2.0\$")" ]; }
+# The later start $1 (its standard error in $2) ended with status 0 and said nothing, the
+# running copy $3 runs on; $4 names the start.
+handed_over() {
+  local status
+  poll ended "$1" || fail "the later start ($4) did not end: a second copy runs"
+  wait "$1"
+  status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$2" ] || fail "the later start ($4) ended with status $status: $(cat "$2")"
+  alive "$3" || fail "the first copy ended"
+}
 told() { grep -q "^Orvel Calculator is already running.* but does not answer\.\$" "$work/start$1.err"; }
 
 "$program" 2>"$work/first.err" &
@@ -78,6 +90,25 @@ for round in 1 2 3; do
   done
 done
 kill -CONT "$first"
+mark
+
+step="lock file swapped"
+# The lock file removed, replaced by a file or by a link while the copy runs: a later start
+# from another runtime folder and TMPDIR (where the copy's socket is not) hands over to it,
+# at once and in silence.
+mkdir -m 700 "$work/other-runtime" "$work/other-tmp"
+lock="$ORVELCALC_HOME/.orvelcalc.lock"
+for how in removed file link; do
+  rm -f "$lock"
+  case $how in
+    file) echo "$work/nothing.sock" >"$lock" ;;
+    link) ln -s "$work/elsewhere" "$lock" ;;
+  esac
+  XDG_RUNTIME_DIR="$work/other-runtime" TMPDIR="$work/other-tmp" "$program" 2>"$work/swapped.err" &
+  pids+=($!)
+  handed_over $! "$work/swapped.err" "$first" "lock file $how"
+done
+mark
 kill -TERM "$first"
 poll ended "$first" || fail "the first copy did not end"
 mark
@@ -163,13 +194,7 @@ else
     for runtime in none own; do
       if [ "$runtime" = own ]; then start_as_user "$work/later.err" XDG_RUNTIME_DIR="$work/user/run"
       else start_as_user "$work/later.err"; fi
-      later=$started_pid
-      poll ended "$later" || fail "the later start ($runtime runtime folder, round $round) did not end"
-      wait "$later"
-      status=$?
-      [ "$status" -eq 0 ] && [ ! -s "$work/later.err" ] ||
-        fail "the later start ($runtime runtime folder, round $round) ended with status $status: $(cat "$work/later.err")"
-      alive "$prog" || fail "the first copy ended"
+      handed_over "$started_pid" "$work/later.err" "$prog" "$runtime runtime folder, round $round"
     done
   done
   kill -TERM "$prog"

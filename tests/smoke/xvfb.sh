@@ -14,6 +14,12 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pw
 # can hang for ever before its exec, still holding the program's files and sockets.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/orvelcalc-tests-have-no-session-bus"
 
+# A pause of SECONDS without starting a process: a read that times out on a pipe nobody
+# writes to. A poll pauses twenty times a second, and a `sleep` started as often costs a
+# busy machine more than the looks themselves.
+exec {nap_fd}<> <(:)
+nap() { read -rt "$1" -u "$nap_fd" _; return 0; }
+
 # Skips the test, naming the tool, unless every tool named is installed.
 need() {
   local tool
@@ -77,7 +83,7 @@ end_processes() {
   local p until=$((SECONDS + end_patience))
   send_signal TERM "${pids[@]}"
   for p in "${pids[@]}"; do
-    while alive "$p" && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
+    while alive "$p" && [ "$SECONDS" -lt "$until" ]; do nap 0.05; done
     if alive "$p"; then
       echo "note: process $p ($(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-80)) did not end on SIGTERM within ${end_patience} s: killed"
       kill -9 "$p" 2>/dev/null
@@ -180,7 +186,7 @@ poll() {
   local until=$((SECONDS + poll_limit))
   until "$@"; do
     [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.05
+    nap 0.05
   done
 }
 # Reports the caller's step passed, with the seconds since the start.
@@ -206,11 +212,12 @@ settled() {
   local window=$1
   poll eval 'viewable "$window" && [ -e "$shot.rest" ]'
 }
-# The desktop's active window and the keyboard focus, as hex window ids; whether both are
-# window W's; a window's id and name, for a failure's report.
+# The desktop's active window and the keyboard focus, as hex window ids, for a failure's
+# report; whether both are window W's (one look, cheap enough to watch a span closely); a
+# window's id and name.
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
-holds_keyboard() { [ "$(active)" = "$(hex "$1")" ] && [ "$(focus)" = "$(hex "$1")" ]; }
+holds_keyboard() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look holds-keyboard "$1"; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
 # Whether the menu bar's popup window, which shows its drop-downs and the tray menu, is
 # open: the program's popup-menu window of a menu's size on the screen.
@@ -308,6 +315,9 @@ sdl_started() {
   [ "$splash" = "$desk" ] && [ "$paste" != "$desk" ] &&
     look shot "$1" still 20 120 80 160 >/dev/null
 }
+# Whether the start's splash window has gone: the program has no normal window on the
+# desktop besides its main window `main` (one look, however many windows there are).
+splash_gone() { ! look typed OrvelCalc NORMAL | grep -qvix "$(hex "$main")"; }
 # The first window whose name matches, whether a window is viewable, a window id in hex.
 named() { xdotool search --name "$1" 2>/dev/null | head -1; }
 # xwininfo on window WINDOW (its options after it), and nothing where WINDOW is no window

@@ -32,6 +32,7 @@
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowSystem.h"
+#include "platform/present/x11/X11Connection.h"
 #include "platform/present/x11/X11Presenter.h"
 
 #include "calculator/CalcClipboard.h"
@@ -1460,6 +1461,38 @@ TEST_F(X11PresenterTest, ThePersonsChoiceOnTheTaskbarOutweighsTheProgramsOlderAc
   settle(kMomentMs);
   EXPECT_TRUE(hasFocus(xtool));
   EXPECT_EQ(GetActiveWindow(), tool);
+}
+
+// The person's choice of another program stands against the program's own presses by the
+// server's time, not by the order the program reads them in: a press the window manager
+// held back behind its grab (a click on OK) reaches the program after the raw report of a
+// later press elsewhere (at once on a taskbar), and does not end that later choice.
+TEST(X11ChoiceTest, AChoiceElsewhereEndsOnlyWithAnOwnPressThatIsNotOlder) {
+  struct Case {
+    const char* what;
+    Time choice;  // the raw press elsewhere (CurrentTime: not told)
+    Time own;     // the program's own press read after it
+    bool elsewhere;
+  };
+  const Case cases[] = {
+      {"the program's own press, reported first on the root", 1000, 1000, false},
+      {"an own press after the choice", 1000, 1200, false},
+      {"an own press held back, older than the choice", 1000, 950, true},
+      {"older across the clock's wrap", 5, 0xFFFFFFF0, true},
+      {"newer across the clock's wrap", 0xFFFFFFF0, 5, false},
+      {"a choice without a time", CurrentTime, 950, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x11::Connection conn;
+    conn.ownPress(900);
+    EXPECT_FALSE(conn.choiceElsewhere);
+    conn.choseElsewhere(c.choice);
+    EXPECT_TRUE(conn.choiceElsewhere);
+    conn.ownPress(c.own);
+    EXPECT_EQ(conn.choiceElsewhere, c.elsewhere);
+    EXPECT_EQ(conn.lastUserTime, c.own) << "a request names the person's latest act on the program";
+  }
 }
 
 // The person chooses another program (a click on its window, or its entry on the

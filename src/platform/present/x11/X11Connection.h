@@ -64,12 +64,26 @@ struct Connection {
   // Whether the person's latest choice went elsewhere: a press that reached no window of
   // the program, or a taskbar's request to activate another program's window, came after
   // the program's own latest press (which the program's requests name as their time).
+  // `choiceTime` is the server's time of that choice (CurrentTime where it was not told).
   bool choiceElsewhere = false;
-  // A press the program received itself (a key, a button, its tray icon, its hot key).
+  Time choiceTime = CurrentTime;
+  // The person chose elsewhere at `time`: every press reports itself first on the root
+  // (its raw event), the program's own press following as an event of its window.
+  void choseElsewhere(Time time) {
+    choiceElsewhere = true;
+    choiceTime = time;
+  }
+  // A press the program received itself (a key, a button, its tray icon, its hot key). It
+  // ends a choice elsewhere that it does not come after: the server may hold a press back
+  // behind a window manager's grab and hand it on after later presses were reported (a
+  // click on OK, then at once on a taskbar), and such a press is older than that choice.
   void ownPress(Time time) {
     lastUserTime = time;
-    choiceElsewhere = false;
+    if (choiceElsewhere && (choiceTime == CurrentTime || !timeAfter(choiceTime, time)))
+      choiceElsewhere = false;
   }
+  // Whether server time `a` comes after `b` (the millisecond clock wraps around).
+  static bool timeAfter(Time a, Time b) { return int32_t(uint32_t(a) - uint32_t(b)) > 0; }
   Time lastEventTime = CurrentTime;
 
   // The connection broke (the X server ended, its socket closed): Xlib neither ends the

@@ -108,7 +108,7 @@ class Presenter : public EventSource {
   bool drain();
   void dispatch(XEvent& e);
   // The steps of dispatch. A raw event of a device (XInput 2), seen wherever it happens.
-  void rawDeviceEvent(int evtype);
+  void rawDeviceEvent(int evtype, Time time);
   // Keeps the time of an event that carries one.
   void noteEventTime(const XEvent& e);
   void noteActivationRequest(const XEvent& e);
@@ -551,7 +551,12 @@ void Presenter::followPointerElsewhere() {
 
 void Presenter::dispatch(XEvent& e) {
   if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
-    rawDeviceEvent(e.xcookie.evtype);
+    Time time = CurrentTime;
+    if (XGetEventData(c_.dpy, &e.xcookie)) {
+      time = static_cast<const XIRawEvent*>(e.xcookie.data)->time;
+      XFreeEventData(c_.dpy, &e.xcookie);
+    }
+    rawDeviceEvent(e.xcookie.evtype, time);
     return;
   }
   noteEventTime(e);
@@ -576,7 +581,7 @@ void Presenter::dispatch(XEvent& e) {
   }
 }
 
-void Presenter::rawDeviceEvent(int evtype) {
+void Presenter::rawDeviceEvent(int evtype, Time time) {
   if (evtype == XI_RawMotion) pointerMoved_ = true;
   // A press anywhere on the desktop: the X server reports it here before the event
   // itself, so where the program receives the press (a window of its own, its tray icon,
@@ -585,7 +590,7 @@ void Presenter::rawDeviceEvent(int evtype) {
     NoteOtherProgramInput();
     mirror_.userPressed();
     // Elsewhere until the press reaches one of the program's windows (its event follows).
-    c_.choiceElsewhere = true;
+    c_.choseElsewhere(time);
   }
   // A key released while the program does not have the keyboard (an open menu's grab
   // ended with the key still down, and its release went to the program in front): the
@@ -601,8 +606,15 @@ void Presenter::rawDeviceEvent(int evtype) {
 void Presenter::noteActivationRequest(const XEvent& e) {
   constexpr long kSourcePager = 2;
   if (e.type == ClientMessage && e.xclient.message_type == c_.atoms.netActiveWindow &&
-      e.xclient.data.l[0] == kSourcePager)
-    c_.choiceElsewhere = !mirror_.hwndOf(e.xclient.window);
+      e.xclient.data.l[0] == kSourcePager) {
+    const Time time = Time(e.xclient.data.l[1]);
+    if (!mirror_.hwndOf(e.xclient.window))
+      c_.choseElsewhere(time);
+    else if (time != CurrentTime)
+      c_.ownPress(time);  // the person chose the program through the taskbar
+    else
+      c_.choiceElsewhere = false;
+  }
 }
 
 void Presenter::noteEventTime(const XEvent& e) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The person's choice of another program right after OK in the options window, on a
+# desktop with a real taskbar (a virtual display with openbox and tint2, started by the
+# script; xterm is the other program), stays the person's:
+# - "taskbar": OK, and at once a click on the xterm's entry in the taskbar (the taskbar
+#   asks the window manager to activate the xterm while the options window still fades);
+# - "switcher": OK, and at once Alt+Tab (the closing options window leaves the window
+#   manager's list from the start of its fade), so that the task switcher goes from the
+#   calculator to the xterm.
+# After each the xterm holds the keyboard at every look from its activation until 3 s
+# after the click and the options window is gone. Each way is tried TRIES times (3 unless
+# the second argument says otherwise), each from a click on the calculator's caption.
+# Usage: x11_taskbar_choice.sh PROGRAM [TRIES]. Exit 77 (skipped) where a tool is missing.
+set -u
+program=$1
+tries=${2:-3}
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+need Xvfb openbox xdotool xprop tint2 xterm
+start_work
+
+screen_w=1280
+screen_h=800
+panel_h=32
+start_xvfb "${screen_w}x${screen_h}x24"
+start_desktop
+shot="$work/frame.png"
+
+step=start
+fail() {
+  echo "FAIL ($step): $*"
+  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
+  echo "--- window manager"; tail -n 5 "$work/openbox.log"
+  echo "--- taskbar"; tail -n 5 "$work/tint2.log"
+  echo "--- program"; cat "$work/program.err" 2>/dev/null
+  exit 1
+}
+
+# The taskbar along the bottom edge: entries of at most 200 pixels from its left end, in
+# the order the windows came.
+cat >"$work/tint2rc" <<EOF
+panel_items = T
+panel_size = 100% $panel_h
+panel_position = bottom center horizontal
+panel_layer = top
+strut_policy = follow_size
+taskbar_mode = single_desktop
+task_maximum_size = 200 $panel_h
+mouse_left = toggle_iconify
+EOF
+HOME="$work" tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+pids+=($!)
+poll eval 'panel=$(xdotool search --class tint2 2>/dev/null | head -1); [ -n "$panel" ] && viewable "$panel"' ||
+  fail "tint2 did not show"
+# The xterm comes first, so its entry is the taskbar's first.
+HOME="$work" xterm -T "the other program" -geometry 60x10+800+150 -e sleep 100000 >"$work/xterm.log" 2>&1 &
+pids+=($!)
+xterm=
+poll eval 'xterm=$(named "^the other program$"); [ -n "$xterm" ] && viewable "$xterm"' || fail "xterm did not show"
+entry=(100 "$((screen_h - panel_h / 2))")
+
+start_program_settled
+read -r mx my _ _ < <(geometry "$main")
+# The built-in skin's frame: its caption band 14 pixels above the main window's top.
+caption=("$((mx + 160))" "$((my - 14))")
+# The entry stands where it is expected: a click on it gives the xterm the keyboard.
+xdotool mousemove "${entry[@]}" click 1
+poll holds_keyboard "$xterm" || fail "a click on the taskbar's first entry did not give the xterm the keyboard"
+
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+# Whether the options window is gone and the program rests.
+closed() { [ -z "$(named "^Options$")" ] && [ -e "$shot.rest" ]; }
+# The xterm holds the keyboard at every look until both the options window is gone and
+# 3 s have passed since CLICKED (milliseconds); it may take a moment to get it first.
+xterm_keeps_keyboard() {
+  local clicked=$1
+  poll holds_keyboard "$xterm" || fail "the xterm never got the keyboard"
+  until closed && [ "$(now_ms)" -ge $((clicked + 3000)) ]; do
+    holds_keyboard "$xterm" ||
+      fail "$(($(now_ms) - clicked)) ms after the click the xterm no longer holds the keyboard"
+    [ "$(now_ms)" -lt $((clicked + wait_limit * 1000)) ] || fail "the options window did not close"
+    sleep 0.05
+  done
+}
+
+# The calculator takes the keyboard (a click on its caption), opens its options window
+# (Ctrl+O) and waits until it holds the keyboard and rests; sets options.
+open_options() {
+  xdotool mousemove "${caption[@]}" click 1
+  poll holds_keyboard "$main" || fail "a click on the caption did not give the calculator the keyboard"
+  settled "$main" || fail "the main window did not settle"
+  xdotool key ctrl+o
+  options=
+  poll eval 'options=$(named "^Options$"); [ -n "$options" ] && viewable "$options" && holds_keyboard "$options"' ||
+    fail "Ctrl+O did not open the options window with the keyboard"
+  settled "$options" || fail "the options window did not settle"
+}
+
+for way in taskbar switcher; do
+  for try in $(seq "$tries"); do
+    step="$way, try $try"
+    open_options
+    read -r ox oy _ _ < <(geometry "$options")
+    # OK at 208, 240 (73 by 25) from the options window's corner.
+    ok=("$((ox + 244))" "$((oy + 252))")
+    clicked=$(now_ms)
+    case $way in
+      taskbar) xdotool mousemove "${ok[@]}" click 1 mousemove "${entry[@]}" click 1 ;;
+      switcher) xdotool mousemove "${ok[@]}" click 1 && xdotool key alt+Tab ;;
+    esac
+    xterm_keeps_keyboard "$clicked"
+  done
+  mark
+done
+
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
+echo "PASS"
