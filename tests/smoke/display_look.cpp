@@ -38,6 +38,10 @@
 //                                            "hidden" when the window showed nothing then
 //                                            (see shows), else "shown"; status 1 when no
 //                                            such window took the keyboard in time
+//   display_look copy                        presses Ctrl+C with the desktop's clipboard held
+//                                            by this look, and prints what the client that
+//                                            took the clipboard then gives for it (as text);
+//                                            status 1 when no client took it within 40 s
 //   display_look root-pixels X Y [X Y ...]   the colours the screen shows there: RRGGBB
 //                                            in hex, a line each
 //   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
@@ -430,6 +434,86 @@ int closeAtKeyboard(const char* prefix) {
   return 0;
 }
 
+// Whether an event for window W of type TYPE came within the deadline; takes it into E.
+bool eventBefore(Display* d, Window w, int type, XEvent& e, std::chrono::steady_clock::time_point until) {
+  while (!XCheckTypedWindowEvent(d, w, type, &e)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The clipboard's text as the client that owns it gives it (UTF8_STRING, else STRING).
+bool clipboardText(Display* d, Window w, Atom clipboard, std::string& text,
+                   std::chrono::steady_clock::time_point until) {
+  const Atom into = XInternAtom(d, "DISPLAY_LOOK_CLIPBOARD", False);
+  for (const Atom target : {XInternAtom(d, "UTF8_STRING", False), XA_STRING}) {
+    XConvertSelection(d, clipboard, target, into, w, CurrentTime);
+    XEvent e;
+    if (!eventBefore(d, w, SelectionNotify, e, until)) return false;
+    if (e.xselection.property == None) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8) {
+      text.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+      return true;
+    }
+    if (data) XFree(data);
+  }
+  return false;
+}
+
+// The display's number read back as a person copies it: this look holds the clipboard
+// (it answers no one), presses Ctrl+C and waits until another client takes the clipboard,
+// then asks that client for its text; one process, where a shell would start a tool to
+// hold the clipboard, one for the key and one for every look at the clipboard.
+int copy() {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  if (XGetSelectionOwner(d, clipboard) != w) cannot("could not take the clipboard");
+  const KeyCode control = XKeysymToKeycode(d, XK_Control_L), c = XKeysymToKeycode(d, XK_c);
+  XTestFakeKeyEvent(d, control, True, CurrentTime);
+  XTestFakeKeyEvent(d, c, True, CurrentTime);
+  XTestFakeKeyEvent(d, c, False, CurrentTime);
+  XTestFakeKeyEvent(d, control, False, CurrentTime);
+  XSync(d, False);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  XEvent e;
+  std::string text;
+  // A request for the mark while this look holds the clipboard is refused.
+  while (!XCheckTypedWindowEvent(d, w, SelectionClear, &e)) {
+    if (XCheckTypedWindowEvent(d, w, SelectionRequest, &e)) {
+      XEvent answer{};
+      answer.xselection.type = SelectionNotify;
+      answer.xselection.requestor = e.xselectionrequest.requestor;
+      answer.xselection.selection = e.xselectionrequest.selection;
+      answer.xselection.target = e.xselectionrequest.target;
+      answer.xselection.property = None;
+      answer.xselection.time = e.xselectionrequest.time;
+      XSendEvent(d, e.xselectionrequest.requestor, False, 0, &answer);
+      XFlush(d);
+    }
+    if (std::chrono::steady_clock::now() > until) {
+      XCloseDisplay(d);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const bool read = clipboardText(d, w, clipboard, text, until);
+  XCloseDisplay(d);
+  if (!read) return 1;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
 int shows(const char* window) {
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
@@ -769,6 +853,7 @@ int main(int argc, char** argv) {
   if (what == "tasks" && argc == 2) return tasks();
   if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
+  if (what == "copy" && argc == 2) return copy();
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "icon") return icon(argc, argv);
