@@ -435,7 +435,8 @@ int closeAtKeyboard(const char* prefix) {
 }
 
 // Whether an event for window W of type TYPE came within the deadline; takes it into E.
-bool eventBefore(Display* d, Window w, int type, XEvent& e, std::chrono::steady_clock::time_point until) {
+bool eventBefore(Display* d, Window w, int type, XEvent& e,
+                 std::chrono::steady_clock::time_point until) {
   while (!XCheckTypedWindowEvent(d, w, type, &e)) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -456,8 +457,8 @@ bool clipboardText(Display* d, Window w, Atom clipboard, std::string& text,
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(d, w, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 8) {
       text.assign(reinterpret_cast<const char*>(data), count);
       XFree(data);
