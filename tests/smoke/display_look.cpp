@@ -46,6 +46,7 @@
 //                                            in hex, a line each
 //   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
 //                                            (for `shot`, below, and for a person's look)
+//   display_look root-colours X0 Y0 X1 Y1    how many colours the screen shows in that box
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -163,6 +164,14 @@ uint32_t rgb(const Picture& p, int x, int y) {
   return uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
 }
 
+// How many different colours the box shows.
+size_t colours(const Picture& p, const Box& b) {
+  std::set<uint32_t> seen;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) seen.insert(rgb(p, x, y));
+  return seen.size();
+}
+
 int shot(int argc, char** argv) {
   if (argc < 4) cannot("usage: shot SHOT.png MODE ARGS");
   const char* path = argv[2];
@@ -197,11 +206,7 @@ int shot(int argc, char** argv) {
   } else if (mode == "crop") {
     std::printf("%016llx\n", static_cast<unsigned long long>(digest(p, boxOf(n, p))));
   } else if (mode == "colours") {
-    const Box b = boxOf(n, p);
-    std::set<uint32_t> seen;
-    for (int y = b.y0; y < b.y1; ++y)
-      for (int x = b.x0; x < b.x1; ++x) seen.insert(rgb(p, x, y));
-    std::printf("%zu\n", seen.size());
+    std::printf("%zu\n", colours(p, boxOf(n, p)));
   } else if (mode == "still") {
     // Longer than a fade step on a loaded machine (the program presents a fade step every
     // few tens of milliseconds, and writes the shot at most every 100 ms).
@@ -736,33 +741,57 @@ int rootPixels(int argc, char** argv) {
   return status;
 }
 
-int rootShot(const char* path) {
-  Display* d = openDisplay();
+// What the screen shows in the box at X, Y of W x H (clipped to the screen), as a picture.
+void readRoot(Display* d, int x, int y, int w, int h, Picture& out) {
   const Window root = DefaultRootWindow(d);
   XWindowAttributes a{};
   XGetWindowAttributes(d, root, &a);
-  XImage* image = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > a.width || y + h > a.height)
+    cannot("the box lies outside the screen");
+  XImage* image = XGetImage(d, root, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
   if (!image) cannot("the screen cannot be read");
-  std::vector<uint8_t> rgba(size_t(a.width) * size_t(a.height) * 4);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const unsigned long px = XGetPixel(image, x, y);
-      uint8_t* o = &rgba[(size_t(y) * size_t(a.width) + size_t(x)) * 4];
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(size_t(w) * size_t(h) * 4, 255);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const unsigned long px = XGetPixel(image, col, row);
+      uint8_t* o = &out.rgba[(size_t(row) * size_t(w) + size_t(col)) * 4];
       o[0] = uint8_t(px >> 16);
       o[1] = uint8_t(px >> 8);
       o[2] = uint8_t(px);
-      o[3] = 255;
     }
   XDestroyImage(image);
+}
+
+int rootShot(const char* path) {
+  Display* d = openDisplay();
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+  Picture p;
+  readRoot(d, 0, 0, a.width, a.height, p);
   XCloseDisplay(d);
   png_image out;
   std::memset(&out, 0, sizeof out);
   out.version = PNG_IMAGE_VERSION;
-  out.width = png_uint_32(a.width);
-  out.height = png_uint_32(a.height);
+  out.width = png_uint_32(p.width);
+  out.height = png_uint_32(p.height);
   out.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&out, path, 0, rgba.data(), 0, nullptr))
+  if (!png_image_write_to_file(&out, path, 0, p.rgba.data(), 0, nullptr))
     cannot(std::string("cannot write ") + path);
+  return 0;
+}
+
+// How many colours the screen shows in the box X0 Y0 X1 Y1, read straight from the
+// screen (as `shot FILE colours` counts them in a root shot, without writing one).
+int rootColours(int argc, char** argv) {
+  const std::vector<int> n = numbers(argc, argv, 2);
+  if (n.size() != 4) cannot("a box is X0 Y0 X1 Y1");
+  Display* d = openDisplay();
+  Picture p;
+  readRoot(d, n[0], n[1], n[2] - n[0], n[3] - n[1], p);
+  XCloseDisplay(d);
+  std::printf("%zu\n", colours(p, Box{0, 0, p.width, p.height}));
   return 0;
 }
 
@@ -857,6 +886,7 @@ int main(int argc, char** argv) {
   if (what == "copy" && argc == 2) return copy();
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
+  if (what == "root-colours") return rootColours(argc, argv);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);
   cannot("unknown look " + what);
