@@ -11,6 +11,8 @@
 //                                            nearest one with WM_STATE above or below it);
 //                                            with MS, at every look (5 ms apart) for MS ms
 //   display_look corner WINDOW               its outer corner on the root: X Y
+//   display_look same-corner WINDOW WINDOW   status 0 when both windows' outer corners stand
+//                                            at one place
 //   display_look shows WINDOW                status 0 when the window is viewable with a
 //                                            shape that is not empty
 //   display_look shown CLASS                 the windows of that class (WM_CLASS, either
@@ -278,19 +280,33 @@ int viewable(const char* window) {
   return shown ? 0 : 1;
 }
 
+bool cornerOf(Display* d, Window w, int& x, int& y) {
+  XWindowAttributes a;
+  Window child = None;
+  return XGetWindowAttributes(d, w, &a) &&
+         XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+}
+
 int corner(const char* window) {
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
-  const Window w = windowOf(window);
-  XWindowAttributes a;
   int x = 0, y = 0;
-  Window child = None;
-  const bool known = XGetWindowAttributes(d, w, &a) &&
-                     XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+  const bool known = cornerOf(d, windowOf(window), x, y);
   XCloseDisplay(d);
   if (!known) return 1;
   std::printf("%d %d\n", x, y);
   return 0;
+}
+
+// Whether two windows stand with their outer corners at one place (one look at both).
+int sameCorner(const char* first, const char* second) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool same = cornerOf(d, windowOf(first), x1, y1) && cornerOf(d, windowOf(second), x2, y2) &&
+                    x1 == x2 && y1 == y2;
+  XCloseDisplay(d);
+  return same ? 0 : 1;
 }
 
 void windowsBelow(Display* d, Window w, std::vector<Window>& out) {
@@ -875,6 +891,7 @@ int main(int argc, char** argv) {
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
   if (what == "holds-keyboard" && (argc == 3 || argc == 4)) return holdsKeyboard(argc, argv);
   if (what == "corner" && argc == 3) return corner(argv[2]);
+  if (what == "same-corner" && argc == 4) return sameCorner(argv[2], argv[3]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
