@@ -11,6 +11,8 @@
 //                                            nearest one with WM_STATE above or below it);
 //                                            with MS, at every look (5 ms apart) for MS ms
 //   display_look corner WINDOW               its outer corner on the root: X Y
+//   display_look same-corner WINDOW WINDOW   status 0 when both windows' outer corners stand
+//                                            at one place
 //   display_look shows WINDOW                status 0 when the window is viewable with a
 //                                            shape that is not empty
 //   display_look shown CLASS                 the windows of that class (WM_CLASS, either
@@ -38,10 +40,15 @@
 //                                            "hidden" when the window showed nothing then
 //                                            (see shows), else "shown"; status 1 when no
 //                                            such window took the keyboard in time
+//   display_look copy                        presses Ctrl+C with the desktop's clipboard held
+//                                            by this look, and prints what the client that
+//                                            took the clipboard then gives for it (as text);
+//                                            status 1 when no client took it within 40 s
 //   display_look root-pixels X Y [X Y ...]   the colours the screen shows there: RRGGBB
 //                                            in hex, a line each
 //   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
 //                                            (for `shot`, below, and for a person's look)
+//   display_look root-colours X0 Y0 X1 Y1    how many colours the screen shows in that box
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -159,6 +166,14 @@ uint32_t rgb(const Picture& p, int x, int y) {
   return uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
 }
 
+// How many different colours the box shows.
+size_t colours(const Picture& p, const Box& b) {
+  std::set<uint32_t> seen;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) seen.insert(rgb(p, x, y));
+  return seen.size();
+}
+
 int shot(int argc, char** argv) {
   if (argc < 4) cannot("usage: shot SHOT.png MODE ARGS");
   const char* path = argv[2];
@@ -193,11 +208,7 @@ int shot(int argc, char** argv) {
   } else if (mode == "crop") {
     std::printf("%016llx\n", static_cast<unsigned long long>(digest(p, boxOf(n, p))));
   } else if (mode == "colours") {
-    const Box b = boxOf(n, p);
-    std::set<uint32_t> seen;
-    for (int y = b.y0; y < b.y1; ++y)
-      for (int x = b.x0; x < b.x1; ++x) seen.insert(rgb(p, x, y));
-    std::printf("%zu\n", seen.size());
+    std::printf("%zu\n", colours(p, boxOf(n, p)));
   } else if (mode == "still") {
     // Longer than a fade step on a loaded machine (the program presents a fade step every
     // few tens of milliseconds, and writes the shot at most every 100 ms).
@@ -269,19 +280,33 @@ int viewable(const char* window) {
   return shown ? 0 : 1;
 }
 
+bool cornerOf(Display* d, Window w, int& x, int& y) {
+  XWindowAttributes a;
+  Window child = None;
+  return XGetWindowAttributes(d, w, &a) &&
+         XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+}
+
 int corner(const char* window) {
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
-  const Window w = windowOf(window);
-  XWindowAttributes a;
   int x = 0, y = 0;
-  Window child = None;
-  const bool known = XGetWindowAttributes(d, w, &a) &&
-                     XTranslateCoordinates(d, w, a.root, -a.border_width, -a.border_width, &x, &y, &child);
+  const bool known = cornerOf(d, windowOf(window), x, y);
   XCloseDisplay(d);
   if (!known) return 1;
   std::printf("%d %d\n", x, y);
   return 0;
+}
+
+// Whether two windows stand with their outer corners at one place (one look at both).
+int sameCorner(const char* first, const char* second) {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool same = cornerOf(d, windowOf(first), x1, y1) && cornerOf(d, windowOf(second), x2, y2) &&
+                    x1 == x2 && y1 == y2;
+  XCloseDisplay(d);
+  return same ? 0 : 1;
 }
 
 void windowsBelow(Display* d, Window w, std::vector<Window>& out) {
@@ -427,6 +452,87 @@ int closeAtKeyboard(const char* prefix) {
   XSync(d, False);
   XCloseDisplay(d);
   std::printf("%s\n", shown ? "shown" : "hidden");
+  return 0;
+}
+
+// Whether an event for window W of type TYPE came within the deadline; takes it into E.
+bool eventBefore(Display* d, Window w, int type, XEvent& e,
+                 std::chrono::steady_clock::time_point until) {
+  while (!XCheckTypedWindowEvent(d, w, type, &e)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The clipboard's text as the client that owns it gives it (UTF8_STRING, else STRING).
+bool clipboardText(Display* d, Window w, Atom clipboard, std::string& text,
+                   std::chrono::steady_clock::time_point until) {
+  const Atom into = XInternAtom(d, "DISPLAY_LOOK_CLIPBOARD", False);
+  for (const Atom target : {XInternAtom(d, "UTF8_STRING", False), XA_STRING}) {
+    XConvertSelection(d, clipboard, target, into, w, CurrentTime);
+    XEvent e;
+    if (!eventBefore(d, w, SelectionNotify, e, until)) return false;
+    if (e.xselection.property == None) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8) {
+      text.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+      return true;
+    }
+    if (data) XFree(data);
+  }
+  return false;
+}
+
+// The display's number read back as a person copies it: this look holds the clipboard
+// (it answers no one), presses Ctrl+C and waits until another client takes the clipboard,
+// then asks that client for its text; one process, where a shell would start a tool to
+// hold the clipboard, one for the key and one for every look at the clipboard.
+int copy() {
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  if (XGetSelectionOwner(d, clipboard) != w) cannot("could not take the clipboard");
+  const KeyCode control = XKeysymToKeycode(d, XK_Control_L), c = XKeysymToKeycode(d, XK_c);
+  XTestFakeKeyEvent(d, control, True, CurrentTime);
+  XTestFakeKeyEvent(d, c, True, CurrentTime);
+  XTestFakeKeyEvent(d, c, False, CurrentTime);
+  XTestFakeKeyEvent(d, control, False, CurrentTime);
+  XSync(d, False);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  XEvent e;
+  std::string text;
+  // A request for the mark while this look holds the clipboard is refused.
+  while (!XCheckTypedWindowEvent(d, w, SelectionClear, &e)) {
+    if (XCheckTypedWindowEvent(d, w, SelectionRequest, &e)) {
+      XEvent answer{};
+      answer.xselection.type = SelectionNotify;
+      answer.xselection.requestor = e.xselectionrequest.requestor;
+      answer.xselection.selection = e.xselectionrequest.selection;
+      answer.xselection.target = e.xselectionrequest.target;
+      answer.xselection.property = None;
+      answer.xselection.time = e.xselectionrequest.time;
+      XSendEvent(d, e.xselectionrequest.requestor, False, 0, &answer);
+      XFlush(d);
+    }
+    if (std::chrono::steady_clock::now() > until) {
+      XCloseDisplay(d);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const bool read = clipboardText(d, w, clipboard, text, until);
+  XCloseDisplay(d);
+  if (!read) return 1;
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
 }
 
@@ -651,33 +757,57 @@ int rootPixels(int argc, char** argv) {
   return status;
 }
 
-int rootShot(const char* path) {
-  Display* d = openDisplay();
+// What the screen shows in the box at X, Y of W x H (clipped to the screen), as a picture.
+void readRoot(Display* d, int x, int y, int w, int h, Picture& out) {
   const Window root = DefaultRootWindow(d);
   XWindowAttributes a{};
   XGetWindowAttributes(d, root, &a);
-  XImage* image = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > a.width || y + h > a.height)
+    cannot("the box lies outside the screen");
+  XImage* image = XGetImage(d, root, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
   if (!image) cannot("the screen cannot be read");
-  std::vector<uint8_t> rgba(size_t(a.width) * size_t(a.height) * 4);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const unsigned long px = XGetPixel(image, x, y);
-      uint8_t* o = &rgba[(size_t(y) * size_t(a.width) + size_t(x)) * 4];
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(size_t(w) * size_t(h) * 4, 255);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const unsigned long px = XGetPixel(image, col, row);
+      uint8_t* o = &out.rgba[(size_t(row) * size_t(w) + size_t(col)) * 4];
       o[0] = uint8_t(px >> 16);
       o[1] = uint8_t(px >> 8);
       o[2] = uint8_t(px);
-      o[3] = 255;
     }
   XDestroyImage(image);
+}
+
+int rootShot(const char* path) {
+  Display* d = openDisplay();
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+  Picture p;
+  readRoot(d, 0, 0, a.width, a.height, p);
   XCloseDisplay(d);
   png_image out;
   std::memset(&out, 0, sizeof out);
   out.version = PNG_IMAGE_VERSION;
-  out.width = png_uint_32(a.width);
-  out.height = png_uint_32(a.height);
+  out.width = png_uint_32(p.width);
+  out.height = png_uint_32(p.height);
   out.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&out, path, 0, rgba.data(), 0, nullptr))
+  if (!png_image_write_to_file(&out, path, 0, p.rgba.data(), 0, nullptr))
     cannot(std::string("cannot write ") + path);
+  return 0;
+}
+
+// How many colours the screen shows in the box X0 Y0 X1 Y1, read straight from the
+// screen (as `shot FILE colours` counts them in a root shot, without writing one).
+int rootColours(int argc, char** argv) {
+  const std::vector<int> n = numbers(argc, argv, 2);
+  if (n.size() != 4) cannot("a box is X0 Y0 X1 Y1");
+  Display* d = openDisplay();
+  Picture p;
+  readRoot(d, n[0], n[1], n[2] - n[0], n[3] - n[1], p);
+  XCloseDisplay(d);
+  std::printf("%zu\n", colours(p, Box{0, 0, p.width, p.height}));
   return 0;
 }
 
@@ -761,6 +891,7 @@ int main(int argc, char** argv) {
   if (what == "viewable" && argc == 3) return viewable(argv[2]);
   if (what == "holds-keyboard" && (argc == 3 || argc == 4)) return holdsKeyboard(argc, argv);
   if (what == "corner" && argc == 3) return corner(argv[2]);
+  if (what == "same-corner" && argc == 4) return sameCorner(argv[2], argv[3]);
   if (what == "shows" && argc == 3) return shows(argv[2]);
   if (what == "close-at-keyboard" && argc == 3) return closeAtKeyboard(argv[2]);
   if (what == "popup" && argc == 3) return popup(argv[2]);
@@ -769,8 +900,10 @@ int main(int argc, char** argv) {
   if (what == "tasks" && argc == 2) return tasks();
   if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
+  if (what == "copy" && argc == 2) return copy();
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
+  if (what == "root-colours") return rootColours(argc, argv);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);
   cannot("unknown look " + what);

@@ -4,7 +4,7 @@
 # the presenter PRESENTER (x11 or sdl). One table: each row starts from a cleared
 # calculator (C, MC, the decimal system, degrees), types the row's start keys and then the
 # keys it is about, and reads the display back through the desktop's clipboard (Ctrl+C,
-# xclip). Every key acts once and only once: a key pressed with Ctrl or Alt is a command
+# pressed and read by one look). Every key acts once and only once: a key pressed with Ctrl or Alt is a command
 # and types no character besides (Ctrl+2 squares and types no "2", Ctrl+minus takes from
 # the memory and subtracts nothing).
 # PART "windows" (the x11 presenter, whose windows are the desktop's) drives the rows that
@@ -60,14 +60,10 @@ clipboard_holds() {
   printf '%s' "$text" | xclip -selection clipboard >/dev/null 2>&1
   poll eval '[ "$(clipboard)" = "$text" ]' || fail "xclip did not take the clipboard"
 }
-# The number the display shows: Ctrl+C copies it over a mark the desktop's clipboard held
-# ("<nothing copied>" where it did not).
-display() {
-  clipboard_holds "<mark>"
-  xdotool key ctrl+c
-  poll eval '[ "$(clipboard)" != "<mark>" ]' || { echo "<nothing copied>"; return; }
-  clipboard
-}
+# The number the display shows: Ctrl+C copies it over the clipboard that one look holds,
+# which then reads what the program gives for it ("<nothing copied>" where it took no
+# clipboard).
+display() { look copy || echo "<nothing copied>"; }
 
 # How many times the program took a Shift key down from its queue.
 shift_downs() { grep -c '^WM_KEYDOWN 16 ' "$work/input.log" 2>/dev/null; }
@@ -125,11 +121,11 @@ F6 back to decimal    | F5 f f                       | F6                    | 2
 EOF
 }
 
-# A cell's words, one space apart.
+# A cell's words, one space apart, into the variable NAME (no subshell for each cell).
 words() {
   local -a w
-  read -r -a w <<<"$1"
-  echo "${w[*]}"
+  read -r -a w <<<"$2"
+  printf -v "$1" '%s' "${w[*]}"
 }
 # Types every row of the table and reads the display back after each.
 check_table() {
@@ -138,11 +134,13 @@ check_table() {
   rows=0
   wrong=()
   while IFS='|' read -r name start keys want; do
-    name=$(words "$name")
+    words name "$name"
     [ -z "$name" ] || [[ "$name" == \#* ]] && continue
     row=$((row + 1))
     [ -z "$half" ] || [ $((row % 2)) = $((half % 2)) ] || continue
-    start=$(words "$start") keys=$(words "$keys") want=$(words "$want")
+    words start "$start"
+    words keys "$keys"
+    words want "$want"
     [[ "$want" == copied:* ]] && clipboard_holds "<mark>"
     pasting=
     if [[ "$start" == clip:* ]]; then
@@ -150,7 +148,7 @@ check_table() {
       start=""
       pasting=yes
     fi
-    shifts=$(shift_downs)
+    [ -z "$pasting" ] || shifts=$(shift_downs)
     # shellcheck disable=SC2086
     xdotool key $reset_keys $start $keys
     # A paste reads the desktop's clipboard while the program handles its key: the test

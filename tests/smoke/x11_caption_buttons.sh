@@ -55,8 +55,7 @@ frame_of() {
 # buttons show 80 and more, active or not).
 drawn_at() {
   local x=$1 y=$2
-  look root-shot "$work/root.png" || return 1
-  face=$(look shot "$work/root.png" colours "$x" "$y" $((x + 18)) $((y + 18)))
+  face=$(look root-colours "$x" "$y" $((x + 18)) $((y + 18)))
   [ "${face:-0}" -ge 40 ]
 }
 # Every button noted in `buttons` (lines NAME X Y) shows its face; `blank` names those that

@@ -52,7 +52,7 @@ log= scientific=
 poll eval 'log=$(named "^Log"); scientific=$(named "^Scientific$"); [ -n "$log" ] && [ -n "$scientific" ]' ||
   fail "no log or scientific window"
 bar=
-poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar" && [ "$(corner "$bar")" = "$(corner "$main")" ]' ||
+poll eval 'bar=$(named "^Menu bar of Orvel Calculator$"); [ -n "$bar" ] && viewable "$bar" && look same-corner "$bar" "$main"' ||
   fail "the menu bar did not come onto the main window"
 
 # The built-in skin: the bar item View stands 55 pixels right of the bar's corner, 9 down.

@@ -33,8 +33,9 @@ fail() {
   done
   exit 1
 }
-# The menu bar stands on the main window: its X window's corner is the main window's.
-bar_on_main() { [ "$(corner "$bar")" = "$(corner "$main")" ]; }
+# The menu bar stands on the main window: its X window's corner is the main window's (one
+# look at both).
+bar_on_main() { look same-corner "$bar" "$main"; }
 for run in $(seq "$starts"); do
   rm -rf "$work/home"
   mkdir -p "$work/home"

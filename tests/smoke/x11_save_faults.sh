@@ -144,9 +144,9 @@ start_and_settle LD_PRELOAD="$fault" SAVE_FAULT_NAME=OrvelCalc.ini:log.txt SAVE_
 typed() {
   xdotool type --delay 30 "7+8="
   local _
-  for _ in $(seq 20); do
+  for _ in {1..20}; do
     [[ "$(awk '/^WM_CHAR/{printf "%s ", $2}' "$work/input.log")" == *"55 43 56 61 " ]] && return 0
-    sleep 0.05
+    nap 0.05
   done
   return 1
 }

@@ -54,9 +54,9 @@ xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --s
 backspace() {
   local _
   xdotool key BackSpace
-  for _ in $(seq 20); do
+  for _ in {1..20}; do
     grep -q "^WM_KEYDOWN 8 " "$work/input.log" 2>/dev/null && return 0
-    sleep 0.05
+    nap 0.05
   done
   return 1
 }

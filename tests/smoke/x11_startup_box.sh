@@ -49,8 +49,7 @@ splash_face_shows() {
   [ -n "${size:-}" ] || return 1
   w=${size%x*} h=${size#*x}
   bx=$(window_info "$box" | awk '/Absolute upper-left X/{print $NF}')
-  look root-shot "$work/root.png" || return 1
-  splash_colours=$(look shot "$work/root.png" colours "$x" "$y" $((bx < x + w ? bx : x + w)) $((y + h)))
+  splash_colours=$(look root-colours "$x" "$y" $((bx < x + w ? bx : x + w)) $((y + h)))
   [ "${splash_colours:-0}" -ge "$min_colours" ] || return 1
   # The box's frame reaches further left than its window, with soft edges a compositing
   # manager blends: the face is compared where neither reaches.
