@@ -28,6 +28,9 @@ endmacro()
 
 # A rule of another component would be missing from the check's installation.
 file(GLOB_RECURSE install_scripts "${BUILD}/cmake_install.cmake")
+# Other build folders inside this one (another test makes and removes a fresh build there
+# while this one runs) are no part of this build's installation.
+list(FILTER install_scripts EXCLUDE REGEX "^${BUILD}/tests/install-inputs-build/")
 foreach(script IN LISTS install_scripts)
   file(STRINGS "${script}" components REGEX "CMAKE_INSTALL_COMPONENT STREQUAL \"")
   list(FILTER components EXCLUDE REGEX "STREQUAL \"Unspecified\"")
