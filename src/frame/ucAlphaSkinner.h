@@ -217,9 +217,6 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerFadeLoad();
   void TimerShowHideWindow();
   void HandActivationToOwner();
-  // Marks the form as fading out to unload (it takes no activation meanwhile) or, where
-  // the unload was refused, as an ordinary window again.
-  void SetClosingFade(bool closing);
   // The window shows at full opacity: its start is over, and a close asked for while it
   // still showed nothing is taken now.
   void StartOver();
@@ -250,8 +247,6 @@ class ucAlphaSkinner : public vb::UserControl {
   bool closeAskedAtStart_ = false;
   // That close is on its way (posted) and is taken though the window never showed.
   bool closeUnshown_ = false;
-  // The form fades out to unload and takes no activation meanwhile (SetClosingFade).
-  bool closingFade_ = false;
   bool showing_ = false;
   int loadFadeAlpha_ = 0;
   bool loadFadeRunning_ = false;

@@ -175,10 +175,6 @@ void ucAlphaSkinner::UnloadProc(bool FadeOut) {
   modelessHandles_.clear();
   UpdateCursor(true);
   if (FadeOut && frameWindow_ && frameWindow_->IsLoaded()) {
-    // The window is going: from the start of its fade it takes no activation, so that the
-    // desktop leaves it out of its window order (the task switcher) at once, and the
-    // activation goes to the windows that stay.
-    SetClosingFade(true);
     frameWindow_->StartFadeUnload();
     return;
   }
@@ -196,18 +192,9 @@ void ucAlphaSkinner::UnloadParentForm() {
   // the owner can take it, so the owner comes back active, with the active caption.
   const bool ownerWasDisabled = ownerUsable && !win::IsWindowEnabled(ownerHwnd);
   if (ownerUsable) win::EnableWindow(ownerHwnd, win::TRUE);
-  // A form that refused to go stays modal, and takes the activation again.
-  if (Parent().Unload(vb::vbFormCode)) return;
-  if (ownerWasDisabled && win::IsWindow(ownerHwnd)) win::EnableWindow(ownerHwnd, win::FALSE);
-  SetClosingFade(false);
-}
-
-void ucAlphaSkinner::SetClosingFade(bool closing) {
-  if (closing == closingFade_ || !formHWnd_ || !win::IsWindow(formHWnd_)) return;
-  closingFade_ = closing;
-  const win::LONG ex = win::GetWindowLong(formHWnd_, win::GWL_EXSTYLE);
-  win::SetWindowLong(formHWnd_, win::GWL_EXSTYLE,
-                     closing ? ex | win::WS_EX_NOACTIVATE : ex & ~win::WS_EX_NOACTIVATE);
+  // A form that refused to go stays modal.
+  if (!Parent().Unload(vb::vbFormCode) && ownerWasDisabled && win::IsWindow(ownerHwnd))
+    win::EnableWindow(ownerHwnd, win::FALSE);
 }
 
 void ucAlphaSkinner::MinimizeProc() {

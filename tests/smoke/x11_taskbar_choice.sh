@@ -4,11 +4,8 @@
 # script; xterm is the other program), stays the person's:
 # - "taskbar": OK, and at once a click on the xterm's entry in the taskbar (the taskbar
 #   asks the window manager to activate the xterm while the options window still fades);
-# - "switcher": OK, and at once Alt+Tab (the closing options window leaves the window
-#   manager's list from the start of its fade), so that the task switcher goes from the
-#   calculator to the xterm.
-# After each the xterm holds the keyboard at every look from its activation until 3 s
-# after the click and the options window is gone. Each way is tried TRIES times (3 unless
+# After it the xterm holds the keyboard at every look from its activation until 3 s
+# after the click and the options window is gone. It is tried TRIES times (3 unless
 # the second argument says otherwise), each from a click on the calculator's caption.
 # Usage: x11_taskbar_choice.sh PROGRAM [TRIES]. Exit 77 (skipped) where a tool is missing.
 set -u
@@ -97,7 +94,7 @@ open_options() {
   settled "$options" || fail "the options window did not settle"
 }
 
-for way in taskbar switcher; do
+for way in taskbar; do
   for try in $(seq "$tries"); do
     step="$way, try $try"
     open_options
@@ -107,7 +104,6 @@ for way in taskbar switcher; do
     clicked=$(now_ms)
     case $way in
       taskbar) xdotool mousemove "${ok[@]}" click 1 mousemove "${entry[@]}" click 1 ;;
-      switcher) xdotool mousemove "${ok[@]}" click 1 && xdotool key alt+Tab ;;
     esac
     xterm_keeps_keyboard "$clicked"
   done
