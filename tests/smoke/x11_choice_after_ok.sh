@@ -56,19 +56,6 @@ managed() { xprop -root _NET_CLIENT_LIST | grep -qi "$(hex "$1")\b"; }
 # Whether xmessage holds the keyboard at every look for MS milliseconds.
 keeps_keyboard() { look holds-keyboard "$other" "$1"; }
 
-# The calculator takes the keyboard (a click on its caption), opens its options window
-# (Ctrl+O) and waits until it holds the keyboard and rests; sets options.
-open_options() {
-  xdotool mousemove "${caption[@]}" click 1
-  poll holds_keyboard "$main" || fail "a click on the caption did not give the calculator the keyboard"
-  settled "$main" || fail "the main window did not settle"
-  xdotool key ctrl+o
-  options=
-  poll eval 'options=$(named "^Options$"); [ -n "$options" ] && viewable "$options" && holds_keyboard "$options"' ||
-    fail "Ctrl+O did not open the options window with the keyboard"
-  settled "$options" || fail "the options window did not settle"
-}
-
 tries=${TRIES:-5}
 for way in $ways; do
   for try in $(seq "$tries"); do

@@ -77,21 +77,8 @@ xterm_keeps_keyboard() {
     holds_keyboard "$xterm" ||
       fail "$(($(now_ms) - clicked)) ms after the click the xterm no longer holds the keyboard"
     [ "$(now_ms)" -lt $((clicked + wait_limit * 1000)) ] || fail "the options window did not close"
-    sleep 0.05
+    nap 0.05
   done
-}
-
-# The calculator takes the keyboard (a click on its caption), opens its options window
-# (Ctrl+O) and waits until it holds the keyboard and rests; sets options.
-open_options() {
-  xdotool mousemove "${caption[@]}" click 1
-  poll holds_keyboard "$main" || fail "a click on the caption did not give the calculator the keyboard"
-  settled "$main" || fail "the main window did not settle"
-  xdotool key ctrl+o
-  options=
-  poll eval 'options=$(named "^Options$"); [ -n "$options" ] && viewable "$options" && holds_keyboard "$options"' ||
-    fail "Ctrl+O did not open the options window with the keyboard"
-  settled "$options" || fail "the options window did not settle"
 }
 
 for way in taskbar; do

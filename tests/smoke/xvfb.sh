@@ -327,3 +327,17 @@ viewable() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look viewable "$1"; }
 # A window's outer corner on the root: X Y (nothing for a window that is not there).
 corner() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look corner "$1"; }
 hex() { printf '0x%x' "$1"; }
+
+# The calculator takes the keyboard (a click on its caption at the array caption: X Y),
+# opens its options window (Ctrl+O) and waits until it holds the keyboard and rests; sets
+# options. Needs main set to the main window.
+open_options() {
+  xdotool mousemove "${caption[@]}" click 1
+  poll holds_keyboard "$main" || fail "a click on the caption did not give the calculator the keyboard"
+  settled "$main" || fail "the main window did not settle"
+  xdotool key ctrl+o
+  options=
+  poll eval 'options=$(named "^Options$"); [ -n "$options" ] && viewable "$options" && holds_keyboard "$options"' ||
+    fail "Ctrl+O did not open the options window with the keyboard"
+  settled "$options" || fail "the options window did not settle"
+}
