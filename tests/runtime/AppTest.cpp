@@ -145,11 +145,15 @@ void Apply(const Environment& environment) {
 }
 
 // A start of the program in a process of its own: it claims the lock under `environment`
-// and, holding it, answers as the running copy from its queue until it is killed.
+// and, holding it, answers as the running copy from its queue until it is killed. It runs
+// in a session of its own, so that only this test stops and resumes it: the kernel resumes
+// the stopped members of a process group that loses its last link to its session (with
+// SIGHUP and SIGCONT), and the test run's group is shared with everything it runs.
 struct RunningStart {
   explicit RunningStart(const Environment& environment) {
     pid = ::fork();
     if (pid == 0) {
+      ::setsid();
       Apply(environment);
       if (vb::App::PrevInstance()) ::_exit(3);
       for (;;) {
@@ -194,6 +198,25 @@ LaterReply AskAsLaterStart(const Environment& environment, unsigned waitMs = 200
 }
 int LaterStart(const Environment& environment) {
   return AskAsLaterStart(environment).code;
+}
+
+// The state letter of process `pid` (T when stopped), '?' when it cannot be read.
+char StateOf(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(") ");
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// Stops process `pid` and waits until it stands stopped (the signal takes effect as it is
+// next scheduled).
+bool Stop(pid_t pid) {
+  ::kill(pid, SIGSTOP);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (StateOf(pid) != 'T') {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 // Waits until the running start recorded where it answers in the lock file at `lockPath`
@@ -345,11 +368,13 @@ TEST(App, OneCopyRunsOnTheFolderWhateverBecomesOfItsLockFile) {
         EXPECT_EQ(later.pid, long(running.pid));
       }
       // A copy that is stopped answers nobody, yet it runs: no later start runs beside it.
-      ::kill(running.pid, SIGSTOP);
+      ASSERT_TRUE(Stop(running.pid)) << "state " << StateOf(running.pid);
       for (const Environment& environment : {start.environment, other}) {
         const LaterReply later = AskAsLaterStart(environment, 1500);
         EXPECT_EQ(later.code, 2) << "0: an answer; 1: a second copy ran";
         EXPECT_EQ(later.pid, long(running.pid));
+        // Nothing but this test resumed or ended the copy meanwhile.
+        EXPECT_EQ(StateOf(running.pid), 'T');
       }
       ::kill(running.pid, SIGCONT);
     }

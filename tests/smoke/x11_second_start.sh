@@ -13,7 +13,7 @@ set -uo pipefail
 program=$1
 
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb openbox xdotool xprop xwininfo
+need Xvfb openbox xdotool xprop xwininfo setsid
 start_work
 export SDL_AUDIODRIVER=dummy
 export ORVELCALC_HOME="$work/home"
@@ -38,8 +38,10 @@ main_shown() { [ -n "$(window_of "$1" "^Orvel Calculator v2.0\$")" ]; }
 box_shown() { box=$(window_of "$1" "^Orvel Calculator\$"); [ -n "$box" ]; }
 
 # The first copy, shown and running; a stopped copy takes the end of the test only once
-# it runs again.
-"$program" 2>"$work/first.err" &
+# it runs again. It runs in a session of its own (setsid, in the same process): a signal to
+# the test run's process group (the kernel resumes the stopped members of a group that
+# loses its last link to its session) cannot resume it while it is to stay stopped.
+setsid "$program" 2>"$work/first.err" &
 first=$!
 pids+=($first)
 trap 'say_load $?; send_signal CONT "$first"; end_work' EXIT

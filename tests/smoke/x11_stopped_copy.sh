@@ -4,7 +4,10 @@
 # - 12 starts beside a copy that is stopped (kill -STOP), which fills its socket's queue
 #   with connections it never takes: each start says within seconds, on standard error and
 #   in a message box, that the copy runs but does not answer, and one SIGTERM then ends it
-#   with status 1.
+#   with status 1. The stopped copy runs in a session of its own: a signal to the test
+#   run's process group (the kernel resumes the stopped members of a group that loses its
+#   last link to its session with SIGHUP and SIGCONT) would otherwise let it answer, and
+#   the starts hand over to it as they should to a copy that answers.
 # - The lock file removed or replaced under the running copy (running again): later starts
 #   from another runtime folder and TMPDIR hand over to the copy in silence.
 # - A program folder that cannot hold the lock file, no runtime folder: the lock goes to a
@@ -18,7 +21,7 @@ set -uo pipefail
 program=$1
 
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb openbox xdotool xprop xwininfo
+need Xvfb openbox xdotool xprop xwininfo setsid
 start_work
 export SDL_AUDIODRIVER=dummy
 export ORVELCALC_HOME="$work/home"
@@ -48,7 +51,9 @@ handed_over() {
 }
 told() { grep -q "^Orvel Calculator is already running.* but does not answer\.\$" "$work/start$1.err"; }
 
-"$program" 2>"$work/first.err" &
+# Started by setsid in the same process (the test's child, see `ours`), in a session and
+# process group of its own.
+setsid "$program" 2>"$work/first.err" &
 first=$!
 pids+=($first)
 made=()  # folders of the test outside $work
@@ -59,7 +64,11 @@ poll_limit=$wait_limit
 mark
 
 step="12 starts beside a stopped copy"
+# The first copy's state letter (T when stopped).
+state_of() { local stat; read -r stat 2>/dev/null <"/proc/$1/stat" && echo "${stat##*) }" | cut -c1; }
+stopped() { [ "$(state_of "$first")" = T ]; }
 kill -STOP "$first"
+poll stopped || fail "the first copy did not stop (state $(state_of "$first"))"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 for round in 1 2 3; do
   started=()
@@ -75,7 +84,8 @@ for round in 1 2 3; do
     p=${started[$n]}
     poll eval 'told $n || ended $p' || fail "start $n said nothing (its state: $(cat /proc/$p/wchan 2>/dev/null))"
     took=$(($(now_ms) - at[$n]))
-    told "$n" || fail "start $n ended without saying that the copy does not answer (status $(wait "$p"; echo $?))"
+    told "$n" || fail "start $n ended without saying that the copy does not answer (status $(wait "$p"; echo $?);" \
+      "the first copy's state: $(state_of "$first"))"
     # The asker waits 5 s for an answer; 10 s in all on an idle machine, more allowed for
     # the start of four programs at once on a busy one (a start that hangs never says it).
     [ "$took" -le 20000 ] || fail "start $n took $took ms to say that the copy does not answer"
@@ -88,6 +98,8 @@ for round in 1 2 3; do
     status=$?
     [ "$status" -eq 1 ] || fail "start $n ended with status $status, not 1"
   done
+  # Nothing but this test resumes or ends the copy (the round tells nothing otherwise).
+  stopped || fail "the first copy is no longer stopped after round $round (state $(state_of "$first"))"
 done
 kill -CONT "$first"
 mark
