@@ -61,6 +61,10 @@ if [ -n "$changed$modes" ]; then
 fi
 if [ "$status" != 0 ] || ! grep -q '100% tests passed' "$work/suite.log"; then
   echo "FAIL: the quick tests did not pass with the person's folders named (status $status):"
+  # What each failed check said comes first: a test binary's later output would push it
+  # out of the tail below.
+  grep -B1 -A16 -E ': Failure$|^FAIL' "$work/suite.log" | head -200
+  echo "..."
   grep -v ' Passed ' "$work/suite.log" | tail -150
   exit 1
 fi
