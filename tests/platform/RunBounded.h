@@ -10,10 +10,11 @@
 #include <thread>
 
 // Runs `child` in a forked process and waits for it at most limitMs: its exit status, or
-// -1 when it had to be killed (it hung).
+// -1 when it could not be started or had to be killed (it hung).
 template <typename Child>
 int RunBounded(Child child, int limitMs) {
   const pid_t pid = ::fork();
+  if (pid < 0) return -1;
   if (pid == 0) ::_exit(child());
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   int status = 0;

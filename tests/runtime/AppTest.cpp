@@ -164,6 +164,7 @@ struct RunningStart {
     }
   }
   ~RunningStart() {
+    if (pid <= 0) return;  // no process to end (a failed fork must signal nothing)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
@@ -181,6 +182,11 @@ LaterReply AskAsLaterStart(const Environment& environment, unsigned waitMs = 200
   int told[2];
   if (::pipe(told) != 0) return {};
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(told[0]);
+    ::close(told[1]);
+    return {};
+  }
   if (pid == 0) {
     Apply(environment);
     const vb::App::RunningInstanceReply reply = vb::App::AskRunningInstance(waitMs);
@@ -391,6 +397,7 @@ TEST(App, AProcessThatIsNoCopyHoldingTheFolderKeepsNoStartFromRunning) {
   int started[2];
   ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
   const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
   if (holder == 0) {
     const int fd = ::open(start.home.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
@@ -432,6 +439,7 @@ struct FakeListener {
     }
   }
   ~FakeListener() {
+    if (pid <= 0) return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
