@@ -40,15 +40,16 @@
 //                                            "hidden" when the window showed nothing then
 //                                            (see shows), else "shown"; status 1 when no
 //                                            such window took the keyboard in time
-//   display_look switch-after WINDOW click X Y | key KEYS
-//                                            closes WINDOW as a person does (a click at X Y
-//                                            on the root, or the keys KEYS as xdotool names
-//                                            them, "alt+F4"), waits (60 s at most) until
-//                                            WINDOW no longer holds the keyboard focus and
-//                                            presses Alt+Tab at once; prints what WINDOW was
-//                                            then: "fading" (still there, but out of the
-//                                            window manager's list), "listed" (still in it)
-//                                            or "gone"; status 1 when it kept the focus
+//   display_look close-then WINDOW HOW KEYS...
+//                                            closes WINDOW as a person does (HOW: a click,
+//                                            "click:X,Y" on the root, or keys as xdotool
+//                                            names them, "alt+F4"), waits (60 s at most)
+//                                            until WINDOW no longer holds the keyboard focus
+//                                            and types KEYS ("alt+Tab", "1 2 ctrl+2") at
+//                                            once; prints what WINDOW was then: "fading"
+//                                            (still there, but out of the window manager's
+//                                            list), "listed" (still in it) or "gone";
+//                                            status 1 when it kept the focus
 //   display_look copy                        presses Ctrl+C with the desktop's clipboard held
 //                                            by this look, and prints what the client that
 //                                            took the clipboard then gives for it (as text);
@@ -723,24 +724,24 @@ void pressKeys(Display* d, const std::string& combination) {
     XTestFakeKeyEvent(d, *it, False, kKeyGapMs);
 }
 
-// The task switcher used right after OK: a shell that waits for the window to give up
-// the keyboard and then starts a tool for the key takes longer on a busy machine than
-// the window's whole closing fade, so the press, the watch and the key come from this
-// one process, a few milliseconds apart.
-int switchAfter(int argc, char** argv) {
+// The keys a person types right after closing a window (Alt+Tab, or the next number): a
+// shell that waits for the window to give up the keyboard and then starts a tool for the
+// keys takes longer on a busy machine than the window's whole closing fade, so the close,
+// the watch and the keys come from this one process, a few milliseconds apart.
+int closeThen(int argc, char** argv) {
   const std::string how = argc > 3 ? argv[3] : "";
-  if (!((how == "click" && argc == 6) || (how == "key" && argc == 5)))
-    cannot("usage: switch-after WINDOW click X Y | key KEYS");
+  int x = 0, y = 0;
+  const bool click = std::sscanf(how.c_str(), "click:%d,%d", &x, &y) == 2;
+  if (argc < 5 || how.empty()) cannot("usage: close-then WINDOW click:X,Y|KEYS KEYS...");
   Display* d = openDisplay();
   XSetErrorHandler(ignoreErrors);
   const Window w = windowOf(argv[2]);
-  if (how == "click") {
-    const std::vector<int> at = numbers(argc, argv, 4);
-    XTestFakeMotionEvent(d, -1, at[0], at[1], CurrentTime);
+  if (click) {
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
   } else {
-    pressKeys(d, argv[4]);
+    pressKeys(d, how);
   }
   XSync(d, False);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -765,9 +766,7 @@ int switchAfter(int argc, char** argv) {
     listed = std::find(list.begin(), list.end(), w) != list.end();
     if (exists && listed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  // The window manager takes the keyboard for its switcher on the Tab and ends it when the
-  // Alt goes up after it.
-  pressKeys(d, "alt+Tab");
+  for (int i = 4; i < argc; ++i) pressKeys(d, argv[i]);
   XSync(d, False);
   XCloseDisplay(d);
   std::printf("%s\n", !exists ? "gone" : listed ? "listed" : "fading");
@@ -984,7 +983,7 @@ int main(int argc, char** argv) {
   if (what == "tasks" && argc == 2) return tasks();
   if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
-  if (what == "switch-after") return switchAfter(argc, argv);
+  if (what == "close-then") return closeThen(argc, argv);
   if (what == "copy" && argc == 2) return copy();
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);

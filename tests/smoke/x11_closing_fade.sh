@@ -8,9 +8,8 @@
 #   out, and it has left the window manager's list by then; the Alt+Tab reaches the xterm,
 #   which holds the keyboard at every look until the options window is gone and 3 s have
 #   passed.
-# - "keys": OK clicked and 1, 2 and Ctrl+2 typed right after it in one go: the calculator
-#   shows 144 (the keys after OK reach it, whether the options window still fades or has
-#   gone).
+# - "keys": OK clicked, and 1, 2 and Ctrl+2 typed the moment the options window gives up
+#   the keyboard, while it still fades out: the calculator shows 144.
 # Each way is tried TRIES times (3 unless the second argument says otherwise).
 # Usage: x11_closing_fade.sh PROGRAM [TRIES]. Exit 77 (skipped) where a tool is missing.
 set -u
@@ -70,11 +69,11 @@ for try in $(seq "$tries"); do
   open_options
   read -r ox oy _ _ < <(geometry "$options")
   # OK at 208, 240 (73 by 25) from the options window's corner.
-  if [ $((try % 2)) = 1 ]; then close=(click "$((ox + 244))" "$((oy + 252))"); else close=(key alt+F4); fi
-  was=$(look switch-after "$options" "${close[@]}") || fail "${close[*]} left the options window the keyboard"
+  if [ $((try % 2)) = 1 ]; then close="click:$((ox + 244)),$((oy + 252))"; else close=alt+F4; fi
+  was=$(look close-then "$options" "$close" alt+Tab) || fail "$close left the options window the keyboard"
   switched=$(now_ms)
   [ "$was" = fading ] ||
-    fail "${close[*]}: the options window gave up the keyboard only when it was $was, not as its fade began"
+    fail "$close: the options window gave up the keyboard only when it was $was, not as its fade began"
   xterm_keeps_keyboard "$switched"
 done
 mark
@@ -86,9 +85,11 @@ for try in $(seq "$tries"); do
   xdotool key Escape
   open_options
   read -r ox oy _ _ < <(geometry "$options")
-  xdotool mousemove "$((ox + 244))" "$((oy + 252))" click 1 key 1 2 ctrl+2
+  was=$(look close-then "$options" "click:$((ox + 244)),$((oy + 252))" 1 2 ctrl+2) ||
+    fail "OK left the options window the keyboard"
+  [ "$was" = fading ] || fail "OK: the options window gave up the keyboard only when it was $was"
   got=$(look copy) || got="<nothing copied>"
-  [ "$got" = 144 ] || fail "OK, then 1, 2, Ctrl+2 at once show \"$got\", not 144"
+  [ "$got" = 144 ] || fail "OK, then 1, 2, Ctrl+2 as it fades show \"$got\", not 144"
   poll eval '! exists' || fail "the options window did not go"
 done
 mark
