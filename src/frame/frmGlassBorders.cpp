@@ -469,7 +469,18 @@ void frmGlassBorders::HideSystemButtonHints(bool force) {
 
 // ---- The closing fade --------------------------------------------------------------------
 
+// The form freezes (it shows nothing, the frame shows its picture) as the fade is asked
+// for, not at the timer's first tick: the desktop then sees the form go in the same look
+// that sees its activation go to the owner, and takes it out of its window order before
+// the focus moves on. The fade's steps run on the timer.
 void frmGlassBorders::StartFadeUnload() {
+  if (!fadeStarted_ && FadeOutAlpha != 0) {
+    fadeStarted_ = true;
+    fadeLevel_ = 255;
+    fadeTick_ = win::GetTickCount();
+    FreezeWindow(true);
+    if (ctrlOwner_) ctrlOwner_->ShowMenuBar(false);
+  }
   TimerFadeUnload.set_Enabled(true);
 }
 
@@ -477,17 +488,7 @@ void frmGlassBorders::TimerFadeUnload_Timer() {
   TimerFadeUnload.set_Enabled(false);
   while (FadeOutAlpha != 0) {
     const win::DWORD elapsed = win::GetTickCount() - fadeTick_;
-    if (fadeStarted_ && elapsed < static_cast<win::DWORD>(kFadeStepMs))
-      win::WaitFor(kFadeStepMs - elapsed, false);
-    if (!fadeStarted_) {
-      fadeStarted_ = true;
-      fadeLevel_ = 255;
-      FreezeWindow(true);
-      if (ctrlOwner_) ctrlOwner_->ShowMenuBar(false);
-      vb::DoEvents();
-      if (!IsLoaded()) return;
-      win::WaitFor(kFadeStepMs, false);
-    }
+    if (elapsed < static_cast<win::DWORD>(kFadeStepMs)) win::WaitFor(kFadeStepMs - elapsed, false);
     fadeTick_ = win::GetTickCount();
     fadeLevel_ = std::max(fadeLevel_ - kFadeOutStep, 0);
     FadeOutAlpha = static_cast<uint8_t>(fadeLevel_);

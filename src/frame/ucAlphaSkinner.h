@@ -217,6 +217,13 @@ class ucAlphaSkinner : public vb::UserControl {
   void TimerFadeLoad();
   void TimerShowHideWindow();
   void HandActivationToOwner();
+  // The form starts to fade out to unload: from now on it takes no activation, a modal
+  // form's owner is enabled again, and the activation the form held goes to its owner,
+  // so the keys typed during the fade reach the window that stays and the desktop leaves
+  // the form out of its window order at once. EndClosingFade undoes it where the unload
+  // was refused: the form is modal and active again.
+  void BeginClosingFade();
+  void EndClosingFade();
   // The window shows at full opacity: its start is over, and a close asked for while it
   // still showed nothing is taken now.
   void StartOver();
@@ -247,6 +254,11 @@ class ucAlphaSkinner : public vb::UserControl {
   bool closeAskedAtStart_ = false;
   // That close is on its way (posted) and is taken though the window never showed.
   bool closeUnshown_ = false;
+  // The form fades out to unload (BeginClosingFade), the owner it enabled for that (a
+  // modal form's), and whether it was the active window when the fade began.
+  bool closingFade_ = false;
+  bool ownerEnabledForFade_ = false;
+  bool activeAtFade_ = false;
   bool showing_ = false;
   int loadFadeAlpha_ = 0;
   bool loadFadeRunning_ = false;

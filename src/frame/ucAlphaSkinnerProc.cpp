@@ -152,6 +152,9 @@ vb::LRESULT ucAlphaSkinner::onFormDestroy(vb::HWND hWnd, vb::UINT uMsg, vb::WPAR
   startOver_ = false;
   closeAskedAtStart_ = false;
   closeUnshown_ = false;
+  closingFade_ = false;
+  ownerEnabledForFade_ = false;
+  activeAtFade_ = false;
   vb::LRESULT r = passOn(hWnd, uMsg, wParam, lParam);
   skinner_binding::FormProcs().erase(hWnd);
   oldWindowProc_ = nullptr;

@@ -30,6 +30,9 @@ void ucAlphaSkinner::waitStep(win::DWORD& lastTick) {
 }
 
 void ucAlphaSkinner::ShowWindow(int32_t IsModal, vb::Form* OwnerForm, bool IsHidden) {
+  // A form fading out to unload is going: asked to show again (its menu key pressed once
+  // more during the fade) it neither shows nor takes its owner's keyboard.
+  if (closingFade_) return;
   showWindowHidden_ = IsHidden;
   const bool modal = IsModal != 0;
   windowOwner_ = OwnerForm && OwnerForm->IsLoaded() ? OwnerForm : nullptr;
@@ -155,6 +158,9 @@ void ucAlphaSkinner::HandActivationToOwner() {
 }
 
 void ucAlphaSkinner::UnloadProc(bool FadeOut) {
+  // A second close with the fade (its frame's close button, Esc queued before the fade)
+  // while the form fades out to unload changes nothing.
+  if (FadeOut && closingFade_) return;
   int32_t cancel = 0;
   if (FormQueryUnload) FormQueryUnload(cancel);
   if (cancel != 0) return;
@@ -175,6 +181,7 @@ void ucAlphaSkinner::UnloadProc(bool FadeOut) {
   modelessHandles_.clear();
   UpdateCursor(true);
   if (FadeOut && frameWindow_ && frameWindow_->IsLoaded()) {
+    BeginClosingFade();
     frameWindow_->StartFadeUnload();
     return;
   }
@@ -192,9 +199,36 @@ void ucAlphaSkinner::UnloadParentForm() {
   // the owner can take it, so the owner comes back active, with the active caption.
   const bool ownerWasDisabled = ownerUsable && !win::IsWindowEnabled(ownerHwnd);
   if (ownerUsable) win::EnableWindow(ownerHwnd, win::TRUE);
+  if (Parent().Unload(vb::vbFormCode)) return;
   // A form that refused to go stays modal.
-  if (!Parent().Unload(vb::vbFormCode) && ownerWasDisabled && win::IsWindow(ownerHwnd))
-    win::EnableWindow(ownerHwnd, win::FALSE);
+  if (ownerWasDisabled && win::IsWindow(ownerHwnd)) win::EnableWindow(ownerHwnd, win::FALSE);
+  EndClosingFade();
+}
+
+void ucAlphaSkinner::BeginClosingFade() {
+  if (closingFade_ || !formHWnd_ || !win::IsWindow(formHWnd_)) return;
+  closingFade_ = true;
+  const win::LONG ex = win::GetWindowLong(formHWnd_, win::GWL_EXSTYLE);
+  win::SetWindowLong(formHWnd_, win::GWL_EXSTYLE, ex | win::WS_EX_NOACTIVATE);
+  // The owner is enabled as the end of the modal state would enable it, so that it can
+  // take the activation now rather than when the fade is over.
+  const vb::HWND owner = windowOwner_ && windowOwner_->IsLoaded() ? windowOwner_->hWnd() : 0;
+  ownerEnabledForFade_ = isWindowModal_ && owner && !win::IsWindowEnabled(owner);
+  if (ownerEnabledForFade_) win::EnableWindow(owner, win::TRUE);
+  activeAtFade_ = win::GetActiveWindow() == formHWnd_;
+  HandActivationToOwner();
+}
+
+void ucAlphaSkinner::EndClosingFade() {
+  if (!closingFade_ || !formHWnd_ || !win::IsWindow(formHWnd_)) return;
+  closingFade_ = false;
+  const win::LONG ex = win::GetWindowLong(formHWnd_, win::GWL_EXSTYLE);
+  win::SetWindowLong(formHWnd_, win::GWL_EXSTYLE, ex & ~win::WS_EX_NOACTIVATE);
+  const vb::HWND owner = windowOwner_ && windowOwner_->IsLoaded() ? windowOwner_->hWnd() : 0;
+  if (ownerEnabledForFade_ && owner) win::EnableWindow(owner, win::FALSE);
+  if (activeAtFade_) win::SetActiveWindow(formHWnd_);
+  ownerEnabledForFade_ = false;
+  activeAtFade_ = false;
 }
 
 void ucAlphaSkinner::MinimizeProc() {

@@ -293,6 +293,7 @@ TEST_F(Skinner, ModalWindowGivesItsOwnerTheActivationBackAsItCloses) {
       {"closed at once", false, 0},
       {"closed with the fade", true, 0},
       {"refusing to go", false, 1},
+      {"refusing to go after the fade", true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,6 +315,38 @@ TEST_F(Skinner, ModalWindowGivesItsOwnerTheActivationBackAsItCloses) {
     if (dialog.IsLoaded()) dialog.ucAlphaSkinner1.UnloadProc(false);
     owner.ucAlphaSkinner1.UnloadProc(false);
   }
+}
+
+// From the start of its closing fade a modal window takes no activation: its owner is
+// enabled and active at once, so a key typed during the fade reaches the owner, and the
+// fading window, shown or closed once more meanwhile, neither takes the owner's keyboard
+// again nor asks to close twice.
+TEST_F(Skinner, ModalWindowClosingWithTheFadeHandsItsOwnerTheKeyboardAtOnce) {
+  SkinnedForm owner("frmOwner");
+  ShowAndSettle(owner);
+  SkinnedForm dialog("frmDialog");
+  ShowAndSettle(dialog, &owner, 1);
+  ASSERT_EQ(win::GetActiveWindow(), dialog.hWnd());
+  owner.events.clear();
+  dialog.events.clear();
+  dialog.ucAlphaSkinner1.UnloadProc(true);
+  ASSERT_TRUE(dialog.IsLoaded());
+  EXPECT_TRUE(win::IsWindowEnabled(owner.hWnd()));
+  EXPECT_EQ(win::GetActiveWindow(), owner.hWnd());
+  EXPECT_EQ(win::GetFocus(), owner.hWnd());
+  EXPECT_EQ(win::SetActiveWindow(dialog.hWnd()), vb::HWND{0});
+  hl::KeyPress('A');
+  hl::Pump();
+  EXPECT_EQ(owner.events, (Events{"Form_KeyDown 65"}));
+  dialog.ucAlphaSkinner1.ShowWindow(1, &owner);
+  dialog.ucAlphaSkinner1.UnloadProc(true);
+  hl::Advance(300);
+  EXPECT_FALSE(dialog.IsLoaded());
+  EXPECT_TRUE(win::IsWindowEnabled(owner.hWnd()));
+  EXPECT_EQ(win::GetActiveWindow(), owner.hWnd());
+  EXPECT_EQ(owner.events, (Events{"Form_KeyDown 65"}));
+  EXPECT_EQ(dialog.events, (Events{"FormQueryUnload", "Form_Unload"}));
+  owner.ucAlphaSkinner1.UnloadProc(false);
 }
 
 TEST_F(Skinner, ModelessListsKeepTheirLengthAndCloseWhatIsLeft) {

@@ -40,6 +40,16 @@
 //                                            "hidden" when the window showed nothing then
 //                                            (see shows), else "shown"; status 1 when no
 //                                            such window took the keyboard in time
+//   display_look close-then WINDOW HOW KEYS...
+//                                            closes WINDOW as a person does (HOW: a click,
+//                                            "click:X,Y" on the root, or keys as xdotool
+//                                            names them, "alt+F4"), waits (60 s at most)
+//                                            until WINDOW no longer holds the keyboard focus
+//                                            and types KEYS ("alt+Tab", "1 2 ctrl+2") at
+//                                            once; prints what WINDOW was then: "fading"
+//                                            (still there, but out of the window manager's
+//                                            list), "listed" (still in it) or "gone";
+//                                            status 1 when it kept the focus
 //   display_look copy                        presses Ctrl+C with the desktop's clipboard held
 //                                            by this look, and prints what the client that
 //                                            took the clipboard then gives for it (as text);
@@ -75,6 +85,7 @@
 #include <X11/extensions/shape.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -690,6 +701,78 @@ int tasks() {
   return 0;
 }
 
+// A key or a combination named as xdotool names it ("Return", "alt+F4"), pressed and
+// released a few milliseconds apart, as a person's (and xdotool's) keys come.
+constexpr unsigned long kKeyGapMs = 12;
+void pressKeys(Display* d, const std::string& combination) {
+  static const std::map<std::string, std::string> kModifiers = {
+      {"alt", "Alt_L"}, {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"super", "Super_L"}};
+  std::vector<KeyCode> codes;
+  size_t start = 0;
+  for (;;) {
+    const size_t plus = combination.find('+', start);
+    std::string name = combination.substr(start, plus == std::string::npos ? plus : plus - start);
+    if (auto it = kModifiers.find(name); it != kModifiers.end()) name = it->second;
+    const KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol) cannot("no such key: " + name);
+    codes.push_back(XKeysymToKeycode(d, sym));
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  for (KeyCode code : codes) XTestFakeKeyEvent(d, code, True, kKeyGapMs);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+    XTestFakeKeyEvent(d, *it, False, kKeyGapMs);
+}
+
+// The keys a person types right after closing a window (Alt+Tab, or the next number): a
+// shell that waits for the window to give up the keyboard and then starts a tool for the
+// keys takes longer on a busy machine than the window's whole closing fade, so the close,
+// the watch and the keys come from this one process, a few milliseconds apart.
+int closeThen(int argc, char** argv) {
+  const std::string how = argc > 3 ? argv[3] : "";
+  int x = 0, y = 0;
+  const bool click = std::sscanf(how.c_str(), "click:%d,%d", &x, &y) == 2;
+  if (argc < 5 || how.empty()) cannot("usage: close-then WINDOW click:X,Y|KEYS KEYS...");
+  Display* d = openDisplay();
+  XSetErrorHandler(ignoreErrors);
+  const Window w = windowOf(argv[2]);
+  if (click) {
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  } else {
+    pressKeys(d, how);
+  }
+  XSync(d, False);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None || focus == PointerRoot || clientOf(d, focus) != w) break;
+    if (std::chrono::steady_clock::now() > until) {
+      XCloseDisplay(d);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // The window manager hands the focus on first and then updates its list, in one go.
+  bool exists = true, listed = true;
+  const auto listUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (exists && listed && std::chrono::steady_clock::now() < listUntil) {
+    XWindowAttributes a;
+    exists = XGetWindowAttributes(d, w, &a) != 0;
+    const std::vector<Window> list = clientList(d);
+    listed = std::find(list.begin(), list.end(), w) != list.end();
+    if (exists && listed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int i = 4; i < argc; ++i) pressKeys(d, argv[i]);
+  XSync(d, False);
+  XCloseDisplay(d);
+  std::printf("%s\n", !exists ? "gone" : listed ? "listed" : "fading");
+  return 0;
+}
+
 int typedWindows(const char* windowClass, const char* windowType) {
   const std::string type = std::string("_NET_WM_WINDOW_TYPE_") + windowType;
   return clientsOfClass(windowClass,
@@ -900,6 +983,7 @@ int main(int argc, char** argv) {
   if (what == "tasks" && argc == 2) return tasks();
   if (what == "frame" && argc == 4) return frameOf(argv[2], argv[3]);
   if (what == "typed" && argc == 4) return typedWindows(argv[2], argv[3]);
+  if (what == "close-then") return closeThen(argc, argv);
   if (what == "copy" && argc == 2) return copy();
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);

@@ -222,8 +222,8 @@ for key in ctrl+q shift+a ctrl+w shift+r ctrl+g ctrl+o ctrl+s F1; do
   title=$(xdotool getwindowname "$opened" 2>/dev/null)
   xdotool key alt+F4
   poll eval '! shown "$opened"' || fail "the window of $key (\"$title\") did not close"
-  # It leaves the screen as its fade starts and is gone when the fade ends: keys typed
-  # before that still reach it.
+  # It leaves the screen and hands the keyboard back as its fade starts, and is gone when
+  # the fade ends.
   poll eval '! window_info "$opened" >/dev/null' || fail "the window of $key (\"$title\") did not go"
   echo "  $key: \"$title\""
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard back after $key"
@@ -249,8 +249,8 @@ poll eval '[ "$(grep -c "^WM_KEYDOWN 75 " "$work/input.log")" -gt "$ks" ]' ||
   fail "Super+K did not reach the hot-key box"
 xdotool mousemove $((ox + 244)) $((oy + 252)) click 1
 poll eval '! viewable "$options"' || fail "OK did not close the options window"
-# The window leaves the screen as its fade starts and is gone when the fade ends; keys
-# typed before that still reach it, as a modal window.
+# The window leaves the screen and hands the keyboard to the main window as its fade
+# starts, and is gone when the fade ends.
 poll eval '! window_info "$options" >/dev/null' || fail "the options window did not go after OK"
 hotkey=$(tr -d '\r' <"$work/home/OrvelCalc.ini" | sed -n 's/^HotKey=//p')
 [ "$hotkey" = None ] || fail "Super+K in the hot-key box saved HotKey=$hotkey, not None"

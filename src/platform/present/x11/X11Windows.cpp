@@ -1216,7 +1216,14 @@ void WindowMirror::requestFocus() {
 bool WindowMirror::choiceElsewhere(Window focus) const {
   // Without a window manager no other program takes the focus from the program's windows
   // on a press: the program's focus is its own to set.
-  return windowManager_ && c_.choiceElsewhere && !windowOfFocus(focus) && focus != c_.leader;
+  if (!windowManager_ || !c_.choiceElsewhere || focus == c_.leader) return false;
+  // The focus may still stand on a window the program has withdrawn (one closing with its
+  // fade, which gave its activation to its owner): the window manager moves it on by
+  // itself, and the person's choice comes after the program's wish.
+  const HWND hwnd = windowOfFocus(focus);
+  if (!hwnd) return true;
+  auto it = mirrors_.find(hwnd);
+  return it != mirrors_.end() && !it->second->mapped;
 }
 
 void WindowMirror::askFocus(Window xid, Window focus) {
