@@ -25,8 +25,9 @@
 //                   written to FIRST.png the moment it first shows (its first frame, read
 //                   from the X server at once), and then, read every 20 ms while it still
 //                   shows, to STILL.png once it has stayed the same for 300 ms (its finished
-//                   picture): "MS grabbed first 0xID", "MS grabbed still 0xID". A window of
-//                   depth 32 is written with its alpha.
+//                   picture; the one it held longest where it went before):
+//                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
+//                   is written with its alpha.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -223,8 +224,8 @@ struct Grab {
   const char* still = nullptr;
   Window window = None;
   bool done = false;
-  std::vector<uint8_t> last;
-  long lastChange = 0, nextRead = 0;
+  std::vector<uint8_t> last, best;
+  long lastChange = 0, nextRead = 0, bestHeld = -1;
 } grab;
 
 void grabFirst(Window w) {
@@ -244,19 +245,37 @@ bool reading() {
   return grab.window != None && !grab.done;
 }
 
+// The finished picture: the one held longest, written once one has been held for the
+// whole span or the window no longer shows (a fade changes every picture after it).
+void keepLongestHeld(long at) {
+  if (at - grab.lastChange < grab.bestHeld) return;
+  grab.bestHeld = at - grab.lastChange;
+  grab.best = grab.last;
+}
+
+void writeStill() {
+  grab.done = true;
+  if (!grab.best.empty() && writePng(grab.still, grab.width, grab.height, grab.best))
+    say("grabbed still", grab.window);
+}
+
 void grabStill() {
   if (!reading() || Ms() < grab.nextRead) return;
-  if (!windows[grab.window].shows) return;
   std::vector<uint8_t> now;
-  if (!readWindow(grab.window, grab.width, grab.height, now)) return;
+  if (!windows[grab.window].shows || !readWindow(grab.window, grab.width, grab.height, now)) {
+    keepLongestHeld(Ms());
+    writeStill();
+    return;
+  }
   const long at = Ms();
   grab.nextRead = at + kStillReadMs;
   if (now != grab.last) {
+    keepLongestHeld(at);
     grab.last.swap(now);
     grab.lastChange = at;
   } else if (at - grab.lastChange >= kStillForMs) {
-    grab.done = true;
-    if (writePng(grab.still, grab.width, grab.height, grab.last)) say("grabbed still", grab.window);
+    keepLongestHeld(at);
+    writeStill();
   }
 }
 
