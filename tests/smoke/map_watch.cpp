@@ -15,12 +15,14 @@
 //
 // Details: class=RES_CLASS name="NAME" pid=N skip-taskbar=0|1 override=0|1 size=WxH.
 //
-// Usage: map_watch CLASS [--end-after MS] [--grab W H FIRST.png STILL.png]. It prints
-// "ready" once it watches, and runs until it is ended or the display goes.
+// Usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png STILL.png].
+// It prints "ready" once it watches, and runs until it is ended or the display goes.
 //   --end-after MS  reads a process id from its standard input (the program the test has
 //                   just started: "MS started PID") and sends it SIGTERM, a session end,
 //                   MS milliseconds later ("MS ended PID"), so that the log tells what came
 //                   after the end was asked for.
+//   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
+//                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture
 //                   written to FIRST.png the moment it first shows (its first frame, read
 //                   from the X server at once), and then, read every 20 ms while it still
@@ -282,6 +284,7 @@ void grabStill() {
 // The session end the test asks for: the program's id comes on standard input.
 struct End {
   long afterMs = -1;
+  const char* path = nullptr;
   pid_t pid = 0;
   long at = 0;
   bool sent = false;
@@ -301,6 +304,10 @@ void readProgram() {
 
 void endProgram() {
   if (end.pid <= 0 || end.sent || Ms() < end.at) return;
+  if (end.path && access(end.path, F_OK) != 0) {
+    end.at = Ms() + 1;
+    return;
+  }
   end.sent = true;
   if (kill(end.pid, SIGTERM) == 0) say("ended", None, std::to_string(end.pid));
 }
@@ -382,7 +389,8 @@ void take(const XEvent& e) {
 }
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: map_watch CLASS [--end-after MS] [--grab W H FIRST.png STILL.png]\n");
+  std::fprintf(stderr, "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
+               "STILL.png]\n");
   std::exit(2);
 }
 
@@ -396,6 +404,9 @@ int main(int argc, char** argv) {
     if (option == "--end-after" && i + 1 < argc) {
       end.afterMs = std::atol(argv[++i]);
       if (end.afterMs < 0) usage();
+    } else if (option == "--end-at" && i + 1 < argc) {
+      end.afterMs = 0;
+      end.path = argv[++i];
     } else if (option == "--grab" && i + 4 < argc) {
       grab.width = std::atoi(argv[++i]);
       grab.height = std::atoi(argv[++i]);

@@ -2,7 +2,7 @@
 # A session end in the first moments of a run, before the program has loaded its log or
 # shown its windows (on a virtual X display with a window manager and a panel with a
 # system tray, started by the script; both presenters): a signal 0.15, 0.25 and 0.4 s
-# after the start ends the program with status 0, keeps a log of 100 lines byte for byte
+# after the start (on the x11 presenter also as the program makes its Skins folder) ends the program with status 0, keeps a log of 100 lines byte for byte
 # and writes no window as hidden at 0,0 with a size of 1. On the x11 presenter a watch of
 # the display (map_watch, which sends the signal) sees every window that comes from the
 # start on: after the signal neither the main window shows, nor does it come into the
@@ -64,14 +64,26 @@ prepare() {
   printf '%s' "$settings" >"$home/OrvelCalc.ini"
 }
 
+# On the x11 presenter also three signals the moment the program makes its Skins folder,
+# early in its load, before any of its windows is on the display: a signal then is the one
+# that used to let the tray icon and the main window's taskbar entry come.
 for presenter in x11 sdl; do
-  for delay in 0.15 0.25 0.4; do
-    case="$presenter, signal after $delay s"
-    prepare "$presenter-$delay"
-    delay_ms=$(awk -v s="$delay" 'BEGIN { printf "%d", s * 1000 }')
-    # The watch sends the signal DELAY after it is told the program's id, and logs what
-    # comes before and after it.
-    exec {tell}> >(exec "$watch" OrvelCalc --end-after "$delay_ms" >"$work/watch.log" 2>&1)
+  moments="0.15 0.25 0.4"
+  [ "$presenter" = x11 ] && moments="skins skins skins 0.15 0.25 0.4"
+  n=0
+  for moment in $moments; do
+    n=$((n + 1))
+    prepare "$presenter-$n"
+    if [ "$moment" = skins ]; then
+      case="$presenter, signal as the Skins folder comes"
+      end_at=(--end-at "$home/Skins")
+    else
+      case="$presenter, signal after $moment s"
+      end_at=(--end-after "$(awk -v s="$moment" 'BEGIN { printf "%d", s * 1000 }')")
+    fi
+    # The watch sends the signal at that moment after it is told the program's id, and
+    # logs what comes before and after it.
+    exec {tell}> >(exec "$watch" OrvelCalc "${end_at[@]}" >"$work/watch.log" 2>&1)
     watcher=$!
     pids+=($watcher)
     poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
