@@ -109,7 +109,8 @@ std::vector<unsigned long> longs(Window w, Atom property) {
   if (XGetWindowProperty(d, w, property, 0, 64, False, AnyPropertyType, &type, &format, &count,
                          &after, &data) == Success &&
       data && format == 32)
-    out.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    out.assign(reinterpret_cast<unsigned long*>(data),
+               reinterpret_cast<unsigned long*>(data) + count);
   if (data) XFree(data);
   return out;
 }
@@ -389,7 +390,8 @@ void take(const XEvent& e) {
 }
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
+  std::fprintf(stderr,
+               "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
                "STILL.png]\n");
   std::exit(2);
 }
