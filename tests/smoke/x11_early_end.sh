@@ -1,22 +1,46 @@
 #!/usr/bin/env bash
 # A session end in the first moments of a run, before the program has loaded its log or
-# shown its windows (on a virtual X display started by the script, both presenters): a
-# signal 0.15, 0.25 and 0.4 s after the start ends the program with status 0 without
-# showing its main window, keeps a log of 100 lines byte for byte and writes no window as
-# hidden at 0,0 with a size of 1.
+# shown its windows (on a virtual X display with a window manager and a panel with a
+# system tray, started by the script; both presenters): a signal 0.15, 0.25 and 0.4 s
+# after the start (on the x11 presenter also as the program makes its Skins folder) ends the program with status 0, keeps a log of 100 lines byte for byte
+# and writes no window as hidden at 0,0 with a size of 1. On the x11 presenter a watch of
+# the display (map_watch, which sends the signal) sees every window that comes from the
+# start on: after the signal neither the main window shows, nor does it come into the
+# taskbar (mapped without skip-taskbar), nor does the tray icon show.
 # Then, on the x11 presenter under strace, the exit save's rename of log.txt is followed
 # by a flush of the program folder, so that a power cut right after the exit keeps it.
-# Usage: x11_early_end.sh PROGRAM. Exit 77 (skipped) where a tool it needs is missing.
+# Usage: x11_early_end.sh PROGRAM PANEL WATCH. Exit 77 (skipped) where a tool it needs is
+# missing.
 set -uo pipefail
 program=$1
+panel=$2
+watch=$3
 
 . "$(dirname "$0")/xvfb.sh"
-need Xvfb xdotool
+need Xvfb xdotool openbox xprop
 start_work
 export SDL_AUDIODRIVER=dummy
 start_xvfb 1024x768x24
+start_desktop
+start_panel "$panel" 32
+poll grep -qs '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 
-fail() { echo "FAIL ($case): $*"; cat "$work/program.err" 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL ($case): $*"
+  echo "--- watch"; grep -v ' state ' "$work/watch.log" 2>/dev/null | tail -n 30
+  echo "--- program"; cat "$work/program.err" 2>/dev/null
+  exit 1
+}
+# What of the program came on the screen after the watch sent the signal: the main window
+# showing, a window of it mapped for the taskbar (managed, without skip-taskbar: the tray
+# icon, which the panel holds, aside), the tray icon showing.
+after_end() {
+  awk '/ ended / { ended = 1; next }
+       !ended || !/class=OrvelCalc/ { next }
+       / shows / && /name="Orvel Calculator v/ { print "the main window showed: " $0 }
+       / map / && /skip-taskbar=0 override=0/ && !/name="Orvel Calculator"/ { print "a taskbar entry came: " $0 }
+       / shows / && /name="Orvel Calculator"/ { print "the tray icon showed: " $0 }' "$work/watch.log"
+}
 # Looked at until the program has ended: its main window never shows after the signal.
 ended() {
   local main
@@ -40,19 +64,43 @@ prepare() {
   printf '%s' "$settings" >"$home/OrvelCalc.ini"
 }
 
+# On the x11 presenter also three signals the moment the program makes its Skins folder,
+# early in its load, before any of its windows is on the display: a signal then is the one
+# that used to let the tray icon and the main window's taskbar entry come.
 for presenter in x11 sdl; do
-  for delay in 0.15 0.25 0.4; do
-    case="$presenter, signal after $delay s"
-    prepare "$presenter-$delay"
+  moments="0.15 0.25 0.4"
+  [ "$presenter" = x11 ] && moments="skins skins skins 0.15 0.25 0.4"
+  n=0
+  for moment in $moments; do
+    n=$((n + 1))
+    prepare "$presenter-$n"
+    if [ "$moment" = skins ]; then
+      case="$presenter, signal as the Skins folder comes"
+      end_at=(--end-at "$home/Skins")
+    else
+      case="$presenter, signal after $moment s"
+      end_at=(--end-after "$(awk -v s="$moment" 'BEGIN { printf "%d", s * 1000 }')")
+    fi
+    # The watch sends the signal at that moment after it is told the program's id, and
+    # logs what comes before and after it.
+    exec {tell}> >(exec "$watch" OrvelCalc "${end_at[@]}" >"$work/watch.log" 2>&1)
+    watcher=$!
+    pids+=($watcher)
+    poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
     ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" "$program" 2>"$work/program.err" &
     prog=$!
     pids+=($prog)
-    # The moment of the signal is what the case is about: a delay, not a wait for a state.
-    sleep "$delay"
-    kill -TERM "$prog"
+    echo "$prog" >&$tell
     shown_late=
     poll ended || fail "the program did not end"
+    grep -q " ended $prog\$" "$work/watch.log" || fail "the watch did not send the signal"
+    exec {tell}>&-
+    send_signal TERM "$watcher"
     [ -z "$shown_late" ] || fail "the main window came up after the signal"
+    if [ "$presenter" = x11 ]; then
+      late=$(after_end)
+      [ -z "$late" ] || fail "$late"
+    fi
     wait "$prog"
     status=$?
     # 143: the signal came before the program had set up its handlers (on a busy machine

@@ -1,0 +1,455 @@
+// A helper of the display tests: watches every window that comes on the display from the
+// moment it starts, so that a window shown for a few milliseconds between two looks of a
+// poll is still seen. It follows each window's own structure events (wherever a window
+// manager or a tray puts it), its bounding shape and its state, and prints a line for
+// each change, the milliseconds since its start first:
+//
+//   MS map 0xID ...          the window was mapped (its details, below)
+//   MS unmap 0xID
+//   MS reparent 0xID 0xPARENT
+//   MS shape 0xID empty|set  its bounding shape became empty (it shows nothing) or not
+//   MS state 0xID ...        its _NET_WM_STATE or name changed (its details)
+//   MS shows 0xID ...        a window of CLASS now shows something: mapped, a bounding
+//                            shape that is not empty, larger than 10 x 10
+//   MS hides 0xID            it no longer does
+//
+// Details: class=RES_CLASS name="NAME" pid=N skip-taskbar=0|1 override=0|1 size=WxH.
+//
+// Usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png STILL.png].
+// It prints "ready" once it watches, and runs until it is ended or the display goes.
+//   --end-after MS  reads a process id from its standard input (the program the test has
+//                   just started: "MS started PID") and sends it SIGTERM, a session end,
+//                   MS milliseconds later ("MS ended PID"), so that the log tells what came
+//                   after the end was asked for.
+//   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
+//                   step of the program's start that leaves a file or folder.
+//   --grab W H ...  the first window of CLASS that shows at that size has its picture
+//                   written to FIRST.png the moment it first shows (its first frame, read
+//                   from the X server at once), and then, read every 20 ms while it still
+//                   shows, to STILL.png once it has stayed the same for 300 ms (its finished
+//                   picture; the one it held longest where it went before):
+//                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
+//                   is written with its alpha.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+// The blank stand-ins the program keeps mapped for button, glow and menu windows that show
+// nothing are at most this large.
+constexpr int kBlankSide = 10;
+// The finished picture: read this often, and the same for this long.
+constexpr int kStillReadMs = 20;
+constexpr int kStillForMs = 300;
+
+Display* d = nullptr;
+int shapeEvent = 0;
+// The class (WM_CLASS's second part) of the windows judged for showing.
+std::string watchedClass;
+
+long Ms() {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart).count());
+}
+
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Atom atom(const char* name) {
+  return XInternAtom(d, name, False);
+}
+
+struct Watched {
+  bool mapped = false;
+  bool shapeEmpty = false;
+  bool shows = false;
+  int width = 0, height = 0;
+};
+std::map<Window, Watched> windows;
+
+// A window's text or atom list property.
+std::string text(Window w, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(d, w, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 8)
+    out.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return out;
+}
+
+std::vector<unsigned long> longs(Window w, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> out;
+  if (XGetWindowProperty(d, w, property, 0, 64, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32)
+    out.assign(reinterpret_cast<unsigned long*>(data),
+               reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return out;
+}
+
+std::string classOf(Window w) {
+  XClassHint hint{};
+  if (!XGetClassHint(d, w, &hint)) return "";
+  std::string out = hint.res_class ? hint.res_class : "";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return out;
+}
+
+std::string nameOf(Window w) {
+  std::string name = text(w, atom("_NET_WM_NAME"));
+  return name.empty() ? text(w, XA_WM_NAME) : name;
+}
+
+bool shapeIsEmpty(Window w) {
+  Bool bounding = False, clip = False;
+  int bx = 0, by = 0, cx = 0, cy = 0;
+  unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+  return XShapeQueryExtents(d, w, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch) &&
+         bounding && (bw == 0 || bh == 0);
+}
+
+std::string details(Window w) {
+  const std::vector<unsigned long> pid = longs(w, atom("_NET_WM_PID"));
+  bool skip = false;
+  for (unsigned long a : longs(w, atom("_NET_WM_STATE")))
+    skip = skip || a == atom("_NET_WM_STATE_SKIP_TASKBAR");
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  char line[160];
+  std::snprintf(line, sizeof line, "pid=%lu skip-taskbar=%d override=%d size=%dx%d",
+                pid.empty() ? 0ul : pid[0], skip ? 1 : 0, a.override_redirect ? 1 : 0, a.width,
+                a.height);
+  return "class=" + classOf(w) + " name=\"" + nameOf(w) + "\" " + line;
+}
+
+// A line of the log: the time, what happened, the window (where one did) and more.
+void say(const char* what, Window w, const std::string& rest = "") {
+  char window[24] = "";
+  if (w != None) std::snprintf(window, sizeof window, " 0x%lx", w);
+  std::printf("%ld %s%s%s%s\n", Ms(), what, window, rest.empty() ? "" : " ", rest.c_str());
+  std::fflush(stdout);
+}
+
+void judge(Window w);
+
+// Follows a window from now on: its own structure events, its properties and its shape.
+void follow(Window w) {
+  if (windows.count(w)) return;
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XShapeSelectInput(d, w, ShapeNotifyMask);
+  Watched& watched = windows[w];
+  // A window that was mapped before the watch saw it comes in as it stands.
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, w, &a)) {
+    watched.mapped = a.map_state != IsUnmapped;
+    watched.width = a.width;
+    watched.height = a.height;
+    watched.shapeEmpty = shapeIsEmpty(w);
+    if (watched.mapped) say("map", w, details(w));
+    judge(w);
+  }
+}
+
+void followTree(Window w) {
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    follow(children[i]);
+    followTree(children[i]);
+  }
+  if (children) XFree(children);
+}
+
+// A window's picture as RGBA rows, read from the X server (alpha 255 where it has none).
+bool readWindow(Window w, int width, int height, std::vector<uint8_t>& rgba) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, w, &a)) return false;
+  XImage* image = XGetImage(d, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  rgba.assign(size_t(width) * size_t(height) * 4, 255);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long px = XGetPixel(image, x, y);
+      uint8_t* o = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      o[0] = uint8_t(px >> 16);
+      o[1] = uint8_t(px >> 8);
+      o[2] = uint8_t(px);
+      if (a.depth == 32) o[3] = uint8_t(px >> 24);
+    }
+  XDestroyImage(image);
+  return true;
+}
+
+bool writePng(const char* path, int width, int height, const std::vector<uint8_t>& rgba) {
+  png_image out;
+  std::memset(&out, 0, sizeof out);
+  out.version = PNG_IMAGE_VERSION;
+  out.width = png_uint_32(width);
+  out.height = png_uint_32(height);
+  out.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&out, path, 0, rgba.data(), 0, nullptr) != 0;
+}
+
+// The window of the size asked for: its first frame and its finished one.
+struct Grab {
+  int width = 0, height = 0;
+  const char* first = nullptr;
+  const char* still = nullptr;
+  Window window = None;
+  bool done = false;
+  std::vector<uint8_t> last, best;
+  long lastChange = 0, nextRead = 0, bestHeld = -1;
+} grab;
+
+void grabFirst(Window w) {
+  if (!grab.first || grab.window != None) return;
+  const Watched& watched = windows[w];
+  if (watched.width != grab.width || watched.height != grab.height) return;
+  grab.window = w;
+  if (!readWindow(w, grab.width, grab.height, grab.last)) {
+    grab.done = true;
+    return;
+  }
+  grab.lastChange = grab.nextRead = Ms();
+  if (writePng(grab.first, grab.width, grab.height, grab.last)) say("grabbed first", w);
+}
+
+bool reading() {
+  return grab.window != None && !grab.done;
+}
+
+// The finished picture: the one held longest, written once one has been held for the
+// whole span or the window no longer shows (a fade changes every picture after it).
+void keepLongestHeld(long at) {
+  if (at - grab.lastChange < grab.bestHeld) return;
+  grab.bestHeld = at - grab.lastChange;
+  grab.best = grab.last;
+}
+
+void writeStill() {
+  grab.done = true;
+  if (!grab.best.empty() && writePng(grab.still, grab.width, grab.height, grab.best))
+    say("grabbed still", grab.window);
+}
+
+void grabStill() {
+  if (!reading() || Ms() < grab.nextRead) return;
+  std::vector<uint8_t> now;
+  if (!windows[grab.window].shows || !readWindow(grab.window, grab.width, grab.height, now)) {
+    keepLongestHeld(Ms());
+    writeStill();
+    return;
+  }
+  const long at = Ms();
+  grab.nextRead = at + kStillReadMs;
+  if (now != grab.last) {
+    keepLongestHeld(at);
+    grab.last.swap(now);
+    grab.lastChange = at;
+  } else if (at - grab.lastChange >= kStillForMs) {
+    keepLongestHeld(at);
+    writeStill();
+  }
+}
+
+// The session end the test asks for: the program's id comes on standard input.
+struct End {
+  long afterMs = -1;
+  const char* path = nullptr;
+  pid_t pid = 0;
+  long at = 0;
+  bool sent = false;
+} end;
+
+void readProgram() {
+  char line[32] = {};
+  const ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);
+  if (n <= 0) {
+    end.afterMs = -1;  // nobody will say: nothing to end
+    return;
+  }
+  end.pid = pid_t(std::atol(line));
+  end.at = Ms() + end.afterMs;
+  say("started", None, std::to_string(end.pid));
+}
+
+void endProgram() {
+  if (end.pid <= 0 || end.sent || Ms() < end.at) return;
+  if (end.path && access(end.path, F_OK) != 0) {
+    end.at = Ms() + 1;
+    return;
+  }
+  end.sent = true;
+  if (kill(end.pid, SIGTERM) == 0) say("ended", None, std::to_string(end.pid));
+}
+
+// How long the main loop may wait for the display: until the next read of the grabbed
+// window or the end's moment, else for ever.
+int waitMs() {
+  long until = -1;
+  if (reading()) until = grab.nextRead;
+  if (end.pid > 0 && !end.sent) until = until < 0 ? end.at : std::min(until, end.at);
+  return until < 0 ? -1 : int(std::max(0L, until - Ms()));
+}
+
+// Says when a window of the class comes to show something or stops.
+void judge(Window w) {
+  Watched& watched = windows[w];
+  const bool shows = watched.mapped && !watched.shapeEmpty &&
+                     (watched.width > kBlankSide || watched.height > kBlankSide) &&
+                     classOf(w) == watchedClass;
+  if (shows == watched.shows) return;
+  watched.shows = shows;
+  say(shows ? "shows" : "hides", w, shows ? details(w) : "");
+  if (shows) grabFirst(w);
+}
+
+void take(const XEvent& e) {
+  switch (e.type) {
+    case CreateNotify:
+      follow(e.xcreatewindow.window);
+      break;
+    case MapNotify:
+      // Each window's own event; the same map seen by its parent is left out.
+      if (e.xmap.event != e.xmap.window) break;
+      windows[e.xmap.window].mapped = true;
+      say("map", e.xmap.window, details(e.xmap.window));
+      judge(e.xmap.window);
+      break;
+    case UnmapNotify:
+      if (e.xunmap.event != e.xunmap.window) break;
+      windows[e.xunmap.window].mapped = false;
+      say("unmap", e.xunmap.window);
+      judge(e.xunmap.window);
+      break;
+    case ReparentNotify:
+      if (e.xreparent.event != e.xreparent.window) break;
+      say("reparent", e.xreparent.window, [&] {
+        char parent[24];
+        std::snprintf(parent, sizeof parent, "0x%lx", e.xreparent.parent);
+        return std::string(parent);
+      }());
+      break;
+    case ConfigureNotify:
+      if (e.xconfigure.event != e.xconfigure.window) break;
+      windows[e.xconfigure.window].width = e.xconfigure.width;
+      windows[e.xconfigure.window].height = e.xconfigure.height;
+      judge(e.xconfigure.window);
+      break;
+    case DestroyNotify:
+      if (e.xdestroywindow.event != e.xdestroywindow.window) break;
+      if (windows[e.xdestroywindow.window].shows) say("hides", e.xdestroywindow.window);
+      windows.erase(e.xdestroywindow.window);
+      break;
+    case PropertyNotify:
+      if (e.xproperty.atom == atom("_NET_WM_STATE") || e.xproperty.atom == atom("_NET_WM_NAME"))
+        say("state", e.xproperty.window, details(e.xproperty.window));
+      break;
+    default:
+      if (e.type == shapeEvent) {
+        const auto& shape = reinterpret_cast<const XShapeEvent&>(e);
+        if (shape.kind != ShapeBounding) break;
+        Watched& watched = windows[shape.window];
+        const bool empty = shapeIsEmpty(shape.window);
+        if (empty == watched.shapeEmpty) break;
+        watched.shapeEmpty = empty;
+        say("shape", shape.window, empty ? "empty" : "set");
+        judge(shape.window);
+      }
+  }
+}
+
+[[noreturn]] void usage() {
+  std::fprintf(stderr,
+               "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
+               "STILL.png]\n");
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) usage();
+  watchedClass = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--end-after" && i + 1 < argc) {
+      end.afterMs = std::atol(argv[++i]);
+      if (end.afterMs < 0) usage();
+    } else if (option == "--end-at" && i + 1 < argc) {
+      end.afterMs = 0;
+      end.path = argv[++i];
+    } else if (option == "--grab" && i + 4 < argc) {
+      grab.width = std::atoi(argv[++i]);
+      grab.height = std::atoi(argv[++i]);
+      grab.first = argv[++i];
+      grab.still = argv[++i];
+      if (grab.width <= 0 || grab.height <= 0) usage();
+    } else {
+      usage();
+    }
+  }
+  d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "map_watch: no X display\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreError);
+  int shapeError = 0;
+  if (!XShapeQueryExtension(d, &shapeEvent, &shapeError)) {
+    std::fprintf(stderr, "map_watch: the X server has no shape extension\n");
+    return 2;
+  }
+  const Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  XGrabServer(d);  // the windows already there, and nothing made meanwhile missed
+  followTree(root);
+  XUngrabServer(d);
+  XSync(d, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  pollfd watched[2] = {{ConnectionNumber(d), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      take(e);
+    }
+    grabStill();
+    endProgram();
+    const nfds_t count = end.afterMs >= 0 && end.pid == 0 ? 2 : 1;
+    if (poll(watched, count, waitMs()) < 0) return 1;
+    if ((watched[0].revents & (POLLHUP | POLLERR)) != 0) return 0;
+    if (count == 2 && watched[1].revents != 0) readProgram();
+  }
+}
