@@ -81,18 +81,20 @@ run() {
   poll_limit=$wait_limit
   if [ "$in" = XChangeProperty ]; then
     touch "$work/$case.armed"
-    local main
-    main=$(named "^Orvel Calculator v")
-    # Ctrl+G opens the grapher, whose window brings its icon.
-    poll eval 'xdotool windowfocus "$main" key --window "$main" ctrl+g 2>/dev/null
+    local main=
+    # Ctrl+G opens the grapher, whose window brings its icon. The main window is looked up
+    # on each try: a search of the windows' names can come back empty while the program
+    # makes and ends windows of its own.
+    poll eval 'main=$(named "^Orvel Calculator v") && [ -n "$main" ] &&
+               xdotool windowfocus "$main" key --window "$main" ctrl+g 2>/dev/null
                test -e "$work/$case.gone" || { sleep 0.5; test -e "$work/$case.gone"; }' ||
       fail "the X server was not ended inside $in"
   elif [ "$in" = writev ]; then
     touch "$work/$case.armed"
-    local main
-    main=$(named "^Orvel Calculator v")
+    local main=
     # Over the keys the pointer makes the program draw, and so write.
-    poll eval 'xdotool mousemove --window "$main" $((20 + RANDOM % 200)) $((60 + RANDOM % 200)) 2>/dev/null
+    poll eval 'main=$(named "^Orvel Calculator v") && [ -n "$main" ] &&
+               xdotool mousemove --window "$main" $((20 + RANDOM % 200)) $((60 + RANDOM % 200)) 2>/dev/null
                test -e "$work/$case.gone"' || fail "the X server was not ended inside $in"
   else
     kill -TERM "$prog"
