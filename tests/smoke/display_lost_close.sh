@@ -55,7 +55,6 @@ started() {
   sdl_started "$shot"
 }
 ended() { ! alive "$prog"; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # run PRESENTER FUNCTION: the program on a display of its own; the server ends inside
 # FUNCTION. The program is ended by SIGTERM, or for writev, the program's next write once

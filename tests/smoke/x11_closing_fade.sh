@@ -34,10 +34,7 @@ fail() {
   exit 1
 }
 
-HOME="$work" xterm -T "the other program" -geometry 60x10+800+150 -e sleep 100000 >"$work/xterm.log" 2>&1 &
-pids+=($!)
-xterm=
-poll eval 'xterm=$(named "^the other program$"); [ -n "$xterm" ] && viewable "$xterm"' || fail "xterm did not show"
+start_xterm
 xdotool windowactivate "$xterm"
 poll holds_keyboard "$xterm" || fail "the xterm did not take the keyboard"
 
@@ -47,8 +44,6 @@ read -r mx my _ _ < <(geometry "$main")
 # The built-in skin's frame: its caption band 14 pixels above the main window's top.
 caption=("$((mx + 160))" "$((my - 14))")
 
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
 # Whether the options window (its X window) still exists: it fades out before it goes.
 exists() { window_info "$options" >/dev/null; }
 # The xterm holds the keyboard at every look until both the options window is gone and

@@ -30,7 +30,6 @@ end_bound=20
 # Seconds from the signals to the end when the disk does not answer: the watchdog gives
 # the save 2.5 s without progress from the second one.
 stalled_bound=4
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 fail() { echo "FAIL ($case): $* (load $(load))"; cat "$work/program.err" 2>/dev/null; exit 1; }
 

@@ -26,7 +26,6 @@ window_of() {
     xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q " = $prog\$" && viewable "$id" && { echo "$id"; return; }
   done
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 # Milliseconds from the signal until the program has saved and let go of its windows, a
 # bound only against a hang (what is checked is that the save is kept): a quiet machine

@@ -69,7 +69,6 @@ state_of() { local stat; read -r stat 2>/dev/null <"/proc/$1/stat" && echo "${st
 stopped() { [ "$(state_of "$first")" = T ]; }
 kill -STOP "$first"
 poll stopped || fail "the first copy did not stop (state $(state_of "$first"))"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 for round in 1 2 3; do
   started=()
   at=()

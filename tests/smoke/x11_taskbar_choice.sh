@@ -50,10 +50,7 @@ pids+=($!)
 poll eval 'panel=$(xdotool search --class tint2 2>/dev/null | head -1); [ -n "$panel" ] && viewable "$panel"' ||
   fail "tint2 did not show"
 # The xterm comes first, so its entry is the taskbar's first.
-HOME="$work" xterm -T "the other program" -geometry 60x10+800+150 -e sleep 100000 >"$work/xterm.log" 2>&1 &
-pids+=($!)
-xterm=
-poll eval 'xterm=$(named "^the other program$"); [ -n "$xterm" ] && viewable "$xterm"' || fail "xterm did not show"
+start_xterm
 entry=(100 "$((screen_h - panel_h / 2))")
 
 start_program_settled
@@ -64,8 +61,6 @@ caption=("$((mx + 160))" "$((my - 14))")
 xdotool mousemove "${entry[@]}" click 1
 poll holds_keyboard "$xterm" || fail "a click on the taskbar's first entry did not give the xterm the keyboard"
 
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
 # Whether the options window is gone and the program rests.
 closed() { [ -z "$(named "^Options$")" ] && [ -e "$shot.rest" ]; }
 # The xterm holds the keyboard at every look until both the options window is gone and

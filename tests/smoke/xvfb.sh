@@ -199,6 +199,17 @@ start_other_program() {
   poll eval 'other=$(named "^xmessage$"); [ -n "$other" ] && viewable "$other"' ||
     fail "xmessage did not show"
 }
+# An xterm titled "the other program" (in $xterm), on the screen: the program a person
+# switches to.
+start_xterm() {
+  HOME="$work" xterm -T "the other program" -geometry 60x10+800+150 -e sleep 100000 >"$work/xterm.log" 2>&1 &
+  pids+=($!)
+  xterm=
+  poll eval 'xterm=$(named "^the other program$"); [ -n "$xterm" ] && viewable "$xterm"' ||
+    fail "xterm did not show"
+}
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
 # Whether a client holds the keyboard: another client's grab of it is refused then.
 keyboard_grabbed() { look keyboard-grabbed; }
