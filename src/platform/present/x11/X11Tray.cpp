@@ -1,6 +1,7 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Tray.h"
 
 #include "platform/present/x11/X11Tray.h"
@@ -210,6 +211,9 @@ void TrayDock::sync() {
     Key key{t.hwnd, t.id};
     auto it = icons_.find(key);
     if (it == icons_.end()) {
+      // An icon added just before the end of the session was asked for is not docked: it
+      // would show for a moment and go.
+      if (SessionEndRequested()) continue;
       Icon icon;
       icon.icon = t.icon;
       icon.tip = t.tip;

@@ -2,6 +2,7 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SessionEnd.h"
 #include "platform/Taskbar.h"
 #include "platform/WindowQueue.h"
 #include "platform/WindowState.h"
@@ -692,6 +693,9 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     return;
   }
   if (!m.mapped) {
+    // Once the end of the session is asked for, nothing new comes on the screen: a window
+    // the start made just before (the main window, still showing nothing) goes unseen.
+    if (SessionEndRequested()) return;
     mapWindow(m, (w->exStyle & WS_EX_TOPMOST) != 0, minimized, managed);
     return;
   }
