@@ -20,7 +20,9 @@
 //   --end-after MS  reads a process id from its standard input (the program the test has
 //                   just started: "MS started PID") and sends it SIGTERM, a session end,
 //                   MS milliseconds later ("MS ended PID"), so that the log tells what came
-//                   after the end was asked for.
+//                   after the end was asked for. The program is stopped at that moment
+//                   and the signal sent once the display has taken in all it asked for
+//                   before: what comes after the line, it asked for after the signal.
 //   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
 //                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture
@@ -160,6 +162,7 @@ void say(const char* what, Window w, const std::string& rest = "") {
 }
 
 void judge(Window w);
+void take(const XEvent& e);
 
 // Follows a window from now on: its own structure events, its properties and its shape.
 void follow(Window w) {
@@ -303,6 +306,41 @@ void readProgram() {
   say("started", None, std::to_string(end.pid));
 }
 
+// Whether the process is stopped (state T in /proc/PID/stat), or gone.
+bool stopped(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return true;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  const char* paren = read ? std::strrchr(line, ')') : nullptr;
+  return !paren || paren[1] == '\0' || paren[2] == 'T' || paren[2] == 't' || paren[2] == 'Z';
+}
+
+// Takes in the display's events until none has come for a while (the server and the
+// window manager have done what the stopped program asked for), at most a few seconds.
+void settle() {
+  constexpr long kQuietMs = 200;
+  constexpr long kMostMs = 3000;
+  const long began = Ms();
+  long last = Ms();
+  while (Ms() - last < kQuietMs && Ms() - began < kMostMs) {
+    XSync(d, False);
+    bool any = false;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      take(e);
+      any = true;
+    }
+    if (any) last = Ms();
+    pollfd display{ConnectionNumber(d), POLLIN, 0};
+    poll(&display, 1, 10);
+  }
+}
+
 void endProgram() {
   if (end.pid <= 0 || end.sent || Ms() < end.at) return;
   if (end.path && access(end.path, F_OK) != 0) {
@@ -310,7 +348,17 @@ void endProgram() {
     return;
   }
   end.sent = true;
+  // The program is stopped first, and the display given time to take in everything the
+  // program sent before (a window manager reparents and maps a window the program asked
+  // to map some milliseconds later, longer on a busy machine). Only then is the end asked
+  // for, and the program resumed: it takes the signal before it runs on. So every window
+  // that comes after "ended" was asked for after the program got the signal, and one
+  // asked for just before it never shows up after the line.
+  if (kill(end.pid, SIGSTOP) != 0) return;
+  for (int i = 0; i < 2000 && !stopped(end.pid); ++i) usleep(1000);
+  settle();
   if (kill(end.pid, SIGTERM) == 0) say("ended", None, std::to_string(end.pid));
+  kill(end.pid, SIGCONT);
 }
 
 // How long the main loop may wait for the display: until the next read of the grabbed

@@ -27,7 +27,7 @@ poll grep -qs '^ready$' "$work/panel.out" || fail "the panel did not take the sy
 
 fail() {
   echo "FAIL ($case): $*"
-  echo "--- watch"; grep -v ' state ' "$work/watch.log" 2>/dev/null | tail -n 30
+  echo "--- watch"; grep -v ' state ' "$work/watch.log" 2>/dev/null | awk '/ started / { p = 1 } p' | tail -n 60
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
 }
@@ -41,11 +41,21 @@ after_end() {
        / map / && /skip-taskbar=0 override=0/ && !/name="Orvel Calculator"/ { print "a taskbar entry came: " $0 }
        / shows / && /name="Orvel Calculator"/ { print "the tray icon showed: " $0 }' "$work/watch.log"
 }
-# Looked at until the program has ended: its main window never shows after the signal.
+# Looked at until the program has ended, from the signal on (the watch's line): a main
+# window that did not show at the first look after the signal never shows later. (On the
+# x11 presenter the watch's log tells it to the millisecond, below.)
 ended() {
-  local main
-  main=$(named "^Orvel Calculator v")
-  if [ -n "$main" ] && look shows "$main" 2>/dev/null; then shown_late=1; fi
+  local main showing=
+  if grep -q " ended $prog\$" "$work/watch.log"; then
+    main=$(named "^Orvel Calculator v")
+    if [ -n "$main" ] && look shows "$main" 2>/dev/null; then showing=1; fi
+    if [ -z "$looked" ]; then
+      looked=1
+      shown_at_end=$showing
+    elif [ -n "$showing" ] && [ -z "$shown_at_end" ]; then
+      shown_late=1
+    fi
+  fi
   ! alive "$prog"
 }
 
@@ -91,7 +101,7 @@ for presenter in x11 sdl; do
     prog=$!
     pids+=($prog)
     echo "$prog" >&$tell
-    shown_late=
+    shown_late= looked= shown_at_end=
     poll ended || fail "the program did not end"
     grep -q " ended $prog\$" "$work/watch.log" || fail "the watch did not send the signal"
     exec {tell}>&-

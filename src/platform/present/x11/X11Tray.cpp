@@ -123,8 +123,12 @@ void TrayDock::dock(const Key& key, Icon& icon) {
   if (!c_.live()) return;
   XSetClassHint(c_.dpy, icon.xid, &cls);
   draw(icon);
+  // Looked at again right before the request, which goes out at once: an end asked for
+  // while the icon was made leaves it undocked, out of sight until the program ends.
+  if (SessionEndRequested()) return;
   c_.sendClientMessage(tray_, tray_, c_.atoms.trayOpcode, long(c_.lastEventTime),
                        kTrayRequestDock, long(icon.xid), 0, 0, NoEventMask);
+  XFlush(c_.dpy);
 }
 
 void TrayDock::draw(Icon& icon) {

@@ -748,11 +748,6 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
     setState(m, c_.atoms.stateSkipTaskbar, m.skipTaskbar);
     setState(m, c_.atoms.stateSkipPager, m.skipTaskbar);
   }
-  // A window the program shows without activating it (a log, a keypad, a window at
-  // alpha 0 before its fade) may be given the focus by the window manager as it maps;
-  // that focus is no user's choice and goes back to the active window.
-  m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
-  m.quietMapPending = m.quietMapUntil != 0;
   XWMHints* hints = XGetWMHints(c_.dpy, m.xid);
   if (hints) {
     hints->flags |= StateHint;
@@ -760,8 +755,17 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
     XSetWMHints(c_.dpy, m.xid, hints);
     XFree(hints);
   }
+  // Looked at again right before the map, which goes out at once: an end of the session
+  // asked for in the meantime leaves the window off the screen (and out of the taskbar).
+  if (SessionEndRequested()) return;
+  // A window the program shows without activating it (a log, a keypad, a window at
+  // alpha 0 before its fade) may be given the focus by the window manager as it maps;
+  // that focus is no user's choice and goes back to the active window.
+  m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
+  m.quietMapPending = m.quietMapUntil != 0;
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
+  XFlush(c_.dpy);
   m.mapped = true;
   m.mappedAt = GetTickCount64();
   m.wantIconic = minimized;
