@@ -2,11 +2,14 @@
 # A session end in the first moments of a run, before the program has loaded its log or
 # shown its windows (on a virtual X display with a window manager and a panel with a
 # system tray, started by the script; both presenters): a signal 0.15, 0.25 and 0.4 s
-# after the start (on the x11 presenter also as the program makes its Skins folder) ends the program with status 0, keeps a log of 100 lines byte for byte
-# and writes no window as hidden at 0,0 with a size of 1. On the x11 presenter a watch of
-# the display (map_watch, which sends the signal) sees every window that comes from the
-# start on: after the signal neither the main window shows, nor does it come into the
-# taskbar (mapped without skip-taskbar), nor does the tray icon show.
+# after the start (on the x11 presenter also 0.2 s, when an idle machine maps the main
+# window and docks the tray icon, and as the program makes its Skins folder) ends the
+# program with status 0, keeps a log of 100 lines byte for byte and writes no window as
+# hidden at 0,0 with a size of 1. On the x11 presenter a watch of the display (map_watch,
+# which stops the program, lets the display settle and then sends the signal) sees every
+# window that comes from the start on: after the signal neither the main window shows,
+# nor does it come into the taskbar (mapped without skip-taskbar), nor does the tray icon
+# show.
 # Then, on the x11 presenter under strace, the exit save's rename of log.txt is followed
 # by a flush of the program folder, so that a power cut right after the exit keeps it.
 # Usage: x11_early_end.sh PROGRAM PANEL WATCH. Exit 77 (skipped) where a tool it needs is
@@ -79,7 +82,7 @@ prepare() {
 # that used to let the tray icon and the main window's taskbar entry come.
 for presenter in x11 sdl; do
   moments="0.15 0.25 0.4"
-  [ "$presenter" = x11 ] && moments="skins skins skins 0.15 0.25 0.4"
+  [ "$presenter" = x11 ] && moments="skins skins skins 0.15 0.2 0.25 0.4"
   n=0
   for moment in $moments; do
     n=$((n + 1))
