@@ -401,15 +401,18 @@ int holdsKeyboard(int argc, char** argv) {
 }
 
 // Whether a viewable window shows something: a window with an empty bounding shape (the
-// program's hidden windows, kept mapped) shows nothing.
+// program's hidden windows, kept mapped) shows nothing, and neither does one that went
+// since it was looked at (the query fails): a window the program destroys while it is
+// being looked at was viewable a moment ago, and is not shown for that.
 bool emptyShape(Display* d, Window w) {
   int shapeEvent = 0, shapeError = 0;
   if (!XShapeQueryExtension(d, &shapeEvent, &shapeError)) return false;
   Bool bounding = False, clip = False;
   int bx = 0, by = 0, cx = 0, cy = 0;
   unsigned bw = 0, bh = 0, cw = 0, ch = 0;
-  return XShapeQueryExtents(d, w, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch) &&
-         bounding && (bw == 0 || bh == 0);
+  if (!XShapeQueryExtents(d, w, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch))
+    return true;
+  return bounding && (bw == 0 || bh == 0);
 }
 
 // The first window below the root whose WM_NAME (of any text type) begins with `prefix`.
