@@ -89,7 +89,11 @@ for large in over at; do
   alive "$prog" || fail "the program ended"
   poll_limit=$wait_limit
   poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
-  xdotool key --window "$box" Return
+  # Pressed as a keyboard presses it (to the window holding the focus): xdotool sends a key
+  # meant for a named window that has lost the focus as an event to that window, so once
+  # the box has gone at the press, the release goes nowhere and the server repeats a held
+  # Return into whatever comes next (the next start's box closed before it was seen).
+  xdotool key Return
   start_and_settle_started
   case $large in
     over) said="OrvelCalc.ini is larger than 8 MiB and cannot be read" ;;
@@ -127,7 +131,7 @@ grep -q "The settings could not be saved in .*OrvelCalc.ini (No space left on de
   fail "standard error does not tell of the failed save"
 grep -qs $'^AlwaysOnTop=1\r$' "$home/OrvelCalc.ini" && fail "the save went through the full disk"
 poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
-xdotool key --window "$box" Return
+xdotool key Return
 poll eval '[ -z "$(window_of "^Orvel Calculator$")" ]' || fail "the message box did not close"
 rm "$work/disk-full"
 # The session ends with the options window still open: the change is written at the exit.

@@ -97,7 +97,11 @@ grep -qx "Orvel Calculator is already running (process $first) but does not answ
 alive "$third" || fail "the second start ended before its box was closed"
 # The box, now active, closes with Return as a person closes it.
 poll eval 'test "$(xdotool getactivewindow 2>/dev/null)" = "$box"' || fail "the message box is not the active window"
-xdotool key --window "$box" Return
+# Pressed as a keyboard presses it (to the window holding the focus): xdotool sends a key
+# meant for a named window that has lost the focus as an event to that window, so once
+# the box has gone at the press, the release goes nowhere and the server repeats a held
+# Return into whatever comes next (the next start's box closed before it was seen).
+xdotool key Return
 poll ended "$third" || fail "the second start did not end once its box was closed"
 wait "$third"
 status=$?
