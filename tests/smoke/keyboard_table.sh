@@ -27,14 +27,7 @@ need Xvfb openbox xdotool xprop xwininfo xclip
 start_work
 
 step=start
-fail() {
-  echo "FAIL ($presenter, $part, $step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- input"; tail -n 40 "$work/input.log" 2>/dev/null
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$presenter, $part, $step" "$*" "input=$work/input.log:40"; }
 
 fresh_desktop bare 1280x1024x24
 # Logging on: the log shows what each key did.

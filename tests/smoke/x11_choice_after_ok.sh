@@ -32,13 +32,7 @@ start_panel "$panel" "$panel_h"
 shot="$work/frame.png"
 
 step=start
-fail() {
-  echo "FAIL ($step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$step" "$*"; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not start"
 start_other_program

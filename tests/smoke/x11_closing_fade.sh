@@ -25,14 +25,7 @@ start_desktop
 shot="$work/frame.png"
 
 step=start
-fail() {
-  echo "FAIL ($step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- input"; tail -n 20 "$work/input.log" 2>/dev/null
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$step" "$*" "input=$work/input.log:20"; }
 
 start_xterm
 xdotool windowactivate "$xterm"

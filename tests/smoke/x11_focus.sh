@@ -30,15 +30,7 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic';
 shot="$work/frame.png"
 
 step=start
-fail() {
-  echo "FAIL ($step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- xmessage"; cat "$work/xmessage.log" 2>/dev/null
-  echo "--- input"; tail -n 30 "$work/input.log" 2>/dev/null
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$step" "$*" "xmessage=$work/xmessage.log" "input=$work/input.log:30"; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 # The other program, away from the calculator; a click on its text gives it the keyboard.

@@ -33,14 +33,7 @@ top_of() { read -r _ y _ _ < <(geometry "$1"); echo "$y"; }
 shot="$work/frame.png"
 
 step=start
-fail() {
-  echo "FAIL ($step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  echo "--- input"; tail -n 10 "$work/input.log" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$step" "$*" "input=$work/input.log:10"; }
 
 poll grep -q '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 start_other_program

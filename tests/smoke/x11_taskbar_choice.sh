@@ -24,14 +24,7 @@ start_desktop
 shot="$work/frame.png"
 
 step=start
-fail() {
-  echo "FAIL ($step): $*"
-  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
-  echo "--- window manager"; tail -n 5 "$work/openbox.log"
-  echo "--- taskbar"; tail -n 5 "$work/tint2.log"
-  echo "--- program"; cat "$work/program.err" 2>/dev/null
-  exit 1
-}
+fail() { fail_on_desktop "$step" "$*" "taskbar=$work/tint2.log:5"; }
 
 # The taskbar along the bottom edge: entries of at most 200 pixels from its left end, in
 # the order the windows came.

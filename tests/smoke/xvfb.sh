@@ -230,6 +230,25 @@ active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
 focus() { hex "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
 holds_keyboard() { [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && look holds-keyboard "$1"; }
 describe() { echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\""; }
+# Ends a focus or keyboard test that failed, saying why: WHERE (its step) and WHY, which
+# windows hold the activation and the keyboard, the window manager's last lines, for each
+# LABEL=FILE[:LINES] the end of that file (the whole file without LINES), and the
+# program's standard error.
+fail_on_desktop() {
+  local where=$1 why=$2 extra label file lines
+  shift 2
+  echo "FAIL ($where): $why"
+  echo "--- active $(describe "$(active)"), focus $(describe "$(xdotool getwindowfocus)")"
+  echo "--- window manager"; tail -n 5 "$work/openbox.log"
+  for extra in "$@"; do
+    label=${extra%%=*} file=${extra#*=} lines=
+    if [[ "$file" =~ ^(.*):([0-9]+)$ ]]; then file=${BASH_REMATCH[1]} lines=${BASH_REMATCH[2]}; fi
+    echo "--- $label"
+    if [ -n "$lines" ]; then tail -n "$lines" "$file" 2>/dev/null; else cat "$file" 2>/dev/null; fi
+  done
+  echo "--- program"; cat "$work/program.err" 2>/dev/null
+  exit 1
+}
 # Whether the menu bar's popup window, which shows its drop-downs and the tray menu, is
 # open: the program's popup-menu window of a menu's size on the screen.
 popup_open() { look popup OrvelCalc >/dev/null; }
