@@ -693,9 +693,6 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
     return;
   }
   if (!m.mapped) {
-    // Once the end of the session is asked for, nothing new comes on the screen: a window
-    // the start made just before (the main window, still showing nothing) goes unseen.
-    if (SessionEndRequested()) return;
     mapWindow(m, (w->exStyle & WS_EX_TOPMOST) != 0, minimized, managed);
     return;
   }
@@ -755,8 +752,10 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
     XSetWMHints(c_.dpy, m.xid, hints);
     XFree(hints);
   }
-  // Looked at again right before the map, which goes out at once: an end of the session
-  // asked for in the meantime leaves the window off the screen (and out of the taskbar).
+  // Once the end of the session is asked for, nothing new comes on the screen: a window
+  // the start made just before (the main window, still showing nothing) goes unseen. The
+  // flag is read right before the map, which goes out at once, so that an end asked for
+  // during this update leaves the window off the screen and out of the taskbar.
   if (SessionEndRequested()) return;
   // A window the program shows without activating it (a log, a keypad, a window at
   // alpha 0 before its fade) may be given the focus by the window manager as it maps;
