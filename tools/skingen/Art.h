@@ -34,7 +34,8 @@ bool DrawProgramIcons(std::vector<OutFile>& files);
 // MsgInformation.wav, MsgExclamation.wav, Default.wav and MenuClick.wav.
 void MakeProgramSounds(std::vector<OutFile>& files);
 
-// Skin.ini of the built-in skin.
-std::string SkinIniText();
+// Skin.ini of the built-in skin, from its template under the palette in use. False (with
+// the reason in `error`) when the template holds a placeholder that names nothing.
+bool SkinIniText(std::string& text, std::string& error);
 
 }  // namespace skingen

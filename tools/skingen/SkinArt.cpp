@@ -244,298 +244,423 @@ void Triangle(Canvas& c, float cx, float cy, float w, int dir, const Rgba& ink) 
   }
 }
 
-}  // namespace
+// ---- The skin's pictures, element by element ------------------------------------
 
-bool DrawSkinPictures(std::vector<OutFile>& files) {
-  auto add = [&](const char* name, Bytes data) { files.push_back({name, std::move(data)}); };
+// Display: overlay (bezel and gloss) left, underlay (the lit panel) right.
+Canvas DisplayPanel() {
+  const int w = 330, h = 53;
+  const Box panel{6, 4, float(w - 6), float(h - 4)};
+  Canvas over(w, h), under(w, h);
+  over.StrokeRound(panel, 6, 1.0f, Hex(0x6FA9CF));
+  over.StrokeRound({panel.x0 + 1, panel.y0 + 1, panel.x1 - 1, panel.y1 - 1}, 5, 1.0f,
+                   Hex(0xFFFFFF, 0.8f));
+  over.Gloss(panel, 6, {panel.x0 + 2, panel.y0 + 2, panel.x1 - 2, panel.y0 + 16}, 0.45f, 0.05f);
+  under.Shadow({panel.x0, panel.y0 + 1, panel.x1, panel.y1 + 1}, 6, 3, 0.2f, Hex(0x1B4A66));
+  under.FillRound(panel, 6, Hex(0xFFFFFF), Hex(0xDDEFFA));
+  return Beside(over, under);
+}
 
-  // Display: overlay (bezel and gloss) left, underlay (the lit panel) right.
-  {
-    const int w = 330, h = 53;
-    const Box panel{6, 4, float(w - 6), float(h - 4)};
-    Canvas over(w, h), under(w, h);
-    over.StrokeRound(panel, 6, 1.0f, Hex(0x6FA9CF));
-    over.StrokeRound({panel.x0 + 1, panel.y0 + 1, panel.x1 - 1, panel.y1 - 1}, 5, 1.0f,
-                     Hex(0xFFFFFF, 0.8f));
-    over.Gloss(panel, 6, {panel.x0 + 2, panel.y0 + 2, panel.x1 - 2, panel.y0 + 16}, 0.45f, 0.05f);
-    under.Shadow({panel.x0, panel.y0 + 1, panel.x1, panel.y1 + 1}, 6, 3, 0.2f, Hex(0x1B4A66));
-    under.FillRound(panel, 6, Hex(0xFFFFFF), Hex(0xDDEFFA));
-    add("DisplayImage.BMP", Bmp32(Beside(over, under)));
-  }
-  // Number-system and angle glyphs (unlit, lit) and the memory glyph: 15 cells of 30 x 12.
-  {
-    static const char* kLabels[7] = {"HEX", "DEC", "OCT", "BIN", "DEG", "RAD", "GRAD"};
-    add("DisplayGlypsAqua.BMP", Bmp32(Strip(15, 30, 12, [&](Canvas& c, int k) {
-          if (k == 14) {
-            c.FillRound({8, 1, 22, 11}, 3, Hex(0x4FA6D8), Hex(0x1F6FA5));
-            c.Text(13, 3, "M", Hex(0xFFFFFF));
-            return;
-          }
-          const char* label = kLabels[k / 2];
-          const int x = (30 - Canvas::TextWidth(label)) / 2;
-          c.Text(x, 2, label, k % 2 ? Hex(0x1B5F8E) : Hex(0x8FAEC2, 0.45f));
-        })));
-  }
-  // Captions of the seven function keys: normal, over, pressed, disabled.
-  {
-    static const uint32_t kInk[4] = {0x1E4E6E, 0x003A66, 0x0F3550, 0x9AA8B2};
-    Canvas sheet(124, 105);
-    for (int row = 0; row < 7; ++row) {
-      for (int col = 0; col < 4; ++col) {
-        Canvas cell(31, 15);
-        const Rgba ink = Hex(kInk[col]);
-        auto root = [&](float x) {
-          cell.Line(x, 9, x + 2, 12, 1.2f, ink);
-          cell.Line(x + 2, 12, x + 5, 2, 1.2f, ink);
-          cell.Line(x + 5, 2, x + 14, 2, 1.2f, ink);
-        };
-        switch (row) {
-          case 0:
-            root(7);
-            cell.Text(14, 4, "x", ink);
-            break;
-          case 1:
-            cell.Text(3, 0, "3", ink);
-            root(8);
-            cell.Text(15, 4, "x", ink);
-            break;
-          case 2:
-            cell.Text(9, 5, "x", ink);
-            cell.Text(15, 0, "2", ink);
-            break;
-          case 3:
-            cell.Text(9, 5, "x", ink);
-            cell.Text(15, 0, "3", ink);
-            break;
-          case 4:
-            cell.Text(9, 5, "x", ink);
-            cell.Text(15, 0, "y", ink);
-            break;
-          case 5:
-            cell.Text(2, 3, "log", ink);
-            cell.Text(20, 7, "n", ink);
-            break;
-          default:
-            cell.Text(3, 0, "n", ink);
-            root(8);
-            cell.Text(15, 4, "x", ink);
-            break;
-        }
-        sheet.Paste(cell, col * 31, row * 15);
-      }
+// Number-system and angle glyphs (unlit, lit) and the memory glyph: 15 cells of 30 x 12.
+Canvas DisplayGlyphs() {
+  static const char* kLabels[7] = {"HEX", "DEC", "OCT", "BIN", "DEG", "RAD", "GRAD"};
+  return Strip(15, 30, 12, [&](Canvas& c, int k) {
+    if (k == 14) {
+      c.FillRound({8, 1, 22, 11}, 3, Hex(0x4FA6D8), Hex(0x1F6FA5));
+      c.Text(13, 3, "M", Hex(0xFFFFFF));
+      return;
     }
-    Bytes gif;
-    if (!GifKeyed(sheet, 0xCDEBFA, gif)) return false;
-    add("ButtonGlyphs.GIF", std::move(gif));
-  }
+    const char* label = kLabels[k / 2];
+    const int x = (30 - Canvas::TextWidth(label)) / 2;
+    c.Text(x, 2, label, k % 2 ? Hex(0x1B5F8E) : Hex(0x8FAEC2, 0.45f));
+  });
+}
 
-  // Standard window frame: caption 41 (14 shadow + 27 band), sides 20, bottom 20.
-  {
-    const FrameSet f = FramePictures({41, 20, 20, 7}, 118, 40, 64);
-    add("StandardWindowFrameTop.BMP", Bmp32(f.top));
-    add("StandardWindowFrameLeft.BMP", Bmp32(f.left));
-    add("StandardWindowFrameRight.BMP", Bmp32(f.right));
-    add("StandardWindowFrameBottom.BMP", Bmp32(f.bottom));
-    // Maximised caption: the band alone, 27 high, no shadow.
-    const FrameLook band{27, 0, 0, 0};
-    const Canvas a = RenderFrame(64, 27, band, true, false);
-    const Canvas i = RenderFrame(64, 27, band, false, false);
-    add("StandardWindowFrameTopMaximized.BMP", Bmp24Keyed(Above(a, i), kWindowMatte));
-  }
-  add("SystemButtonClose.BMP", Bmp32(SystemButton(Sym::Close, 18, 4)));
-  add("SystemButtonMaximize.BMP", Bmp32(SystemButton(Sym::Maximize, 18, 4)));
-  add("SystemButtonMinimize.BMP", Bmp32(SystemButton(Sym::Minimize, 18, 4)));
-  add("SystemButtonHelp.BMP", Bmp32(SystemButton(Sym::Help, 18, 4)));
-  add("SystemButtonRestore.BMP", Bmp32(SystemButton(Sym::Restore, 18, 4)));
-  add("SystemButtonTray.BMP", Bmp32(SystemButton(Sym::Tray, 18, 4)));
-  // Mini window frame: caption 30 (14 + 16), sides 18, bottom 18; its close button, small
-  // enough to stand inside the 16-pixel band between its edge lines.
-  {
-    const FrameSet f = FramePictures({30, 18, 18, 6}, 64, 20, 64);
-    add("MiniWindowFrameTop.BMP", Bmp32(f.top));
-    add("MiniWindowFrameLeft.BMP", Bmp32(f.left));
-    add("MiniWindowFrameRight.BMP", Bmp32(f.right));
-    add("MiniWindowFrameBottom.BMP", Bmp32(f.bottom));
-    add("SystemButtonCloseMini.BMP", Bmp32(SystemButton(Sym::Close, 12, 3)));
-    const FrameSet t = FramePictures({30, 18, 18, 6}, 64, 20, 64);
-    add("ToolWindowFrameBottom.BMP", Bmp32(t.bottom));
-  }
-
-  // Menus.
-  add("MenuBackground.BMP", Bmp32(ShadowedPanel(44, 44, 3, 0xFFFFFF, 0xF4FAFE, 0x93C3E2)));
-  {
-    Canvas item(12, 21);
-    item.FillRound({0, 0, 12, 21}, 3, Hex(0xE4F4FD), Hex(0xB9E2F7));
-    item.StrokeRound({0, 0, 12, 21}, 3, 1, Hex(0x7DBBE0));
-    add("MenuItem.BMP", Bmp24Keyed(item, kWhite));
-    Canvas sep(8, 2);
-    for (int x = 0; x < 8; ++x) {
-      sep.At(x, 0) = Hex(0xC5DDEC);
-      sep.At(x, 1) = Hex(0xFFFFFF);
-    }
-    add("MenuSeparator.BMP", Bmp24Keyed(sep, kWhite));
-    Canvas line(24, 16);
-    line.FillRound({0, 0, 24, 16}, 3, Hex(0xEAF6FD), Hex(0xEAF6FD));
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 24; ++x) line.Blend(x, y, Hex(0xB5DDF3), x / 40.0f);
-    }
-    line.StrokeRound({0, 0, 24, 16}, 3, 1, Hex(0xC6E2F3));
-    add("MenuVerticalLine.BMP", Bmp32(line));
-    // The strip's glass sheen along its top: a picture in the strip beside a row would
-    // read as that row's icon (only a checked row shows one).
-    Canvas sheen(22, 12);
-    sheen.FillRound({0, 0, 22, 12}, 5, Hex(0xFFFFFF, 0.75f), Hex(0xFFFFFF, 0.0f));
-    add("MenuVertLineGlyph.BMP", Bmp32(sheen));
-    static const uint32_t kTick[3] = {0x1F4F73, 0x003A66, 0xA4B1BA};
-    add("MenuCheckboxIcon.BMP",
-        Bmp24Keyed(Strip(3, 14, 14, [&](Canvas& c, int k) { Tick(c, 1, 1, 12, Hex(kTick[k])); }),
-                   kWhite));
-    static const Sym kSys[4] = {Sym::Restore, Sym::Minimize, Sym::Maximize, Sym::Close};
-    add("SystemMenuIcons.BMP", Bmp24Keyed(Strip(12, 14, 14,
-                                                [&](Canvas& c, int k) {
-                                                  DrawSymbol(c, kSys[k / 3], 7, 7, 7,
-                                                             Hex(kTick[k % 3]));
-                                                }),
-                                          kWhite));
-    add("MenuBarBackground.BMP",
-        Bmp24Keyed(Strip(2, 8, 19,
-                         [&](Canvas& c, int k) {
-                           c.FillRound({0, 0, 8, 19}, 0, Hex(k ? 0xF7F8F9 : 0xFFFFFF),
-                                       Hex(k ? 0xE6EAED : 0xDCEEFA));
-                           for (int x = 0; x < 8; ++x)
-                             c.Blend(x, 18, Hex(k ? 0xC5CDD3 : 0xA9CFE8), 1);
-                         }),
-                   kWindowMatte));
-    add("MenuBarItem.BMP", Bmp24Keyed(Strip(4, 10, 19,
-                                            [&](Canvas& c, int k) {
-                                              if (k == 1)
-                                                GlossyFace(c, {0, 1, 10, 18}, 3, kHover, false);
-                                              if (k == 2)
-                                                GlossyFace(c, {0, 1, 10, 18}, 3, kPressed, false);
-                                            }),
-                                      0xE8F4FB));
-  }
-
-  // Buttons: four states side by side.
-  auto button = [&](int w, int h, float radius) {
-    return Strip(4, w, h, [&](Canvas& c, int k) {
-      GlossyFace(c, {1, 0.5f, float(w - 1), float(h - 2)}, radius, static_cast<State>(k));
-    });
+// The caption of function key `row` (of seven) in a 31 x 15 cell.
+Canvas FunctionKeyGlyph(int row, const Rgba& ink) {
+  Canvas cell(31, 15);
+  auto root = [&](float x) {
+    cell.Line(x, 9, x + 2, 12, 1.2f, ink);
+    cell.Line(x + 2, 12, x + 5, 2, 1.2f, ink);
+    cell.Line(x + 5, 2, x + 14, 2, 1.2f, ink);
   };
-  add("StandardButton.BMP", Bmp32(button(40, 25, 6)));
-  add("MiniButton.BMP", Bmp32(button(30, 17, 5)));
-  auto overlayMask = [&](int w, int h) {
-    return Strip(4, w, h, [&](Canvas& c, int) {
-      c.FillRound({0, 0, float(w), float(h)}, 0, Hex(0, 0.6f), Hex(0, 0.1f));
-    });
-  };
-  add("StandardButtonPatternOverlayMask.BMP", Bmp24Mask(overlayMask(40, 25)));
-  add("MiniButtonPatternOverlayMask.BMP", Bmp24Mask(overlayMask(30, 17)));
-  add("CheckBoxAqua.BMP", Bmp32(Strip(8, 14, 14, [&](Canvas& c, int k) {
-        GlossyFace(c, {0.5f, 0.5f, 13.5f, 13.0f}, 3, static_cast<State>(k % 4), false);
-        if (k >= 4) Tick(c, 1.5f, 1, 11, Hex(k == 7 ? 0x9AA8B2 : 0x174A6E));
-      })));
-  add("RadioButtonAqua.BMP", Bmp32(Strip(8, 14, 14, [&](Canvas& c, int k) {
-        GlossyFace(c, {0.5f, 0.5f, 13.5f, 13.5f}, 6.5f, static_cast<State>(k % 4), false);
-        if (k >= 4) c.Disc(7, 7, 2.6f, Hex(k == 7 ? 0x9AA8B2 : 0x174A6E));
-      })));
+  switch (row) {
+    case 0:  // square root
+      root(7);
+      cell.Text(14, 4, "x", ink);
+      break;
+    case 1:  // cube root
+      cell.Text(3, 0, "3", ink);
+      root(8);
+      cell.Text(15, 4, "x", ink);
+      break;
+    case 2:
+      cell.Text(9, 5, "x", ink);
+      cell.Text(15, 0, "2", ink);
+      break;
+    case 3:
+      cell.Text(9, 5, "x", ink);
+      cell.Text(15, 0, "3", ink);
+      break;
+    case 4:
+      cell.Text(9, 5, "x", ink);
+      cell.Text(15, 0, "y", ink);
+      break;
+    case 5:
+      cell.Text(2, 3, "log", ink);
+      cell.Text(20, 7, "n", ink);
+      break;
+    default:  // n-th root
+      cell.Text(3, 0, "n", ink);
+      root(8);
+      cell.Text(15, 4, "x", ink);
+      break;
+  }
+  return cell;
+}
 
-  // Input controls.
+// Captions of the seven function keys, a row each: normal, over, pressed, disabled.
+Canvas FunctionKeyGlyphs() {
+  static const uint32_t kInk[4] = {0x1E4E6E, 0x003A66, 0x0F3550, 0x9AA8B2};
+  Canvas sheet(124, 105);
+  for (int row = 0; row < 7; ++row) {
+    for (int col = 0; col < 4; ++col)
+      sheet.Paste(FunctionKeyGlyph(row, Hex(kInk[col])), col * 31, row * 15);
+  }
+  return sheet;
+}
+
+// Standard window frame: caption 41 (14 shadow + 27 band), sides 20, bottom 20.
+FrameSet StandardFrame() {
+  return FramePictures({41, 20, 20, 7}, 118, 40, 64);
+}
+
+// Maximised caption: the band alone, 27 high, no shadow; active above inactive.
+Canvas MaximizedCaption() {
+  const FrameLook band{27, 0, 0, 0};
+  const Canvas a = RenderFrame(64, 27, band, true, false);
+  const Canvas i = RenderFrame(64, 27, band, false, false);
+  return Above(a, i);
+}
+
+// Mini window frame: caption 30 (14 + 16), sides 18, bottom 18. The tool window's bottom
+// border is the mini window's.
+FrameSet MiniFrame() {
+  return FramePictures({30, 18, 18, 6}, 64, 20, 64);
+}
+
+// ---- Menus
+
+Canvas MenuItem() {
+  Canvas item(12, 21);
+  item.FillRound({0, 0, 12, 21}, 3, Hex(0xE4F4FD), Hex(0xB9E2F7));
+  item.StrokeRound({0, 0, 12, 21}, 3, 1, Hex(0x7DBBE0));
+  return item;
+}
+
+Canvas MenuSeparator() {
+  Canvas sep(8, 2);
+  for (int x = 0; x < 8; ++x) {
+    sep.At(x, 0) = Hex(0xC5DDEC);
+    sep.At(x, 1) = Hex(0xFFFFFF);
+  }
+  return sep;
+}
+
+Canvas MenuVerticalLine() {
+  Canvas line(24, 16);
+  line.FillRound({0, 0, 24, 16}, 3, Hex(0xEAF6FD), Hex(0xEAF6FD));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 24; ++x) line.Blend(x, y, Hex(0xB5DDF3), x / 40.0f);
+  }
+  line.StrokeRound({0, 0, 24, 16}, 3, 1, Hex(0xC6E2F3));
+  return line;
+}
+
+// The strip's glass sheen along its top: a picture in the strip beside a row would read as
+// that row's icon (only a checked row shows one).
+Canvas MenuVerticalLineSheen() {
+  Canvas sheen(22, 12);
+  sheen.FillRound({0, 0, 22, 12}, 5, Hex(0xFFFFFF, 0.75f), Hex(0xFFFFFF, 0.0f));
+  return sheen;
+}
+
+// Ink of the menus' icons: normal, highlighted, disabled.
+constexpr uint32_t kMenuIconInk[3] = {0x1F4F73, 0x003A66, 0xA4B1BA};
+
+Canvas MenuCheckMarks() {
+  return Strip(3, 14, 14, [&](Canvas& c, int k) { Tick(c, 1, 1, 12, Hex(kMenuIconInk[k])); });
+}
+
+// The system menu's icons, three states each.
+Canvas SystemMenuIcons() {
+  static const Sym kSys[4] = {Sym::Restore, Sym::Minimize, Sym::Maximize, Sym::Close};
+  return Strip(12, 14, 14, [&](Canvas& c, int k) {
+    DrawSymbol(c, kSys[k / 3], 7, 7, 7, Hex(kMenuIconInk[k % 3]));
+  });
+}
+
+// The menu bar, on an active and an inactive window.
+Canvas MenuBarBackground() {
+  return Strip(2, 8, 19, [&](Canvas& c, int k) {
+    c.FillRound({0, 0, 8, 19}, 0, Hex(k ? 0xF7F8F9 : 0xFFFFFF), Hex(k ? 0xE6EAED : 0xDCEEFA));
+    for (int x = 0; x < 8; ++x) c.Blend(x, 18, Hex(k ? 0xC5CDD3 : 0xA9CFE8), 1);
+  });
+}
+
+// A menu bar item: nothing, hovered, pressed, nothing.
+Canvas MenuBarItem() {
+  return Strip(4, 10, 19, [&](Canvas& c, int k) {
+    if (k == 1) GlossyFace(c, {0, 1, 10, 18}, 3, kHover, false);
+    if (k == 2) GlossyFace(c, {0, 1, 10, 18}, 3, kPressed, false);
+  });
+}
+
+// ---- Buttons: four states side by side
+
+Canvas Button(int w, int h, float radius) {
+  return Strip(4, w, h, [&](Canvas& c, int k) {
+    GlossyFace(c, {1, 0.5f, float(w - 1), float(h - 2)}, radius, static_cast<State>(k));
+  });
+}
+
+Canvas ButtonOverlayMask(int w, int h) {
+  return Strip(4, w, h, [&](Canvas& c, int) {
+    c.FillRound({0, 0, float(w), float(h)}, 0, Hex(0, 0.6f), Hex(0, 0.1f));
+  });
+}
+
+// Unchecked then checked, four states each.
+Canvas CheckBox() {
+  return Strip(8, 14, 14, [&](Canvas& c, int k) {
+    GlossyFace(c, {0.5f, 0.5f, 13.5f, 13.0f}, 3, static_cast<State>(k % 4), false);
+    if (k >= 4) Tick(c, 1.5f, 1, 11, Hex(k == 7 ? 0x9AA8B2 : 0x174A6E));
+  });
+}
+
+Canvas RadioButton() {
+  return Strip(8, 14, 14, [&](Canvas& c, int k) {
+    GlossyFace(c, {0.5f, 0.5f, 13.5f, 13.5f}, 6.5f, static_cast<State>(k % 4), false);
+    if (k >= 4) c.Disc(7, 7, 2.6f, Hex(k == 7 ? 0x9AA8B2 : 0x174A6E));
+  });
+}
+
+// ---- Input controls
+
+// A text field's frame, normal then focused.
+Canvas Field() {
   auto field = [&](uint32_t outline) {
     Canvas c(16, 16);
     c.FillRound({0, 0, 16, 16}, 2, Hex(0xFFFFFF), Hex(0xFFFFFF));
     c.StrokeRound({0, 0, 16, 16}, 2, 1, Hex(outline));
     return c;
   };
-  add("TextBox.BMP", Bmp24Keyed(Beside(field(0x9DC3DC), field(0x3F9ED6)), kWindowMatte));
-  add("ListBox.BMP", Bmp24Keyed(Beside(field(0x9DC3DC), field(0x3F9ED6)), kWindowMatte));
-  add("ComboBoxAqua.BMP", Bmp32(Strip(4, 40, 21, [&](Canvas& c, int k) {
-        const State s = static_cast<State>(k);
-        c.FillRound({0.5f, 0.5f, 39.5f, 20.5f}, 3, Hex(s == kDisabled ? 0xF4F6F8 : 0xFFFFFF),
-                    Hex(s == kDisabled ? 0xF4F6F8 : 0xFFFFFF));
-        GlossyFace(c, {23.5f, 1.5f, 38.5f, 19.5f}, 2.5f, s, false);
-        Triangle(c, 31, 11, 7, 1, Hex(s == kDisabled ? 0x9AA8B2 : 0x1F4F73));
-        c.StrokeRound({0.5f, 0.5f, 39.5f, 20.5f}, 3, 1,
-                      Hex(s == kDisabled ? 0xC3CCD3
-                          : s == kNormal ? 0x9DC3DC
-                                         : 0x3F9ED6));
-      })));
-  add("SpinEdit.bmp", Bmp24Keyed(Strip(8, 18, 10,
-                                       [&](Canvas& c, int k) {
-                                         const State s = static_cast<State>(k % 4);
-                                         GlossyFace(c, {0, 0, 18, 10}, 2, s, false);
-                                         Triangle(c, 9, 5, 6, k < 4 ? -1 : 1,
-                                                  Hex(s == kDisabled ? 0x9AA8B2 : 0x1F4F73));
-                                       }),
-                                 kWindowMatte));
-  {
-    Canvas g(24, 24);
-    g.StrokeRound({0, 0, 24, 24}, 4, 1, Hex(0x9CC6E2));
-    g.StrokeRound({1, 1, 23, 23}, 3, 1, Hex(0xFFFFFF, 0.8f));
-    add("Groupbox.BMP", Bmp24Keyed(g, kWindowMatte));
-  }
+  return Beside(field(0x9DC3DC), field(0x3F9ED6));
+}
 
-  // Scroll bar: track (upper and lower part), arrows, arrow glyphs and thumb.
-  {
-    static const uint32_t kTrack[4] = {0xE9F2F8, 0xDCEDF8, 0xC8E3F4, 0xF1F3F5};
-    add("VScrollBarBackground.BMP",
-        Bmp24Keyed(Strip(4, 17, 32,
-                         [&](Canvas& c, int k) {
-                           for (int y = 0; y < 32; ++y) {
-                             for (int x = 0; x < 17; ++x) {
-                               const float edge = (x == 0 || x == 16) ? 0.5f : 0.0f;
-                               c.Blend(x, y, Mix(Hex(kTrack[k]), Hex(0xA9C9DE), edge), 1);
-                             }
-                           }
-                         }),
-                   kWindowMatte));
-    add("VScrollBarArrows.BMP",
-        Bmp24Keyed(Strip(8, 17, 24,
-                         [&](Canvas& c, int k) {
-                           const bool up = k < 4;
-                           const State s = static_cast<State>(k % 4);
-                           for (int y = 0; y < 24; ++y) {
-                             for (int x = 0; x < 17; ++x)
-                               c.Blend(x, y,
-                                       Mix(Hex(kTrack[0]), Hex(0xA9C9DE),
-                                           (x == 0 || x == 16) ? 0.5f : 0),
-                                       1);
-                           }
-                           const float y0 = up ? 0.5f : 7.5f;
-                           GlossyFace(c, {1.5f, y0, 15.5f, y0 + 16}, 3, s, false);
-                         }),
-                   kWindowMatte));
-    const Canvas glyphs = Strip(8, 9, 6, [&](Canvas& c, int k) {
-      Triangle(c, 4.5f, 3, 8, k < 4 ? -1 : 1, Hex(k % 4 == 3 ? 0x9AA8B2 : 0x1F4F73));
-    });
-    add("VScrollBarArrowGlyphs.BMP", Bmp24MaskBelow(glyphs, kWhite));
-    add("VScrollBarSlider.BMP", Bmp32(Strip(4, 17, 22, [&](Canvas& c, int k) {
-          GlossyFace(c, {2.5f, 0.5f, 14.5f, 21.5f}, 4, static_cast<State>(k), false);
-        })));
-  }
+Canvas ComboBox() {
+  return Strip(4, 40, 21, [&](Canvas& c, int k) {
+    const State s = static_cast<State>(k);
+    c.FillRound({0.5f, 0.5f, 39.5f, 20.5f}, 3, Hex(s == kDisabled ? 0xF4F6F8 : 0xFFFFFF),
+                Hex(s == kDisabled ? 0xF4F6F8 : 0xFFFFFF));
+    GlossyFace(c, {23.5f, 1.5f, 38.5f, 19.5f}, 2.5f, s, false);
+    Triangle(c, 31, 11, 7, 1, Hex(s == kDisabled ? 0x9AA8B2 : 0x1F4F73));
+    c.StrokeRound({0.5f, 0.5f, 39.5f, 20.5f}, 3, 1,
+                  Hex(s == kDisabled ? 0xC3CCD3
+                      : s == kNormal ? 0x9DC3DC
+                                     : 0x3F9ED6));
+  });
+}
 
-  // Tab strip: pane and tabs (normal, mouse-over, selected).
-  {
-    Canvas pane(16, 16);
-    pane.FillRound({0, 0, 16, 16}, 2, Hex(0xFFFFFF), Hex(0xF3F9FD));
-    pane.StrokeRound({0, 0, 16, 16}, 2, 1, Hex(0x9CC6E2));
-    add("TabPane.BMP", Bmp24Keyed(pane, kWindowMatte));
-    auto tabs = [&](int w) {
-      return Strip(3, w, 22, [&](Canvas& c, int k) {
-        const float top = k == 2 ? 0.5f : 3.5f;
-        const Box b{0.5f, top, w - 0.5f, 26};
-        if (k == 2)
-          c.FillRound(b, 4, Hex(0xFFFFFF), Hex(0xFFFFFF));
-        else
-          GlossyFace(c, b, 4, k == 1 ? kHover : kNormal, false);
-        c.StrokeRound(b, 4, 1, Hex(k == 2 ? 0x9CC6E2 : 0x7DB6DA));
-      });
-    };
-    add("picTabsAqua.BMP", Bmp24Keyed(tabs(20), kWindowMatte));
-    add("LeftMostTab.BMP", Bmp24Keyed(tabs(24), kWindowMatte));
-    add("RightMostTab.BMP", Bmp24Keyed(tabs(24), kWindowMatte));
+// The up buttons' four states, then the down buttons'.
+Canvas SpinButtons() {
+  return Strip(8, 18, 10, [&](Canvas& c, int k) {
+    const State s = static_cast<State>(k % 4);
+    GlossyFace(c, {0, 0, 18, 10}, 2, s, false);
+    Triangle(c, 9, 5, 6, k < 4 ? -1 : 1, Hex(s == kDisabled ? 0x9AA8B2 : 0x1F4F73));
+  });
+}
+
+Canvas GroupBox() {
+  Canvas g(24, 24);
+  g.StrokeRound({0, 0, 24, 24}, 4, 1, Hex(0x9CC6E2));
+  g.StrokeRound({1, 1, 23, 23}, 3, 1, Hex(0xFFFFFF, 0.8f));
+  return g;
+}
+
+// ---- Scroll bar: track (upper and lower part), arrows, arrow glyphs and thumb
+
+constexpr uint32_t kTrack[4] = {0xE9F2F8, 0xDCEDF8, 0xC8E3F4, 0xF1F3F5};
+
+Canvas ScrollBarTrack() {
+  return Strip(4, 17, 32, [&](Canvas& c, int k) {
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 17; ++x) {
+        const float edge = (x == 0 || x == 16) ? 0.5f : 0.0f;
+        c.Blend(x, y, Mix(Hex(kTrack[k]), Hex(0xA9C9DE), edge), 1);
+      }
+    }
+  });
+}
+
+// The up arrow's four states, then the down arrow's.
+Canvas ScrollBarArrows() {
+  return Strip(8, 17, 24, [&](Canvas& c, int k) {
+    const bool up = k < 4;
+    const State s = static_cast<State>(k % 4);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 17; ++x)
+        c.Blend(x, y, Mix(Hex(kTrack[0]), Hex(0xA9C9DE), (x == 0 || x == 16) ? 0.5f : 0), 1);
+    }
+    const float y0 = up ? 0.5f : 7.5f;
+    GlossyFace(c, {1.5f, y0, 15.5f, y0 + 16}, 3, s, false);
+  });
+}
+
+Canvas ScrollBarArrowGlyphs() {
+  return Strip(8, 9, 6, [&](Canvas& c, int k) {
+    Triangle(c, 4.5f, 3, 8, k < 4 ? -1 : 1, Hex(k % 4 == 3 ? 0x9AA8B2 : 0x1F4F73));
+  });
+}
+
+Canvas ScrollBarSlider() {
+  return Strip(4, 17, 22, [&](Canvas& c, int k) {
+    GlossyFace(c, {2.5f, 0.5f, 14.5f, 21.5f}, 4, static_cast<State>(k), false);
+  });
+}
+
+// ---- Tab strip: pane and tabs (normal, mouse-over, selected)
+
+Canvas TabPane() {
+  Canvas pane(16, 16);
+  pane.FillRound({0, 0, 16, 16}, 2, Hex(0xFFFFFF), Hex(0xF3F9FD));
+  pane.StrokeRound({0, 0, 16, 16}, 2, 1, Hex(0x9CC6E2));
+  return pane;
+}
+
+Canvas Tabs(int w) {
+  return Strip(3, w, 22, [&](Canvas& c, int k) {
+    const float top = k == 2 ? 0.5f : 3.5f;
+    const Box b{0.5f, top, w - 0.5f, 26};
+    if (k == 2)
+      c.FillRound(b, 4, Hex(0xFFFFFF), Hex(0xFFFFFF));
+    else
+      GlossyFace(c, b, 4, k == 1 ? kHover : kNormal, false);
+    c.StrokeRound(b, 4, 1, Hex(k == 2 ? 0x9CC6E2 : 0x7DB6DA));
+  });
+}
+
+// ---- The table of pictures
+
+// How a picture is stored.
+enum class Form {
+  Bmp32,      // 32-bit BMP with its alpha
+  Keyed,      // 24-bit BMP over the matte, clear pixels in the key colour
+  Mask,       // 24-bit grey BMP of the opacity (green = opacity)
+  MaskBelow,  // 24-bit BMP over the matte, its mask in the lower half
+  GifKeyed,   // GIF over the matte, clear pixels in the key colour
+};
+
+// One picture of the skin: the file name Skin.ini gives it, what draws it and how it is
+// stored.
+struct SkinPicture {
+  const char* file;
+  Canvas (*draw)();
+  Form form;
+  uint32_t matte = 0;  // the background of the keyed and masked forms
+};
+
+constexpr SkinPicture kSkinPictures[] = {
+    {"DisplayImage.BMP", DisplayPanel, Form::Bmp32},
+    {"DisplayGlypsAqua.BMP", DisplayGlyphs, Form::Bmp32},
+    {"ButtonGlyphs.GIF", FunctionKeyGlyphs, Form::GifKeyed, 0xCDEBFA},
+    // Window frames and their system buttons.
+    {"StandardWindowFrameTop.BMP", [] { return StandardFrame().top; }, Form::Bmp32},
+    {"StandardWindowFrameLeft.BMP", [] { return StandardFrame().left; }, Form::Bmp32},
+    {"StandardWindowFrameRight.BMP", [] { return StandardFrame().right; }, Form::Bmp32},
+    {"StandardWindowFrameBottom.BMP", [] { return StandardFrame().bottom; }, Form::Bmp32},
+    {"StandardWindowFrameTopMaximized.BMP", MaximizedCaption, Form::Keyed, kWindowMatte},
+    {"SystemButtonClose.BMP", [] { return SystemButton(Sym::Close, 18, 4); }, Form::Bmp32},
+    {"SystemButtonMaximize.BMP", [] { return SystemButton(Sym::Maximize, 18, 4); }, Form::Bmp32},
+    {"SystemButtonMinimize.BMP", [] { return SystemButton(Sym::Minimize, 18, 4); }, Form::Bmp32},
+    {"SystemButtonHelp.BMP", [] { return SystemButton(Sym::Help, 18, 4); }, Form::Bmp32},
+    {"SystemButtonRestore.BMP", [] { return SystemButton(Sym::Restore, 18, 4); }, Form::Bmp32},
+    {"SystemButtonTray.BMP", [] { return SystemButton(Sym::Tray, 18, 4); }, Form::Bmp32},
+    {"MiniWindowFrameTop.BMP", [] { return MiniFrame().top; }, Form::Bmp32},
+    {"MiniWindowFrameLeft.BMP", [] { return MiniFrame().left; }, Form::Bmp32},
+    {"MiniWindowFrameRight.BMP", [] { return MiniFrame().right; }, Form::Bmp32},
+    {"MiniWindowFrameBottom.BMP", [] { return MiniFrame().bottom; }, Form::Bmp32},
+    // Small enough to stand inside the mini window's 16-pixel band between its edge lines.
+    {"SystemButtonCloseMini.BMP", [] { return SystemButton(Sym::Close, 12, 3); }, Form::Bmp32},
+    {"ToolWindowFrameBottom.BMP", [] { return MiniFrame().bottom; }, Form::Bmp32},
+    // Menus.
+    {"MenuBackground.BMP", [] { return ShadowedPanel(44, 44, 3, 0xFFFFFF, 0xF4FAFE, 0x93C3E2); },
+     Form::Bmp32},
+    {"MenuItem.BMP", MenuItem, Form::Keyed, kWhite},
+    {"MenuSeparator.BMP", MenuSeparator, Form::Keyed, kWhite},
+    {"MenuVerticalLine.BMP", MenuVerticalLine, Form::Bmp32},
+    {"MenuVertLineGlyph.BMP", MenuVerticalLineSheen, Form::Bmp32},
+    {"MenuCheckboxIcon.BMP", MenuCheckMarks, Form::Keyed, kWhite},
+    {"SystemMenuIcons.BMP", SystemMenuIcons, Form::Keyed, kWhite},
+    {"MenuBarBackground.BMP", MenuBarBackground, Form::Keyed, kWindowMatte},
+    {"MenuBarItem.BMP", MenuBarItem, Form::Keyed, 0xE8F4FB},
+    // Buttons.
+    {"StandardButton.BMP", [] { return Button(40, 25, 6); }, Form::Bmp32},
+    {"MiniButton.BMP", [] { return Button(30, 17, 5); }, Form::Bmp32},
+    {"StandardButtonPatternOverlayMask.BMP", [] { return ButtonOverlayMask(40, 25); }, Form::Mask},
+    {"MiniButtonPatternOverlayMask.BMP", [] { return ButtonOverlayMask(30, 17); }, Form::Mask},
+    {"CheckBoxAqua.BMP", CheckBox, Form::Bmp32},
+    {"RadioButtonAqua.BMP", RadioButton, Form::Bmp32},
+    // Input controls.
+    {"TextBox.BMP", Field, Form::Keyed, kWindowMatte},
+    {"ListBox.BMP", Field, Form::Keyed, kWindowMatte},
+    {"ComboBoxAqua.BMP", ComboBox, Form::Bmp32},
+    {"SpinEdit.bmp", SpinButtons, Form::Keyed, kWindowMatte},
+    {"Groupbox.BMP", GroupBox, Form::Keyed, kWindowMatte},
+    // Scroll bar.
+    {"VScrollBarBackground.BMP", ScrollBarTrack, Form::Keyed, kWindowMatte},
+    {"VScrollBarArrows.BMP", ScrollBarArrows, Form::Keyed, kWindowMatte},
+    {"VScrollBarArrowGlyphs.BMP", ScrollBarArrowGlyphs, Form::MaskBelow, kWhite},
+    {"VScrollBarSlider.BMP", ScrollBarSlider, Form::Bmp32},
+    // Tab strip.
+    {"TabPane.BMP", TabPane, Form::Keyed, kWindowMatte},
+    {"picTabsAqua.BMP", [] { return Tabs(20); }, Form::Keyed, kWindowMatte},
+    {"LeftMostTab.BMP", [] { return Tabs(24); }, Form::Keyed, kWindowMatte},
+    {"RightMostTab.BMP", [] { return Tabs(24); }, Form::Keyed, kWindowMatte},
+    // Hints.
+    {"HintImage.bmp", [] { return ShadowedPanel(48, 48, 5, 0xFFFFFF, 0xE5F3FC, 0x7FB5DA); },
+     Form::Bmp32},
+};
+
+// The picture drawn and stored in its form. False when the encoder fails.
+bool Encode(const SkinPicture& picture, Bytes& out) {
+  const Canvas c = picture.draw();
+  switch (picture.form) {
+    case Form::Bmp32:
+      out = Bmp32(c);
+      return true;
+    case Form::Keyed:
+      out = Bmp24Keyed(c, picture.matte);
+      return true;
+    case Form::Mask:
+      out = Bmp24Mask(c);
+      return true;
+    case Form::MaskBelow:
+      out = Bmp24MaskBelow(c, picture.matte);
+      return true;
+    case Form::GifKeyed:
+      return GifKeyed(c, picture.matte, out);
   }
-  add("HintImage.bmp", Bmp32(ShadowedPanel(48, 48, 5, 0xFFFFFF, 0xE5F3FC, 0x7FB5DA)));
+  return false;
+}
+
+}  // namespace
+
+bool DrawSkinPictures(std::vector<OutFile>& files) {
+  for (const SkinPicture& picture : kSkinPictures) {
+    Bytes data;
+    if (!Encode(picture, data)) return false;
+    files.push_back({picture.file, std::move(data)});
+  }
   return true;
 }
 

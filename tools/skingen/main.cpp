@@ -41,8 +41,15 @@ bool WriteAll(const fs::path& folder, const std::vector<skingen::OutFile>& files
 
 // The skin's pictures and its Skin.ini, drawn with the palette in use.
 bool DrawSkin(std::vector<skingen::OutFile>& skin) {
-  if (!skingen::DrawSkinPictures(skin)) return false;
-  const std::string ini = skingen::SkinIniText();
+  if (!skingen::DrawSkinPictures(skin)) {
+    std::fprintf(stderr, "orvel-skingen: a picture could not be encoded\n");
+    return false;
+  }
+  std::string ini, error;
+  if (!skingen::SkinIniText(ini, error)) {
+    std::fprintf(stderr, "orvel-skingen: %s\n", error.c_str());
+    return false;
+  }
   skin.push_back({"Skin.ini", skingen::Bytes(ini.begin(), ini.end())});
   return true;
 }
@@ -71,10 +78,7 @@ int main(int argc, char** argv) {
     }
     skingen::UsePalette(name == "Amber" ? skingen::Palette::Amber : skingen::Palette::Graphite);
     std::vector<skingen::OutFile> skin;
-    if (!DrawSkin(skin)) {
-      std::fprintf(stderr, "orvel-skingen: a picture could not be encoded\n");
-      return 1;
-    }
+    if (!DrawSkin(skin)) return 1;
     return WriteAll(argv[3], skin) ? 0 : 1;
   }
   if (argc != 3) {
@@ -85,7 +89,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<skingen::OutFile> skin, program;
-  if (!DrawSkin(skin) || !skingen::DrawProgramPictures(program)) {
+  if (!DrawSkin(skin)) return 1;
+  if (!skingen::DrawProgramPictures(program)) {
     std::fprintf(stderr, "orvel-skingen: a picture could not be encoded\n");
     return 1;
   }

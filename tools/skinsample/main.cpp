@@ -330,108 +330,87 @@ int PackShipped(const std::string& name, const fs::path& folder, const fs::path&
   return Pack(files, archive) ? 0 : 1;
 }
 
-}  // namespace
+// The built-in skin as orvel-skingen drew it: its files but Skin.ini, and Skin.ini's text.
+struct BuiltinSkin {
+  std::vector<SkinPacker::PackFile> files;
+  std::string ini;
+};
 
-// The Wide and WideScreen samples (see the usage above) from the built-in skin's files.
-bool PackWideSamples(std::vector<SkinPacker::PackFile> builtin, const fs::path& out) {
-  constexpr int kWideSide = 740;
-  constexpr uint16_t kWideScreenSide = 4095;
-  std::vector<SkinPacker::PackFile> wide = builtin;
-  int bmps = 0;
-  for (SkinPacker::PackFile& f : wide)
-    if (Lower(fs::path(f.name).extension().string()) == ".bmp") {
-      f.data = SolidBmp(kWideSide, kWideSide, 32, 0x80, 0x80, 0x80);
-      ++bmps;
-    }
-  int gifs = 0;
-  for (SkinPacker::PackFile& f : builtin)
-    if (Lower(f.name) == "buttonglyphs.gif") {
-      f.data = OnePixelGif(kWideScreenSide, kWideScreenSide);
-      ++gifs;
-    }
-  if (bmps == 0 || gifs != 1) {
-    std::fprintf(stderr, "orvel-skinsample: the built-in skin lacks its BMP pictures or glyphs\n");
-    return false;
-  }
-  return Pack(wide, out / "Wide.ovskin") && Pack(builtin, out / "WideScreen.ovskin");
+// The built-in skin's files with `ini` as Skin.ini after them.
+std::vector<SkinPacker::PackFile> WithIni(const BuiltinSkin& skin, const std::string& ini) {
+  std::vector<SkinPacker::PackFile> files = skin.files;
+  files.push_back(File("Skin.ini", Text(ini)));
+  return files;
 }
 
-int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[1]) == "--shipped")
-    return PackShipped(argv[2], argv[3], argv[4]);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER OUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path skinFolder = argv[1], programFolder = argv[2], out = argv[3];
-  std::error_code ec;
-  fs::create_directories(out, ec);
+// Skin.ini and Night.ini of the Sample skin. False when the built-in Skin.ini lacks a key.
+bool SampleInis(const std::string& builtinIni, std::string& ini, std::string& night) {
+  ini = builtinIni;
+  bool ok = SetIniValue(ini, "GlobalInfo", "Description", "Sample skin<BR>for the tests") &&
+            SetIniValue(ini, "GlobalInfo", "DefaultCursor", "Busy.ani");
+  night = ini;
+  ok = ok && SetIniValue(night, "GlobalInfo", "Description", "Night: a dark window background") &&
+       SetIniValue(night, "Window", "BackgroundColor", "3158064");
+  if (!ok) std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a key it should have\n");
+  return ok;
+}
 
-  // ---- Sample ----
-  std::vector<SkinPacker::PackFile> files, builtin;
-  std::string ini;
-  const bool read = ReadSkinFolder(skinFolder, builtin, ini);
-  for (SkinPacker::PackFile f : builtin) {
+// Sample: other colours, the program's cursors and a second sub-style.
+bool PackSample(const BuiltinSkin& skin, const fs::path& programFolder, const fs::path& out) {
+  std::vector<SkinPacker::PackFile> files;
+  for (SkinPacker::PackFile f : skin.files) {
     if (Lower(fs::path(f.name).extension().string()) == ".bmp") SwapRedBlue(f.data);
     files.push_back(std::move(f));
   }
-  const std::string builtinIni = ini;
   Bytes busy, arrow;
-  if (!read || !ReadFile(programFolder / "108.ani", busy) ||
-      !ReadFile(programFolder / "101.cur", arrow)) {
-    std::fprintf(stderr, "orvel-skinsample: the built-in skin or cursors are missing\n");
-    return 1;
+  if (!ReadFile(programFolder / "108.ani", busy) || !ReadFile(programFolder / "101.cur", arrow)) {
+    std::fprintf(stderr, "orvel-skinsample: the program's cursors are missing\n");
+    return false;
   }
   files.push_back(File("Busy.ani", busy));
   files.push_back(File("Arrow.cur", arrow));
-  bool ok = SetIniValue(ini, "GlobalInfo", "Description", "Sample skin<BR>for the tests") &&
-            SetIniValue(ini, "GlobalInfo", "DefaultCursor", "Busy.ani");
-  std::string night = ini;
-  ok = ok && SetIniValue(night, "GlobalInfo", "Description", "Night: a dark window background") &&
-       SetIniValue(night, "Window", "BackgroundColor", "3158064");
-  if (!ok) {
-    std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a key it should have\n");
-    return 1;
-  }
+  std::string ini, night;
+  if (!SampleInis(skin.ini, ini, night)) return false;
   files.push_back(File("Skin.ini", Text(ini)));
   files.push_back(File("Night.ini", Text(night)));
-  if (!Pack(files, out / "Sample.ovskin")) return 1;
+  return Pack(files, out / "Sample.ovskin");
+}
 
-  // ---- Textured: red over the tabs, through a mask of half the opacity (its green) ----
-  {
-    // Three states of 30 x 22 side by side, as the tab pictures hold them, each wider and
-    // higher than the tabs' painting margins.
-    constexpr int kStatesWidth = 90, kTabHeight = 22;
-    constexpr uint8_t kHalfOpacity = 128;
-    std::string textured = builtinIni;
-    std::vector<SkinPacker::PackFile> texturedFiles = builtin;
-    const bool set =
-        SetIniValue(textured, "GlobalInfo", "Description", "Textured: red over every tab") &&
-        SetIniValue(textured, "TabStrip", "TabsTexture",
-                    "file:TabsTexture.BMP;0;file:TabsTextureMask.BMP");
-    if (!set) {
-      std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks the tabs' texture key\n");
-      return 1;
-    }
-    texturedFiles.push_back(
-        File("TabsTexture.BMP", SolidBmp24(kStatesWidth, kTabHeight, 255, 0, 0)));
-    texturedFiles.push_back(
-        File("TabsTextureMask.BMP", SolidBmp24(kStatesWidth, kTabHeight, 0, kHalfOpacity, 0)));
-    texturedFiles.push_back(File("Skin.ini", Text(textured)));
-    if (!Pack(texturedFiles, out / "Textured.ovskin")) return 1;
+// Textured: red over the tabs, through a mask of half the opacity (its green).
+bool PackTextured(const BuiltinSkin& skin, const fs::path& out) {
+  // Three states of 30 x 22 side by side, as the tab pictures hold them, each wider and
+  // higher than the tabs' painting margins.
+  constexpr int kStatesWidth = 90, kTabHeight = 22;
+  constexpr uint8_t kHalfOpacity = 128;
+  std::string textured = skin.ini;
+  const bool set =
+      SetIniValue(textured, "GlobalInfo", "Description", "Textured: red over every tab") &&
+      SetIniValue(textured, "TabStrip", "TabsTexture",
+                  "file:TabsTexture.BMP;0;file:TabsTextureMask.BMP");
+  if (!set) {
+    std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks the tabs' texture key\n");
+    return false;
   }
+  std::vector<SkinPacker::PackFile> files = skin.files;
+  files.push_back(File("TabsTexture.BMP", SolidBmp24(kStatesWidth, kTabHeight, 255, 0, 0)));
+  files.push_back(
+      File("TabsTextureMask.BMP", SolidBmp24(kStatesWidth, kTabHeight, 0, kHalfOpacity, 0)));
+  files.push_back(File("Skin.ini", Text(textured)));
+  return Pack(files, out / "Textured.ovskin");
+}
 
-  // ---- Large: a larger main window with the skin's own key layout ----
-  std::string large = builtinIni;
-  ok = SetIniValue(large, "GlobalInfo", "Description", "Large: a larger main window") &&
-       SetIniValue(large, "GlobalInfo", "MainWindowSizeX", std::to_string(kLargeWidth)) &&
-       SetIniValue(large, "GlobalInfo", "MainWindowSizeY", std::to_string(kLargeHeight)) &&
-       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX",
-                   std::to_string(kLargeKeypadWidth)) &&
-       SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY",
-                   std::to_string(kLargeKeypadHeight)) &&
-       SetIniValue(large, "CustomButtons", "CustomCalculatorButtons", "1") &&
-       SetIniValue(large, "CustomButtons", "CalculatorGroupbox1", kLargeGroupBox);
+// Skin.ini of the Large sample: the window sizes and the key layout of kLargeKeys.
+bool LargeIni(const std::string& builtinIni, std::string& large) {
+  large = builtinIni;
+  bool ok = SetIniValue(large, "GlobalInfo", "Description", "Large: a larger main window") &&
+            SetIniValue(large, "GlobalInfo", "MainWindowSizeX", std::to_string(kLargeWidth)) &&
+            SetIniValue(large, "GlobalInfo", "MainWindowSizeY", std::to_string(kLargeHeight)) &&
+            SetIniValue(large, "GlobalInfo", "ScientificWindowSizeX",
+                        std::to_string(kLargeKeypadWidth)) &&
+            SetIniValue(large, "GlobalInfo", "ScientificWindowSizeY",
+                        std::to_string(kLargeKeypadHeight)) &&
+            SetIniValue(large, "CustomButtons", "CustomCalculatorButtons", "1") &&
+            SetIniValue(large, "CustomButtons", "CalculatorGroupbox1", kLargeGroupBox);
   for (const LargeKey& key : kLargeKeys) {
     // Face fields 0 to 3 as the built-in skin has them; then left, top, width, height and
     // visible.
@@ -445,42 +424,47 @@ int main(int argc, char** argv) {
                           "0;0;0;0;" + std::to_string(left) + ";" + std::to_string(top) + ";" +
                               std::to_string(width) + ";" + std::to_string(kLargeKeyHeight) + ";1");
   }
-  if (!ok) {
+  if (!ok)
     std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a key of the main window's layout\n");
-    return 1;
-  }
-  std::vector<SkinPacker::PackFile> largeFiles = builtin;
-  largeFiles.push_back(File("Skin.ini", Text(large)));
-  if (!Pack(largeFiles, out / "Large.ovskin")) return 1;
+  return ok;
+}
 
-  // ---- Glass ----
-  std::string glass = builtinIni;
-  ok = SetIniValue(glass, "GlobalInfo", "Description",
-                   "Glass: frames show a blur of what lies behind") &&
-       SetGlass(glass);
+// Large: a larger main window with the skin's own key layout.
+bool PackLarge(const BuiltinSkin& skin, const fs::path& out) {
+  std::string large;
+  return LargeIni(skin.ini, large) && Pack(WithIni(skin, large), out / "Large.ovskin");
+}
+
+// Glass: glass on every part of the window frames.
+bool PackGlass(const BuiltinSkin& skin, const fs::path& out) {
+  std::string glass = skin.ini;
+  const bool ok = SetIniValue(glass, "GlobalInfo", "Description",
+                              "Glass: frames show a blur of what lies behind") &&
+                  SetGlass(glass);
   if (!ok) {
     std::fprintf(stderr, "orvel-skinsample: Skin.ini lacks a frame Effects key\n");
-    return 1;
+    return false;
   }
-  builtin.push_back(File("Skin.ini", Text(glass)));
-  if (!Pack(builtin, out / "Glass.ovskin")) return 1;
+  return Pack(WithIni(skin, glass), out / "Glass.ovskin");
+}
 
-  // ---- Broken: a correct header over an entry whose CRC-32 is wrong ----
+// Broken, a correct header over an entry whose CRC-32 is wrong, and Damaged, whose header
+// check does not match; both hold the Sample skin's settings.
+bool PackBrokenAndDamaged(const BuiltinSkin& skin, const fs::path& out) {
+  std::string ini, night;
+  if (!SampleInis(skin.ini, ini, night)) return false;
   std::vector<SkinPacker::RawEntry> entries = {Entry("Skin.ini", Text(ini)),
                                                Entry("Night.ini", Text(night))};
   entries[1].crc ^= 1;
   Bytes broken = SkinPacker::BuildArchive(entries);
   SkinPacker::UpdateHeaderCheck(broken);
-  if (!WriteFile(out / "Broken.ovskin", broken)) return 1;
-
-  // ---- Damaged: the header check does not match ----
   Bytes damaged = SkinPacker::BuildArchive({Entry("Skin.ini", Text(ini))});
   damaged.back() ^= 0xFF;
-  if (!WriteFile(out / "Damaged.ovskin", damaged)) return 1;
+  return WriteFile(out / "Broken.ovskin", broken) && WriteFile(out / "Damaged.ovskin", damaged);
+}
 
-  // ---- Huge and Heavy: pictures that cost more than a skin may ----
-  // The built-in files, with the built-in Skin.ini in place of the glass one.
-  builtin.back() = File("Skin.ini", Text(builtinIni));
+// Huge and Heavy: pictures that cost more than a skin may.
+bool PackLargePictures(const BuiltinSkin& skin, const fs::path& out) {
   struct Large {
     const char* file;
     int count;
@@ -489,51 +473,103 @@ int main(int argc, char** argv) {
   for (const Large& l : {Large{"Huge.ovskin", 12, 8192}, Large{"Heavy.ovskin", 3, 4096}}) {
     Bytes archive;
     std::string error;
-    if (!SkinPacker::PackWithLargePictures(builtin, l.count, l.side, archive, error)) {
+    if (!SkinPacker::PackWithLargePictures(WithIni(skin, skin.ini), l.count, l.side, archive,
+                                           error)) {
       std::fprintf(stderr, "orvel-skinsample: %s\n", error.c_str());
-      return 1;
+      return false;
     }
-    if (!WriteFile(out / l.file, archive)) return 1;
+    if (!WriteFile(out / l.file, archive)) return false;
   }
+  return true;
+}
 
-  // ---- Bombs and Gigabyte: files that decode to far more than the archive holds ----
+// Bombs and Gigabyte: files that decode to far more than the archive holds.
+bool PackBombs(const BuiltinSkin& skin, const fs::path& out) {
   const Bytes zeros(size_t{64} << 20, 0);
   SkinPacker::RawEntry zero = Entry("Zeros.bmp", zeros);
   for (const char* file : {"Bombs.ovskin", "Gigabyte.ovskin"}) {
     const bool gigabyte = std::string(file) == "Gigabyte.ovskin";
     std::vector<SkinPacker::RawEntry> bombs;
-    std::string named = builtinIni + "\r\n[Extra]\r\n";
+    std::string named = skin.ini + "\r\n[Extra]\r\n";
     for (int i = 1; i <= (gigabyte ? 1 : 3); ++i) {
       zero.name = "Zeros" + std::to_string(i) + ".bmp";
       if (gigabyte) zero.plainSize = uint32_t{1} << 30;
       named += "Picture" + std::to_string(i) + "=file:" + zero.name + ";1\r\n";
       bombs.push_back(zero);
     }
-    for (const SkinPacker::PackFile& f : builtin)
-      if (Lower(f.name) != "skin.ini") bombs.push_back(Entry(f.name, f.data));
+    for (const SkinPacker::PackFile& f : skin.files) bombs.push_back(Entry(f.name, f.data));
     bombs.push_back(Entry("Skin.ini", Text(named)));
-    if (!WriteFile(out / file, SkinPacker::BuildArchive(bombs))) return 1;
+    if (!WriteFile(out / file, SkinPacker::BuildArchive(bombs))) return false;
   }
+  return true;
+}
 
-  // ---- Padded: pictures whose headers are followed by far more than their rows ----
-  {
-    constexpr size_t kPaddedSize = size_t{60} << 20;
-    constexpr size_t kBmpHeader = 54;  // file header and a 40-byte info header
-    std::vector<SkinPacker::RawEntry> padded;
-    int cut = 0;
-    for (const SkinPacker::PackFile& f : builtin) {
-      const bool plainBmp = Lower(f.name).ends_with(".bmp") && f.data.size() > kBmpHeader &&
-                            f.data[10] == kBmpHeader && f.data[14] == 40;
-      if (plainBmp && cut < 2) {
-        ++cut;
-        Bytes data(kPaddedSize, 0);
-        std::copy_n(f.data.begin(), kBmpHeader, data.begin());
-        padded.push_back(Entry(f.name, data));
-      } else {
-        padded.push_back(Entry(f.name, f.data));
-      }
+// Padded: pictures whose headers are followed by far more than their rows.
+bool PackPadded(const BuiltinSkin& skin, const fs::path& out) {
+  constexpr size_t kPaddedSize = size_t{60} << 20;
+  constexpr size_t kBmpHeader = 54;  // file header and a 40-byte info header
+  std::vector<SkinPacker::RawEntry> padded;
+  int cut = 0;
+  for (const SkinPacker::PackFile& f : WithIni(skin, skin.ini)) {
+    const bool plainBmp = Lower(f.name).ends_with(".bmp") && f.data.size() > kBmpHeader &&
+                          f.data[10] == kBmpHeader && f.data[14] == 40;
+    if (plainBmp && cut < 2) {
+      ++cut;
+      Bytes data(kPaddedSize, 0);
+      std::copy_n(f.data.begin(), kBmpHeader, data.begin());
+      padded.push_back(Entry(f.name, data));
+    } else {
+      padded.push_back(Entry(f.name, f.data));
     }
-    if (cut != 2 || !WriteFile(out / "Padded.ovskin", SkinPacker::BuildArchive(padded))) return 1;
   }
-  return PackWideSamples(builtin, out) ? 0 : 1;
+  return cut == 2 && WriteFile(out / "Padded.ovskin", SkinPacker::BuildArchive(padded));
+}
+
+// Wide and WideScreen (see the usage above).
+bool PackWideSamples(const BuiltinSkin& skin, const fs::path& out) {
+  constexpr int kWideSide = 740;
+  constexpr uint16_t kWideScreenSide = 4095;
+  std::vector<SkinPacker::PackFile> wide = WithIni(skin, skin.ini);
+  int bmps = 0;
+  for (SkinPacker::PackFile& f : wide)
+    if (Lower(fs::path(f.name).extension().string()) == ".bmp") {
+      f.data = SolidBmp(kWideSide, kWideSide, 32, 0x80, 0x80, 0x80);
+      ++bmps;
+    }
+  std::vector<SkinPacker::PackFile> wideScreen = WithIni(skin, skin.ini);
+  int gifs = 0;
+  for (SkinPacker::PackFile& f : wideScreen)
+    if (Lower(f.name) == "buttonglyphs.gif") {
+      f.data = OnePixelGif(kWideScreenSide, kWideScreenSide);
+      ++gifs;
+    }
+  if (bmps == 0 || gifs != 1) {
+    std::fprintf(stderr, "orvel-skinsample: the built-in skin lacks its BMP pictures or glyphs\n");
+    return false;
+  }
+  return Pack(wide, out / "Wide.ovskin") && Pack(wideScreen, out / "WideScreen.ovskin");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--shipped")
+    return PackShipped(argv[2], argv[3], argv[4]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s SKIN_FOLDER PROGRAM_FOLDER OUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path skinFolder = argv[1], programFolder = argv[2], out = argv[3];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  BuiltinSkin skin;
+  if (!ReadSkinFolder(skinFolder, skin.files, skin.ini)) {
+    std::fprintf(stderr, "orvel-skinsample: the built-in skin is missing\n");
+    return 1;
+  }
+  const bool ok = PackSample(skin, programFolder, out) && PackTextured(skin, out) &&
+                  PackLarge(skin, out) && PackGlass(skin, out) && PackBrokenAndDamaged(skin, out) &&
+                  PackLargePictures(skin, out) && PackBombs(skin, out) && PackPadded(skin, out) &&
+                  PackWideSamples(skin, out);
+  return ok ? 0 : 1;
 }
