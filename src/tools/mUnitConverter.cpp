@@ -744,7 +744,8 @@ constexpr DoubleDouble kIcePointKelvin = Decimal(27315, -2);     // 0 C in kelvi
 constexpr DoubleDouble kIcePointRankine = Decimal(49167, -2);    // 0 C in degrees Rankine
 constexpr DoubleDouble kRankineFahrenheit = Decimal(45967, -2);  // 0 F in degrees Rankine
 
-// The scales' formulas, evaluated in the order written.
+// The scales' formulas, evaluated in the order written (ConvertUnits' Doubles; the
+// window's readings come from the exact forms below).
 DoubleDouble ConvertTemperature(const DoubleDouble& v, int from, int to) {
   if (from == to) return v;
   switch (from * kScaleCount + to) {
