@@ -30,11 +30,11 @@ tools::EvaluatorRules CExpressionEvaluator::Rules() const {
   rules.binaryOperators = kBinaryOperators;
   rules.knowsG = true;
   if (angle_ == "deg") {
-    rules.style.angleIn = tools::kPi / 180;
-    rules.style.angleOut = 180 / tools::kPi;
+    rules.style.angleIn = tools::kEvaluatorPi / 180;
+    rules.style.angleOut = 180 / tools::kEvaluatorPi;
   } else if (angle_ == "grad") {
-    rules.style.angleIn = tools::kPi / 200;
-    rules.style.angleOut = 200 / tools::kPi;
+    rules.style.angleIn = tools::kEvaluatorPi / 200;
+    rules.style.angleOut = 200 / tools::kEvaluatorPi;
   }
   rules.style.random = random_;
   return rules;

@@ -154,7 +154,8 @@ constexpr DoubleDouble SquareRoot(DoubleDouble x) {
 
 // pi to double-double precision (the Double nearest to pi, and the Double nearest to the
 // rest).
-inline constexpr DoubleDouble kPi = DoubleDouble::Raw(0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53);
+inline constexpr DoubleDouble kDoubleDoublePi =
+    DoubleDouble::Raw(0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53);
 
 // A value as decimal digits: digits[0] is the digit at 10^exponent, the others follow it.
 struct DecimalDigits {

@@ -102,7 +102,7 @@ EvalOp TranslateToken(std::string_view token, const EvaluatorRules& rules) {
   }
   double v;
   if (token == "pi") {
-    v = kPi;
+    v = kEvaluatorPi;
   } else if (token == "e") {
     v = kE;
   } else if (token == "g" && rules.knowsG) {

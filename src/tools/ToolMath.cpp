@@ -80,8 +80,8 @@ double Gamma(double x, FloatSteps& s) {
       p = p + 1;
       z = q - p;
     }
-    z = std::fabs(s.mul(q, s.check(std::sin(s.mul(kPi, z)))));
-    double r = s.div(kPi, s.mul(z, Stirling(q, s)));
+    z = std::fabs(s.mul(q, s.check(std::sin(s.mul(kEvaluatorPi, z)))));
+    double r = s.div(kEvaluatorPi, s.mul(z, Stirling(q, s)));
     return positive ? r : -r;
   }
   double z = 1;
@@ -137,7 +137,7 @@ double ApplyFunction(Function f, double x, const FunctionStyle& style, FloatStep
     case Function::ArcTan:
       return out(std::atan(x));
     case Function::ArcCtg:
-      return out(s.sub(kPi / 2, std::atan(x)));
+      return out(s.sub(kEvaluatorPi / 2, std::atan(x)));
     case Function::ArcSec:
       return out(
           s.sub(2 * std::atan(1.0), std::atan(s.div(Sgn(x), s.sqrt(s.sub(s.mul(x, x), 1))))));

@@ -12,7 +12,7 @@ namespace tools {
 
 // The pi of both evaluators, shorter than the Double nearest to pi; every angle factor is
 // derived from it.
-constexpr double kPi = 3.14159265358979;
+constexpr double kEvaluatorPi = 3.14159265358979;
 constexpr double kE = 2.718281828459;
 constexpr double kG = 9.81;
 

@@ -1,13 +1,18 @@
 #include "tools/mUnitConverter.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <optional>
+#include <system_error>
 
 #include "platform/Locale.h"
 #include "runtime/NumberText.h"
+#include "tools/ExactDecimal.h"
 
 namespace mUnitConverter {
 
@@ -15,7 +20,7 @@ namespace {
 
 using tools::Decimal;
 using tools::DoubleDouble;
-using tools::kPi;
+using tools::kDoubleDoublePi;
 using tools::SquareRoot;
 
 // Every factor is written as its unit's definition and worked out in double-double
@@ -24,8 +29,8 @@ using tools::SquareRoot;
 // the comment says which one the factor follows.
 
 // What the definitions are built from.
-constexpr DoubleDouble kTurn = 2 * kPi;  // one full turn, in radians
-constexpr DoubleDouble kDegree = kPi / 180;
+constexpr DoubleDouble kTurn = 2 * kDoubleDoublePi;  // one full turn, in radians
+constexpr DoubleDouble kDegree = kDoubleDoublePi / 180;
 constexpr DoubleDouble kMinute = 60, kHour = 3600, kDay = 86400;  // in seconds
 constexpr DoubleDouble kYear = 365 * kDay;                        // the plain calendar year
 constexpr DoubleDouble kGregorianYear = Decimal(3652425, -4) * kDay;
@@ -263,7 +268,7 @@ constexpr Unit kDistanceUnits[] = {
     {"Nanometres", Decimal(1, -9)},
     {"Nautical Miles", 1852},
     // 648000/pi astronomical units of 149597870700 m (IAU 2012 and 2015).
-    {"Parsecs", 648000 / kPi * 149597870700},
+    {"Parsecs", 648000 / kDoubleDoublePi * 149597870700},
     {"Yards", kYard},
 };
 // Energy
@@ -722,6 +727,9 @@ constexpr size_t CountUnits() {
 }
 static_assert(CountUnits() == kUnitCount, "kUnitCount differs from the unit tables");
 
+// The window's messages for an input it cannot convert.
+constexpr std::string_view kInvalidMessage = "Invalid Input!", kOverflowMessage = "Overflow!";
+
 // The largest number of rounding digits the window offers.
 constexpr int kMaxRoundDigits = 18;
 
@@ -736,7 +744,8 @@ constexpr DoubleDouble kIcePointKelvin = Decimal(27315, -2);     // 0 C in kelvi
 constexpr DoubleDouble kIcePointRankine = Decimal(49167, -2);    // 0 C in degrees Rankine
 constexpr DoubleDouble kRankineFahrenheit = Decimal(45967, -2);  // 0 F in degrees Rankine
 
-// The scales' formulas, evaluated in the order written.
+// The scales' formulas, evaluated in the order written (ConvertUnits' Doubles; the
+// window's readings come from the exact forms below).
 DoubleDouble ConvertTemperature(const DoubleDouble& v, int from, int to) {
   if (from == to) return v;
   switch (from * kScaleCount + to) {
@@ -782,6 +791,27 @@ DoubleDouble ConvertTemperature(const DoubleDouble& v, int from, int to) {
       return (v - kIcePointRankine) / kNineFourths;  // Rankine to Reaumur
   }
 }
+
+// The same formulas as exact fractions: from scale `from` to scale `to` the value v becomes
+// (perValue × v + offset) / divisor, the decimals above cleared of their points (v × 1.8 +
+// 491.67 is (180 v + 49167) / 100, (v − 32) / 1.8 is (5 v − 160) / 9).
+struct ExactFormula {
+  uint32_t perValue;
+  int32_t offset;
+  uint32_t divisor;
+};
+constexpr ExactFormula kExactFormulas[kScaleCount][kScaleCount] = {
+    // From Celsius, to Celsius, Fahrenheit, Kelvin, Reaumur and Rankine.
+    {{1, 0, 1}, {9, 160, 5}, {100, 27315, 100}, {4, 0, 5}, {180, 49167, 100}},
+    // From Fahrenheit.
+    {{5, -160, 9}, {1, 0, 1}, {100, 45967, 180}, {4, -128, 9}, {100, 45967, 100}},
+    // From Kelvin.
+    {{100, -27315, 100}, {180, -45967, 100}, {1, 0, 1}, {80, -21852, 100}, {9, 0, 5}},
+    // From Reaumur.
+    {{5, 0, 4}, {9, 128, 4}, {125, 27315, 100}, {1, 0, 1}, {225, 49167, 100}},
+    // From Rankine.
+    {{100, -49167, 180}, {100, -45967, 100}, {5, 0, 9}, {100, -49167, 225}, {1, 0, 1}},
+};
 
 // A conversion worked out in double-double arithmetic.
 struct PreciseResult {
@@ -833,6 +863,81 @@ std::string ShownResult(const DoubleDouble& value, int roundDigits) {
                           win::CurrentNumberFormat().decimalSeparator);
 }
 
+// An input whose first digit stands below 10^kSmallestExactOrder is taken as one unit
+// there, with its sign, which keeps the exact arithmetic within a few hundred digits and
+// changes no reading: each formula's constant term is either a whole number of hundredths
+// or a decimal repeating one digit from its third place on (17.777..., 255.37222...), and
+// the window rounds no further than 18 places after the point. So beside a constant term
+// such a value can only tip an exact half of the rounding place, to its own side, as the
+// true value does; without one the result lies below the Double range and shows as 0
+// either way.
+constexpr int64_t kSmallestExactOrder = -400;
+
+// The exact value of a temperature formula for the typed digits.
+tools::ExactFraction ExactTemperature(const vb::NumberDigits& input, int from, int to) {
+  const ExactFormula& f = kExactFormulas[from][to];
+  std::string_view digits = input.digits;
+  int64_t exponent = input.exponent;  // of the last digit
+  const size_t first = digits.find_first_not_of('0');
+  digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
+  while (!digits.empty() && digits.back() == '0') {
+    digits.remove_suffix(1);
+    ++exponent;
+  }
+  if (!digits.empty() && exponent + static_cast<int64_t>(digits.size()) - 1 < kSmallestExactOrder) {
+    digits = "1";
+    exponent = kSmallestExactOrder;
+  }
+  // perValue × digits × 10^exponent + offset over divisor, both terms brought to the
+  // power of ten of the smaller one.
+  tools::BigInteger term{input.negative, tools::BigNatural::FromDigits(digits)};
+  term.magnitude.multiply(f.perValue);
+  tools::BigInteger offset{f.offset < 0,
+                           tools::BigNatural(static_cast<uint64_t>(std::llabs(f.offset)))};
+  const int64_t scale = exponent < 0 ? -exponent : 0;
+  if (exponent > 0) term.magnitude.multiplyByPowerOfTen(exponent);
+  offset.magnitude.multiplyByPowerOfTen(scale);
+  if (term.magnitude.isZero()) term.negative = false;
+  return {tools::Add(std::move(term), offset), f.divisor, scale};
+}
+
+// The Double nearest to an exact value (from its leading digits, with a last digit for
+// a rest beyond them), ±infinity beyond the Double range.
+double NearestDouble(const tools::ExactDigits& value) {
+  constexpr size_t kLeadingDigits = 60;
+  std::string text = value.digits.substr(0, kLeadingDigits);
+  const bool rest =
+      value.more || value.digits.find_first_not_of('0', text.size()) != std::string::npos;
+  if (rest) text += '1';
+  const int64_t lastExponent = value.exponent - static_cast<int64_t>(text.size()) + 1;
+  text += 'e' + std::to_string(lastExponent);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc::result_out_of_range) v = value.exponent > 0 ? HUGE_VAL : 0;
+  return value.negative ? -v : v;
+}
+
+// The window's text for a temperature typed as `input`: the exact value of the formula,
+// rounded as ShownResult rounds. A value beyond the Double range overflows; one below the
+// smallest normal Double shows as the Double nearest to it, as the other categories show
+// such values.
+ConverterOutput TemperatureOutput(const vb::NumberDigits& input, int from, int to,
+                                  int roundDigits) {
+  const bool byPlaces = roundDigits > 0 && roundDigits <= kMaxRoundDigits;
+  tools::ExactDigits value =
+      tools::Expand(ExactTemperature(input, from, to), vb::kDoubleTextDigits + 1,
+                    byPlaces ? -(roundDigits + 1) : std::numeric_limits<int64_t>::max());
+  const double nearest = NearestDouble(value);
+  if (std::isinf(nearest)) return {std::string(kOverflowMessage), true};
+  if (value.digits != "0" && std::fabs(nearest) < DBL_MIN)
+    return {ShownResult(DoubleDouble::Exactly(nearest), roundDigits), false};
+  if (byPlaces) tools::RoundExact(value, value.exponent + roundDigits + 1);
+  tools::RoundExact(value, vb::kDoubleTextDigits);
+  return {vb::DigitsToText(value.negative, value.digits, static_cast<int>(value.exponent),
+                           win::CurrentNumberFormat().decimalSeparator),
+          false};
+}
+
 }  // namespace
 
 std::span<const Category> Categories() {
@@ -857,12 +962,16 @@ ConvertResult ConvertUnits(double value, std::string_view category, int32_t from
 
 ConverterOutput ConvertInput(std::string_view input, std::string_view category, int32_t fromIndex,
                              int32_t toIndex, int roundDigits) {
-  static const std::string kInvalid = "Invalid Input!";
-  static const std::string kOverflow = "Overflow!";
+  const std::string kInvalid(kInvalidMessage), kOverflow(kOverflowMessage);
   if (input.empty()) return {};
   vb::NumberRead read = vb::ReadDouble(input);
   if (read.status == vb::NumberReadStatus::NotANumber) return {kInvalid, true};
   if (read.status == vb::NumberReadStatus::OutOfRange) return {kOverflow, true};
+  if (category == kTemperature && fromIndex >= 0 && fromIndex < kScaleCount && toIndex >= 0 &&
+      toIndex < kScaleCount) {
+    if (const std::optional<vb::NumberDigits> digits = vb::TextToDigits(input))
+      return TemperatureOutput(*digits, fromIndex, toIndex, roundDigits);
+  }
   const PreciseResult r = Convert(InputValue(input, read.value), category, fromIndex, toIndex);
   if (r.status == ConvertStatus::OutOfRange) return {kInvalid, true};
   if (r.status == ConvertStatus::Overflow) return {kOverflow, true};

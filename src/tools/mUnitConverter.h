@@ -58,6 +58,8 @@ ConvertResult ConvertUnits(double value, std::string_view category, int32_t from
 // converted number as the tools write numbers, rounded first to `roundDigits` digits
 // after the decimal point (halves to even) when roundDigits is above 0, or the message
 // "Invalid Input!" or "Overflow!" with `failed` set (the window plays "Exclamation").
+// Temperatures are worked out exactly from the typed digits and rounded once, so
+// absolute zero reads as 0 or as the other scale's zero exactly.
 struct ConverterOutput {
   std::string text;
   bool failed = false;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Locale.h"
 #include "runtime/NumberText.h"
@@ -942,6 +946,147 @@ TEST_F(UnitConverter, TemperatureFormulas) {
   EXPECT_EQ(ConvertUnits(1, "Temperature", 0, -1).status, ConvertStatus::NoValue);
   EXPECT_EQ(ConvertUnits(1, "Temperature", 5, 0).status, ConvertStatus::NoValue);
   EXPECT_EQ(ConvertUnits(1e308, "Temperature", 0, 1).status, ConvertStatus::Overflow);
+}
+
+// What the window shows for a temperature typed as `input`, with rounding to `digits`
+// places (0: off).
+struct Reading {
+  std::string input;
+  const char* from;
+  const char* to;
+  int digits;
+  const char* shown;
+};
+
+void ExpectReadings(const std::vector<Reading>& readings) {
+  for (const Reading& r : readings) {
+    const ConverterOutput out =
+        ConvertInput(r.input, "Temperature", Position("Temperature", r.from),
+                     Position("Temperature", r.to), r.digits);
+    EXPECT_EQ(out.text, r.shown) << r.input.substr(0, 40) << " " << r.from << " to " << r.to
+                                 << " rounded to " << r.digits;
+    EXPECT_EQ(out.failed, std::string(r.shown) == "Overflow!") << r.input.substr(0, 40);
+  }
+}
+
+// Absolute zero typed on any scale reads as the other scale's zero exactly: 0 kelvins and
+// degrees Rankine, -273.15 Celsius, -459.67 Fahrenheit, -218.52 Reaumur (no residue of
+// the formulas' subtractions, whatever the spelling and the rounding).
+TEST_F(UnitConverter, AbsoluteZeroFromEveryScaleToEveryOther) {
+  const struct {
+    const char* scale;
+    std::vector<std::string> spellings;  // absolute zero on the scale, as typed
+    const char* shown;                   // and as shown
+  } zeros[] = {
+      {"Celsius", {"-273.15", "-273.150", "-2.7315E+2", "-27315E-2"}, "-273.15"},
+      {"Fahrenheit", {"-459.67", "-459.6700000", "-4.5967E2", "-0.045967e4"}, "-459.67"},
+      {"Kelvin", {"0", "0.000", "-0", "0E+300"}, "0"},
+      {"Reaumur", {"-218.52", "-218.520", "-2.1852E+2", "-21852E-2"}, "-218.52"},
+      {"Rankine", {"0", "00.0", "-0.0", "0e-20"}, "0"},
+  };
+  std::vector<Reading> readings;
+  for (const auto& from : zeros)
+    for (const auto& to : zeros)
+      for (const std::string& typed : from.spellings)
+        for (int digits : {0, 2, 18})
+          readings.push_back({typed, from.scale, to.scale, digits, to.shown});
+  ExpectReadings(readings);
+}
+
+// Readings near absolute zero and at halves of the rounding place are the exact values of
+// the formulas, rounded once as the window rounds (to the places asked, then to 15
+// significant digits, halves to even). The values below were worked out apart from the
+// program, in exact fractions from the formulas as written.
+TEST_F(UnitConverter, TemperaturesNearZeroAreTheExactValuesRounded) {
+  ExpectReadings({
+      {"-273.149999999999999999", "Celsius", "Rankine", 0, "1.8E-18"},
+      {"-218.519999999999999999", "Reaumur", "Kelvin", 0, "1.25E-18"},
+      {"-273.149999999999999999", "Celsius", "Kelvin", 0, "1E-18"},
+      {"-273.150000000000000001", "Celsius", "Kelvin", 0, "-1E-18"},
+      {"-459.669999999999999999", "Fahrenheit", "Kelvin", 0, "5.55555555555556E-19"},
+      {"-459.669999999999999999", "Fahrenheit", "Rankine", 0, "1E-18"},
+      {"-459.670000000000000007", "Fahrenheit", "Kelvin", 0, "-3.88888888888889E-18"},
+      {"-218.520000000000000001", "Reaumur", "Rankine", 0, "-2.25E-18"},
+      {"-218.519999999999999999", "Reaumur", "Celsius", 0, "-273.15"},
+      {"0.000000000000000000001", "Kelvin", "Celsius", 0, "-273.15"},
+      {"1E-21", "Kelvin", "Rankine", 0, "1.8E-21"},
+      {"1E-21", "Rankine", "Kelvin", 0, "5.55555555555556E-22"},
+      {"-1E-21", "Kelvin", "Reaumur", 0, "-218.52"},
+      {"1.000000000000000000001E-18", "Rankine", "Kelvin", 0, "5.55555555555556E-19"},
+      {"0.0000000000000000018", "Rankine", "Kelvin", 0, "1E-18"},
+      {"-273.1499999999999999999999999", "Celsius", "Reaumur", 0, "-218.52"},
+      {"491.670000000000000000000001", "Rankine", "Celsius", 0, "5.55555555555556E-25"},
+      {"491.669999999999999999999999", "Rankine", "Reaumur", 0, "-4.44444444444444E-25"},
+      {"32.000000000000000000045", "Fahrenheit", "Celsius", 0, "2.5E-20"},
+      {"31.999999999999999999991", "Fahrenheit", "Reaumur", 0, "-4E-21"},
+      {"0.00000000000000000000123456789012345678", "Celsius", "Reaumur", 0, "9.87654312098765E-22"},
+      // Halves of the rounding place go to the even neighbour; a rest beyond a half,
+      // however far out, goes up.
+      {"-273.14999999999999995", "Celsius", "Kelvin", 16, "0"},
+      {"-273.14999999999999995", "Celsius", "Kelvin", 17, "5E-17"},
+      {"-273.14999999999999995000000001", "Celsius", "Kelvin", 16, "0"},
+      {"-273.150000000000000050000000001", "Celsius", "Kelvin", 16, "-1E-16"},
+      {"-218.51999999999999996", "Reaumur", "Kelvin", 16, "0"},
+      {"-218.51999999999999996", "Reaumur", "Kelvin", 17, "5E-17"},
+      {"-0.1", "Celsius", "Kelvin", 1, "273"},
+      {"0.05", "Kelvin", "Celsius", 1, "-273.1"},
+      {"-0.00000000000000000001", "Celsius", "Kelvin", 1, "273.1"},
+      {"100.0000000000005", "Celsius", "Celsius", 0, "100"},
+      {"100.00000000000050000000000001", "Celsius", "Celsius", 0, "100.000000000001"},
+      {"100.00000000000050000000000001", "Celsius", "Kelvin", 0, "373.150000000001"},
+      {"-45967E-2", "Fahrenheit", "Kelvin", 0, "0"},
+      {"123456789012345678901234567890", "Kelvin", "Rankine", 0, "2.22222220222222E+29"},
+  });
+}
+
+// Inputs of many digits and of large exponents are read exactly too; beyond the Double
+// range a result overflows, and one below the smallest normal Double shows as the
+// Double nearest to it, as in every other category.
+TEST_F(UnitConverter, TemperatureInputsOfManyDigitsAndLargeExponents) {
+  const std::string zeros5000(5000, '0');
+  ExpectReadings({
+      // 0 kelvins is -273.15 Celsius, a half at one place: to the even -273.2, unless
+      // the input lies above 0 in its 5002nd place.
+      {"0", "Kelvin", "Celsius", 1, "-273.2"},
+      {"0." + zeros5000 + "1", "Kelvin", "Celsius", 1, "-273.1"},
+      {"-0." + zeros5000 + "1", "Kelvin", "Celsius", 1, "-273.2"},
+      {"1E-400", "Celsius", "Kelvin", 1, "273.2"},
+      {"-1E-400", "Celsius", "Kelvin", 1, "273.1"},
+      {"1E-99999", "Kelvin", "Celsius", 1, "-273.1"},
+      {"-273.14" + std::string(300, '9'), "Celsius", "Kelvin", 0, "1E-302"},
+      {"0." + std::string(300, '0') + "27315E+303", "Kelvin", "Celsius", 0, "0"},
+      {"-459.67" + std::string(290, '0') + "1", "Fahrenheit", "Rankine", 0, "-1E-293"},
+      {"-459.67" + std::string(290, '0') + "1", "Fahrenheit", "Celsius", 0, "-273.15"},
+      {"1E-300", "Kelvin", "Rankine", 0, "1.8E-300"},
+      {"1E-400", "Kelvin", "Rankine", 0, "0"},
+      {"1E+308", "Rankine", "Kelvin", 0, "5.55555555555556E+307"},
+      {"1.5E+307", "Celsius", "Fahrenheit", 0, "2.7E+307"},
+      {"-1.7E+308", "Fahrenheit", "Rankine", 0, "-1.7E+308"},
+      {"1E+308", "Kelvin", "Rankine", 0, "Overflow!"},
+      {"1.7E+308", "Celsius", "Fahrenheit", 0, "Overflow!"},
+      {"-1.7E+308", "Reaumur", "Fahrenheit", 0, "Overflow!"},
+      {"1E+400", "Celsius", "Kelvin", 0, "Overflow!"},
+      // Below the normal Doubles: the Double nearest to 5/9 × 10^-320 and to -2.4E-310.
+      {"1E-320", "Rankine", "Kelvin", 0, "5.55329785925561E-321"},
+      {"-3E-310", "Celsius", "Reaumur", 0, "-2.40000000000002E-310"},
+  });
+}
+
+// The exact formulas are the ones the Double conversion evaluates: the same values to
+// well within the 15 digits shown, for every pair of scales.
+TEST_F(UnitConverter, ExactTemperaturesFollowTheFormulas) {
+  const char* inputs[] = {"-40", "0", "0.5", "100", "-1000.25", "12345.6875", "1E+20", "-3.5E-7"};
+  for (int from = 0; from < 5; ++from)
+    for (int to = 0; to < 5; ++to)
+      for (const char* input : inputs) {
+        const ConvertResult expected =
+            ConvertUnits(*vb::TextToDouble(input), "Temperature", from, to);
+        const std::optional<double> shown =
+            vb::TextToDouble(ConvertInput(input, "Temperature", from, to, 0).text);
+        ASSERT_TRUE(shown) << input;
+        EXPECT_NEAR(*shown, expected.value, 1e-13 * std::max(1.0, std::fabs(expected.value)))
+            << input << " from " << from << " to " << to;
+      }
 }
 
 TEST_F(UnitConverter, PositionsNamesAndRange) {
