@@ -73,6 +73,10 @@ std::atomic<StalledSaveLastResort> g_lastResort{nullptr};
 // The watchdog of a hastened end: posted by the handler of a later signal.
 sem_t g_watchdogWake;
 bool g_watchdogStarted = false;  // in this process (a forked child has none)
+// The thread that takes the session's signals, so that they reach the program while its
+// own thread is blocked in the kernel (a flush the disk holds up): the only thread that
+// does not block them.
+bool g_listenerStarted = false;  // in this process
 
 // Notes the request and wakes the waiter, unless a request stands already.
 void noteRequest(int why) {
@@ -128,14 +132,27 @@ std::chrono::nanoseconds processorTime(const std::optional<clockid_t>& clock) {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
+// Standard error hears of a file put in place while its flush hangs (write(2) alone: the
+// program's thread may hold stdio's lock).
+void tellUnflushed(const char* target) {
+  char line[PATH_MAX + 160];
+  const int n = std::snprintf(line, sizeof line,
+                              "Orvel Calculator: %s is saved, but the disk did not finish a "
+                              "flush of it: its new contents may not be on the disk yet.\n",
+                              target);
+  if (n > 0)
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, line, std::min<size_t>(size_t(n), sizeof line - 1));
+}
+
 // The exit save made no progress for the bound after a later signal: what can still be
 // kept is kept, and the process ends by that signal. Once everything was saved it ends
 // with the program's own status instead.
 void endStalledSave(int signal) {
   if (g_saved.load()) ::_exit(g_savedExitCode.load());
-  // A settings file whose new contents are whole but whose flush never returns takes its
-  // new name; then what the program does last (its unpacked skin goes).
-  RenameStalledAtomicWrite();
+  // Every file the save wrote whole but whose flush never returns takes its name (the
+  // settings, the logs); then what the program does last (its unpacked skin goes).
+  RenameStalledSaves(tellUnflushed);
   if (const StalledSaveLastResort last = g_lastResort.load()) last();
   endBySignal(signal);
 }
@@ -191,6 +208,40 @@ void startWatchdog() {
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The session's signals.
+sigset_t sessionSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kSessionSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The listener: it only waits, with the session's signals open, so that their handler
+// runs here.
+void listen() {
+  const sigset_t session = sessionSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
+  for (;;) ::pause();
+}
+
+// Starts the listener, once per process.
+void startListener() {
+  if (g_listenerStarted) return;
+  static const bool forkForgets =
+      ::pthread_atfork(nullptr, nullptr, [] { g_listenerStarted = false; }) == 0;
+  (void)forkForgets;
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread(listen).detach();
+    g_listenerStarted = true;
+  } catch (const std::system_error&) {
+    // Without the thread the program's own thread takes the signals.
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 void makeWakePipe() {
   if (g_wakeRead >= 0) return;
   int fds[2];
@@ -212,11 +263,24 @@ bool InstallSessionEndSignals() {
   action.sa_flags = SA_RESTART;
   bool ok = true;
   for (int signal : kSessionSignals) ok &= ::sigaction(signal, &action, nullptr) == 0;
+  // From now on the signals reach the listener, whatever this thread is blocked in.
+  startListener();
+  if (g_listenerStarted) {
+    const sigset_t session = sessionSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &session, nullptr);
+  }
   return ok;
 }
 
 void RemoveSessionEndSignals() {
   for (int signal : kSessionSignals) std::signal(signal, SIG_DFL);
+  // This thread takes them again (as the signals' defaults).
+  const sigset_t session = sessionSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
+}
+
+int SessionSignalsTaken() {
+  return g_signals.load();
 }
 
 void RequestSessionEnd() {

@@ -27,8 +27,8 @@
 //   user-interface thread's processor time: a save that works goes on however long a busy
 //   machine makes it; one that takes none for a few seconds (blocked in the kernel on a
 //   disk that does not answer) is cut short, and the process ends by the later signal,
-//   after giving a whole settings file stuck in its flush its name and running what the
-//   program registered to do last. A lost display followed by one signal (the session
+//   after giving every file the save wrote whole but whose flush hangs its name (File.h:
+//   RenameStalledSaves) and running what the program registered to do last. A lost display followed by one signal (the session
 //   manager's, as the display goes) is still one request.
 #pragma once
 
@@ -37,10 +37,19 @@
 namespace win {
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGINT (and makes the wake-up pipe). False
-// when a handler could not be installed.
+// when a handler could not be installed. The handlers run on a thread of their own that
+// does nothing else, the listener: the calling thread, and every thread it starts from
+// now on, keeps the three blocked, so that a signal reaches the program at once even
+// while its own thread is blocked in the kernel (a flush the disk holds up). Call it
+// before any other thread is started. A signal raised on a thread that blocks it
+// (raise(3)) waits there: send it to the process (kill(2)).
 bool InstallSessionEndSignals();
-// Gives the three signals their default action again.
+// Gives the three signals their default action again and unblocks them in the calling
+// thread.
 void RemoveSessionEndSignals();
+// How many session signals the process has taken so far (a sender waits for its signal to
+// reach the listener with it).
+int SessionSignalsTaken();
 
 // Asks for the end of the session (a presenter whose display went away). Safe in a signal
 // handler; a request while one stands changes nothing.
