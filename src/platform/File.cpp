@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,22 +263,119 @@ void FreeStaged() {
   g_stagedHeld.store(false);
 }
 
+// What the flushing process reports of one save.
+struct ChildResult {
+  int error = 0;
+  int renamed = 0;
+};
+
+// Closes every descriptor from 3 on but those in `kept` (ascending). Only system calls: it
+// runs in a child forked from a program with other threads.
+void CloseAllBut(const int* kept, size_t count) {
+  unsigned first = 3;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned fd = static_cast<unsigned>(kept[i]);
+    if (fd > first) ::close_range(first, fd - 1, 0);
+    first = std::max(first, fd + 1);
+  }
+  ::close_range(first, ~0U, 0);
+}
+
+// The child's work: each save's flush and renames, a report of each to `report`, then the
+// folders' flushes. Only system calls and memory prepared before the fork.
+[[noreturn]] void FlushInChild(const std::vector<StagedSave*>& saves,
+                               const std::vector<const char*>& folders, int report,
+                               const std::vector<int>& kept) {
+  CloseAllBut(kept.data(), kept.size());
+  for (StagedSave* save : saves) {
+    ChildResult result;
+    if (::fsync(save->fd) != 0) result.error = errno;
+    for (const auto& [from, to] : save->renames) {
+      if (result.error != 0) break;
+      if (::rename(from.c_str(), to.c_str()) != 0)
+        result.error = errno;
+      else
+        ++result.renamed;
+    }
+    [[maybe_unused]] const ssize_t n = ::write(report, &result, sizeof result);
+  }
+  for (const char* folder : folders) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  ::_exit(0);
+}
+
+// Runs the saves' flushes and renames and their folders' flushes in a child process, and
+// notes each save's outcome as the child reports it. In a process of its own a flush the
+// disk holds up never holds the program up beyond its wait here: a thread blocked in the
+// kernel would keep the process from ending until the flush returns, however it is ended.
+// False when no child could be made (nothing is done then).
+bool FlushInChildProcess(const std::vector<StagedSave*>& saves,
+                         const std::vector<std::string>& folderNames) {
+  std::vector<const char*> folders;
+  for (const std::string& folder : folderNames) folders.push_back(folder.c_str());
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  std::vector<int> kept{pipeFds[1]};
+  for (StagedSave* save : saves) kept.push_back(save->fd);
+  std::sort(kept.begin(), kept.end());
+  const pid_t child = ::fork();
+  if (child == 0) FlushInChild(saves, folders, pipeFds[1], kept);
+  ::close(pipeFds[1]);
+  if (child < 0) {
+    ::close(pipeFds[0]);
+    return false;
+  }
+  for (StagedSave* save : saves) {
+    ::close(save->fd);
+    save->fd = -1;
+  }
+  size_t reported = 0;
+  for (StagedSave* save : saves) {
+    ChildResult result;
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], &result, sizeof result)) < 0 && errno == EINTR) {
+    }
+    if (n != static_cast<ssize_t>(sizeof result)) break;
+    ++reported;
+    save->error = result.error;
+    // Unless the watchdog has begun the renames meanwhile.
+    int waiting = 0;
+    save->step.compare_exchange_strong(waiting, result.renamed);
+  }
+  // The child goes once the folders are flushed.
+  char end;
+  while (::read(pipeFds[0], &end, 1) < 0 && errno == EINTR) {
+  }
+  ::close(pipeFds[0]);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  for (size_t i = reported; i < saves.size(); ++i) saves[i]->error = EIO;
+  return true;
+}
+
 // Runs the flushes and renames of every published save, then flushes their folders and
 // tells the failures; empties the list. The program's thread.
 void CommitAllStaged() {
   const int count = g_stagedCount.load();
   std::vector<StagedSave*> saves;
   for (int i = 0; i < count; ++i)
-    if (StagedSave* save = g_staged[i].load(); save && !save->dropped) saves.push_back(save);
+    if (StagedSave* save = g_staged[i].load(); save && !save->dropped && save->fd >= 0)
+      saves.push_back(save);
   std::vector<std::string> folders;
-  for (StagedSave* save : saves) {
-    if (save->fd >= 0) CommitStaged(*save);
-    if (save->error == 0 && !save->folder.empty() &&
+  for (StagedSave* save : saves)
+    if (!save->folder.empty() &&
         std::find(folders.begin(), folders.end(), save->folder) == folders.end())
       folders.push_back(save->folder);
+  if (!saves.empty() && !FlushInChildProcess(saves, folders)) {
+    for (StagedSave* save : saves) CommitStaged(*save);
+    // Make the renames themselves durable.
+    for (const std::string& folder : folders) SyncFolder(folder);
   }
-  // Make the renames themselves durable.
-  for (const std::string& folder : folders) SyncFolder(folder);
   for (StagedSave* save : saves) {
     if (save->error == 0)
       g_atomicWrites += save->replaces ? 1 : 0;

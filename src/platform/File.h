@@ -108,7 +108,10 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // thread, WriteFileAtomically (and StageFlushAndRenames) on that thread writes each file's
 // whole new contents at once and leaves its flush and its renames for the end of the
 // outermost group (or its Commit). Then the files are flushed and renamed one after the
-// other, in the order they were written, and their folders are flushed last. So every
+// other, in the order they were written, and their folders are flushed last, by a child
+// process while the program waits for it: a flush held up in the kernel holds up only
+// that process, and the program can still end (a process one of whose threads is blocked
+// in a flush cannot end before the flush returns). So every
 // file of the save is written before the first flush that a disk may hold up, a flush
 // that stalls delays only the moment the files are sure to be on the disk, and each file
 // still takes its name only once its flush has returned (a crash never leaves a name with

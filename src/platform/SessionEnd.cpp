@@ -321,6 +321,9 @@ bool EndSessionIfRequested() {
   for (bool owned : {false, true})
     for (HWND h : wm().topLevels)
       if (const Wnd* w = getWnd(h); w && (w->owner != 0) == owned) order.push_back(h);
+  // What the windows save as the session ends is written before any of it is flushed
+  // (File.h): a disk that holds a flush up then keeps none of it from being written.
+  SaveGroup saves;
   for (HWND h : order)
     if (IsWindow(h)) SendMessage(h, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL);
   for (HWND h : order)

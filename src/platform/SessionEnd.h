@@ -67,8 +67,9 @@ void SleepUntilSessionEnd(DWORD ms);
 
 // Ends the session when it was asked for and has not been ended yet: WM_QUERYENDSESSION
 // and then WM_ENDSESSION (TRUE) go to every top-level window, windows without an owner
-// first (an owner closes what it owns itself), each group in z-order. True when it ran.
-// Only the program's outermost loop calls it, never a window procedure.
+// first (an owner closes what it owns itself), each group in z-order, inside one
+// SaveGroup (File.h), so that what they save is all written before the first flush.
+// True when it ran. Only the program's outermost loop calls it, never a window procedure.
 bool EndSessionIfRequested();
 
 // The program has done its work (saved, its windows gone) and lets go of the display,
