@@ -175,8 +175,8 @@ struct StagedSave {
   // The next rename to make; kBusy while one thread makes it.
   std::atomic<int> step{0};
   static constexpr int kBusy = 1 << 30;
-  int error = 0;         // of a failed flush or rename (the program's thread)
-  bool dropped = false;  // given up for a newer save of the same file (the same)
+  int error = 0;          // of a failed flush or rename (the program's thread)
+  bool dropped = false;   // given up for a newer save of the same file (the same)
   bool replaces = false;  // a WriteFileAtomically, counted by AtomicFileWriteCount
 };
 

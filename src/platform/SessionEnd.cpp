@@ -140,9 +140,9 @@ void tellUnflushed(const char* target) {
                               "Orvel Calculator: %s is saved, but the disk did not finish a "
                               "flush of it: its new contents may not be on the disk yet.\n",
                               target);
-  if (n > 0)
-    [[maybe_unused]] const ssize_t written =
-        ::write(STDERR_FILENO, line, std::min<size_t>(size_t(n), sizeof line - 1));
+  if (n <= 0) return;
+  [[maybe_unused]] const ssize_t written =
+      ::write(STDERR_FILENO, line, std::min<size_t>(size_t(n), sizeof line - 1));
 }
 
 // The exit save made no progress for the bound after a later signal: what can still be

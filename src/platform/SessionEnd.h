@@ -28,8 +28,12 @@
 //   machine makes it; one that takes none for a few seconds (blocked in the kernel on a
 //   disk that does not answer) is cut short, and the process ends by the later signal,
 //   after giving every file the save wrote whole but whose flush hangs its name (File.h:
-//   RenameStalledSaves) and running what the program registered to do last. A lost display followed by one signal (the session
-//   manager's, as the display goes) is still one request.
+//   RenameStalledSaves) and running what the program registered to do last. A lost
+//   display followed by one signal (the session manager's, as the display goes) is still
+//   one request.
+// - The signals reach the program on a thread of their own (InstallSessionEndSignals), so
+//   that a user-interface thread blocked in the kernel cannot hold them back, and the
+//   files the end saves are all written before the first flush (File.h: SaveGroup).
 #pragma once
 
 #include "platform/WinTypes.h"

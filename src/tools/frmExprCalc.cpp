@@ -435,9 +435,9 @@ void frmExprCalc::SaveExpressionLog() {
     std::fprintf(stderr, "Orvel Calculator: the expression log could not be saved in %s (%s).\n",
                  path.c_str(), std::strerror(error));
   };
-  const bool saved = unreadKept && win::WriteFileAtomically(path, text, failedLater) &&
-                     (win::SaveGroup::Open() ||
-                      win::GetFileSizeOf(path) == static_cast<int64_t>(text.size()));
+  const bool saved =
+      unreadKept && win::WriteFileAtomically(path, text, failedLater) &&
+      (win::SaveGroup::Open() || win::GetFileSizeOf(path) == static_cast<int64_t>(text.size()));
   if (saved) {
     m_LogLoadAbandoned = false;
     return;

@@ -288,9 +288,10 @@ TEST(SaveGroups, ANewFileTakesItsNamesInTurn) {
     for (const char* target : {"log.txt", "blocked"}) {
       const std::string name = std::string(target) + ".part";
       const std::string temp = std::string(target) + ".tmp";
-      EXPECT_TRUE(StageNewFile(dir / name, std::string("new ") + target,
-                               {{dir / name, dir / temp}, {dir / temp, dir / target}},
-                               [&late](int error, size_t renamed) { late.emplace_back(error, renamed); }));
+      EXPECT_TRUE(
+          StageNewFile(dir / name, std::string("new ") + target,
+                       {{dir / name, dir / temp}, {dir / temp, dir / target}},
+                       [&late](int error, size_t renamed) { late.emplace_back(error, renamed); }));
       EXPECT_EQ(dir.read(name), std::string("new ") + target);
     }
     int error = 0;
@@ -327,7 +328,8 @@ TEST(SaveGroups, AStalledGroupsFilesTakeTheirNamesAtTheLastResort) {
         }).join();
         if (renamed != 2 || told != std::vector<std::string>{dir / "settings.ini", dir / "log.txt"})
           return 12;
-        if (dir.read("settings.ini") != "new settings" || dir.read("log.txt") != "7+8=15") return 13;
+        if (dir.read("settings.ini") != "new settings" || dir.read("log.txt") != "7+8=15")
+          return 13;
         // Once only.
         if (RenameStalledSaves(nullptr) != 0) return 14;
         SaveGroup::Commit();

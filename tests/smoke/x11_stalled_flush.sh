@@ -75,6 +75,9 @@ traced() {
 }
 
 start_xvfb 1024x768x24
+# Each round's strace goes on while the files' flushes it holds up are still to return
+# (the program has ended by then): the traces are looked at once every round is over.
+tracers=()
 for presenter in x11 sdl; do
   for round in $(seq "$rounds"); do
     case=$presenter-$round
@@ -95,8 +98,7 @@ for presenter in x11 sdl; do
     status=$?
     [ "$status" = 129 ] || fail "the program ended with status $status after $took ms, not by SIGHUP"
     [ "$took" -le "$end_bound" ] || fail "the program ended $took ms after the later signal"
-    poll eval '! alive "$tracer"' || fail "strace did not end with the program"
-    grep -q 'fsync(' "$work/$case.trace" || fail "no flush was held up: $(cat "$work/$case.trace")"
+    tracers+=("$tracer:$case")
     [ "$(tail -c 6 "$home/log.txt" 2>/dev/null)" = "7+8=15" ] ||
       fail "the log line is not in log.txt: $(cat "$home/log.txt" 2>/dev/null)"
     grep -q $'^DigitGrouping=' "$home/OrvelCalc.ini" || fail "the settings were not saved"
@@ -108,5 +110,10 @@ for presenter in x11 sdl; do
     done
     echo "ok: $case (ended $took ms after the later signal, load $(load))"
   done
+done
+for entry in "${tracers[@]}"; do
+  tracer=${entry%%:*} case=${entry#*:}
+  poll eval '! alive "$tracer"' || fail "strace did not end"
+  grep -q 'fsync(' "$work/$case.trace" || fail "no flush was held up: $(cat "$work/$case.trace")"
 done
 echo "PASS"
