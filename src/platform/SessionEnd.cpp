@@ -52,6 +52,7 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(50);
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_request{0};  // 0: none; else the signal, or kRequestWithoutSignal
 std::atomic<int> g_signals{0};  // the session signals taken so far
+std::atomic<int> g_handled{0};  // those whose handler has done its work
 std::atomic<int> g_wakeWrite{-1};
 int g_wakeRead = -1;
 bool g_ending = false;
@@ -121,6 +122,7 @@ void onSessionSignal(int signal) {
     int none = 0;
     if (g_hastening.compare_exchange_strong(none, signal)) ::sem_post(&g_watchdogWake);
   }
+  g_handled.fetch_add(1);
   errno = savedErrno;
 }
 
@@ -279,8 +281,8 @@ void RemoveSessionEndSignals() {
   ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
 }
 
-int SessionSignalsTaken() {
-  return g_signals.load();
+int SessionSignalsHandled() {
+  return g_handled.load();
 }
 
 void RequestSessionEnd() {

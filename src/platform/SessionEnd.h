@@ -51,9 +51,9 @@ bool InstallSessionEndSignals();
 // Gives the three signals their default action again and unblocks them in the calling
 // thread.
 void RemoveSessionEndSignals();
-// How many session signals the process has taken so far (a sender waits for its signal to
-// reach the listener with it).
-int SessionSignalsTaken();
+// How many session signals the process has handled so far: their handler has done its
+// work (a sender waits for its signal to take effect with it).
+int SessionSignalsHandled();
 
 // Asks for the end of the session (a presenter whose display went away). Safe in a signal
 // handler; a request while one stands changes nothing.

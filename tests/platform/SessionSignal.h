@@ -11,13 +11,13 @@
 
 #include "platform/SessionEnd.h"
 
-// Sends `signal` to the process and returns once the listener has taken it (at most a few
-// seconds on a busy machine; a test that goes on without it fails on what it checks).
-// A signal whose handler ends the process ends it here.
+// Sends `signal` to the process and returns once the listener's handler has done its work
+// (at most a few seconds on a busy machine; a test that goes on without it fails on what
+// it checks). A signal whose handler ends the process ends it here.
 inline void SendSessionSignal(int signal) {
-  const int before = win::SessionSignalsTaken();
+  const int before = win::SessionSignalsHandled();
   ::kill(::getpid(), signal);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (win::SessionSignalsTaken() == before && std::chrono::steady_clock::now() < until)
+  while (win::SessionSignalsHandled() == before && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
