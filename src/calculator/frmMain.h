@@ -55,6 +55,10 @@
 #include "shell/ProductSite.h"
 #include "shell/TrayIconReceiver.h"
 
+namespace mLogFile {
+struct TempWrite;
+}
+
 // One question put to the user through the window's message box.
 struct MessageBoxRequest {
   std::string prompt;
@@ -573,6 +577,12 @@ class frmMain : public vb::Form {
   // (Msg4, Msg3), with the reason on its second line.
   void LoadLogFile();
   bool SaveLogOnExit();  // false cancels the exit
+  // The exit save's log in a save group (File.h): written now, put in place at the
+  // group's commit, which tells of a failure then.
+  bool StageLogOnExit();
+  // Tells that the log could not be saved (errno `error`; `temp` the temporary file that
+  // keeps it, when one does) unless nothing of it is lost; false when something is.
+  bool LogSaveFailed(int error, const mLogFile::TempWrite& temp);
   // A message with the reason why on its second line: after the first line, whatever
   // follows it moving down one line.
   static std::string WithReason(std::string text, const std::string& reason);
@@ -623,6 +633,8 @@ class frmMain : public vb::Form {
   // The exit save's part after the log: the hot key given back, the tool windows closed,
   // the settings written in one rewrite.
   void SaveSettingsOnExit();
+  // The exit save at the end of the session: the settings and the logs in one save group.
+  void SaveAtSessionEnd();
 
   bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder

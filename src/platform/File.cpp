@@ -3,17 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -156,43 +161,335 @@ int RemoveAtomicWriteLeftovers(const std::string& path) {
 
 namespace {
 
-// The rename a WriteFileAtomically owes once its new file is whole and is being flushed:
-// another thread may make it when the flush never returns. Fixed buffers and an atomic
-// state, so that the other thread reads nothing the writing one is changing.
-class StallableRename {
- public:
-  // The new file `temp` holds the whole contents for `target`.
-  static void Arm(const std::string& temp, const std::string& target) {
-    if (temp.size() >= sizeof temp_ || target.size() >= sizeof target_) return;
-    int idle = kIdle;
-    if (!state_.compare_exchange_strong(idle, kFilling)) return;
-    std::memcpy(temp_, temp.c_str(), temp.size() + 1);
-    std::memcpy(target_, target.c_str(), target.size() + 1);
-    state_.store(kArmed, std::memory_order_release);
-  }
-  // False when the other thread made the rename meanwhile.
-  static bool Disarm() {
-    int armed = kArmed;
-    if (state_.compare_exchange_strong(armed, kIdle)) return true;
-    return state_.load() != kTaken;
-  }
-  static bool Take() {
-    int armed = kArmed;
-    if (!state_.compare_exchange_strong(armed, kTaken, std::memory_order_acquire)) return false;
-    return ::rename(temp_, target_) == 0;
-  }
-
- private:
-  static constexpr int kIdle = 0, kFilling = 1, kArmed = 2, kTaken = 3;
-  static inline std::atomic<int> state_{kIdle};
-  static inline char temp_[PATH_MAX];
-  static inline char target_[PATH_MAX];
+// The files of a save whose flushes and renames are still to come: each was written whole
+// under a new name and waits for its flush and then its renames, in order. The program's
+// thread adds and runs them; the watchdog of a stalled end (another thread, while the
+// program's is blocked in a flush) may run the renames still waiting, without the flushes.
+// The watchdog reads only an entry's renames, which never change once it is published, and
+// its atomic step; entries are freed only when no other thread can be using them.
+struct StagedSave {
+  int fd = -1;  // the new file, open for its flush
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::string folder;  // flushed once the renames are made
+  SaveGroup::LateFailure late;
+  // The next rename to make; kBusy while one thread makes it.
+  std::atomic<int> step{0};
+  static constexpr int kBusy = 1 << 30;
+  int error = 0;          // of a failed flush or rename (the program's thread)
+  bool dropped = false;   // given up for a newer save of the same file (the same)
+  bool replaces = false;  // a WriteFileAtomically, counted by AtomicFileWriteCount
 };
+
+// Room enough for every file of the program's end; a save beyond it is made at once.
+constexpr int kMaxStagedSaves = 32;
+std::atomic<StagedSave*> g_staged[kMaxStagedSaves];
+std::atomic<int> g_stagedCount{0};
+// Held by whoever runs or frees the entries: the program's thread while it empties the
+// list, the watchdog for good once it has taken over the renames.
+std::atomic<bool> g_stagedHeld{false};
+// Taken by the program's threads while they add or free entries (never by the watchdog,
+// and never held across a flush).
+std::mutex g_stagedMutex;
+thread_local int t_groupDepth = 0;
+
+// Writes all the bytes; false (errno set) when a write fails.
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Claims the save's next rename: its index, or -1 when every rename is made or another
+// thread is making one.
+int ClaimRename(StagedSave& save) {
+  int step = save.step.load();
+  while (step < static_cast<int>(save.renames.size())) {
+    if (save.step.compare_exchange_weak(step, step | StagedSave::kBusy)) return step;
+    if (step & StagedSave::kBusy) return -1;
+  }
+  return -1;
+}
+
+// Makes the save's renames still waiting; false (errno set) at the first that fails.
+bool MakeRenames(StagedSave& save) {
+  for (int step; (step = ClaimRename(save)) >= 0;) {
+    const auto& [from, to] = save.renames[static_cast<size_t>(step)];
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      const int error = errno;
+      save.step.store(step);
+      errno = error;
+      return false;
+    }
+    save.step.store(step + 1);
+  }
+  return true;
+}
+
+// Flushes the save's new file and makes its renames (the program's thread).
+void CommitStaged(StagedSave& save) {
+  if (::fsync(save.fd) != 0) save.error = errno;
+  if (::close(save.fd) != 0 && save.error == 0) save.error = errno;
+  save.fd = -1;
+  if (save.error == 0 && !MakeRenames(save)) save.error = errno;
+}
+
+// Publishes a save: its index, or -1 when the list is full or the watchdog has taken it
+// over.
+int Publish(StagedSave* save) {
+  std::lock_guard lock(g_stagedMutex);
+  const int index = g_stagedCount.load();
+  if (index >= kMaxStagedSaves || g_stagedHeld.load()) return -1;
+  g_staged[index].store(save, std::memory_order_release);
+  g_stagedCount.store(index + 1, std::memory_order_release);
+  return index;
+}
+
+// Frees every published save, unless the watchdog has taken the list over (the process is
+// ending: nothing is freed then).
+void FreeStaged() {
+  std::lock_guard lock(g_stagedMutex);
+  if (g_stagedHeld.exchange(true)) return;
+  const int count = g_stagedCount.load();
+  for (int i = 0; i < count; ++i) delete g_staged[i].exchange(nullptr);
+  g_stagedCount.store(0);
+  g_stagedHeld.store(false);
+}
+
+// What the flushing process reports of one save.
+struct ChildResult {
+  int error = 0;
+  int renamed = 0;
+};
+
+// Closes every descriptor from 3 on but those in `kept` (ascending). Only system calls: it
+// runs in a child forked from a program with other threads.
+void CloseAllBut(const int* kept, size_t count) {
+  unsigned first = 3;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned fd = static_cast<unsigned>(kept[i]);
+    if (fd > first) ::close_range(first, fd - 1, 0);
+    first = std::max(first, fd + 1);
+  }
+  ::close_range(first, ~0U, 0);
+}
+
+// The child's work: each save's flush and renames, a report of each to `report`, then the
+// folders' flushes. Only system calls and memory prepared before the fork.
+[[noreturn]] void FlushInChild(const std::vector<StagedSave*>& saves,
+                               const std::vector<const char*>& folders, int report,
+                               const std::vector<int>& kept) {
+  CloseAllBut(kept.data(), kept.size());
+  for (StagedSave* save : saves) {
+    ChildResult result;
+    if (::fsync(save->fd) != 0) result.error = errno;
+    for (const auto& [from, to] : save->renames) {
+      if (result.error != 0) break;
+      if (::rename(from.c_str(), to.c_str()) != 0)
+        result.error = errno;
+      else
+        ++result.renamed;
+    }
+    [[maybe_unused]] const ssize_t n = ::write(report, &result, sizeof result);
+  }
+  for (const char* folder : folders) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  ::_exit(0);
+}
+
+// Runs the saves' flushes and renames and their folders' flushes in a child process, and
+// notes each save's outcome as the child reports it. In a process of its own a flush the
+// disk holds up never holds the program up beyond its wait here: a thread blocked in the
+// kernel would keep the process from ending until the flush returns, however it is ended.
+// False when no child could be made (nothing is done then).
+bool FlushInChildProcess(const std::vector<StagedSave*>& saves,
+                         const std::vector<std::string>& folderNames) {
+  std::vector<const char*> folders;
+  for (const std::string& folder : folderNames) folders.push_back(folder.c_str());
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  std::vector<int> kept{pipeFds[1]};
+  for (StagedSave* save : saves) kept.push_back(save->fd);
+  std::sort(kept.begin(), kept.end());
+  const pid_t child = ::fork();
+  if (child == 0) FlushInChild(saves, folders, pipeFds[1], kept);
+  ::close(pipeFds[1]);
+  if (child < 0) {
+    ::close(pipeFds[0]);
+    return false;
+  }
+  for (StagedSave* save : saves) {
+    ::close(save->fd);
+    save->fd = -1;
+  }
+  size_t reported = 0;
+  for (StagedSave* save : saves) {
+    ChildResult result;
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], &result, sizeof result)) < 0 && errno == EINTR) {
+    }
+    if (n != static_cast<ssize_t>(sizeof result)) break;
+    ++reported;
+    save->error = result.error;
+    // Unless the watchdog has begun the renames meanwhile.
+    int waiting = 0;
+    save->step.compare_exchange_strong(waiting, result.renamed);
+  }
+  // The child goes once the folders are flushed.
+  char end;
+  while (::read(pipeFds[0], &end, 1) < 0 && errno == EINTR) {
+  }
+  ::close(pipeFds[0]);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  for (size_t i = reported; i < saves.size(); ++i) saves[i]->error = EIO;
+  return true;
+}
+
+// Runs the flushes and renames of every published save, then flushes their folders and
+// tells the failures; empties the list. The program's thread.
+void CommitAllStaged() {
+  const int count = g_stagedCount.load();
+  std::vector<StagedSave*> saves;
+  for (int i = 0; i < count; ++i)
+    if (StagedSave* save = g_staged[i].load(); save && !save->dropped && save->fd >= 0)
+      saves.push_back(save);
+  std::vector<std::string> folders;
+  for (StagedSave* save : saves)
+    if (!save->folder.empty() &&
+        std::find(folders.begin(), folders.end(), save->folder) == folders.end())
+      folders.push_back(save->folder);
+  if (!saves.empty() && !FlushInChildProcess(saves, folders)) {
+    for (StagedSave* save : saves) CommitStaged(*save);
+    // Make the renames themselves durable.
+    for (const std::string& folder : folders) SyncFolder(folder);
+  }
+  for (StagedSave* save : saves) {
+    if (save->error == 0)
+      g_atomicWrites += save->replaces ? 1 : 0;
+    else if (save->late)
+      save->late(save->error, static_cast<size_t>(save->step.load() & ~StagedSave::kBusy));
+  }
+  FreeStaged();
+}
+
+// A staged save of the same first rename's target that has not started yet: dropped in
+// favour of the newer one (its new file removed), so that a file saved twice in one
+// group is flushed once.
+void DropEarlierSave(const std::string& target) {
+  const int count = g_stagedCount.load();
+  for (int i = 0; i < count; ++i) {
+    StagedSave* save = g_staged[i].load();
+    if (!save || save->dropped || save->fd < 0 || save->renames.size() != 1 ||
+        save->renames[0].second != target)
+      continue;
+    // Unless the watchdog is giving it its name this moment.
+    int waiting = 0;
+    if (!save->step.compare_exchange_strong(waiting, 1)) continue;
+    save->dropped = true;
+    ::close(save->fd);
+    save->fd = -1;
+    ::unlink(save->renames[0].first.c_str());
+  }
+}
 
 }  // namespace
 
-bool RenameStalledAtomicWrite() {
-  return StallableRename::Take();
+SaveGroup::SaveGroup() {
+  ++t_groupDepth;
+}
+
+SaveGroup::~SaveGroup() {
+  if (--t_groupDepth == 0) CommitAllStaged();
+}
+
+void SaveGroup::Commit() {
+  CommitAllStaged();
+}
+
+bool SaveGroup::Open() {
+  return t_groupDepth > 0;
+}
+
+namespace {
+
+// Adds a save to the open group, or makes it now (StageFlushAndRenames).
+bool Stage(StagedSave* save) {
+  const int index = Publish(save);
+  if (t_groupDepth > 0 && index >= 0) return true;
+  // Outside a group (or with no room left): the save is made now, the watchdog still able
+  // to give its file its name should the flush hang (when it could be published).
+  CommitStaged(*save);
+  const int error = save->error;
+  if (error == 0) {
+    if (!save->folder.empty()) SyncFolder(save->folder);
+    g_atomicWrites += save->replaces ? 1 : 0;
+  }
+  if (index < 0) {
+    delete save;
+  } else {
+    std::lock_guard lock(g_stagedMutex);
+    if (!g_stagedHeld.exchange(true)) {
+      delete g_staged[index].exchange(nullptr);
+      if (g_stagedCount.load() == index + 1) g_stagedCount.store(index);
+      g_stagedHeld.store(false);
+    }
+  }
+  errno = error;
+  return error == 0;
+}
+
+StagedSave* NewSave(int fd, std::vector<std::pair<std::string, std::string>> renames,
+                    SaveGroup::LateFailure late) {
+  auto* save = new StagedSave;
+  save->fd = fd;
+  save->folder = renames.empty() ? std::string() : ParentFolder(renames.back().second);
+  save->renames = std::move(renames);
+  save->late = std::move(late);
+  return save;
+}
+
+}  // namespace
+
+bool StageFlushAndRenames(int fd, std::vector<std::pair<std::string, std::string>> renames,
+                          SaveGroup::LateFailure late) {
+  return Stage(NewSave(fd, std::move(renames), std::move(late)));
+}
+
+int RenameStalledSaves(void (*told)(const char* target)) {
+  // From now on the program's thread frees nothing: the process is ending. It holds the
+  // list only for the moment it frees what it has committed (it is not stalled then).
+  for (int tries = 0; g_stagedHeld.exchange(true); ++tries) {
+    if (tries == 1000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  int renamed = 0;
+  const int count = g_stagedCount.load(std::memory_order_acquire);
+  for (int i = 0; i < count; ++i) {
+    StagedSave* save = g_staged[i].load(std::memory_order_acquire);
+    if (!save || save->renames.empty()) continue;
+    const int before = save->step.load();
+    if ((before & StagedSave::kBusy) || before >= static_cast<int>(save->renames.size())) continue;
+    // The flush may still be running: the new file is whole all the same.
+    MakeRenames(*save);
+    if ((save->step.load() & ~StagedSave::kBusy) > before) {
+      ++renamed;
+      if (told) told(save->renames.back().second.c_str());
+    }
+  }
+  return renamed;
 }
 
 bool SyncFolder(const std::string& folder) {
@@ -212,7 +509,8 @@ uint64_t AtomicFileWriteCount() {
   return g_atomicWrites.load();
 }
 
-bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
+                         SaveGroup::LateFailure late) {
   std::string path;
   if (!WriteTarget(nativePath, path)) return false;
   std::string folder = ParentFolder(path);
@@ -225,32 +523,55 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes) 
   struct stat st;
   if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   if (fchmod(fd, mode) != 0) ok = false;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok) StallableRename::Arm(temp, path);
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  // Renamed already (a stalled flush given up on, the process is ending): nothing is left.
-  if (!StallableRename::Disarm()) return ok;
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && !WriteAll(fd, bytes)) ok = false;
   if (!ok) {
+    const int error = errno;
+    close(fd);
+    unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  if (SaveGroup::Open()) DropEarlierSave(path);
+  // The new file's flush and its rename over the old one: now, or at the group's end.
+  // Either way the new file goes when they fail, and the old one stays.
+  auto failed = [temp, late = std::move(late)](int error, size_t renamed) {
+    if (renamed == 0) unlink(temp.c_str());
+    if (late) late(error, renamed);
+  };
+  StagedSave* save = NewSave(fd, {{temp, path}}, failed);
+  save->replaces = true;
+  if (!Stage(save)) {
     const int error = errno;
     unlink(temp.c_str());
     errno = error;
     return false;
   }
-  // Make the rename itself durable.
-  SyncFolder(folder);
-  ++g_atomicWrites;
   return true;
+}
+
+bool StageNewFile(const std::string& path, std::string_view bytes,
+                  std::vector<std::pair<std::string, std::string>> renames,
+                  SaveGroup::LateFailure late, int* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  struct stat st;
+  int failure = 0;
+  if (!WriteAll(fd, bytes))
+    failure = errno;
+  else if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(bytes.size()))
+    failure = EIO;
+  if (failure != 0) {
+    close(fd);
+    unlink(path.c_str());
+    if (error) *error = failure;
+    return false;
+  }
+  if (StageFlushAndRenames(fd, std::move(renames), std::move(late))) return true;
+  if (error) *error = errno;
+  return false;
 }
 
 bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {

@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -101,6 +104,36 @@ bool ClearFolder(std::string_view folder, bool subFolders);
 bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBytes,
                    int* error = nullptr);
 
+// Saves made together, as at the end of the program's run: while a SaveGroup is open on a
+// thread, WriteFileAtomically (and StageFlushAndRenames) on that thread writes each file's
+// whole new contents at once and leaves its flush and its renames for the end of the
+// outermost group (or its Commit). Then the files are flushed and renamed one after the
+// other, in the order they were written, and their folders are flushed last, by a child
+// process while the program waits for it: a flush held up in the kernel holds up only
+// that process, and the program can still end (a process one of whose threads is blocked
+// in a flush cannot end before the flush returns). So every
+// file of the save is written before the first flush that a disk may hold up, a flush
+// that stalls delays only the moment the files are sure to be on the disk, and each file
+// still takes its name only once its flush has returned (a crash never leaves a name with
+// contents not yet on the disk), unless the program is ended while the flush hangs
+// (RenameStalledSaves). Groups are for the program's user-interface thread.
+class SaveGroup {
+ public:
+  // Told, at the commit, of a save of the group that failed there: the errno and how many
+  // of its renames were made. The old file is then where it was.
+  using LateFailure = std::function<void(int error, size_t renamed)>;
+
+  SaveGroup();
+  ~SaveGroup();  // the outermost group's end commits
+  SaveGroup(const SaveGroup&) = delete;
+  SaveGroup& operator=(const SaveGroup&) = delete;
+
+  // Flushes and renames every file written so far (also inside an inner group).
+  static void Commit();
+  // Whether a group is open on this thread.
+  static bool Open();
+};
+
 // Replaces the file at a native path with the bytes: they go to a new file in the same
 // folder, are flushed to the disk, and that file is then renamed over the old one. A
 // failure at any step leaves the old file whole and removes the new one. The new file
@@ -108,15 +141,28 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
 // A path that is a symbolic link stays one: the file it leads to (through any further
 // links) is replaced, the new file being made in that file's folder. A link to a file
 // that does not exist creates that file when its folder exists and fails otherwise.
-bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes);
+// Inside a SaveGroup it returns once the new file is written whole (false when that
+// fails); the flush and the rename come at the group's commit, where a failure goes to
+// `late` (the new file removed, the old one kept). An earlier write of the same file in
+// the group that has not been committed yet is dropped for this one.
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
+                         SaveGroup::LateFailure late = {});
 
-// Gives a WriteFileAtomically that is stuck flushing its new file (the disk does not
-// answer) its new name all the same, without the flush: the whole new contents then stand
-// where the old file was, only not yet sure to be on the disk. For the last moment of a
-// program that is ended because its save made no progress; called from another thread
-// while the one writing is blocked. True when such a write was waiting and now has its
-// new name; at most once per write.
-bool RenameStalledAtomicWrite();
+// A file written whole, open as `fd` (taken over and closed): it is flushed, then renamed
+// as `renames` say, one after the other (each from its first name to its second), and the
+// folder of the last name is flushed. Outside a SaveGroup this is done now: true when all
+// of it went, else false with errno (`late` is not called). Inside one it is done at the
+// group's commit, where a failure goes to `late`; the renames stop at the first that fails.
+bool StageFlushAndRenames(int fd, std::vector<std::pair<std::string, std::string>> renames,
+                          SaveGroup::LateFailure late = {});
+
+// Makes the renames of every save whose flush has not returned (the disk does not answer),
+// without waiting for the flush: the whole new contents then stand under their names, only
+// not yet sure to be on the disk. For the last moment of a program that is ended because
+// its save made no progress; called from another thread while the one saving is blocked.
+// `told` (may be null) hears the last name of each file so renamed. Returns how many;
+// after it the saves are no longer freed (the process is ending).
+int RenameStalledSaves(void (*told)(const char* target));
 
 // Flushes a folder's entries (a rename or a new file in it) to the disk.
 bool SyncFolder(const std::string& nativeFolder);
@@ -138,6 +184,14 @@ bool IsAtomicWriteTempName(std::string_view target, std::string_view name);
 // files go; links and folders of such a name stay, and no link is followed. Returns how
 // many were removed.
 int RemoveAtomicWriteLeftovers(const std::string& nativePath);
+
+// Creates a file that does not exist yet at a native path (an existing file or link of
+// that name makes it fail, *error EEXIST), writes the bytes, checks that it holds them all
+// and hands it to StageFlushAndRenames with `renames` (at once outside a SaveGroup). A
+// file that could not be written whole is removed; false with its errno in *error.
+bool StageNewFile(const std::string& nativePath, std::string_view bytes,
+                  std::vector<std::pair<std::string, std::string>> renames,
+                  SaveGroup::LateFailure late, int* error = nullptr);
 
 // Creates a file that does not exist yet at a native path (an existing file or link of
 // that name makes it fail), writes the bytes and flushes them to the disk. When any

@@ -97,7 +97,14 @@ LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc
 bool Store(const std::string& path, const std::shared_ptr<const IniDocument>& doc) {
   const std::string bytes = doc->Serialize();
   errno = 0;
-  if (bytes.size() > kMaxProfileBytes || !WriteFileAtomically(path, bytes)) {
+  // In a save group the replacement may fail later, at the group's commit: the changes are
+  // kept as unsaved then, as on a failure now.
+  auto failedLater = [path, doc](int error, size_t) {
+    std::lock_guard lock(g_mutex);
+    g_cache.erase(path);
+    g_unsaved[path] = {doc, error};
+  };
+  if (bytes.size() > kMaxProfileBytes || !WriteFileAtomically(path, bytes, failedLater)) {
     const int error = bytes.size() > kMaxProfileBytes ? EFBIG : errno ? errno : EIO;
     g_cache.erase(path);
     g_unsaved[path] = {doc, error};

@@ -52,6 +52,7 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(50);
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_request{0};  // 0: none; else the signal, or kRequestWithoutSignal
 std::atomic<int> g_signals{0};  // the session signals taken so far
+std::atomic<int> g_handled{0};  // those whose handler has done its work
 std::atomic<int> g_wakeWrite{-1};
 int g_wakeRead = -1;
 bool g_ending = false;
@@ -73,6 +74,10 @@ std::atomic<StalledSaveLastResort> g_lastResort{nullptr};
 // The watchdog of a hastened end: posted by the handler of a later signal.
 sem_t g_watchdogWake;
 bool g_watchdogStarted = false;  // in this process (a forked child has none)
+// The thread that takes the session's signals, so that they reach the program while its
+// own thread is blocked in the kernel (a flush the disk holds up): the only thread that
+// does not block them.
+bool g_listenerStarted = false;  // in this process
 
 // Notes the request and wakes the waiter, unless a request stands already.
 void noteRequest(int why) {
@@ -117,6 +122,7 @@ void onSessionSignal(int signal) {
     int none = 0;
     if (g_hastening.compare_exchange_strong(none, signal)) ::sem_post(&g_watchdogWake);
   }
+  g_handled.fetch_add(1);
   errno = savedErrno;
 }
 
@@ -128,14 +134,27 @@ std::chrono::nanoseconds processorTime(const std::optional<clockid_t>& clock) {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
+// Standard error hears of a file put in place while its flush hangs (write(2) alone: the
+// program's thread may hold stdio's lock).
+void tellUnflushed(const char* target) {
+  char line[PATH_MAX + 160];
+  const int n = std::snprintf(line, sizeof line,
+                              "Orvel Calculator: %s is saved, but the disk did not finish a "
+                              "flush of it: its new contents may not be on the disk yet.\n",
+                              target);
+  if (n <= 0) return;
+  [[maybe_unused]] const ssize_t written =
+      ::write(STDERR_FILENO, line, std::min<size_t>(size_t(n), sizeof line - 1));
+}
+
 // The exit save made no progress for the bound after a later signal: what can still be
 // kept is kept, and the process ends by that signal. Once everything was saved it ends
 // with the program's own status instead.
 void endStalledSave(int signal) {
   if (g_saved.load()) ::_exit(g_savedExitCode.load());
-  // A settings file whose new contents are whole but whose flush never returns takes its
-  // new name; then what the program does last (its unpacked skin goes).
-  RenameStalledAtomicWrite();
+  // Every file the save wrote whole but whose flush never returns takes its name (the
+  // settings, the logs); then what the program does last (its unpacked skin goes).
+  RenameStalledSaves(tellUnflushed);
   if (const StalledSaveLastResort last = g_lastResort.load()) last();
   endBySignal(signal);
 }
@@ -191,6 +210,40 @@ void startWatchdog() {
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The session's signals.
+sigset_t sessionSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kSessionSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The listener: it only waits, with the session's signals open, so that their handler
+// runs here.
+void listen() {
+  const sigset_t session = sessionSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
+  for (;;) ::pause();
+}
+
+// Starts the listener, once per process.
+void startListener() {
+  if (g_listenerStarted) return;
+  static const bool forkForgets =
+      ::pthread_atfork(nullptr, nullptr, [] { g_listenerStarted = false; }) == 0;
+  (void)forkForgets;
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread(listen).detach();
+    g_listenerStarted = true;
+  } catch (const std::system_error&) {
+    // Without the thread the program's own thread takes the signals.
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 void makeWakePipe() {
   if (g_wakeRead >= 0) return;
   int fds[2];
@@ -212,11 +265,24 @@ bool InstallSessionEndSignals() {
   action.sa_flags = SA_RESTART;
   bool ok = true;
   for (int signal : kSessionSignals) ok &= ::sigaction(signal, &action, nullptr) == 0;
+  // From now on the signals reach the listener, whatever this thread is blocked in.
+  startListener();
+  if (g_listenerStarted) {
+    const sigset_t session = sessionSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &session, nullptr);
+  }
   return ok;
 }
 
 void RemoveSessionEndSignals() {
   for (int signal : kSessionSignals) std::signal(signal, SIG_DFL);
+  // This thread takes them again (as the signals' defaults).
+  const sigset_t session = sessionSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
+}
+
+int SessionSignalsHandled() {
+  return g_handled.load();
 }
 
 void RequestSessionEnd() {
@@ -257,6 +323,9 @@ bool EndSessionIfRequested() {
   for (bool owned : {false, true})
     for (HWND h : wm().topLevels)
       if (const Wnd* w = getWnd(h); w && (w->owner != 0) == owned) order.push_back(h);
+  // What the windows save as the session ends is written before any of it is flushed
+  // (File.h): a disk that holds a flush up then keeps none of it from being written.
+  SaveGroup saves;
   for (HWND h : order)
     if (IsWindow(h)) SendMessage(h, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL);
   for (HWND h : order)

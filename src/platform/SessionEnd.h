@@ -27,9 +27,13 @@
 //   user-interface thread's processor time: a save that works goes on however long a busy
 //   machine makes it; one that takes none for a few seconds (blocked in the kernel on a
 //   disk that does not answer) is cut short, and the process ends by the later signal,
-//   after giving a whole settings file stuck in its flush its name and running what the
-//   program registered to do last. A lost display followed by one signal (the session
-//   manager's, as the display goes) is still one request.
+//   after giving every file the save wrote whole but whose flush hangs its name (File.h:
+//   RenameStalledSaves) and running what the program registered to do last. A lost
+//   display followed by one signal (the session manager's, as the display goes) is still
+//   one request.
+// - The signals reach the program on a thread of their own (InstallSessionEndSignals), so
+//   that a user-interface thread blocked in the kernel cannot hold them back, and the
+//   files the end saves are all written before the first flush (File.h: SaveGroup).
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -37,10 +41,19 @@
 namespace win {
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGINT (and makes the wake-up pipe). False
-// when a handler could not be installed.
+// when a handler could not be installed. The handlers run on a thread of their own that
+// does nothing else, the listener: the calling thread, and every thread it starts from
+// now on, keeps the three blocked, so that a signal reaches the program at once even
+// while its own thread is blocked in the kernel (a flush the disk holds up). Call it
+// before any other thread is started. A signal raised on a thread that blocks it
+// (raise(3)) waits there: send it to the process (kill(2)).
 bool InstallSessionEndSignals();
-// Gives the three signals their default action again.
+// Gives the three signals their default action again and unblocks them in the calling
+// thread.
 void RemoveSessionEndSignals();
+// How many session signals the process has handled so far: their handler has done its
+// work (a sender waits for its signal to take effect with it).
+int SessionSignalsHandled();
 
 // Asks for the end of the session (a presenter whose display went away). Safe in a signal
 // handler; a request while one stands changes nothing.
@@ -58,8 +71,9 @@ void SleepUntilSessionEnd(DWORD ms);
 
 // Ends the session when it was asked for and has not been ended yet: WM_QUERYENDSESSION
 // and then WM_ENDSESSION (TRUE) go to every top-level window, windows without an owner
-// first (an owner closes what it owns itself), each group in z-order. True when it ran.
-// Only the program's outermost loop calls it, never a window procedure.
+// first (an owner closes what it owns itself), each group in z-order, inside one
+// SaveGroup (File.h), so that what they save is all written before the first flush.
+// True when it ran. Only the program's outermost loop calls it, never a window procedure.
 bool EndSessionIfRequested();
 
 // The program has done its work (saved, its windows gone) and lets go of the display,

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "calculator/frmMain.h"
@@ -192,59 +193,87 @@ bool frmMain::SaveLogOnExit() {
   // Ended before the log was loaded: log.txt holds the log, untouched.
   if (m_LogLoadPending) return true;
   const std::string app = vb::App::Path();
-  const bool emptyLog = LogText().empty();
   const std::string_view bytes = mLogFile::EncodeLogText(LogText());
   const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(app));
+  // In the end's save group the log is written now and flushed and put in place with the
+  // other files (a log.txt that is a link, or one the start could not read, is saved as
+  // on a close).
+  if (win::SaveGroup::Open() && !IsLink(logPath) && !m_LogLoadAbandoned) return StageLogOnExit();
   mLogFile::TempWrite temp;
-  auto failed = [&] {
-    const int error = errno ? errno : EIO;
-    // Nothing of an empty log can be lost, nor of a log that log.txt holds already (one
-    // loaded and not changed since): the exit goes on. So a program folder that cannot
-    // be written (a read-only one) is left with its log as it was, and a log changed
-    // there is cleared to leave.
-    if (emptyLog || (!m_LogLoadAbandoned && FileHolds(logPath, bytes))) {
-      if (temp.ok) win::DeleteFile(temp.path);
-      return true;
-    }
-    // Standard error always says what became of the log; at the end of the session nobody
-    // could answer a box.
-    std::string what;
-    if (!m_SessionEnds)
-      what = "the program stays open with its log.";
-    else if (temp.ok)
-      what = "this session's log is kept in " + temp.path + ", which the next start keeps as \"" +
-             std::string(mLogFile::kUnsavedLogPrefix) + "<date>.txt\".";
-    else
-      what = "the lines of this session are lost.";
-    std::fprintf(stderr,
-                 "Orvel Calculator: the calculation log could not be saved in %s (%s): %s\n",
-                 logPath.c_str(), std::strerror(error), what.c_str());
-    if (m_SessionEnds) return false;
-    MessageBoxRequest request;
-    request.prompt = mLanguage::UiText("Calculator", "Msg5");
-    request.style = kStyleExclamation;
-    request.buttons = kButtonsOK;
-    request.customSounds = true;
-    if (ShowMessageBox) ShowMessageBox(request);
-    return false;
-  };
-
   errno = 0;
   temp = mLogFile::WriteTempLogFile(app, bytes, logLinks.RandomDraw);
-  if (!temp.ok) return failed();
-  if (!SetAsideUnreadLogFile()) return failed();
+  if (!temp.ok) return LogSaveFailed(errno, temp);
+  if (!SetAsideUnreadLogFile()) return LogSaveFailed(errno, temp);
   if (IsLink(logPath)) {
     // A log.txt that is a link stays one: the file it leads to is replaced (in its own
     // folder, atomically); the temporary file, whole until then, goes afterwards.
-    if (!win::WriteFileAtomically(logPath, bytes)) return failed();
+    if (!win::WriteFileAtomically(logPath, bytes)) return LogSaveFailed(errno, temp);
     win::DeleteFile(temp.path);
   } else if (!mLogFile::ReplaceWithFile(temp.path, logPath)) {
     // A log.txt deleted while the program ran is simply written anew.
-    return failed();
+    return LogSaveFailed(errno, temp);
   }
   if (m_SaveLogBackup) BackupLog();
   m_LogSaved = true;
   return true;
+}
+
+bool frmMain::StageLogOnExit() {
+  const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  // Told at the group's commit: the renames stopped after `renamed` of the two (partial
+  // name to temporary name, temporary name over log.txt).
+  auto failedLater = [this](const std::string& tempPath, int error, size_t renamed) {
+    mLogFile::TempWrite temp;
+    if (renamed >= 1) temp = {true, tempPath};
+    m_LogSaved = false;
+    LogSaveFailed(error, temp);
+  };
+  auto tempPath = std::make_shared<std::string>();
+  errno = 0;
+  const mLogFile::TempWrite temp = mLogFile::StageLogFile(
+      vb::App::Path(), mLogFile::EncodeLogText(LogText()), logPath, logLinks.RandomDraw,
+      [failedLater, tempPath](int error, size_t renamed) {
+        failedLater(*tempPath, error, renamed);
+      });
+  if (!temp.ok) return LogSaveFailed(errno ? errno : EIO, temp);
+  *tempPath = temp.path;
+  if (m_SaveLogBackup) BackupLog();
+  m_LogSaved = true;
+  return true;
+}
+
+bool frmMain::LogSaveFailed(int error, const mLogFile::TempWrite& temp) {
+  if (error == 0) error = EIO;
+  const std::string_view bytes = mLogFile::EncodeLogText(LogText());
+  const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  // Nothing of an empty log can be lost, nor of a log that log.txt holds already (one
+  // loaded and not changed since): the exit goes on. So a program folder that cannot be
+  // written (a read-only one) is left with its log as it was, and a log changed there is
+  // cleared to leave.
+  if (bytes.empty() || (!m_LogLoadAbandoned && FileHolds(logPath, bytes))) {
+    if (temp.ok) win::DeleteFile(temp.path);
+    return true;
+  }
+  // Standard error always says what became of the log; at the end of the session nobody
+  // could answer a box.
+  std::string what;
+  if (!m_SessionEnds)
+    what = "the program stays open with its log.";
+  else if (temp.ok)
+    what = "this session's log is kept in " + temp.path + ", which the next start keeps as \"" +
+           std::string(mLogFile::kUnsavedLogPrefix) + "<date>.txt\".";
+  else
+    what = "the lines of this session are lost.";
+  std::fprintf(stderr, "Orvel Calculator: the calculation log could not be saved in %s (%s): %s\n",
+               logPath.c_str(), std::strerror(error), what.c_str());
+  if (m_SessionEnds) return false;
+  MessageBoxRequest request;
+  request.prompt = mLanguage::UiText("Calculator", "Msg5");
+  request.style = kStyleExclamation;
+  request.buttons = kButtonsOK;
+  request.customSounds = true;
+  if (ShowMessageBox) ShowMessageBox(request);
+  return false;
 }
 
 void frmMain::BackupLog() {

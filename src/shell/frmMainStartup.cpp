@@ -729,16 +729,12 @@ bool frmMain::ExitSave(bool sessionEnds) {
       g_stalledEndTempFolder = mSkinUnpacker::TempFolder();
       win::SetStalledSaveLastResort(RemoveTempFolderOfStalledEnd);
     }
+    SaveAtSessionEnd();
+  } else {
+    // A log that cannot be saved keeps the program running as it was.
+    if (!SaveLogOnExit()) return false;
     SaveSettingsOnExit();
   }
-  // A log that cannot be saved keeps the program running as it was; at the end of the
-  // session nobody could answer, so the rest is saved all the same (the log's temporary
-  // file stays in the program folder).
-  m_SessionEnds = sessionEnds;
-  const bool logSaved = SaveLogOnExit();
-  m_SessionEnds = false;
-  if (!logSaved && !sessionEnds) return false;
-  if (!sessionEnds) SaveSettingsOnExit();
   for (std::string_view name : {kLogForm, kScientificForm}) {
     if (vb::Object* skinner = SkinnerOf(name)) {
       skinner->set_WindowCanBeClosed(true);
@@ -748,6 +744,25 @@ bool frmMain::ExitSave(bool sessionEnds) {
     }
   }
   return true;
+}
+
+void frmMain::SaveAtSessionEnd() {
+  // Every file of the end (the settings, the expression log, the calculation log and its
+  // backup) is written whole before the first flush, any of which a disk may hold up: a
+  // flush that stalls then delays only the moment they are sure to be on the disk, and
+  // should the watchdog end the program while it hangs, every file written takes its name
+  // (File.h: SaveGroup). At the end of the session nobody could answer, so a log that
+  // cannot be saved stops nothing (its temporary file stays in the program folder).
+  m_SessionEnds = true;
+  {
+    win::SaveGroup group;
+    SaveSettingsOnExit();
+    SaveLogOnExit();
+    win::SaveGroup::Commit();
+  }
+  // What the commit could not put in place is told now.
+  if (!m_SavesRefused) TellUnsavedSettings(true);
+  m_SessionEnds = false;
 }
 
 void frmMain::SaveSettingsOnExit() {
@@ -761,8 +776,9 @@ void frmMain::SaveSettingsOnExit() {
     SaveSettings();
   }
   // A settings file that cannot be written is told of (unless the start told already that
-  // nothing can be saved in this run); the exit goes on.
-  if (!m_SavesRefused) TellUnsavedSettings(true);
+  // nothing can be saved in this run); the exit goes on. In a save group that is known
+  // only once the group is committed (SaveAtSessionEnd).
+  if (!m_SavesRefused && !win::SaveGroup::Open()) TellUnsavedSettings(true);
 }
 
 void frmMain::CloseToolWindows() {

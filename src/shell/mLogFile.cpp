@@ -218,6 +218,26 @@ TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
   return {};
 }
 
+TempWrite StageLogFile(std::string_view app, std::string_view bytes, const std::string& target,
+                       const std::function<double()>& draw,
+                       std::function<void(int error, size_t renamed)> late) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const std::string name = TempLogFileName(draw());
+    const std::string path = win::ResolvePath(FolderJoin(app, name));
+    const std::string partial = win::ResolvePath(FolderJoin(app, PartialTempLogFileName(name)));
+    // A taken name (a leftover of an earlier run) is passed over, as in WriteTempLogFile.
+    if (win::GetFileAttributes(path) != win::INVALID_FILE_ATTRIBUTES) continue;
+    int error = 0;
+    if (win::StageNewFile(partial, bytes, {{partial, path}, {path, target}}, late, &error))
+      return {true, path};
+    if (error == EEXIST) continue;
+    errno = error;
+    return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
 bool ReplaceWithFile(const std::string& tempPath, const std::string& target) {
   // The rename reaches the disk before the exit goes on: a power cut right after the
   // program ended leaves the new log, not the old one or an empty name.

@@ -105,6 +105,17 @@ struct TempWrite {
 TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
                            const std::function<double()>& draw);
 
+// What WriteTempLogFile and then ReplaceWithFile(its file, target) do, for a save group
+// (File.h): the bytes are written to the partial name of a new TempLog_<digits>.txt at
+// once; its flush, its rename to that name and then over `target`, and the folder's flush
+// come at the group's commit, where a failure goes to `late` (with how many of the two
+// renames were made: after one the temporary file keeps the log). Outside a group all of
+// it is done now. Returns the temporary file's name; ok false (errno set) when the bytes
+// could not be written, and nothing is left behind then.
+TempWrite StageLogFile(std::string_view app, std::string_view bytes, const std::string& target,
+                       const std::function<double()>& draw,
+                       std::function<void(int error, size_t renamed)> late);
+
 // Puts a whole temporary file in the place of `target` in one step (a rename over it),
 // so that at every moment `target` is either the old file or the new one, and flushes
 // the rename to the disk. A missing target is simply created.

@@ -1,6 +1,9 @@
 #include "tools/frmExprCalc.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/Clipboard.h"
@@ -426,8 +429,15 @@ void frmExprCalc::SaveExpressionLog() {
   const std::string path = LogFilePath();
   const bool unreadKept = !m_LogLoadAbandoned ||
                           mLogFile::KeepFileAside(path, kUnreadLogPrefix, mLogFile::LocalTimeNow());
-  const bool saved = unreadKept && win::WriteFileAtomically(path, text) &&
-                     win::GetFileSizeOf(path) == static_cast<int64_t>(text.size());
+  // In the end's save group the file is put in place later, when the window is gone: a
+  // failure then is told on standard error.
+  auto failedLater = [path](int error, size_t) {
+    std::fprintf(stderr, "Orvel Calculator: the expression log could not be saved in %s (%s).\n",
+                 path.c_str(), std::strerror(error));
+  };
+  const bool saved =
+      unreadKept && win::WriteFileAtomically(path, text, failedLater) &&
+      (win::SaveGroup::Open() || win::GetFileSizeOf(path) == static_cast<int64_t>(text.size()));
   if (saved) {
     m_LogLoadAbandoned = false;
     return;

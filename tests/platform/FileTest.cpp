@@ -6,11 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "RunBounded.h"
 #include "TempFolder.h"
 #include "platform/Path.h"
 
@@ -203,6 +208,138 @@ TEST(FileOps, TheNewFileOfAnAtomicWriteEndedMidwayIsFoundAndRemoved) {
   EXPECT_TRUE(fs::is_symlink(dir / ".Settings.ini.LinkIt"));
   EXPECT_EQ(dir.read("outside/target"), "linked");
   EXPECT_EQ(RemoveAtomicWriteLeftovers(dir / "missing/Settings.ini"), 0);
+}
+
+// The names in a folder other than the given ones.
+std::vector<std::string> OtherNames(const TempFolder& dir, std::vector<std::string> known) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename();
+    if (std::find(known.begin(), known.end(), name) == known.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// In a save group every file is written whole at once and keeps its old contents under
+// its name until the group's commit puts the new one in place; a file saved twice is put
+// in place once, with its last contents; a save that fails at the commit tells so and
+// leaves the old file (and nothing of the new one).
+TEST(SaveGroups, FilesAreWrittenFirstAndPutInPlaceAtTheCommit) {
+  TempFolder dir;
+  dir.write("settings.ini", "old settings");
+  dir.write("expr.txt", "old expressions");
+  fs::create_directories(dir / "taken/full");  // a folder where a file is to go
+  std::vector<std::pair<std::string, int>> late;
+  auto tell = [&late](std::string name) {
+    return [&late, name](int error, size_t) { late.emplace_back(name, error); };
+  };
+  const uint64_t writes = AtomicFileWriteCount();
+  {
+    SaveGroup group;
+    EXPECT_TRUE(SaveGroup::Open());
+    EXPECT_TRUE(WriteFileAtomically(dir / "settings.ini", "first", tell("settings")));
+    EXPECT_TRUE(WriteFileAtomically(dir / "expr.txt", "new expressions", tell("expr")));
+    EXPECT_TRUE(WriteFileAtomically(dir / "settings.ini", "new settings", tell("settings")));
+    EXPECT_TRUE(WriteFileAtomically(dir / "taken", "cannot go", tell("taken")));
+    {
+      SaveGroup inner;  // an inner group's end commits nothing
+    }
+    // Everything is written, nothing is in place yet.
+    EXPECT_EQ(dir.read("settings.ini"), "old settings");
+    EXPECT_EQ(dir.read("expr.txt"), "old expressions");
+    std::vector<std::string> written;
+    for (const std::string& name : OtherNames(dir, {"settings.ini", "expr.txt", "taken"}))
+      written.push_back(dir.read(name));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"cannot go", "new expressions", "new settings"}))
+        << "the earlier write of the same file is dropped";
+    EXPECT_TRUE(late.empty());
+    EXPECT_EQ(AtomicFileWriteCount(), writes);
+  }
+  EXPECT_FALSE(SaveGroup::Open());
+  EXPECT_EQ(dir.read("settings.ini"), "new settings");
+  EXPECT_EQ(dir.read("expr.txt"), "new expressions");
+  EXPECT_TRUE(fs::is_directory(dir / "taken/full"));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].first, "taken");
+  EXPECT_EQ(late[0].second, EISDIR);
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "expr.txt", "taken"}).empty())
+      << "no new file is left behind";
+  EXPECT_EQ(AtomicFileWriteCount() - writes, 2u);
+  // Outside a group the write is made at once, the failure answered at once.
+  late.clear();
+  EXPECT_TRUE(WriteFileAtomically(dir / "expr.txt", "at once", tell("expr")));
+  EXPECT_EQ(dir.read("expr.txt"), "at once");
+  EXPECT_FALSE(WriteFileAtomically(dir / "taken", "cannot go", tell("taken")));
+  EXPECT_TRUE(late.empty());
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "expr.txt", "taken"}).empty());
+}
+
+// A new file with a chain of renames (the calculation log's way: partial name, temporary
+// name, log.txt): at the commit it takes each name in turn; when the last rename fails,
+// the failure says how far it came and the file stays under the name it reached.
+TEST(SaveGroups, ANewFileTakesItsNamesInTurn) {
+  TempFolder dir;
+  dir.write("log.txt", "old log");
+  fs::create_directories(dir / "blocked/full");
+  std::vector<std::pair<int, size_t>> late;
+  {
+    SaveGroup group;
+    for (const char* target : {"log.txt", "blocked"}) {
+      const std::string name = std::string(target) + ".part";
+      const std::string temp = std::string(target) + ".tmp";
+      EXPECT_TRUE(
+          StageNewFile(dir / name, std::string("new ") + target,
+                       {{dir / name, dir / temp}, {dir / temp, dir / target}},
+                       [&late](int error, size_t renamed) { late.emplace_back(error, renamed); }));
+      EXPECT_EQ(dir.read(name), std::string("new ") + target);
+    }
+    int error = 0;
+    EXPECT_FALSE(StageNewFile(dir / "log.txt.part", "taken", {}, {}, &error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(dir.read("log.txt"), "old log");
+  }
+  EXPECT_EQ(dir.read("log.txt"), "new log.txt");
+  EXPECT_FALSE(dir.exists("log.txt.part"));
+  EXPECT_FALSE(dir.exists("log.txt.tmp"));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0], (std::pair<int, size_t>{EISDIR, 1}));
+  EXPECT_EQ(dir.read("blocked.tmp"), "new blocked") << "the file stays under its second name";
+}
+
+// A save group whose commit is held up (a flush the disk does not answer): the watchdog's
+// last resort, from another thread, gives every file written its name without the flush,
+// once; the commit, when it comes, renames nothing again.
+TEST(SaveGroups, AStalledGroupsFilesTakeTheirNamesAtTheLastResort) {
+  TempFolder dir;
+  dir.write("settings.ini", "old settings");
+  dir.write("log.txt", "old log");
+  // In a process of its own: after the last resort no save is ever freed again.
+  const int status = RunBounded(
+      [&] {
+        static std::vector<std::string> told;
+        SaveGroup group;
+        if (!WriteFileAtomically(dir / "settings.ini", "new settings")) return 10;
+        if (!StageNewFile(dir / "log.part", "7+8=15", {{dir / "log.part", dir / "log.txt"}}, {}))
+          return 11;
+        int renamed = -1;
+        std::thread([&] {
+          renamed = RenameStalledSaves([](const char* target) { told.emplace_back(target); });
+        }).join();
+        if (renamed != 2 || told != std::vector<std::string>{dir / "settings.ini", dir / "log.txt"})
+          return 12;
+        if (dir.read("settings.ini") != "new settings" || dir.read("log.txt") != "7+8=15")
+          return 13;
+        // Once only.
+        if (RenameStalledSaves(nullptr) != 0) return 14;
+        SaveGroup::Commit();
+        return dir.exists("log.part") ? 15 : 0;
+      },
+      20000);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.read("settings.ini"), "new settings");
+  EXPECT_EQ(dir.read("log.txt"), "7+8=15");
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt"}).empty());
 }
 
 TEST(FileOps, TimesRoundTrip) {

@@ -3,6 +3,7 @@
 // messages once, owners first; a later signal ends the process only once the save is
 // over, or when the save stops making progress.
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SessionSignal.h"
 #include "WmTestSupport.h"
 #include "platform/SessionEnd.h"
 
@@ -48,7 +50,7 @@ TEST_F(SessionEndTest, ASignalReachesEveryWindowAsTheEndSessionMessagesOnce) {
     EXPECT_FALSE(EndSessionIfRequested());
     EXPECT_FALSE(WakeFdReadable());
 
-    std::raise(signal);
+    SendSessionSignal(signal);
     EXPECT_TRUE(SessionEndRequested()) << signal;
     EXPECT_TRUE(WakeFdReadable()) << signal;
     // Nothing is queued and nothing can ever come on the virtual clock: instead of "nothing
@@ -88,7 +90,7 @@ TEST_F(SessionEndTest, ARequestWithoutASignalCountsAsOneAndStandsOnce) {
   EXPECT_FALSE(WakeFdReadable());
   // A second request (or signal) while one stands wakes nobody again and ends nothing.
   RequestSessionEnd();
-  std::raise(SIGTERM);
+  SendSessionSignal(SIGTERM);
   EXPECT_FALSE(WakeFdReadable());
   EXPECT_TRUE(SessionEndRequested());
 }
@@ -105,10 +107,10 @@ TEST(SessionEndDeathTest, ALaterSignalWaitsForTheSave) {
     EXPECT_EXIT(
         {
           InstallSessionEndSignals();
-          std::raise(pair[0]);
+          SendSessionSignal(pair[0]);
           if (!SessionEndRequested()) std::_Exit(3);
-          std::raise(pair[1]);
-          std::raise(pair[1]);
+          SendSessionSignal(pair[1]);
+          SendSessionSignal(pair[1]);
           // The save's work, long by the machine's measure.
           ::usleep(300000);
           BeginDisplayRelease(0);
@@ -120,9 +122,9 @@ TEST(SessionEndDeathTest, ALaterSignalWaitsForTheSave) {
     EXPECT_EXIT(
         {
           InstallSessionEndSignals();
-          std::raise(pair[0]);
+          SendSessionSignal(pair[0]);
           BeginDisplayRelease(0);
-          std::raise(pair[1]);
+          SendSessionSignal(pair[1]);
           std::_Exit(0);
         },
         ::testing::KilledBySignal(pair[1]), "")
@@ -137,8 +139,8 @@ TEST(SessionEndDeathTest, ASaveThatKeepsWorkingIsNeverCutShort) {
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
-        std::raise(SIGTERM);
-        std::raise(SIGHUP);
+        SendSessionSignal(SIGTERM);
+        SendSessionSignal(SIGHUP);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         volatile uint64_t steps = 0;
         while (std::chrono::steady_clock::now() < until) steps = steps + 1;
@@ -174,8 +176,8 @@ TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortByALaterSignal) {
         {
           InstallSessionEndSignals();
           SetStalledSaveLastResort(MarkLastResort);
-          std::raise(SIGTERM);
-          std::raise(SIGHUP);
+          SendSessionSignal(SIGTERM);
+          SendSessionSignal(SIGHUP);
           // A save that never ends; the watchdog's bound is a few seconds.
           wait();
           std::_Exit(0);
@@ -188,11 +190,39 @@ TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortByALaterSignal) {
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
-        std::raise(SIGTERM);
+        SendSessionSignal(SIGTERM);
         ::sleep(4);
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The signals reach the program while its own thread takes none (blocked in the kernel, as
+// in a flush the disk holds up, where no handler can run): the first asks for the end, the
+// later one ends a save that makes no progress, by that signal and after the last resort.
+TEST(SessionEndDeathTest, SignalsArriveWhileTheProgramsThreadIsBlocked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::remove(LastResortMark().c_str());
+  EXPECT_EXIT(
+      {
+        InstallSessionEndSignals();
+        SetStalledSaveLastResort(MarkLastResort);
+        // This thread takes no signal from here on.
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        SendSessionSignal(SIGTERM);
+        if (!SessionEndRequested()) std::_Exit(3);
+        SendSessionSignal(SIGHUP);
+        int never[2];
+        if (::pipe(never) != 0) std::_Exit(4);
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(never[0], &byte, 1);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EQ(::access(LastResortMark().c_str(), F_OK), 0) << "the last resort did not run";
+  std::remove(LastResortMark().c_str());
 }
 
 // Once the program has saved, a later signal's watchdog ends a stalled end with the
@@ -202,8 +232,8 @@ TEST(SessionEndDeathTest, AStallAfterTheSaveEndsWithTheProgramsStatus) {
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
-        std::raise(SIGTERM);
-        std::raise(SIGHUP);
+        SendSessionSignal(SIGTERM);
+        SendSessionSignal(SIGHUP);
         BeginDisplayRelease(7);
         ::sleep(600);
         std::_Exit(0);
@@ -212,8 +242,8 @@ TEST(SessionEndDeathTest, AStallAfterTheSaveEndsWithTheProgramsStatus) {
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
-        std::raise(SIGTERM);
-        std::raise(SIGHUP);
+        SendSessionSignal(SIGTERM);
+        SendSessionSignal(SIGHUP);
         BeginDisplayRelease(7);
         EndSessionEndWatch();
         ::sleep(4);

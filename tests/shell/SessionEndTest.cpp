@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/SessionSignal.h"
 #include "ProgramWindowsFixture.h"
 #include "calculator/frmMain.h"
 #include "frame/frmMessageDialog.h"
@@ -80,7 +81,7 @@ class SessionEnd : public program_test::ProgramWindows {
             t.signalled_ = true;
             t.asked_ = box->LblMsgBoxPrompt.Caption();
             t.signalledAt_ = win::GetTickCount();
-            std::raise(t.signal_);
+            SendSessionSignal(t.signal_);
           } else if (win::GetTickCount() - t.signalledAt_ >= kBoxGiveUpMs) {
             t.boxGaveUp_ = true;
             box->MsgButtonPressed(1);
@@ -164,7 +165,7 @@ TEST_F(SessionEnd, ALogThatCannotBeSavedAsksNothingAndStopsNothingElse) {
   frmMain& main = *started;
   const size_t askedAtStart = asked.size();
   Calculate(main, {"2", "+", "3", "="});
-  std::raise(SIGHUP);
+  SendSessionSignal(SIGHUP);
   EXPECT_EQ(ProgramStart::RunMessageLoop(main), 0);
   EXPECT_FALSE(main.IsLoaded());
   EXPECT_EQ(asked.size(), askedAtStart) << asked.back();
