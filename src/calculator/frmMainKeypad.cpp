@@ -11,6 +11,7 @@
 
 #include "calculator/frmMain.h"
 #include "calculator/frmScientific.h"
+#include "shell/frmLog.h"
 #include "controls/buttons/ButtonKeyNames.h"
 #include "controls/menus/SkinFields.h"
 #include "platform/Messages.h"
@@ -361,7 +362,7 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
         ViewerKeyDown();
         break;
       case KeyAction::SaveLog:
-        if (vb::Form* log = vb::Forms::Find("frmLog")) log->Members().call("SaveLogProc", {});
+        if (vb::Form* log = vb::Forms::Find(frmLog::kFormName)) log->Members().call("SaveLogProc", {});
         break;
       case KeyAction::HexDigit:
         CalcBtnProc(std::string(1, static_cast<char>(code)));
@@ -415,7 +416,7 @@ void frmMain::Form_KeyUp(int& KeyCode, int /*Shift*/) {
   if (!bSatellitesReady || KeyCode != win::VK_APPS) return;
   // The log window's context menu at its top-left corner, also while it is hidden.
   int left = m_LogPlace.Left, top = m_LogPlace.Top;
-  if (vb::Form* log = vb::Forms::Find("frmLog")) {
+  if (vb::Form* log = vb::Forms::Find(frmLog::kFormName)) {
     left = log->Left();
     top = log->Top();
   }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace CommandLineOptions {
 
 #ifndef ORVEL_VERSION
-#define ORVEL_VERSION "2.0"
+#error "ORVEL_VERSION comes from the build: the project's VERSION in CMakeLists.txt"
 #endif
 const char* const kVersion = ORVEL_VERSION;
 
@@ -23,8 +23,8 @@ namespace {
 
 // The status of a command line that cannot be read, as for any Linux program.
 constexpr int kUsageError = 2;
-// The only argument that starts the calculator; --help and --version answer alone.
-constexpr std::string_view kTray = "-tray";
+// --help and --version answer alone.
+constexpr std::string_view kTray = kTrayOption;
 constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
 constexpr std::string_view kVersionOption = "--version";
 // What every refusal ends with.
