@@ -11,7 +11,6 @@
 
 #include "calculator/frmMain.h"
 #include "calculator/frmScientific.h"
-#include "shell/frmLog.h"
 #include "controls/buttons/ButtonKeyNames.h"
 #include "controls/menus/SkinFields.h"
 #include "platform/Messages.h"
@@ -19,6 +18,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModule.h"
+#include "shell/frmLog.h"
 #include "skin/mSkinStore.h"
 
 namespace {
@@ -362,7 +362,8 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
         ViewerKeyDown();
         break;
       case KeyAction::SaveLog:
-        if (vb::Form* log = vb::Forms::Find(frmLog::kFormName)) log->Members().call("SaveLogProc", {});
+        if (vb::Form* log = vb::Forms::Find(frmLog::kFormName))
+          log->Members().call("SaveLogProc", {});
         break;
       case KeyAction::HexDigit:
         CalcBtnProc(std::string(1, static_cast<char>(code)));

@@ -122,12 +122,12 @@ std::string Usage() {
   // The options' names stand in a column this wide.
   constexpr size_t kNameColumn = 13;
   const std::string tray(kTray);
+  const std::string trayName = "  " + tray + std::string(kNameColumn - tray.size(), ' ');
   return "Usage: orvelcalc [" + tray + "]\n" +
          "       orvelcalc --help | -h | --version\n"
          "Orvel Calculator, a skinned desktop calculator.\n"
-         "\n"
-         "  " + tray + std::string(kNameColumn - tray.size(), ' ') +
-         "start in the notification area (the log-in start uses it);\n"
+         "\n" +
+         trayName + "start in the notification area (the log-in start uses it);\n"
          "               the window comes back with a click on the tray icon or the hot key\n"
          "  -h, --help   show this help and end\n"
          "  --version    show the version and end\n"

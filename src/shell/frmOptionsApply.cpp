@@ -315,7 +315,8 @@ void frmOptions::RestoreSkinInUse() {
 bool frmOptions::UnpackChosenSkin(const std::string& skin) {
   using mSkinUnpacker::WholeUnpack;
   mSkinUnpacker::RefusalReason why;
-  const WholeUnpack unpacked = mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit(), &why);
+  const WholeUnpack unpacked =
+      mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit(), &why);
   if (unpacked == WholeUnpack::Unpacked) return true;
   // An archive whose entries do not all unpack leaves Temp as it was. One that read well
   // but could not be written out leaves it half written: the files of the skin in use go

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
 using ToolWindow::Put;

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 using ToolWindow::Place;
 using ToolWindow::Put;
 constexpr Place kLabels[3] = {{0, 10, 0, 0}, {0, 37, 0, 0}, {0, 63, 0, 0}};

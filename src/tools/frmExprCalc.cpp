@@ -12,10 +12,10 @@
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
-#include "services/mSkinModuleServices.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutExpr.h"
 

@@ -3,16 +3,15 @@
 #include <array>
 #include <initializer_list>
 
-#include "shell/CdlgEx.h"
 #include "platform/Input.h"
 #include "runtime/MemberTable.h"
+#include "shell/CdlgEx.h"
 #include "shell/mLanguage.h"
 #include "tools/GraphPlot.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmGraph.h"
 
 namespace {
-
 
 using ToolWindow::Place;
 using ToolWindow::Put;

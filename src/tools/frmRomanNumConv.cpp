@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
 using ToolWindow::Put;

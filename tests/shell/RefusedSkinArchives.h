@@ -16,7 +16,7 @@
 namespace program_test {
 
 struct RefusedSkinArchive {
-  std::string name;                // the skin's name: Skins/<name>.ovskin
+  std::string name;  // the skin's name: Skins/<name>.ovskin
   std::vector<uint8_t> archive;
   // The limit a refusal for size names; empty for the damaged archive.
   std::string limit;
@@ -27,13 +27,13 @@ inline std::vector<RefusedSkinArchive> RefusedSkinArchives() {
   const std::span<const uint8_t> builtin = resources::FindResource("SKIN", "DEFAULT");
   std::vector<RawEntry> skin;
   std::string skinIni;
-  mSkinUnpacker::ReadArchive(builtin, false,
-                             [&](const std::string& name, const std::vector<uint8_t>& data) {
-                               if (name == "Skin.ini") skinIni.assign(data.begin(), data.end());
-                               skin.push_back({name, SkinPacker::DeflateRaw(data),
-                                               uint32_t(data.size()), skincrc::Crc32(data)});
-                               return true;
-                             });
+  mSkinUnpacker::ReadArchive(
+      builtin, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
+        if (name == "Skin.ini") skinIni.assign(data.begin(), data.end());
+        skin.push_back(
+            {name, SkinPacker::DeflateRaw(data), uint32_t(data.size()), skincrc::Crc32(data)});
+        return true;
+      });
   const auto entry = [](std::string name, const std::vector<uint8_t>& data) {
     return RawEntry{std::move(name), SkinPacker::DeflateRaw(data), uint32_t(data.size()),
                     skincrc::Crc32(data)};
@@ -94,8 +94,10 @@ inline std::vector<RefusedSkinArchive> RefusedSkinArchives() {
   {
     // A sub-style larger than an INI file may be.
     std::vector<RawEntry> entries = skin;
-    entries.push_back(entry("Night.ini", std::vector<uint8_t>(mSkinUnpacker::kMaxIniEntrySize + 1, ' ')));
-    archives.push_back({"LongStyle", SkinPacker::BuildArchive(entries), "an INI file of at most 1 MiB"});
+    entries.push_back(
+        entry("Night.ini", std::vector<uint8_t>(mSkinUnpacker::kMaxIniEntrySize + 1, ' ')));
+    archives.push_back(
+        {"LongStyle", SkinPacker::BuildArchive(entries), "an INI file of at most 1 MiB"});
   }
   {
     // More files than an archive may hold.

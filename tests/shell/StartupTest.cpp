@@ -17,6 +17,7 @@
 
 #include "../platform/ScopedEnv.h"
 #include "../platform/TempFolder.h"
+#include "RefusedSkinArchives.h"
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -35,7 +36,6 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/UserControl.h"
-#include "RefusedSkinArchives.h"
 #include "shell/BuiltinResources.h"
 #include "shell/PrivateSkinFolders.h"
 #include "shell/SettingsProgramFolder.h"
@@ -516,11 +516,11 @@ TEST_F(Startup, AChosenSkinRefusedIsToldItsCause) {
     EXPECT_TRUE(main.IsLoaded());
     EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The skin \"" + a.name + "\" could not be loaded: " +
-                                 (a.limit.empty() ? std::string("its archive is damaged.")
-                                                  : "it is larger than a skin may be (" +
-                                                        a.limit + ").") +
-                                 "\r\nThe built-in skin is used instead.");
+    EXPECT_EQ(boxes[0].text,
+              "The skin \"" + a.name + "\" could not be loaded: " +
+                  (a.limit.empty() ? std::string("its archive is damaged.")
+                                   : "it is larger than a skin may be (" + a.limit + ").") +
+                  "\r\nThe built-in skin is used instead.");
     EXPECT_TRUE(app.Exists("Skins/" + a.name + ".ovskin")) << "a refused skin stays";
   }
 }

@@ -200,9 +200,9 @@ TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded)
     app_.Write("Temp/old.bmp", "old");
     // Too many entries is a limit passed, not a damaged archive, and named as such.
     mSkinUnpacker::RefusalReason why;
-    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Filled", {}, &why),
-              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
-                        : mSkinUnpacker::WholeUnpack::TooLarge)
+    EXPECT_EQ(
+        mSkinUnpacker::UnpackSkinWhole("Filled", {}, &why),
+        c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked : mSkinUnpacker::WholeUnpack::TooLarge)
         << c.what;
     EXPECT_EQ(why.limit, c.unpacks ? "" : "at most 4096 files") << c.what;
     EXPECT_EQ(FileNames(Temp()), c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
@@ -292,7 +292,8 @@ TEST_F(SkinUnpackerTest, AnArchiveFileLargerThanAnyIsRefusedForItsSize) {
   mSkinUnpacker::RefusalReason why;
   EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Vast", {}, &why), mSkinUnpacker::WholeUnpack::TooLarge);
   EXPECT_EQ(why.limit, "an archive of at most 64 MiB");
-  EXPECT_EQ(mSkinUnpacker::TooLargeText(why), "larger than a skin may be (an archive of at most 64 MiB)");
+  EXPECT_EQ(mSkinUnpacker::TooLargeText(why),
+            "larger than a skin may be (an archive of at most 64 MiB)");
   EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{"InUse.bmp"});
   mSkinUnpacker::RefusalReason atStart;
   EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Vast", false, {}, &atStart));
@@ -540,7 +541,8 @@ TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
           e.plainSize = static_cast<uint32_t>(mSkinUnpacker::kMaxIniEntrySize + 1);
           return e;
         }()},
-       WholeUnpack::TooLarge, "an INI file of at most 1 MiB"},
+       WholeUnpack::TooLarge,
+       "an INI file of at most 1 MiB"},
   };
   // What refusing may make the decoder do: the Skin.ini, and the 100 declared bytes of
   // an entry that overruns them; far below one picture of the bombs.
@@ -622,9 +624,8 @@ TEST_F(SkinUnpackerTest, PicturesAreBoundedByWhatTheirHeadersNeed) {
       {"rows 2 MiB beyond the headers", Bmp(100, 100, 24, 0, size_t{2} << 20), false,
        Refusal::TooLarge, kOther},
       {"no picture, of 1 MiB", std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize, 7), true},
-      {"no picture, one byte more",
-       std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize + 1, 7), false, Refusal::TooLarge,
-       kOther},
+      {"no picture, one byte more", std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize + 1, 7),
+       false, Refusal::TooLarge, kOther},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> archive = SkinPacker::BuildArchive(
@@ -632,12 +633,13 @@ TEST_F(SkinUnpackerTest, PicturesAreBoundedByWhatTheirHeadersNeed) {
     const uint64_t before = mUncompress::BytesDecoded();
     bool handedOut = false;
     mSkinUnpacker::RefusalReason why;
-    EXPECT_EQ(mSkinUnpacker::ReadArchive(archive, false,
-                                         [&](const std::string& name, const std::vector<uint8_t>&) {
-                                           handedOut = handedOut || name == "p.bmp";
-                                           return true;
-                                         },
-                                         &why),
+    EXPECT_EQ(mSkinUnpacker::ReadArchive(
+                  archive, false,
+                  [&](const std::string& name, const std::vector<uint8_t>&) {
+                    handedOut = handedOut || name == "p.bmp";
+                    return true;
+                  },
+                  &why),
               c.unpacks)
         << c.what;
     EXPECT_EQ(handedOut, c.unpacks) << c.what;
