@@ -66,11 +66,11 @@ section() {
 }
 
 compare() {
-  local what=$1 from_page=$2 from_help=$3
-  if [ "$from_page" != "$from_help" ]; then
+  local what=$1 from_page=$2 from_program=$3 option=${4:---help}
+  if [ "$from_page" != "$from_program" ]; then
     echo "FAIL: the $what differ"
     echo "  manual page:"; sed 's/^/    /' <<<"$from_page"
-    echo "  --help:"; sed 's/^/    /' <<<"$from_help"
+    echo "  $option:"; sed 's/^/    /' <<<"$from_program"
     failures=$((failures + 1))
   fi
 }
@@ -98,7 +98,7 @@ compare "environment variables" "$page_environment" "$help_environment"
 
 # The version in the page's title line: .TH NAME SECTION DATE "Orvel Calculator X" ...
 page_version=$(awk '/^\.TH / { n = split($0, q, "\""); print q[4]; exit }' "$page")
-compare "versions" "$page_version" "$version"
+compare "versions" "$page_version" "$version" --version
 
 # Every name the page gives an option is taken: whatever else it answers (-tray finds no
 # display here), it is not an unknown option.

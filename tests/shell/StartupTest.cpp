@@ -53,6 +53,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace hl = win::headless;
 using Journal = std::vector<std::string>;
+using program_test::RefusedSkinArchive;
+using program_test::RefusedSkinArchives;
 
 constexpr std::string_view kBuiltinKey = "Aqua (internal):Skin";
 constexpr std::string_view kStartupError =
