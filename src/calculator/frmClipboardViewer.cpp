@@ -47,13 +47,13 @@ std::string CountLine(int32_t count) {
 frmClipboardViewer::frmClipboardViewer() : vb::Form("frmClipboardViewer") {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
-  set_Caption("Clipboard Viewer");
+  set_Caption(mLanguage::EnglishText(kSection, "Title"));
   Move(0, 0, kMinWidth * vb::kTwipsPerPixel, kMinHeight * vb::kTwipsPerPixel);
   ucTextBoxExW1.set_MultiLine(true);
   ucTextBoxExW1.Move(kTextLeft, kTextTop, kMinWidth - kTextWidthLess, kMinHeight - kTextHeightLess);
   cmd_ButtonClose.Move(kMinWidth - kButtonFromRight, kMinHeight - kRowFromBottom, kButtonWidth,
                        kButtonHeight);
-  cmd_ButtonClose.set_Caption("Close");
+  cmd_ButtonClose.set_Caption(mLanguage::EnglishText(kSection, "BtnClose"));
   cmd_ButtonClose.set_ShowFocusRect(true);
   cAlphaLabelInfo.set_AutoSize(true);
   cAlphaLabelInfo.Move(kInfoLeft, kMinHeight - kRowFromBottom, cAlphaLabelInfo.Width(),
@@ -91,7 +91,7 @@ void frmClipboardViewer::Form_Load() {
   if (ScaleHeight() < kMinHeight) set_Height(kMinHeight * vb::kTwipsPerPixel);
   ucAlphaSkinner1.set_WindowStyle(kWindowStyleDialog);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
-  ucAlphaSkinner1.set_WindowCaptionText("Clipboard Viewer");
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ucAlphaSkinner1.KeepFrameInWorkArea();
   ucAlphaSkinner1.SetWindowResizers(true, true, true, true, true, true, true, true);

@@ -60,6 +60,10 @@ struct TempWrite;
 }
 
 // One question put to the user through the window's message box.
+namespace mSkinUnpacker {
+struct RefusalReason;
+}
+
 struct MessageBoxRequest {
   std::string prompt;
   int style = 0;          // 16, 32, 48 (warning) or 64: the icon
@@ -490,8 +494,8 @@ class frmMain : public vb::Form {
 
   // ==== Start-up and shut-down (shell/frmMainStartup.cpp) ============================
  public:
-  // The window's caption (English only) and the tray icon's tip.
-  static constexpr std::string_view kWindowCaption = "Orvel Calculator v2.0";
+  // The window's caption (English only): the tray icon's tip with the program's version.
+  static std::string WindowCaption();
   static constexpr std::string_view kTrayTip = "Orvel Calculator";
   // The built-in skin's names once it serves.
   static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
@@ -551,9 +555,10 @@ class frmMain : public vb::Form {
   // Unpacks the chosen skin (start-up step 8); an archive that is there but refused is
   // told of (TellSkinRefused).
   bool UnpackChosenSkin(const std::string& skinName);
-  // Tells that the chosen skin's archive is there but refused (its pictures too large, or
-  // the archive damaged or beyond what a skin may hold): the built-in skin serves.
-  void TellSkinRefused(const std::string& skinName, bool picturesTooLarge);
+  // Tells that the chosen skin's archive is there but refused, and why (its archive
+  // damaged, larger than a skin may be, its pictures too large, its files not written):
+  // the built-in skin serves.
+  void TellSkinRefused(const std::string& skinName, const mSkinUnpacker::RefusalReason& why);
 
   // The cursor setting as the broadcast value: "" (system cursors), "ResourceCursor:101"
   // to "ResourceCursor:109", or the cursor file's path in the Temp folder.

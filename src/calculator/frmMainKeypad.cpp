@@ -18,6 +18,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModule.h"
+#include "shell/frmLog.h"
 #include "skin/mSkinStore.h"
 
 namespace {
@@ -361,7 +362,8 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
         ViewerKeyDown();
         break;
       case KeyAction::SaveLog:
-        if (vb::Form* log = vb::Forms::Find("frmLog")) log->Members().call("SaveLogProc", {});
+        if (vb::Form* log = vb::Forms::Find(frmLog::kFormName))
+          log->Members().call("SaveLogProc", {});
         break;
       case KeyAction::HexDigit:
         CalcBtnProc(std::string(1, static_cast<char>(code)));
@@ -415,7 +417,7 @@ void frmMain::Form_KeyUp(int& KeyCode, int /*Shift*/) {
   if (!bSatellitesReady || KeyCode != win::VK_APPS) return;
   // The log window's context menu at its top-left corner, also while it is hidden.
   int left = m_LogPlace.Left, top = m_LogPlace.Top;
-  if (vb::Form* log = vb::Forms::Find("frmLog")) {
+  if (vb::Form* log = vb::Forms::Find(frmLog::kFormName)) {
     left = log->Left();
     top = log->Top();
   }

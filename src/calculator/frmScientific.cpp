@@ -184,7 +184,7 @@ frmScientific::~frmScientific() = default;
 
 void frmScientific::WireControls() {
   set_ShowInTaskbar(false);
-  set_Caption("Scientific");
+  set_Caption(mLanguage::EnglishText(kLanguageSection, kCaptionKey));
   set_Width(kDesignWidthTwips);
   set_Height(kDesignHeightTwips);
   for (const KeySpec& k : kKeys) {
@@ -301,7 +301,7 @@ void frmScientific::Form_Load() {
   set_Height(kDesignHeightTwips);
   ucAlphaSkinner1.set_WindowStyle(kWindowStyle);
   ucAlphaSkinner1.set_IsWindowFloating(true);
-  ucAlphaSkinner1.set_WindowCaptionText("Scientific");
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, kCaptionKey));
   ucAlphaSkinner1.InitializeMode();
   UpdateLanguage();
 }

@@ -334,7 +334,7 @@ class Driver {
 
   // The log window asks its own questions; they take the same answers.
   void AnswerSatelliteMessageBoxes() {
-    if (auto* log = dynamic_cast<frmLog*>(vb::Forms::Find("frmLog")))
+    if (auto* log = frmLog::Loaded())
       log->ShowMessageBox = [this](const MessageBoxRequest& request) {
         return messageBoxAnswer(request.prompt);
       };

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace CommandLineOptions {
 
 #ifndef ORVEL_VERSION
-#define ORVEL_VERSION "2.0"
+#error "ORVEL_VERSION comes from the build: the project's VERSION in CMakeLists.txt"
 #endif
 const char* const kVersion = ORVEL_VERSION;
 
@@ -23,8 +23,8 @@ namespace {
 
 // The status of a command line that cannot be read, as for any Linux program.
 constexpr int kUsageError = 2;
-// The only argument that starts the calculator; --help and --version answer alone.
-constexpr std::string_view kTray = "-tray";
+// --help and --version answer alone.
+constexpr std::string_view kTray = kTrayOption;
 constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
 constexpr std::string_view kVersionOption = "--version";
 // What every refusal ends with.
@@ -119,18 +119,22 @@ std::string ManualPageCommand() {
 }
 
 std::string Usage() {
-  return "Usage: orvelcalc [-tray]\n"
+  // The options' names stand in a column this wide.
+  constexpr size_t kNameColumn = 13;
+  const std::string tray(kTray);
+  const std::string trayName = "  " + tray + std::string(kNameColumn - tray.size(), ' ');
+  return "Usage: orvelcalc [" + tray + "]\n" +
          "       orvelcalc --help | -h | --version\n"
          "Orvel Calculator, a skinned desktop calculator.\n"
-         "\n"
-         "  -tray        start in the notification area (the log-in start uses it);\n"
+         "\n" +
+         trayName + "start in the notification area (the log-in start uses it);\n"
          "               the window comes back with a click on the tray icon or the hot key\n"
          "  -h, --help   show this help and end\n"
          "  --version    show the version and end\n"
          "Each option is given once; --help and --version stand alone.\n"
          "\n"
-         "A second start while the calculator runs ends at once and leaves the running\n"
-         "one as it is.\n"
+         "One calculator runs per program folder: a second start with the same folder\n"
+         "ends at once and leaves the running one as it is.\n"
          "\n"
          "Environment:\n"
          "  ORVELCALC_HOME       the program folder (settings, log, skins, languages);\n"

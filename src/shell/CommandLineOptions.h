@@ -7,12 +7,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CommandLineOptions {
 
-// The version the program reports.
+// The version the program reports, set by the build from the project's VERSION in the
+// top CMakeLists.txt; the About window and the main window's caption show it too.
 extern const char* const kVersion;
+
+// The only argument that starts the calculator: the window goes to the notification area
+// once it is shown (compared exactly).
+inline constexpr std::string_view kTrayOption = "-tray";
 
 // What the arguments ask for.
 struct Answer {

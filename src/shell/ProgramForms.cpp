@@ -47,7 +47,7 @@ void RegisterProgramForms() {
   vb::FormClasses::Register<frmGraph>("frmGraph");
   vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
   vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
-  vb::FormClasses::Register<frmLog>("frmLog");
+  vb::FormClasses::Register<frmLog>(frmLog::kFormName);
   vb::FormClasses::Register<frmScientific>(frmScientific::kFormName);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Module.h"
 #include "runtime/App.h"
+#include "shell/CommandLineOptions.h"
 
 namespace RegistryMod {
 
@@ -57,13 +58,14 @@ std::string AutostartCommand() {
   // ORVELCALC_HOME names), where no executable lies.
   std::string program = win::ExecutableFile();
   if (program.empty()) program = vb::App::Path() + "\\" + vb::App::EXEName();
-  return "\"" + program + "\" -tray";
+  return "\"" + program + "\" " + std::string(CommandLineOptions::kTrayOption);
 }
 
 namespace {
 
 std::string ProgramFolderAutostartCommand() {
-  return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" -tray";
+  return "\"" + vb::App::Path() + "\\" + vb::App::EXEName() + "\" " +
+         std::string(CommandLineOptions::kTrayOption);
 }
 
 std::string StoredAutostartCommand() {

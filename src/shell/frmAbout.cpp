@@ -12,13 +12,18 @@
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/BuiltinResources.h"
+#include "shell/CommandLineOptions.h"
 #include "shell/DesktopOpener.h"
 #include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {
 
-constexpr const char* kCaption = "About Orvel Calculator";
+// The caption before a language is applied: the built-in wording of About/Title.
+std::string EnglishCaption() {
+  return std::string(mLanguage::EnglishText("About", "Title"));
+}
+
 // The dialog style of the form skinner.
 constexpr int32_t kDialogStyle = 2;
 // Field 6 of a text style is its colour; a style has 31 fields.
@@ -28,7 +33,10 @@ constexpr size_t kTextStyleColourField = 6;
 constexpr vb::COLORREF kLinkColour = 0x00FF8000;
 
 constexpr const char* kAppName = "Orvel Calculator  ";
-constexpr const char* kVersion = "Version 2.0 (August-21-2011)";
+// The version line: the version that --version reports, and its release date.
+std::string VersionLine() {
+  return "Version " + std::string(CommandLineOptions::kVersion) + " (August-21-2011)";
+}
 constexpr const char* kNotice = "Freeware. All rights reserved.";
 constexpr const char* kWarning =
     "This program is protected by copyright law. Unauthorised reproduction or "
@@ -81,7 +89,7 @@ void StyleLink(vb::Label& link, const Place& place, std::string_view address) {
 frmAbout::frmAbout() : vb::Form("frmAbout") {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
-  set_Caption(kCaption);
+  set_Caption(EnglishCaption());
 
   const std::span<const uint8_t> picture = resources::FindResource("PICTURE", "ABOUT");
   cAlphaImage1.set_MaskIsUsed(true);
@@ -97,7 +105,7 @@ frmAbout::frmAbout() : vb::Form("frmAbout") {
   LabelAppName.set_FontName("Arial");
   LabelAppName.set_FontSize(14);
   LabelAppName.set_FontItalic(true);
-  StyleTextLabel(LabelVersion, kVersionPlace, kVersion);
+  StyleTextLabel(LabelVersion, kVersionPlace, VersionLine());
   StyleTextLabel(LabelNotice, kNoticePlace, kNotice);
 
   const std::string site(kSiteAddress);
@@ -154,7 +162,7 @@ void frmAbout::Form_Load() {
   Move(Left(), Top(), kWidthTwips, kHeightTwips);
 
   ucAlphaSkinner1.set_WindowStyle(kDialogStyle);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(EnglishCaption());
   ucAlphaSkinner1.InitializeMode();
   ucAlphaSkinner1.KeepFrameInWorkArea();
 
@@ -205,8 +213,7 @@ void frmAbout::TakeLabelColourFromSkin() {
 // ---- Events -------------------------------------------------------------------------------
 
 void frmAbout::ucAlphaSkinner1_UpdatingLanguage() {
-  const std::string& title = mLanguage::g_LanguageTexts.Text("About", "Title");
-  ucAlphaSkinner1.set_WindowCaptionText(title.empty() ? std::string(kCaption) : title);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::UiText("About", "Title"));
 }
 
 void frmAbout::ucAlphaSkinner1_WindowIsStartToBeShowed() {

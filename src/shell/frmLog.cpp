@@ -44,19 +44,23 @@ std::string_view LogTextOf(const frmMain* main) {
 
 }  // namespace
 
-frmLog::frmLog() : vb::Form("frmLog") {
+frmLog::frmLog() : vb::Form(std::string(kFormName)) {
   Wire();
 }
 
-frmLog::frmLog(frmMain& main) : vb::Form("frmLog"), main_(&main) {
+frmLog::frmLog(frmMain& main) : vb::Form(std::string(kFormName)), main_(&main) {
   Wire();
+}
+
+frmLog* frmLog::Loaded() {
+  return dynamic_cast<frmLog*>(vb::Forms::Find(kFormName));
 }
 
 frmLog::~frmLog() = default;
 
 void frmLog::Wire() {
   set_ShowInTaskbar(false);
-  set_Caption("Log");
+  set_Caption(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucTextBoxLog.set_MultiLine(true);
   ucTextBoxLog.set_Locked(true);
   ucTextBoxLog.set_HideSelection(false);
@@ -144,7 +148,7 @@ void frmLog::Form_Load() {
     Move(Left(), Top(), std::max(Width(), kMinWidth * tx), std::max(Height(), kMinHeight * ty));
   ucAlphaSkinner1.set_WindowStyle(kWindowStyle);
   ucAlphaSkinner1.set_IsWindowFloating(true);
-  ucAlphaSkinner1.set_WindowCaptionText("Log");
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   // Only the right edge, the bottom-right corner and the bottom edge size the window.
   ucAlphaSkinner1.SetWindowResizers(false, false, false, false, true, true, true, false);

@@ -25,6 +25,11 @@
 
 class frmLog : public vb::Form {
  public:
+  // The name the log window is registered and found by.
+  static constexpr std::string_view kFormName = "frmLog";
+  // The log window while it is loaded, else null.
+  static frmLog* Loaded();
+
   // The smallest size of the window, in pixels.
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 150;

@@ -36,10 +36,6 @@ constexpr int kStyleExclamation = 48;
 constexpr int kButtonsOK = 0;
 constexpr int kButtonsYesNo = 4;
 
-frmLog* LogWindow() {
-  return dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
-}
-
 std::string Joined(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
@@ -87,7 +83,7 @@ bool IsFolder(const std::string& path) {
 // ---- The log text -------------------------------------------------------------------------
 
 std::string_view frmMain::LogText() const {
-  if (const frmLog* log = LogWindow())
+  if (const frmLog* log = frmLog::Loaded())
     if (const std::optional<std::string_view> held = log->HeldLogText()) return *held;
   return logText;
 }
@@ -99,7 +95,7 @@ void frmMain::LogTextAppend(std::string_view sText) {
 }
 
 void frmMain::SetLogText(std::string text) {
-  frmLog* log = LogWindow();
+  frmLog* log = frmLog::Loaded();
   if (log && log->HeldLogText()) {
     log->ShowLogText(std::move(text));
     return;
@@ -108,7 +104,7 @@ void frmMain::SetLogText(std::string text) {
 }
 
 void frmMain::ShowLogAppend(const std::string& piece) {
-  frmLog* log = LogWindow();
+  frmLog* log = frmLog::Loaded();
   if (log && log->HeldLogText())
     log->AppendLogText(piece);
   else

@@ -14,6 +14,7 @@
 
 #include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
@@ -24,6 +25,7 @@
 #include "services/mSkinModuleServices.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/DesktopOpener.h"
+#include "shell/frmLog.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 
@@ -142,8 +144,8 @@ constexpr ToolItem kToolItems[] = {
     {"frmGraph", &frmMain::IsFormGraphShowed},
 };
 
-constexpr std::string_view kLogForm = "frmLog";
-constexpr std::string_view kScientificForm = "frmScientific";
+constexpr std::string_view kLogForm = frmLog::kFormName;
+constexpr std::string_view kScientificForm = frmScientific::kFormName;
 
 // The key hints of the main keypad: the key and its text in the Calculator section.
 struct KeyHint {

@@ -34,10 +34,6 @@ constexpr int32_t kBorderCaption = 1;
 constexpr int32_t kBorderRight = 2;
 constexpr int32_t kBorderBottom = 3;
 
-frmLog* LogWindow() {
-  return dynamic_cast<frmLog*>(vb::Forms::Find("frmLog"));
-}
-
 frmScientific* ScientificWindow() {
   return dynamic_cast<frmScientific*>(vb::Forms::Find(frmScientific::kFormName));
 }
@@ -58,11 +54,11 @@ void frmMain::WireSatellites() {
 
   // At exit the settings keep where the satellites are and whether they are shown.
   settingsLinks.LogWindowPlace = [this] {
-    frmLog* log = LogWindow();
+    frmLog* log = frmLog::Loaded();
     return log ? WindowPlace{log->Left(), log->Top(), log->Width(), log->Height()} : m_LogPlace;
   };
   settingsLinks.IsLogWindowHidden = [this] {
-    frmLog* log = LogWindow();
+    frmLog* log = frmLog::Loaded();
     return log ? log->IsWindowHidden().value_or(true) : bShowLogWindowHidden;
   };
   settingsLinks.ScientificWindowPlace = [this] {
@@ -122,7 +118,7 @@ void frmMain::WireSatellites() {
 
 void frmMain::ucAlphaSkinner1_WindowIsStartMoving() {
   if (!bSatellitesReady) return;
-  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain)
+  if (frmLog* log = frmLog::Loaded(); log && MoveLogWindowWithMain)
     log->ucAlphaSkinner1.FreezeWindow(true);
   if (frmScientific* sci = ScientificWindow(); sci && MoveScientificWindowWithMain)
     sci->ucAlphaSkinner1.FreezeWindow(true);
@@ -136,7 +132,7 @@ void frmMain::ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t 
   auto border = [this](int32_t which) {
     return ucAlphaSkinner1 ? ucAlphaSkinner1->GetWindowFrameBorderSize(which).value_or(0) : 0;
   };
-  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain) {
+  if (frmLog* log = frmLog::Loaded(); log && MoveLogWindowWithMain) {
     const int32_t left = WndFramePosX + (border(kBorderLeft) + border(kBorderRight)) * tx +
                          Width() + offsets.Long(kLogOffsetXRow) * tx;
     const int32_t top = WndFramePosY + offsets.Long(kLogOffsetYRow) * ty;
@@ -152,7 +148,7 @@ void frmMain::ucAlphaSkinner1_WindowFrameIsMoving(int32_t WndFramePosX, int32_t 
 
 void frmMain::ucAlphaSkinner1_WindowIsFinishedMoving() {
   if (!bSatellitesReady) return;
-  if (frmLog* log = LogWindow(); log && MoveLogWindowWithMain)
+  if (frmLog* log = frmLog::Loaded(); log && MoveLogWindowWithMain)
     log->ucAlphaSkinner1.FreezeWindow(false);
   if (frmScientific* sci = ScientificWindow(); sci && MoveScientificWindowWithMain)
     sci->ucAlphaSkinner1.FreezeWindow(false);
@@ -172,15 +168,15 @@ void frmMain::ucAlphaSkinner1_WindowMessage(int32_t& MessageName, int32_t& wPara
   switch (static_cast<win::UINT>(MessageName)) {
     case win::WM_NCACTIVATE:
       // The satellites' frames look active exactly when the main window's does.
-      if (frmLog* log = LogWindow()) log->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
+      if (frmLog* log = frmLog::Loaded()) log->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
       if (frmScientific* sci = ScientificWindow())
         sci->ucAlphaSkinner1.IsWindowActivated(wParam != 0);
       break;
     case win::WM_MOUSEWHEEL:
-      if (frmLog* log = LogWindow()) log->ucTextBoxLog.ScrollText(wParam, true);
+      if (frmLog* log = frmLog::Loaded()) log->ucTextBoxLog.ScrollText(wParam, true);
       break;
     case win::WM_KEYDOWN:
-      if (frmLog* log = LogWindow()) {
+      if (frmLog* log = frmLog::Loaded()) {
         if (wParam == win::VK_UP) log->ucTextBoxLog.ScrollText(1, true);
         if (wParam == win::VK_DOWN) log->ucTextBoxLog.ScrollText(-1, true);
       }

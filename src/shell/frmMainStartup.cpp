@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "calculator/frmMain.h"
+#include "calculator/frmScientific.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/File.h"
@@ -36,8 +37,10 @@
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/BuiltinResources.h"
+#include "shell/CommandLineOptions.h"
 #include "shell/PrivateSkinFolders.h"
 #include "shell/RegistryMod.h"
+#include "shell/frmLog.h"
 #include "shell/mBuiltinSkin.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
@@ -60,8 +63,6 @@ constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kDefaultSkinSetting = "<default>";
 // The main window's skinner style.
 constexpr int32_t kMainWindowStyle = SkinnedWindowStyle::MainWindow;
-// The command line that sends the window to the tray once it is shown (exact).
-constexpr std::string_view kTrayCommandLine = "-tray";
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kCrcFailurePauseMs = 1000;
 // Exit status when the start-up could not load any skin, or another copy runs but does
@@ -113,8 +114,8 @@ constexpr ToolWindow kToolWindows[] = {
     {"frmRomanNumConv", &frmMain::IsFormRomNumConvShowed},
 };
 
-constexpr std::string_view kLogForm = "frmLog";
-constexpr std::string_view kScientificForm = "frmScientific";
+constexpr std::string_view kLogForm = frmLog::kFormName;
+constexpr std::string_view kScientificForm = frmScientific::kFormName;
 constexpr std::string_view kSplashForm = "frmSpalsh";
 
 std::string Lower(std::string_view text) {
@@ -242,7 +243,7 @@ void frmMain::Form_Load() {
   // A skin whose pictures would cost more than a skin may is refused before any is made,
   // and the built-in skin serves as for an archive that does not unpack.
   if (!builtin && !mSkinModule::MeasureSkinGraphics().Fits()) {
-    TellSkinRefused(skinName, true);
+    TellSkinRefused(skinName, {mSkinUnpacker::Refusal::PicturesTooLarge, {}});
     if (!takeBuiltinSkin()) return;
     ReadSkinValues(subStyleName);
   }
@@ -259,11 +260,11 @@ void frmMain::Form_Load() {
   // binding it lays the window out from the skin at once.
   SetSplashProgress(kProgressStartApplication);
   vb::Object* skinner = Skinner();
-  set_Caption(kWindowCaption);
+  set_Caption(WindowCaption());
   if (skinner) {
     skinner->set_WindowStyle(kMainWindowStyle);
     skinner->set_ShowWindowHidden(true);
-    skinner->set_WindowCaptionText(kWindowCaption);
+    skinner->set_WindowCaptionText(WindowCaption());
     skinner->InitializeMode();
   } else {
     ucAlphaSkinner1_UpdatingWindowStyle();
@@ -300,24 +301,21 @@ void frmMain::TellAtStart(const std::string& what, const std::string& outcome) {
 
 namespace {
 
-// Whether a skin archive that did not unpack was refused for its pictures (larger than a
-// skin may hold, alone or together) rather than for damage: read again, each entry
-// decoded and let go in turn, as far as the first fault.
-bool ArchivePicturesTooLarge(const std::string& skinName) {
-  std::string bytes;
-  if (!win::ReadWholeFile(mSkinUnpacker::SkinArchivePath(skinName), bytes,
-                          mSkinUnpacker::kMaxArchiveSize))
-    return false;
-  bool beyondLimits = false, beyondBudget = false;
-  const auto fits = mSkinModule::SkinFilesFit();
-  mSkinUnpacker::ReadArchive(
-      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false,
-      [&](const std::string&, const std::vector<uint8_t>& data) {
-        beyondBudget = !fits(data);
-        return !beyondBudget;
-      },
-      &beyondLimits);
-  return beyondLimits || beyondBudget;
+// Why a skin was refused, as the start-up tells it; a refusal for size in the words the
+// options window uses too (mSkinUnpacker::TooLargeText).
+std::string RefusalCause(const mSkinUnpacker::RefusalReason& why) {
+  switch (why.kind) {
+    case mSkinUnpacker::Refusal::TooLarge:
+      return "it is " + mSkinUnpacker::TooLargeText(why);
+    case mSkinUnpacker::Refusal::PicturesTooLarge:
+      return "its pictures are too large to be drawn";
+    case mSkinUnpacker::Refusal::WriteFailed:
+      return "its files could not be written";
+    case mSkinUnpacker::Refusal::None:
+    case mSkinUnpacker::Refusal::Damaged:
+      break;
+  }
+  return "its archive is damaged";
 }
 
 }  // namespace
@@ -325,26 +323,24 @@ bool ArchivePicturesTooLarge(const std::string& skinName) {
 bool frmMain::UnpackChosenSkin(const std::string& skinName) {
   // A picture larger than any window shows, or pictures beyond what a skin may hold
   // together, refuse the skin as soon as they are unpacked.
-  bool picturesTooLarge = false;
   const auto fits = mSkinModule::SkinFilesFit();
-  const bool unpacked =
-      mSkinUnpacker::UnpackSkin(skinName, false, [&](std::span<const uint8_t> file) {
-        picturesTooLarge = !fits(file);
-        return !picturesTooLarge;
-      });
-  if (!unpacked && Lower(skinName) != kDefaultSkinSetting)
-    TellSkinRefused(skinName, picturesTooLarge || ArchivePicturesTooLarge(skinName));
+  mSkinUnpacker::RefusalReason why;
+  const bool unpacked = mSkinUnpacker::UnpackSkin(
+      skinName, false, [&](std::span<const uint8_t> file) { return fits(file); }, &why);
+  // The unpacker names every cause but its check's, which is the pictures' cost.
+  if (!unpacked && why.kind == mSkinUnpacker::Refusal::None)
+    why.kind = mSkinUnpacker::Refusal::PicturesTooLarge;
+  if (!unpacked && Lower(skinName) != kDefaultSkinSetting) TellSkinRefused(skinName, why);
   return unpacked;
 }
 
-void frmMain::TellSkinRefused(const std::string& skinName, bool picturesTooLarge) {
+void frmMain::TellSkinRefused(const std::string& skinName,
+                              const mSkinUnpacker::RefusalReason& why) {
   // A skin whose archive is not there was never a skin to refuse (a first run names none).
   std::error_code ec;
   if (skinName.empty() || !fs::is_regular_file(mSkinUnpacker::SkinArchivePath(skinName), ec))
     return;
-  TellAtStart("The skin \"" + skinName + "\" could not be loaded: " +
-                  (picturesTooLarge ? "its pictures are too large to be drawn."
-                                    : "its archive is damaged or holds more than a skin may."),
+  TellAtStart("The skin \"" + skinName + "\" could not be loaded: " + RefusalCause(why) + ".",
               "The built-in skin is used instead.");
 }
 
@@ -463,6 +459,10 @@ std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::stri
     return path + name;
   }
   return "";
+}
+
+std::string frmMain::WindowCaption() {
+  return std::string(kTrayTip) + " v" + CommandLineOptions::kVersion;
 }
 
 std::string frmMain::BuiltinSkinFileName(int hour, int minute, int second) {
@@ -691,7 +691,7 @@ void frmMain::SplashUnloaded() {
     if (vb::Object* s = SkinnerOf(kLogForm)) s->ShowHideWindow(true);
   if (!bShowScientificWindowHidden)
     if (vb::Object* s = SkinnerOf(kScientificForm)) s->ShowHideWindow(true);
-  if (m_CommandLine == kTrayCommandLine) TimerGoToTray.set_Enabled(true);
+  if (m_CommandLine == CommandLineOptions::kTrayOption) TimerGoToTray.set_Enabled(true);
   bStartupComplete = true;
   m_SatellitesPending = false;
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kCaption = "Options";
+constexpr std::string_view kLanguageSection = "OptionsWindow";
 constexpr int32_t kDialogStyle = 2;
 constexpr std::string_view kGeneral = "General";
 
@@ -112,7 +112,7 @@ std::optional<std::pair<int32_t, int32_t>> NormalisedHotKey(std::string_view tex
 frmOptions::frmOptions() : vb::Form("frmOptions") {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
-  set_Caption(kCaption);
+  set_Caption(mLanguage::EnglishText(kLanguageSection, "Title"));
 
   PlaceControls();
   SetControlProperties();
@@ -300,7 +300,7 @@ void frmOptions::Form_Load() {
   // frame is bound and its borders known.
   Move(Left(), Top(), kWidthTwips, kHeightTwips);
   ucAlphaSkinner1.set_WindowStyle(kDialogStyle);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   CentreOn(vb::Forms::Find(frmMain::kFormName));
 
@@ -335,25 +335,25 @@ void frmOptions::Form_Load() {
 
 void frmOptions::ucAlphaSkinner1_UpdatingLanguage() {
   using mLanguage::UiText;
-  ucAlphaSkinner1.set_WindowCaptionText(UiText("OptionsWindow", "Title"));
+  ucAlphaSkinner1.set_WindowCaptionText(UiText(kLanguageSection, "Title"));
   for (int tab = 0; tab < 4; ++tab)
-    cAlphaTabStrip1.SetTabText(tab, UiText("OptionsWindow", "Tab" + std::to_string(tab + 1)));
-  cAlphaCheckBoxStartup.set_Caption(UiText("OptionsWindow", "Flag1"));
-  cAlphaCheckBoxOnTop.set_Caption(UiText("OptionsWindow", "Flag2"));
-  cAlphaCheckBoxLogBackup.set_Caption(UiText("OptionsWindow", "Flag3"));
-  cAlphaRadioButtonCursorDefault.set_Caption(UiText("OptionsWindow", "Option1"));
-  cAlphaRadioButtonCursorInternal.set_Caption(UiText("OptionsWindow", "Option2"));
-  cAlphaRadioButtonCursorSkin.set_Caption(UiText("OptionsWindow", "Option3"));
-  LblHotKey.set_Caption(UiText("OptionsWindow", "Str1"));
-  LblSubStyle.set_Caption(UiText("OptionsWindow", "Str2"));
-  LblDescription.set_Caption(UiText("OptionsWindow", "Str3"));
-  LblSelectSkin.set_Caption(UiText("OptionsWindow", "Str4"));
-  LblInterfaceLanguage.set_Caption(UiText("OptionsWindow", "Str5"));
-  cmd_ButtonDeleteHotKey.set_Caption(UiText("OptionsWindow", "BtnDeleteHotKey"));
+    cAlphaTabStrip1.SetTabText(tab, UiText(kLanguageSection, "Tab" + std::to_string(tab + 1)));
+  cAlphaCheckBoxStartup.set_Caption(UiText(kLanguageSection, "Flag1"));
+  cAlphaCheckBoxOnTop.set_Caption(UiText(kLanguageSection, "Flag2"));
+  cAlphaCheckBoxLogBackup.set_Caption(UiText(kLanguageSection, "Flag3"));
+  cAlphaRadioButtonCursorDefault.set_Caption(UiText(kLanguageSection, "Option1"));
+  cAlphaRadioButtonCursorInternal.set_Caption(UiText(kLanguageSection, "Option2"));
+  cAlphaRadioButtonCursorSkin.set_Caption(UiText(kLanguageSection, "Option3"));
+  LblHotKey.set_Caption(UiText(kLanguageSection, "Str1"));
+  LblSubStyle.set_Caption(UiText(kLanguageSection, "Str2"));
+  LblDescription.set_Caption(UiText(kLanguageSection, "Str3"));
+  LblSelectSkin.set_Caption(UiText(kLanguageSection, "Str4"));
+  LblInterfaceLanguage.set_Caption(UiText(kLanguageSection, "Str5"));
+  cmd_ButtonDeleteHotKey.set_Caption(UiText(kLanguageSection, "BtnDeleteHotKey"));
   cmd_ButtonOK.set_Caption(UiText("MessageBox", "OK"));
   cmd_ButtonCancel.set_Caption(UiText("MessageBox", "Cancel"));
-  cmd_ButtonApply.set_Caption(UiText("OptionsWindow", "BtnApply"));
-  LblHyperLink.set_Caption(UiText("OptionsWindow", "HyperLink1"));
+  cmd_ButtonApply.set_Caption(UiText(kLanguageSection, "BtnApply"));
+  LblHyperLink.set_Caption(UiText(kLanguageSection, "HyperLink1"));
   cAlphaTabStrip1.ApplyChanges();
 }
 

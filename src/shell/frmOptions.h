@@ -37,6 +37,7 @@
 #include "runtime/Timer.h"
 #include "shell/ProductSite.h"
 #include "shell/ucAniCursorViewer.h"
+#include "skin/mSkinUnpacker.h"
 
 class frmOptions : public vb::Form {
  public:
@@ -59,6 +60,13 @@ class frmOptions : public vb::Form {
   static constexpr std::string_view kSkinRefusedText =
       "The selected skin could not be unpacked; its archive is damaged.\r\n"
       "The current skin stays.";
+  // The message shown when Apply cannot write the chosen skin's files into Temp.
+  static constexpr std::string_view kSkinUnwrittenText =
+      "The selected skin could not be unpacked; its files could not be written.\r\n"
+      "The current skin stays.";
+  // The message shown when Apply refuses a whole archive that is larger than a skin may
+  // be: the limit it passed, in the words the start-up uses (mSkinUnpacker::TooLargeText).
+  static std::string SkinTooBigText(const mSkinUnpacker::RefusalReason& why);
   // The message shown when Apply refuses a skin whose pictures are larger than any window
   // shows, or more than a skin may hold together.
   static constexpr std::string_view kSkinTooLargeText =
@@ -187,6 +195,9 @@ class frmOptions : public vb::Form {
   void RestoreSkinInUse();
   // Says on the Skin page that the selected skin was refused, and why.
   void RefuseSkin(std::string_view reason);
+  // Unpacks the chosen skin's archive whole into Temp; false for a refusal, which is told
+  // on the Skin page with its cause, Temp keeping the skin in use.
+  bool UnpackChosenSkin(const std::string& skin);
   void RegisterHotKey(int32_t modifiers, int32_t keyCode);
   void EnableApply() { cmd_ButtonApply.set_Enabled(true); }
   void SetOnTop(bool onTop);

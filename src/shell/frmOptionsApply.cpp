@@ -255,16 +255,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   vb::Screen::set_MousePointer(vb::vbArrowHourglass);
   if (builtin) {
     if (!PrepareBuiltinSkin(false)) return SkinApplied::Refused;
-  } else if (const auto unpacked =
-                 mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit());
-             unpacked != mSkinUnpacker::WholeUnpack::Unpacked) {
-    // An archive whose entries do not all unpack leaves Temp as it was. One that read well
-    // but could not be written out leaves it half written: the files of the skin in use
-    // go back; its pictures were never touched.
-    if (unpacked == mSkinUnpacker::WholeUnpack::WriteFailed) RestoreSkinFiles();
-    vb::Screen::set_MousePointer(vb::vbDefault);
-    RefuseSkin(unpacked == mSkinUnpacker::WholeUnpack::EntryRefused ? kSkinTooLargeText
-                                                                    : kSkinRefusedText);
+  } else if (!UnpackChosenSkin(skin)) {
     return SkinApplied::Refused;
   }
   const bool readWhole = mSkinModule::ReadSkinConfiguration(
@@ -319,6 +310,40 @@ void frmOptions::RestoreSkinInUse() {
   mSkinModule::ReadSkinConfiguration(mSkinModule::SkinConfigurationPath(
       mSkinUnpacker::TempFolder(), key.substr(key.rfind(':') + 1)));
   mSkinModule::g_SkinStore.SkinDefaultCursor = chosenCursor;
+}
+
+bool frmOptions::UnpackChosenSkin(const std::string& skin) {
+  using mSkinUnpacker::WholeUnpack;
+  mSkinUnpacker::RefusalReason why;
+  const WholeUnpack unpacked =
+      mSkinUnpacker::UnpackSkinWhole(skin, mSkinModule::SkinFilesFit(), &why);
+  if (unpacked == WholeUnpack::Unpacked) return true;
+  // An archive whose entries do not all unpack leaves Temp as it was. One that read well
+  // but could not be written out leaves it half written: the files of the skin in use go
+  // back; its pictures were never touched.
+  if (unpacked == WholeUnpack::WriteFailed) RestoreSkinFiles();
+  vb::Screen::set_MousePointer(vb::vbDefault);
+  switch (unpacked) {
+    case WholeUnpack::EntryRefused:
+      RefuseSkin(kSkinTooLargeText);
+      break;
+    case WholeUnpack::TooLarge:
+      RefuseSkin(SkinTooBigText(why));
+      break;
+    case WholeUnpack::WriteFailed:
+      RefuseSkin(kSkinUnwrittenText);
+      break;
+    case WholeUnpack::ArchiveFaulty:
+    case WholeUnpack::Unpacked:
+      RefuseSkin(kSkinRefusedText);
+      break;
+  }
+  return false;
+}
+
+std::string frmOptions::SkinTooBigText(const mSkinUnpacker::RefusalReason& why) {
+  return "The selected skin could not be unpacked; it is " + mSkinUnpacker::TooLargeText(why) +
+         ".\r\nThe current skin stays.";
 }
 
 void frmOptions::RefuseSkin(std::string_view reason) {

@@ -68,6 +68,48 @@ bool IsCursorFile(const std::string& name) {
   return EndsWith(name, ".cur") || EndsWith(name, ".ani");
 }
 
+// A size as the refusals name it: in MiB or KiB when it is a whole number of them.
+std::string SizeText(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// The limits an archive can pass, each as its refusal names it.
+enum class Limit : uint8_t { None, IniFile, CursorFile, File, OtherFile, PictureFile };
+
+std::string LimitText(Limit limit) {
+  switch (limit) {
+    case Limit::IniFile:
+      return "an INI file of at most " + SizeText(kMaxIniEntrySize);
+    case Limit::CursorFile:
+      return "a cursor file of at most " + SizeText(kMaxCursorEntrySize);
+    case Limit::File:
+      return "a file of at most " + SizeText(kMaxEntrySize);
+    case Limit::OtherFile:
+      return "a file that is no picture of at most " + SizeText(kMaxOtherEntrySize);
+    case Limit::PictureFile:
+      return "a picture file of at most " + SizeText(kPictureSlackBytes) +
+             " beyond what its picture needs";
+    case Limit::None:
+      break;
+  }
+  return {};
+}
+
+// Records the first reason a walk stops for; false, for the walk to return.
+bool Refuse(RefusalReason& why, Refusal kind, std::string limit = {}) {
+  if (why.kind == Refusal::None) why = {kind, std::move(limit)};
+  return false;
+}
+
+// What one entry may be unpacked to: at most `bytes` (0: not unpacked), and which limit
+// that is.
+struct EntryLimit {
+  size_t bytes = 0;
+  Limit limit = Limit::None;
+};
+
 // One entry of an archive in memory, its layout checked.
 struct EntryRef {
   std::string name;    // UTF-8
@@ -83,24 +125,35 @@ struct EntryRef {
 // Every entry of an archive whose header check matches, in order; nullopt when the layout
 // is damaged anywhere (an entry's fixed bytes, name or data running past the end, a
 // compressed size or name length of 0, a name that is not a bare file name, bytes left
-// over), when no entry follows the header, or when there are more than kMaxArchiveEntries.
-std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> archive) {
-  if (!HeaderMatches(archive)) return std::nullopt;
-  if (archive[kHeaderCheckStart] == 0) return std::nullopt;  // entry count
+// over), when no entry follows the header (`why` Damaged), or when there are more than
+// kMaxArchiveEntries (TooLarge).
+std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> archive,
+                                                    RefusalReason& why) {
+  if (!HeaderMatches(archive) || archive[kHeaderCheckStart] == 0) {  // the entry count
+    Refuse(why, Refusal::Damaged);
+    return std::nullopt;
+  }
   const size_t size = archive.size();
   std::vector<EntryRef> entries;
   size_t pos = kHeaderSize;
   // The header alone, without any entry, is not an archive.
   while (pos < size || pos == kHeaderSize) {
-    if (entries.size() == kMaxArchiveEntries) return std::nullopt;
-    if (size - pos < kEntryFixedSize) return std::nullopt;
+    if (entries.size() == kMaxArchiveEntries) {
+      Refuse(why, Refusal::TooLarge, "at most " + std::to_string(kMaxArchiveEntries) + " files");
+      return std::nullopt;
+    }
+    const auto damaged = [&why] {
+      Refuse(why, Refusal::Damaged);
+      return std::nullopt;
+    };
+    if (size - pos < kEntryFixedSize) return damaged();
     const uint8_t* fixed = archive.data() + pos;
     const uint32_t compressed = BigEndian32(fixed);
     const size_t nameLength = fixed[19];
-    if (nameLength == 0 || compressed == 0) return std::nullopt;
-    if (size - pos - kEntryFixedSize < nameLength + size_t{compressed}) return std::nullopt;
+    if (nameLength == 0 || compressed == 0) return damaged();
+    if (size - pos - kEntryFixedSize < nameLength + size_t{compressed}) return damaged();
     const auto name = archive.subspan(pos + kEntryFixedSize, nameLength);
-    if (!IsBareFileName(name)) return std::nullopt;
+    if (!IsBareFileName(name)) return damaged();
     const std::string stored(reinterpret_cast<const char*>(name.data()), name.size());
     entries.push_back({ansi::ToUtf8(stored), stored,
                        archive.subspan(pos + kEntryFixedSize + nameLength, compressed),
@@ -111,7 +164,8 @@ std::optional<std::vector<EntryRef>> ArchiveEntries(std::span<const uint8_t> arc
 }
 
 // Decodes an entry into `plain` and checks its CRC-32; false when it declares more than
-// `limit` bytes, decodes to more than it declares, or its CRC-32 differs.
+// `limit` bytes (the callers refuse that for its size first), decodes to more than it
+// declares, or its CRC-32 differs.
 bool DecodeEntry(const EntryRef& entry, size_t limit, std::vector<uint8_t>& plain) {
   plain.clear();
   if (entry.declared > limit) return false;
@@ -203,15 +257,16 @@ std::string IniText(std::span<const uint8_t> plain) {
 // The most plain bytes each entry may be unpacked to: 0 for an entry that is not unpacked
 // (with iniOnly, every entry but the INI files; otherwise an entry that is no INI or
 // cursor file and that no INI file names). The INI files are decoded here to read the
-// names; nullopt when one of them is faulty or too large.
-std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entries, bool iniOnly) {
-  std::vector<size_t> limits(entries.size(), 0);
+// names; nullopt when one of them is faulty or too large (`why` says which).
+std::optional<std::vector<EntryLimit>> UnpackPlan(const std::vector<EntryRef>& entries,
+                                                  bool iniOnly, RefusalReason& why) {
+  std::vector<EntryLimit> limits(entries.size());
   std::unordered_map<std::string, std::vector<size_t>> byName;  // other entries, lower case
   for (size_t i = 0; i < entries.size(); ++i) {
     if (EndsWithIni(entries[i].name))
-      limits[i] = kMaxIniEntrySize;
+      limits[i] = {kMaxIniEntrySize, Limit::IniFile};
     else if (!iniOnly && IsCursorFile(entries[i].name))
-      limits[i] = kMaxCursorEntrySize;
+      limits[i] = {kMaxCursorEntrySize, Limit::CursorFile};
     else if (!iniOnly) {
       byName[LowerAscii(entries[i].name)].push_back(i);
       if (entries[i].stored != entries[i].name) byName[LowerAscii(entries[i].stored)].push_back(i);
@@ -221,56 +276,66 @@ std::optional<std::vector<size_t>> UnpackPlan(const std::vector<EntryRef>& entri
   size_t iniDeclared = 0;
   for (size_t i = 0; i < entries.size(); ++i)
     if (EndsWithIni(entries[i].name)) iniDeclared += std::min(entries[i].declared, kMaxIniTotal + 1);
-  if (iniDeclared > kMaxIniTotal) return std::nullopt;
+  if (iniDeclared > kMaxIniTotal) {
+    Refuse(why, Refusal::TooLarge, "at most " + SizeText(kMaxIniTotal) + " of INI files");
+    return std::nullopt;
+  }
   if (iniOnly || byName.empty()) return limits;
   std::vector<uint8_t> plain;
   size_t iniBytes = 0;
   for (const EntryRef& entry : entries) {
     if (!EndsWithIni(entry.name)) continue;
-    if (!DecodeEntry(entry, std::min(kMaxIniEntrySize, kMaxIniTotal - iniBytes), plain))
+    if (entry.declared > kMaxIniEntrySize) {
+      Refuse(why, Refusal::TooLarge, LimitText(Limit::IniFile));
       return std::nullopt;
+    }
+    // The INI files together declare no more than kMaxIniTotal, so only a file that
+    // decodes past what it declares meets the second bound.
+    if (!DecodeEntry(entry, std::min(kMaxIniEntrySize, kMaxIniTotal - iniBytes), plain)) {
+      Refuse(why, Refusal::Damaged);
+      return std::nullopt;
+    }
     iniBytes += plain.size();
     NamesInIni(IniText(plain), [&](const std::string& name) {
       const auto it = byName.find(name);
       if (it == byName.end()) return;
-      for (size_t i : it->second) limits[i] = kMaxEntrySize;
+      for (size_t i : it->second) limits[i] = {kMaxEntrySize, Limit::File};
       byName.erase(it);
     });
   }
   return limits;
 }
 
-// Bounds each entry a skin's INI files name (those planned with kMaxEntrySize) by what its
+// Bounds each entry a skin's INI files name (those planned as Limit::File) by what its
 // picture can need, from its first bytes; false when one declares more than that, or
-// when the pictures are larger than a skin may show.
+// when the pictures are larger than a skin may show (`why` says which).
 constinit PictureMeasure g_pictureMeasure = nullptr;
 
-bool BoundPictures(const std::vector<EntryRef>& entries, std::vector<size_t>& limits,
-                   bool& tooLarge) {
+bool BoundPictures(const std::vector<EntryRef>& entries, std::vector<EntryLimit>& limits,
+                   RefusalReason& why) {
   if (!g_pictureMeasure) return true;
   std::vector<uint8_t> head;
   int64_t pixels = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (limits[i] != kMaxEntrySize) continue;
+    if (limits[i].limit != Limit::File) continue;
     const EntryRef& entry = entries[i];
     if (entry.declared == 0) continue;  // refused as it decodes
     if (mUncompress::InflatePrefix(entry.stream, head,
                                    std::min(kPictureHeadBytes, entry.declared)) ==
         mUncompress::kInflateFailed)
-      return false;
-    if (head.size() > entry.declared) return false;  // more than it declares
+      return Refuse(why, Refusal::Damaged);
+    if (head.size() > entry.declared) return Refuse(why, Refusal::Damaged);  // beyond its word
     const PictureNeed need = g_pictureMeasure(head, entry.declared);
     if (need.bytes == 0) {
-      limits[i] = kMaxOtherEntrySize;
+      limits[i] = {kMaxOtherEntrySize, Limit::OtherFile};
       continue;
     }
     pixels += need.width * need.height;
-    if (std::max(need.width, need.height) > kMaxPictureSide || pixels > kMaxPicturePixels) {
-      tooLarge = true;
-      return false;
-    }
-    limits[i] = std::min(kMaxEntrySize, need.bytes + kPictureSlackBytes);
-    if (entry.declared > limits[i]) return false;
+    if (std::max(need.width, need.height) > kMaxPictureSide || pixels > kMaxPicturePixels)
+      return Refuse(why, Refusal::PicturesTooLarge);
+    limits[i] = {std::min(kMaxEntrySize, need.bytes + kPictureSlackBytes), Limit::PictureFile};
+    if (entry.declared > limits[i].bytes)
+      return Refuse(why, Refusal::TooLarge, LimitText(Limit::PictureFile));
   }
   return true;
 }
@@ -364,91 +429,154 @@ bool HeaderMatches(std::span<const uint8_t> archive) {
          skincrc::Crc32(archive.subspan(kHeaderCheckStart));
 }
 
-bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write,
-                 bool* picturesTooLarge) {
-  if (picturesTooLarge) *picturesTooLarge = false;
-  const std::optional<std::vector<EntryRef>> entries = ArchiveEntries(archive);
+namespace {
+
+bool WalkArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write,
+                 RefusalReason& why) {
+  const std::optional<std::vector<EntryRef>> entries = ArchiveEntries(archive, why);
   if (!entries) return false;
-  std::optional<std::vector<size_t>> limits = UnpackPlan(*entries, iniOnly);
+  std::optional<std::vector<EntryLimit>> limits = UnpackPlan(*entries, iniOnly, why);
   if (!limits) return false;
   // What the entries to be written declare together must fit before any is decoded: an
   // archive that claims more than a skin may unpack to is refused at no cost.
   size_t declared = 0;
   for (size_t i = 0; i < entries->size(); ++i) {
-    if ((*limits)[i] == 0) continue;
-    if ((*entries)[i].declared > (*limits)[i]) return false;
+    if ((*limits)[i].bytes == 0) continue;
+    if ((*entries)[i].declared > (*limits)[i].bytes)
+      return Refuse(why, Refusal::TooLarge, LimitText((*limits)[i].limit));
     declared += (*entries)[i].declared;
-    if (declared > kMaxUnpackedTotal) return false;
+    if (declared > kMaxUnpackedTotal)
+      return Refuse(why, Refusal::TooLarge, "at most " + SizeText(kMaxUnpackedTotal) + " unpacked");
   }
   // Then each picture is held to what it can need, from its first bytes alone.
-  bool tooLarge = false;
-  if (!BoundPictures(*entries, *limits, tooLarge)) {
-    if (picturesTooLarge) *picturesTooLarge = tooLarge;
-    return false;
-  }
+  if (!BoundPictures(*entries, *limits, why)) return false;
+  // A named file that is no picture is held to its own limit, now that it is known.
+  for (size_t i = 0; i < entries->size(); ++i)
+    if ((*entries)[i].declared > (*limits)[i].bytes && (*limits)[i].bytes != 0)
+      return Refuse(why, Refusal::TooLarge, LimitText((*limits)[i].limit));
   size_t written = 0;  // plain bytes handed out so far
   std::vector<uint8_t> plain;
   for (size_t i = 0; i < entries->size(); ++i) {
-    if ((*limits)[i] == 0) continue;
+    const EntryLimit limit = (*limits)[i];
+    if (limit.bytes == 0) continue;
+    // Every size was checked against what it declares: failing now is damage (an entry
+    // that decodes past what it declares, or to other bytes than its CRC-32 says).
+    if (!DecodeEntry((*entries)[i], std::min(limit.bytes, kMaxUnpackedTotal - written), plain))
+      return Refuse(why, Refusal::Damaged);
     const EntryRef& entry = (*entries)[i];
-    if (!DecodeEntry(entry, std::min((*limits)[i], kMaxUnpackedTotal - written), plain))
-      return false;
     written += plain.size();
     if (!write(entry.name, plain)) return false;
   }
   return true;
 }
 
-bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check) {
-  if (!IsSafeSkinName(skinName)) return false;
-  const std::string archivePath = SkinArchivePath(skinName);
-  if (!ArchiveExists(archivePath)) return false;
-
-  const std::string temp = TempFolder();
-  const std::string preview = PreviewFolder();
-  const bool made = MakeFolder(temp) && MakeFolder(preview);
-  const std::string target = IniOnly ? preview : temp;
-  // Emptied before the archive is looked at: a damaged archive leaves no old skin behind.
-  ClearFolder(target, false);
-  if (!made) return false;
-
-  std::vector<uint8_t> archive;
-  if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return false;
-  const fs::path folder(target);
-  return ReadArchive(archive, IniOnly,
-                     [&](const std::string& name, const std::vector<uint8_t>& data) {
-                       return (!check || check(data)) && WriteWholeFile(folder / name, data);
-                     });
+// Reads a whole archive file of at most kMaxArchiveSize; false, with `why`, when it is
+// larger or cannot be read.
+bool ReadArchiveFile(const std::string& path, std::vector<uint8_t>& archive, RefusalReason& why) {
+  std::error_code ec;
+  if (fs::file_size(path, ec) > kMaxArchiveSize && !ec)
+    return Refuse(why, Refusal::TooLarge, "an archive of at most " + SizeText(kMaxArchiveSize));
+  if (!ReadWholeFile(path, kMaxArchiveSize, archive)) return Refuse(why, Refusal::Damaged);
+  return true;
 }
 
-WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check) {
-  constexpr WholeUnpack kFaulty = WholeUnpack::ArchiveFaulty;
-  if (!IsSafeSkinName(skinName)) return kFaulty;
-  const std::string archivePath = SkinArchivePath(skinName);
-  if (!ArchiveExists(archivePath)) return kFaulty;
-  std::vector<uint8_t> archive;
-  if (!ReadWholeFile(archivePath, kMaxArchiveSize, archive)) return kFaulty;
-  // Read through once to check every file, holding one at a time; the files are decoded
-  // again for writing (a skin's files decode in a few milliseconds).
+// UnpackSkinWhole on the archive's bytes: read through once to check every file, holding
+// one at a time, then written out; the files are decoded again for writing (a skin's files
+// decode in a few milliseconds).
+WholeUnpack UnpackWholeArchive(const std::vector<uint8_t>& archive, const EntryCheck& check,
+                               RefusalReason& why) {
   bool accepted = true;
-  bool tooLarge = false;
   if (!ReadArchive(
           archive, false,
           [&](const std::string&, const std::vector<uint8_t>& data) {
             accepted = !check || check(data);
             return accepted;
           },
-          &tooLarge))
-    return accepted && !tooLarge ? kFaulty : WholeUnpack::EntryRefused;
+          &why)) {
+    if (!accepted || why.kind == Refusal::PicturesTooLarge) return WholeUnpack::EntryRefused;
+    return why.kind == Refusal::TooLarge ? WholeUnpack::TooLarge : WholeUnpack::ArchiveFaulty;
+  }
   const std::string temp = TempFolder();
-  if (!MakeFolder(temp) || !MakeFolder(PreviewFolder())) return WholeUnpack::WriteFailed;
+  if (!MakeFolder(temp) || !MakeFolder(PreviewFolder())) {
+    Refuse(why, Refusal::WriteFailed);
+    return WholeUnpack::WriteFailed;
+  }
   ClearFolder(temp, false);
   const fs::path folder(temp);
   if (!ReadArchive(archive, false, [&](const std::string& name, const std::vector<uint8_t>& data) {
         return WriteWholeFile(folder / name, data);
-      }))
+      })) {
+    Refuse(why, Refusal::WriteFailed);
     return WholeUnpack::WriteFailed;
+  }
   return WholeUnpack::Unpacked;
+}
+
+}  // namespace
+
+std::string TooLargeText(const RefusalReason& reason) {
+  return "larger than a skin may be (" + reason.limit + ")";
+}
+
+bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write,
+                 RefusalReason* why) {
+  RefusalReason reason;
+  const bool read = WalkArchive(archive, iniOnly, write, reason);
+  if (why) *why = std::move(reason);
+  return read;
+}
+
+bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check,
+                RefusalReason* why) {
+  RefusalReason reason;
+  const bool unpacked = [&] {
+    if (!IsSafeSkinName(skinName)) return Refuse(reason, Refusal::Damaged);
+    const std::string archivePath = SkinArchivePath(skinName);
+    if (!ArchiveExists(archivePath)) return Refuse(reason, Refusal::Damaged);
+
+    const std::string temp = TempFolder();
+    const std::string preview = PreviewFolder();
+    const bool made = MakeFolder(temp) && MakeFolder(preview);
+    const std::string target = IniOnly ? preview : temp;
+    // Emptied before the archive is looked at: a damaged archive leaves no old skin behind.
+    ClearFolder(target, false);
+    if (!made) return Refuse(reason, Refusal::WriteFailed);
+
+    std::vector<uint8_t> archive;
+    if (!ReadArchiveFile(archivePath, archive, reason)) return false;
+    const fs::path folder(target);
+    bool written = true;
+    if (ReadArchive(
+            archive, IniOnly,
+            [&](const std::string& name, const std::vector<uint8_t>& data) {
+              if (check && !check(data)) return false;
+              written = WriteWholeFile(folder / name, data);
+              return written;
+            },
+            &reason))
+      return true;
+    if (!written) Refuse(reason, Refusal::WriteFailed);
+    return false;
+  }();
+  if (why) *why = std::move(reason);
+  return unpacked;
+}
+
+WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check,
+                            RefusalReason* why) {
+  RefusalReason reason;
+  const WholeUnpack result = [&] {
+    constexpr WholeUnpack kFaulty = WholeUnpack::ArchiveFaulty;
+    if (!IsSafeSkinName(skinName)) return kFaulty;
+    const std::string archivePath = SkinArchivePath(skinName);
+    if (!ArchiveExists(archivePath)) return kFaulty;
+    std::vector<uint8_t> archive;
+    if (!ReadArchiveFile(archivePath, archive, reason))
+      return reason.kind == Refusal::TooLarge ? WholeUnpack::TooLarge : kFaulty;
+    return UnpackWholeArchive(archive, check, reason);
+  }();
+  if (why) *why = std::move(reason);
+  return result;
 }
 
 bool CheckSkinFile(const std::string& skinName) {

@@ -86,6 +86,23 @@ using PictureMeasure = PictureNeed (*)(std::span<const uint8_t> head, size_t dec
 // archive tools, which only pack and read back archives, go without it.
 void SetPictureMeasure(PictureMeasure measure);
 
+// Why an archive was not unpacked, so that every place that refuses a skin names the
+// same cause in the same words.
+enum class Refusal : uint8_t {
+  None,              // unpacked, or stopped by the caller's own check
+  Damaged,           // no whole archive: missing, empty, or a fault in its layout or data
+  TooLarge,          // whole, but beyond one of the limits above (`limit` names it)
+  PicturesTooLarge,  // a picture beyond kMaxPictureSide, or pictures beyond kMaxPicturePixels
+  WriteFailed,       // a folder could not be made or a file written
+};
+struct RefusalReason {
+  Refusal kind = Refusal::None;
+  std::string limit;  // with TooLarge: the limit passed, as "at most 144 MiB unpacked"
+};
+// How a refusal for size is told, at the start and in the options window alike: "larger
+// than a skin may be (" + the limit + ")".
+std::string TooLargeText(const RefusalReason& reason);
+
 // The program's folder, in which Skins and Temp lie. By default the folder of the running
 // executable; start-up and tests may set another.
 std::string ProgramFolder();
@@ -114,9 +131,10 @@ void SetTempFolder(const std::string& folder);
 // not decode, decodes to more than it declares or whose CRC-32 differs, declared sizes
 // or output beyond the limits above, an entry that
 // `check` refuses, or a file that cannot be written. Entries written before a failure
-// stay.
+// stay. `why`, when given, tells which (None when `check` refused).
 using EntryCheck = std::function<bool(std::span<const uint8_t> plain)>;
-bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check = {});
+bool UnpackSkin(const std::string& skinName, bool IniOnly, const EntryCheck& check = {},
+                RefusalReason* why = nullptr);
 
 // True when Skins/<skinName>.ovskin exists, is not empty, begins with the magic and its
 // header check matches. Neither reads the entries nor touches a folder.
@@ -128,12 +146,15 @@ bool CheckSkinFile(const std::string& skinName);
 // use) is emptied and written only after that.
 enum class WholeUnpack {
   Unpacked,       // every file is in Temp
-  ArchiveFaulty,  // a fault UnpackSkin reports while reading: Temp is untouched
+  ArchiveFaulty,  // missing, or damaged as UnpackSkin finds it: Temp is untouched
+  TooLarge,       // whole, but beyond one of the limits above: Temp is untouched
   EntryRefused,   // an entry that `check` refuses, or pictures beyond kMaxPictureSide or
                   // kMaxPicturePixels: Temp is untouched
   WriteFailed,    // a file could not be written: Temp holds what came before the failure
 };
-WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check = {});
+// `why`, when given, names the limit of TooLarge.
+WholeUnpack UnpackSkinWhole(const std::string& skinName, const EntryCheck& check = {},
+                            RefusalReason* why = nullptr);
 
 // The mark a run keeps in a Temp folder of its own for as long as it lives (a file it holds
 // locked, so that a later start can tell the folder of a killed run from one in use).
@@ -152,11 +173,11 @@ void ClearFolder(const std::string& folderPath, bool SubFolders);
 // or the .ini entries with iniOnly), in the archive's order, to `write` with its name
 // (UTF-8) and its decoded, CRC-checked bytes. Returns false at the first fault or when
 // `write` returns false.
-// `picturesTooLarge`, when given, tells a refusal for pictures beyond kMaxPictureSide or
-// kMaxPicturePixels from the other faults.
+// `why`, when given, tells a damaged archive from one beyond a limit and from pictures
+// too large (None when `write` returned false).
 using EntryWriter = std::function<bool(const std::string& name, const std::vector<uint8_t>& data)>;
 bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write,
-                 bool* picturesTooLarge = nullptr);
+                 RefusalReason* why = nullptr);
 
 // True when the stored header check of an archive in memory matches its bytes and the
 // magic is present (the test CheckSkinFile makes on a file).

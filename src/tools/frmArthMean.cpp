@@ -11,12 +11,12 @@
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 #include "tools/ToolMath.h"
 #include "tools/ToolWindow.h"
 
 namespace {
 
-constexpr const char* kCaption = "Arithmetic Mean";
 constexpr std::string_view kCrLf = "\r\n";
 
 // Layout, in pixels from the client area's edges (W and H are its width and height).
@@ -82,7 +82,7 @@ void frmArthMean::Form_Load() {
                                 ToolWindow::MinimumSize{kMinWidth, kMinHeight});
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_DoNotPaintTitleIcon(true);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1.SetWndMinMaxInfo(kMinWidth, kMinHeight);

@@ -7,13 +7,12 @@
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutConv.h"
 #include "tools/mUnitConverter.h"
 
 namespace {
-
-constexpr const char* kCaption = "Unit Converter";
 
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
@@ -136,7 +135,7 @@ void frmConverter::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_HelpButton(true);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
 

@@ -6,12 +6,11 @@
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 #include "tools/EquationSolver.h"
 #include "tools/ToolWindow.h"
 
 namespace {
-
-constexpr const char* kCaption = "Equation Solver";
 
 using ToolWindow::Place;
 using ToolWindow::Put;
@@ -103,7 +102,7 @@ inputs::ucTextBoxA& frmEquationSolver::Box(int index) {
 void frmEquationSolver::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();

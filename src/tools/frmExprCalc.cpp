@@ -15,15 +15,15 @@
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLogFile.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
+#include "shell/mLogFile.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmAboutExpr.h"
 
 namespace {
 
-constexpr const char* kCaption = "Expression Calculator";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLogMarker = ">> ";
 constexpr int kAngleGroup = 1;
@@ -258,7 +258,7 @@ void frmExprCalc::Form_Load() {
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
   ucAlphaSkinner1.set_HelpButton(true);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();

@@ -18,13 +18,13 @@
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
 #include "tools/GraphPlot.h"
 #include "tools/GrapherFormula.h"
 #include "tools/ToolWindow.h"
 
 namespace {
 
-constexpr const char* kCaption = "Grapher";
 constexpr const char* kMainSkinner = "frmMain.ucAlphaSkinner1";
 
 // Design places of the left column, in pixels.
@@ -303,7 +303,7 @@ void frmGraph::Form_Load() {
                                 ToolWindow::MinimumSize{kMinWidth, kMinHeight});
   ucAlphaSkinner1.set_MinimizeButton(false);
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Sizable);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1.SetWndMinMaxInfo(kMinWidth, kMinHeight);

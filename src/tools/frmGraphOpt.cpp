@@ -3,16 +3,15 @@
 #include <array>
 #include <initializer_list>
 
-#include "shell/CdlgEx.h"
 #include "platform/Input.h"
 #include "runtime/MemberTable.h"
+#include "shell/CdlgEx.h"
+#include "shell/mLanguage.h"
 #include "tools/GraphPlot.h"
 #include "tools/ToolWindow.h"
 #include "tools/frmGraph.h"
 
 namespace {
-
-constexpr const char* kCaption = "Options";
 
 using ToolWindow::Place;
 using ToolWindow::Put;
@@ -143,7 +142,7 @@ frmGraph* frmGraphOpt::Grapher() const {
 
 void frmGraphOpt::Form_Load() {
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::ToolWindow);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
 
   frmGraph* grapher = Grapher();

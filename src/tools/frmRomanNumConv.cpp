@@ -3,12 +3,11 @@
 #include "platform/Messages.h"
 #include "runtime/MemberTable.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mLanguage.h"
 #include "tools/RomanNumerals.h"
 #include "tools/ToolWindow.h"
 
 namespace {
-
-constexpr const char* kCaption = "Roman Numerals Converter";
 
 // Design places: left, top, width, height in pixels.
 using ToolWindow::Place;
@@ -96,7 +95,7 @@ void frmRomanNumConv::Form_Load() {
   ucTextBoxResult.ZOrder(vb::vbBringToFront);
   ToolWindow::PlaceFromSettings(*this, kSettingsSection);
   ucAlphaSkinner1.set_WindowStyle(SkinnedWindowStyle::Dialog);
-  ucAlphaSkinner1.set_WindowCaptionText(kCaption);
+  ucAlphaSkinner1.set_WindowCaptionText(mLanguage::EnglishText(kLanguageSection, "Title"));
   ucAlphaSkinner1.InitializeMode();
   ToolWindow::KeepFrameOnScreen(*this, ucAlphaSkinner1);
   ucAlphaSkinner1_UpdatingLanguage();

@@ -12,10 +12,11 @@
 
 #include "AllocationCounter.h"
 #include "ProgramWindowsFixture.h"
+#include "RefusedSkinArchives.h"
 #include "frame/frmGlassBorders.h"
 #include "platform/Autostart.h"
-#include "platform/File.h"
 #include "platform/Compositor.h"
+#include "platform/File.h"
 #include "platform/Gdi.h"
 #include "platform/Registry.h"
 #include "platform/Surface.h"
@@ -606,10 +607,49 @@ TEST_F(OptionsTest, ArchivesFullOfZerosCostWhatTheirSkinCosts) {
       EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, std::string(c.skin) + ":Skin");
       EXPECT_FALSE(app.Exists("Temp/Zero0.bmp"));
     } else {
-      EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinRefusedText));
+      // Whole, only larger than a skin may be: refused for its size, not as damaged.
+      EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
+                "The selected skin could not be unpacked; it is larger than a skin may be (at "
+                "most 16 MiB of INI files).\r\nThe current skin stays.");
       EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, style);
       EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
     }
+  }
+}
+
+// Archives refused for their size (beyond what a skin unpacks to, a picture file far
+// larger than its picture, a sub-style larger than an INI file may be, more files than
+// an archive may hold) and one damaged: Apply names each cause, a size refusal with its
+// limit and in the start-up's words (StartupTest), and calls only the broken archive
+// damaged; the skin in use stays.
+TEST_F(OptionsTest, ARefusedSkinIsToldItsCauseWithTheLimitItPassed) {
+  const std::vector<RefusedSkinArchive> archives = RefusedSkinArchives();
+  ASSERT_EQ(archives.size(), 5u);
+  // The sample skins aside, so that every archive's row shows in the list.
+  for (const char* sample : {"Sample", "Broken", "Damaged"})
+    fs::remove(fs::path(app.path()) / "Skins" / (std::string(sample) + ".ovskin"));
+  for (const RefusedSkinArchive& a : archives)
+    app.Write("Skins/" + a.name + ".ovskin", std::string(a.archive.begin(), a.archive.end()));
+  frmMain& main = StartProgram();
+  frmOptions& options = OpenOptions(main);
+  const std::string skinIni = app.Read("Temp/Skin.ini");
+  ShowTab(options, 1);
+  for (const RefusedSkinArchive& a : archives) {
+    SCOPED_TRACE(a.name);
+    const int row = options.ucListBoxSkin.FindIndexByStr(a.name);
+    ASSERT_GT(row, 0);
+    PickRow(options.ucListBoxSkin, row);
+    win::ClearSoundRequests();
+    ClickOn(options.cmd_ButtonApply);
+    EXPECT_FALSE(win::SoundRequests().empty()) << "the warning sound";
+    EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
+              a.limit.empty() ? std::string(frmOptions::kSkinRefusedText)
+                              : "The selected skin could not be unpacked; it is larger than a "
+                                "skin may be (" +
+                                    a.limit + ").\r\nThe current skin stays.");
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+    EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
+    EXPECT_EQ(Setting("SkinName"), "");
   }
 }
 

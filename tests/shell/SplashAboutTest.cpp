@@ -294,6 +294,12 @@ TEST_F(AboutTest, OpensModalBesideTheMainWindowAndClosesWithEsc) {
   EXPECT_TRUE(about.Visible());
   EXPECT_FALSE(win::IsWindowEnabled(main.hWnd())) << "the About window is modal";
   EXPECT_EQ(about.ucAlphaSkinner1.WindowCaptionText(), "Ueber den Rechner");
+  // The version --version reports is the one About and the main window's caption show.
+  const std::string answer = CommandLineOptions::Read({"--version"}).out;
+  ASSERT_EQ(answer.rfind("Orvel Calculator ", 0), 0u) << answer;
+  const std::string version = answer.substr(17, answer.size() - 18);
+  EXPECT_EQ(about.LabelVersion.Caption(), "Version " + version + " (August-21-2011)");
+  EXPECT_EQ(main.Caption(), "Orvel Calculator v" + version);
   // The warning wraps within the group box's width and then takes the size of its text.
   EXPECT_FALSE(about.cAlphaLabel1.Caption().empty());
   EXPECT_LE(about.cAlphaLabel1.Width(), about.cAlphaGroupBox1.Width());

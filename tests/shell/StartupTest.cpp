@@ -17,6 +17,7 @@
 
 #include "../platform/ScopedEnv.h"
 #include "../platform/TempFolder.h"
+#include "RefusedSkinArchives.h"
 #include "calculator/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -52,6 +53,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace hl = win::headless;
 using Journal = std::vector<std::string>;
+using program_test::RefusedSkinArchive;
+using program_test::RefusedSkinArchives;
 
 constexpr std::string_view kBuiltinKey = "Aqua (internal):Skin";
 constexpr std::string_view kStartupError =
@@ -438,8 +441,8 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
     const char* told;
   };
   constexpr const char* kDamaged =
-      "The skin \"Broken\" could not be loaded: its archive is damaged or holds more than a "
-      "skin may.\r\nThe built-in skin is used instead.";
+      "The skin \"Broken\" could not be loaded: its archive is damaged.\r\nThe built-in skin "
+      "is used instead.";
   constexpr const char* kTooLarge =
       "could not be loaded: its pictures are too large to be drawn.\r\nThe built-in skin is "
       "used instead.";
@@ -494,6 +497,33 @@ TEST_F(Startup, AChosenSkinIsUsedOrTheBuiltInOneServesInItsPlace) {
     }
     boxes.clear();
     EXPECT_EQ(SkinsFiles().size(), 5u);
+  }
+}
+
+// A chosen skin refused for its size is told with the limit it passed, in the words the
+// options window uses (OptionsTest), and only a broken archive is called damaged; the
+// built-in skin serves.
+TEST_F(Startup, AChosenSkinRefusedIsToldItsCause) {
+  const std::vector<RefusedSkinArchive> archives = RefusedSkinArchives();
+  ASSERT_EQ(archives.size(), 5u);
+  for (const RefusedSkinArchive& a : archives) {
+    SCOPED_TRACE(a.name);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    app.Write("OrvelCalc.ini", "[General]\r\nSkinName=" + a.name + "\r\n");
+    app.Write("Skins/" + a.name + ".ovskin", std::string(a.archive.begin(), a.archive.end()));
+    mSkinModule::g_CurrentSkinStyle.clear();
+    frmMain& main = NewMain();
+    main.Show();
+    EXPECT_TRUE(main.IsLoaded());
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The skin \"" + a.name + "\" could not be loaded: " +
+                  (a.limit.empty() ? std::string("its archive is damaged.")
+                                   : "it is larger than a skin may be (" + a.limit + ").") +
+                  "\r\nThe built-in skin is used instead.");
+    EXPECT_TRUE(app.Exists("Skins/" + a.name + ".ovskin")) << "a refused skin stays";
   }
 }
 

@@ -198,10 +198,13 @@ TEST_F(SkinUnpackerTest, EntriesNoIniNamesAreNotUnpackedAndTheirNumberIsBounded)
                                            : std::vector<std::string>{})
         << c.what;
     app_.Write("Temp/old.bmp", "old");
-    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Filled"),
-              c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked
-                        : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+    // Too many entries is a limit passed, not a damaged archive, and named as such.
+    mSkinUnpacker::RefusalReason why;
+    EXPECT_EQ(
+        mSkinUnpacker::UnpackSkinWhole("Filled", {}, &why),
+        c.unpacks ? mSkinUnpacker::WholeUnpack::Unpacked : mSkinUnpacker::WholeUnpack::TooLarge)
         << c.what;
+    EXPECT_EQ(why.limit, c.unpacks ? "" : "at most 4096 files") << c.what;
     EXPECT_EQ(FileNames(Temp()), c.unpacks ? (std::vector<std::string>{"Skin.ini", "used.bmp"})
                                            : std::vector<std::string>{"old.bmp"})
         << c.what;
@@ -221,7 +224,8 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
     std::vector<RawEntry> entries;
     bool unpacks;
     bool previewUnpacks;  // the INI files alone, into Temp/Temp
-    bool pastBudget = false;  // refused for its pictures' pixels, not as faulty
+    bool pastBudget = false;  // refused for its pictures' pixels, not for a file's size
+    const char* limit = "";   // the limit a refusal for size names
   } cases[] = {
       {"an INI file of the largest size",
        {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize))},
@@ -230,11 +234,23 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
       {"an INI file one byte larger",
        {Entry("Skin.ini", "[A]"), Entry("Big.ini", zeros(mSkinUnpacker::kMaxIniEntrySize + 1))},
        false,
-       false},
+       false,
+       false,
+       "an INI file of at most 1 MiB"},
       {"a cursor file one byte larger than any cursor",
        {Entry("Skin.ini", "[A]"), Entry("c.cur", zeros(mSkinUnpacker::kMaxCursorEntrySize + 1))},
        false,
-       true},
+       true,
+       false,
+       "a cursor file of at most 8 MiB"},
+      {"INI files together beyond what a skin's may be",
+       {Entry("Skin.ini", "[A]\r\nImage=file:a.bmp;1\r\n"), Entry("a.bmp", Bmp(1, 1, 24)),
+        Entry("A.ini", zeros(mSkinUnpacker::kMaxIniEntrySize)),
+        Entry("B.ini", zeros(mSkinUnpacker::kMaxIniTotal - mSkinUnpacker::kMaxIniEntrySize))},
+       false,
+       false,
+       false,
+       "at most 16 MiB of INI files"},
       {"named pictures of the skin's whole pixel budget",
        {Entry("Skin.ini", names), Entry("z0.bmp", Bmp(1024, 512, 32)),
         Entry("z1.bmp", Bmp(1024, 512, 32))},
@@ -250,14 +266,39 @@ TEST_F(SkinUnpackerTest, FilesBeyondWhatASkinCanUseAreRefused) {
   for (const auto& c : cases) {
     app_.Write("Temp/InUse.bmp", "in use");
     WriteSkin("Large", SkinPacker::BuildArchive(c.entries));
-    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Large"),
+    mSkinUnpacker::RefusalReason why;
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Large", {}, &why),
               c.unpacks      ? mSkinUnpacker::WholeUnpack::Unpacked
               : c.pastBudget ? mSkinUnpacker::WholeUnpack::EntryRefused
-                             : mSkinUnpacker::WholeUnpack::ArchiveFaulty)
+                             : mSkinUnpacker::WholeUnpack::TooLarge)
         << c.what;
+    EXPECT_EQ(why.limit, c.limit) << c.what;
     EXPECT_EQ(fs::exists(Temp() / "InUse.bmp"), !c.unpacks) << c.what;
+    // The start's unpack names the same cause.
+    mSkinUnpacker::RefusalReason atStart;
+    EXPECT_EQ(mSkinUnpacker::UnpackSkin("Large", false, {}, &atStart), c.unpacks) << c.what;
+    EXPECT_EQ(atStart.kind, why.kind) << c.what;
+    EXPECT_EQ(atStart.limit, why.limit) << c.what;
     EXPECT_EQ(mSkinUnpacker::UnpackSkin("Large", true), c.previewUnpacks) << c.what;
   }
+}
+
+// An archive file larger than any skin's is refused for its size before it is read, at
+// the start's unpack and the whole unpack alike (a sparse file: nothing is written).
+TEST_F(SkinUnpackerTest, AnArchiveFileLargerThanAnyIsRefusedForItsSize) {
+  WriteSkin("Vast", SkinPacker::BuildArchive({Entry("Skin.ini", "[A]")}));
+  fs::resize_file(mSkinUnpacker::SkinArchivePath("Vast"), mSkinUnpacker::kMaxArchiveSize + 1);
+  app_.Write("Temp/InUse.bmp", "in use");
+  mSkinUnpacker::RefusalReason why;
+  EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Vast", {}, &why), mSkinUnpacker::WholeUnpack::TooLarge);
+  EXPECT_EQ(why.limit, "an archive of at most 64 MiB");
+  EXPECT_EQ(mSkinUnpacker::TooLargeText(why),
+            "larger than a skin may be (an archive of at most 64 MiB)");
+  EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{"InUse.bmp"});
+  mSkinUnpacker::RefusalReason atStart;
+  EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Vast", false, {}, &atStart));
+  EXPECT_EQ(atStart.kind, mSkinUnpacker::Refusal::TooLarge);
+  EXPECT_EQ(atStart.limit, why.limit);
 }
 
 TEST_F(SkinUnpackerTest, IniOnlyDecodesOnlyTheIniEntries) {
@@ -471,25 +512,37 @@ TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
   const RawEntry large = zeroBomb(entryMatches, entryPlain);
   static_assert(3 * (mSkinUnpacker::kMaxEntrySize - 258) > mSkinUnpacker::kMaxUnpackedTotal);
   static_assert(4 * (size_t{48} << 20) > mSkinUnpacker::kMaxUnpackedTotal);
+  // An archive that declares more than a skin may be is refused for its size, with the
+  // limit named; one whose entries decode past what they declare is damaged.
+  using mSkinUnpacker::WholeUnpack;
   const struct {
     const char* what;
     std::vector<RawEntry> entries;
+    WholeUnpack whole;
+    const char* limit;
   } cases[] = {
-      {"three entries of 64 MiB of zeros, declared as such", named({large, large, large})},
-      {"one entry declaring 1 GiB", named({zeroBomb(entryMatches, uint32_t{1} << 30)})},
+      {"three entries of 64 MiB of zeros, declared as such", named({large, large, large}),
+       WholeUnpack::TooLarge, "at most 144 MiB unpacked"},
+      {"one entry declaring 1 GiB", named({zeroBomb(entryMatches, uint32_t{1} << 30)}),
+       WholeUnpack::TooLarge, "a file of at most 64 MiB"},
       {"one entry beyond the limit of a file, declaring 100 bytes",
-       named({zeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1, 100)})},
+       named({zeroBomb(mSkinUnpacker::kMaxEntrySize / 258 + 1, 100)}), WholeUnpack::ArchiveFaulty,
+       ""},
       {"four entries of 48 MiB, each declaring 100 bytes",
        named({zeroBomb(partMatches, 100), zeroBomb(partMatches, 100), zeroBomb(partMatches, 100),
-              zeroBomb(partMatches, 100)})},
-      {"an entry declaring nothing", named({zeroBomb(partMatches, 0)})},
+              zeroBomb(partMatches, 100)}),
+       WholeUnpack::ArchiveFaulty, ""},
+      {"an entry declaring nothing", named({zeroBomb(partMatches, 0)}), WholeUnpack::ArchiveFaulty,
+       ""},
       {"an INI file declaring more than an INI file may hold",
        {Entry("Skin.ini", "[A]"),
         [] {
           RawEntry e = Entry("Big.ini", std::vector<uint8_t>(1000, 0));
           e.plainSize = static_cast<uint32_t>(mSkinUnpacker::kMaxIniEntrySize + 1);
           return e;
-        }()}},
+        }()},
+       WholeUnpack::TooLarge,
+       "an INI file of at most 1 MiB"},
   };
   // What refusing may make the decoder do: the Skin.ini, and the 100 declared bytes of
   // an entry that overruns them; far below one picture of the bombs.
@@ -511,8 +564,9 @@ TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
     app_.Write("Temp/InUse.bmp", "in use");
     WriteSkin("Bomb", archive);
     before = mUncompress::BytesDecoded();
-    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Bomb"), mSkinUnpacker::WholeUnpack::ArchiveFaulty)
-        << c.what;
+    mSkinUnpacker::RefusalReason why;
+    EXPECT_EQ(mSkinUnpacker::UnpackSkinWhole("Bomb", {}, &why), c.whole) << c.what;
+    EXPECT_EQ(why.limit, c.limit) << c.what;
     EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{"InUse.bmp"}) << c.what;
     EXPECT_FALSE(mSkinUnpacker::UnpackSkin("Bomb", false)) << c.what;
     EXPECT_EQ(FileNames(Temp()), std::vector<std::string>{}) << c.what;
@@ -548,36 +602,49 @@ TEST_F(SkinUnpackerTest, DecompressionBombsAreRefusedFromTheirDeclaredSizes) {
 // first bytes. A file named as a picture that is none may hold little.
 TEST_F(SkinUnpackerTest, PicturesAreBoundedByWhatTheirHeadersNeed) {
   constexpr size_t kSlack = mSkinUnpacker::kPictureSlackBytes;
+  using mSkinUnpacker::Refusal;
+  // A file larger than its picture needs is whole, only larger than a skin may be: the
+  // refusal names the limit, and never calls the archive damaged.
+  constexpr const char* kPadded = "a picture file of at most 64 KiB beyond what its picture needs";
+  constexpr const char* kOther = "a file that is no picture of at most 1 MiB";
   const struct {
     const char* what;
     std::vector<uint8_t> file;
     bool unpacks;
+    Refusal refusal = Refusal::None;
+    const char* limit = "";
   } cases[] = {
       {"a picture of 200 x 40 and zeros to 60 MiB", Bmp(200, 40, 24, (size_t{60} << 20) - 24054),
-       false},
+       false, Refusal::TooLarge, kPadded},
       {"a picture of 200 x 40 and as many trailing bytes as a picture may have",
        Bmp(200, 40, 24, kSlack), true},
-      {"one byte more", Bmp(200, 40, 24, kSlack + 1), false},
-      {"a picture wider than any screen", Bmp(4097, 2, 24), false},
+      {"one byte more", Bmp(200, 40, 24, kSlack + 1), false, Refusal::TooLarge, kPadded},
+      {"a picture wider than any screen", Bmp(4097, 2, 24), false, Refusal::PicturesTooLarge},
       {"a picture of the largest side", Bmp(4096, 2, 24), true},
-      {"rows 2 MiB beyond the headers", Bmp(100, 100, 24, 0, size_t{2} << 20), false},
+      {"rows 2 MiB beyond the headers", Bmp(100, 100, 24, 0, size_t{2} << 20), false,
+       Refusal::TooLarge, kOther},
       {"no picture, of 1 MiB", std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize, 7), true},
-      {"no picture, one byte more",
-       std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize + 1, 7), false},
+      {"no picture, one byte more", std::vector<uint8_t>(mSkinUnpacker::kMaxOtherEntrySize + 1, 7),
+       false, Refusal::TooLarge, kOther},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> archive = SkinPacker::BuildArchive(
         {Entry("Skin.ini", "[A]\r\nImage=file:p.bmp;1\r\n"), Entry("p.bmp", c.file)});
     const uint64_t before = mUncompress::BytesDecoded();
     bool handedOut = false;
-    EXPECT_EQ(mSkinUnpacker::ReadArchive(archive, false,
-                                         [&](const std::string& name, const std::vector<uint8_t>&) {
-                                           handedOut = handedOut || name == "p.bmp";
-                                           return true;
-                                         }),
+    mSkinUnpacker::RefusalReason why;
+    EXPECT_EQ(mSkinUnpacker::ReadArchive(
+                  archive, false,
+                  [&](const std::string& name, const std::vector<uint8_t>&) {
+                    handedOut = handedOut || name == "p.bmp";
+                    return true;
+                  },
+                  &why),
               c.unpacks)
         << c.what;
     EXPECT_EQ(handedOut, c.unpacks) << c.what;
+    EXPECT_EQ(why.kind, c.refusal) << c.what;
+    EXPECT_EQ(why.limit, c.limit) << c.what;
     // A refused entry costs its first bytes: the header that refuses it.
     if (!c.unpacks)
       EXPECT_LE(mUncompress::BytesDecoded() - before, mSkinUnpacker::kPictureHeadBytes + 4096)
