@@ -1,8 +1,11 @@
-# Collects every .cpp below the given folders (relative to the current source dir).
+# Collects every .cpp below the given folders (relative to the current source dir), when
+# CMake configures: the build does not look again (no CONFIGURE_DEPENDS, whose look would
+# start a CMake process for every build); ./run.sh and ./test.sh configure again when a
+# source file was added or removed (scripts/build-steps.sh).
 function(orvel_collect_sources out)
   set(result)
   foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    file(GLOB_RECURSE found "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND result ${found})
   endforeach()
   set(${out} ${result} PARENT_SCOPE)

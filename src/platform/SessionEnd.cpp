@@ -305,6 +305,15 @@ void DrainSessionEndWake() {
   }
 }
 
+void WakeMessageWait() {
+  const int fd = g_wakeWrite.load();
+  if (fd < 0) return;
+  const char byte = 0;
+  // A full pipe wakes the waiter already.
+  while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
 void SleepUntilSessionEnd(DWORD ms) {
   const int fd = SessionEndWakeFd();
   if (fd < 0) {

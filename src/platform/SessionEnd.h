@@ -65,6 +65,10 @@ bool SessionEndRequested();
 // the request comes; a waiter that sees it readable calls DrainSessionEndWake.
 int SessionEndWakeFd();
 void DrainSessionEndWake();
+// Makes the wake-up pipe readable without asking for anything, from any thread (not from a
+// signal handler): a waiter wakes and looks at its queue again (PostMessageFromThread).
+// Nothing when the pipe was never made.
+void WakeMessageWait();
 // Sleeps ms milliseconds or until the end of the session is asked for (the queue's wait
 // where no presenter waits).
 void SleepUntilSessionEnd(DWORD ms);

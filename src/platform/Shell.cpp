@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,18 +9,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/Messages.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
+#include "platform/SessionEnd.h"
+#include "platform/Timer.h"
+#include "platform/WindowQueue.h"
 
 extern char** environ;
 
@@ -29,14 +36,12 @@ namespace {
 
 // The user-dirs file is a few lines; a larger one is not read.
 constexpr size_t kMaxUserDirsBytes = 64 * 1024;
-// What ShellExecute returns when the opener was started (any value above 32).
+// What ShellExecute returns when the opener was started (any value above 32). The program
+// never waits for the opener: one that cannot open the target (no program for its type, no
+// desktop to ask) says so by its failing exit status, which may come seconds later
+// (xdg-open looks for several browsers first); one still running has started a program
+// (or is the program) and is left to run.
 constexpr uintptr_t kShellExecuteStarted = 42;
-// How long ShellExecute waits for the opener to end. One that cannot open the target
-// (no program for its type, no desktop to ask) ends at once and says so by its exit
-// status; one still running then has started a program (or is the program) and is left
-// to run.
-constexpr auto kOpenerVerdictWait = std::chrono::milliseconds(1000);
-
 std::optional<std::string> g_opener;
 
 // "scheme:" with a scheme of two or more characters, so that "C:\..." stays a path.
@@ -125,29 +130,6 @@ std::vector<std::string> OpenerCommand() {
   return {};
 }
 
-// The opener's exit status when it ends within the wait (its child reaped), nullopt
-// when it still runs.
-std::optional<int> WaitForOpener(pid_t pid) {
-  auto end = std::chrono::steady_clock::now() + kOpenerVerdictWait;
-  for (;;) {
-    int status = 0;
-    pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (got < 0 && errno != EINTR) return 0;  // reaped elsewhere: nothing known against it
-    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-// Reaps the opener when it ends, so that no finished child lingers.
-void ReapLater(pid_t pid) {
-  std::thread([pid] {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
 // The opener's failing status in words.
 std::string OpenerFailure(const std::string& opener, int status) {
   if (opener == "xdg-open" && status == 3)
@@ -156,10 +138,79 @@ std::string OpenerFailure(const std::string& opener, int status) {
   return opener + " ended with status " + std::to_string(status);
 }
 
-// Starts the opener with the target. What it and the program it starts write goes
-// nowhere: a failing opener's lines (xdg-open prints one for every browser it looks for)
-// are told as one reason by the caller, and a browser's are not the calculator's to show.
-ShellOpenResult RunOpener(std::vector<std::string> command, const std::string& target) {
+// The openers started and not yet seen to end, by the number of their watch; only the
+// thread of the windows touches it.
+struct OpenerWatch {
+  std::string name;  // the opener's program, for the reason
+  OpenerFailed whenFailed;
+};
+std::map<UINT_PTR, OpenerWatch> g_watches;
+UINT_PTR g_lastWatch = 0;
+// The exit statuses of the openers that ended, by watch, from their waiting threads until
+// the thread of the windows takes them.
+std::mutex g_endedLock;
+std::map<UINT_PTR, int> g_ended;
+
+// The end of a watched opener, on the thread of the windows: a message that a waiting
+// thread posted (a WM_TIMER with this procedure, which DispatchMessage calls).
+void OpenerEnded(HWND, UINT, UINT_PTR watch, DWORD) {
+  int status = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_endedLock);
+    auto ended = g_ended.find(watch);
+    if (ended == g_ended.end()) return;
+    status = ended->second;
+    g_ended.erase(ended);
+  }
+  auto found = g_watches.find(watch);
+  if (found == g_watches.end()) return;
+  OpenerWatch done = std::move(found->second);
+  g_watches.erase(found);
+  if (status != 0 && done.whenFailed)
+    done.whenFailed(ShellOpenResult{SE_ERR_NOASSOC, OpenerFailure(done.name, status)});
+}
+
+// Waits on a thread of its own for the opener to end (it may run as long as the program it
+// started), reaps it and posts its end to the thread of the windows, which never waits.
+void WatchOpener(pid_t pid, const std::string& name, OpenerFailed whenFailed) {
+  const UINT_PTR watch = ++g_lastWatch;
+  g_watches[watch] = OpenerWatch{name, std::move(whenFailed)};
+  // The wake-up that the post uses is made here, on the thread of the windows.
+  SessionEndWakeFd();
+  // The thread takes no signal: the session's signals go to the thread of the windows.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread([pid, watch] {
+      int status = 0;
+      pid_t got;
+      while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      }
+      // Reaped elsewhere: nothing is known against it.
+      const int code = got != pid          ? 0
+                       : WIFEXITED(status) ? WEXITSTATUS(status)
+                                           : 128 + WTERMSIG(status);
+      {
+        std::lock_guard<std::mutex> hold(g_endedLock);
+        g_ended[watch] = code;
+      }
+      PostMessageFromThread(0, WM_TIMER, watch, reinterpret_cast<LPARAM>(&OpenerEnded));
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: the opener runs unwatched (its end goes untold, and it stays
+    // a finished child until the program ends).
+    g_watches.erase(watch);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Starts the opener with the target and watches for its end. What it and the program it
+// starts write goes nowhere: a failing opener's lines (xdg-open prints one for every
+// browser it looks for) are told as one reason, and a browser's are not the calculator's
+// to show.
+ShellOpenResult RunOpener(std::vector<std::string> command, const std::string& target,
+                          OpenerFailed whenFailed) {
   command.push_back(target);
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
@@ -181,12 +232,7 @@ ShellOpenResult RunOpener(std::vector<std::string> command, const std::string& t
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {SE_ERR_NOASSOC, command[0] + " cannot be started"};
-  const std::optional<int> status = WaitForOpener(pid);
-  if (!status) {
-    ReapLater(pid);
-    return {kShellExecuteStarted, {}};
-  }
-  if (*status != 0) return {SE_ERR_NOASSOC, OpenerFailure(command[0], *status)};
+  WatchOpener(pid, command[0], std::move(whenFailed));
   return {kShellExecuteStarted, {}};
 }
 
@@ -205,7 +251,7 @@ std::string ShellOpener() {
   return env && *env ? env : "xdg-open";
 }
 
-ShellOpenResult ShellOpen(const char* file, const char* directory) {
+ShellOpenResult ShellOpen(const char* file, const char* directory, OpenerFailed whenFailed) {
   if (!file || !*file) return {SE_ERR_FNF, "nothing was named to open"};
   std::string target;
   if (IsAddress(file)) {
@@ -227,7 +273,11 @@ ShellOpenResult ShellOpen(const char* file, const char* directory) {
   }
   std::vector<std::string> command = OpenerCommand();
   if (command.empty()) return {SE_ERR_NOASSOC, "neither xdg-open nor gio is installed"};
-  return RunOpener(std::move(command), target);
+  return RunOpener(std::move(command), target, std::move(whenFailed));
+}
+
+size_t ShellOpenersWatched() {
+  return g_watches.size();
 }
 
 uintptr_t ShellExecute(HWND, const char* verb, const char* file, const char*, const char* directory,

@@ -6,6 +6,7 @@
 // address can change what is run.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/WinTypes.h"
@@ -24,25 +25,34 @@ constexpr uintptr_t SE_ERR_NOASSOC = 31;
 // Opens a target with the verb "open" (any case; a null verb means "open"): an address
 // with a scheme ("https://...", "mailto:...") as it is, or a file (Windows-style or
 // native, relative names taken from `directory`) that must exist, passed as an
-// absolute path. The opener is started and waited for a moment only (an opener that
-// cannot open the target ends at once with a failing status). Parameters are not
-// passed: the program opens documents, never programs. Returns a value above 32 when
-// the opener was started and did not fail; SE_ERR_FNF for a missing file or none named,
-// SE_ERR_NOASSOC for another verb, when no opener is installed, it cannot be started or
-// it ends with a failing status (ShellOpen gives the reason).
+// absolute path. The opener is started and never waited for. Parameters are not passed:
+// the program opens documents, never programs. Returns a value above 32 when the opener
+// was started (a failure it ends with later goes untold: ShellOpen tells it); SE_ERR_FNF
+// for a missing file or none named, SE_ERR_NOASSOC for another verb, when no opener is
+// installed or it cannot be started (ShellOpen gives the reason).
 uintptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
                        const char* directory, int showCommand);
 
 // Opens a target as ShellExecute does with the verb "open", and says why it did not: the
 // code ShellExecute returns and, for a failure, its reason in words ("there is no such
-// file", "xdg-open found no program on this desktop to open it (such as a web browser)").
-// What the opener (and the program it starts) writes goes nowhere: the reason tells a
-// failure once.
+// file", "xdg-open cannot be started"). What the opener (and the program it starts) writes
+// goes nowhere: the reason tells a failure once.
+//
+// An opener that was started is watched until it ends, however long it runs, while the
+// program goes on: when it ends with a failing status, `whenFailed` gets SE_ERR_NOASSOC and
+// the reason ("xdg-open found no program on this desktop to open it (such as a web
+// browser)"), on the thread of the windows, from the message loop (a message its waiting
+// thread posted). An opener that keeps running (it is the browser) or ends well is not
+// told about. Whatever `whenFailed` refers to may be gone by then: it looks it up anew.
 struct ShellOpenResult {
   uintptr_t code = 0;
   std::string reason;
 };
-ShellOpenResult ShellOpen(const char* file, const char* directory);
+using OpenerFailed = std::function<void(const ShellOpenResult& failure)>;
+ShellOpenResult ShellOpen(const char* file, const char* directory, OpenerFailed whenFailed = {});
+// How many openers were started and not yet seen to end (their end told to the thread of
+// the windows): for tests, which wait for an opener's end.
+size_t ShellOpenersWatched();
 
 // The opener program: the override when set, else $ORVELCALC_OPENER, else "xdg-open"
 // (which ShellExecute replaces by "gio open" where it is not on $PATH).

@@ -2,6 +2,9 @@
 #include "platform/WindowQueue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -74,11 +77,35 @@ bool takePaint(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit) {
 
 void (*g_messageObserver)(const MSG&) = nullptr;
 
+// Messages posted by other threads, until the queue's next look posts them.
+struct ThreadPost {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::mutex g_inboxLock;
+std::vector<ThreadPost> g_inbox;
+// Whether the inbox holds something: the queue's many looks ask without the lock.
+std::atomic<bool> g_inboxFilled{false};
+
+void postFromInbox() {
+  if (!g_inboxFilled.load(std::memory_order_acquire)) return;
+  std::vector<ThreadPost> posts;
+  {
+    std::lock_guard<std::mutex> hold(g_inboxLock);
+    posts.swap(g_inbox);
+    g_inboxFilled.store(false, std::memory_order_relaxed);
+  }
+  for (const ThreadPost& p : posts) PostMessage(p.hwnd, p.msg, p.wParam, p.lParam);
+}
+
 // The one place every Peek goes through; skipQuit leaves WM_QUIT for the main loop.
 BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit, bool skipQuit) {
   ensureInit();
   WmState& s = wm();
   if (s.eventSource) s.eventSource->poll();
+  postFromInbox();
   // A later copy of the program waiting to hear that this one takes its messages.
   detail::answerWaitingCopies();
   checkTimers();
@@ -152,6 +179,15 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   wm().posted.push_back(q);
   noteActivity();
   return TRUE;
+}
+
+void PostMessageFromThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard<std::mutex> hold(g_inboxLock);
+    g_inbox.push_back(ThreadPost{hwnd, msg, wParam, lParam});
+    g_inboxFilled.store(true, std::memory_order_release);
+  }
+  WakeMessageWait();
 }
 
 void PostQuitMessage(int exitCode) {

@@ -13,6 +13,13 @@ namespace win {
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// PostMessage from a thread other than the one that runs the windows (a helper thread that
+// waited for something outside the program). The message waits in an inbox until the
+// queue's next look, which posts it (a message for a window gone by then is dropped), and
+// a wait for messages ends at once (through the wake-up of SessionEnd.h, which the thread
+// of the windows has made before: its waits make it). Safe from any thread, not from a
+// signal handler.
+void PostMessageFromThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // hwnd 0 takes messages of every window (and thread messages posted to 0); otherwise those
 // of hwnd and its descendants. min = max = 0 takes every message.

@@ -238,12 +238,12 @@ void frmAbout::Form_KeyDown(int& KeyCode, int /*Shift*/) {
 }
 
 void frmAbout::cAlphaLabelTip1_Click(int16_t Button) {
-  if (Button == 1) DesktopOpener::OpenOrSay(std::string(kSiteAddress), ucAlphaSkinner1);
+  if (Button == 1) DesktopOpener::OpenOrSay(std::string(kSiteAddress), Name());
 }
 
 void frmAbout::cAlphaLabelTip2_Click(int16_t Button) {
   if (Button == 1)
-    DesktopOpener::OpenOrSay(std::string(kMailScheme) + std::string(kMailAddress), ucAlphaSkinner1);
+    DesktopOpener::OpenOrSay(std::string(kMailScheme) + std::string(kMailAddress), Name());
 }
 
 void frmAbout::TimerCursorPos_Timer() {

@@ -309,15 +309,18 @@ void frmLog::SaveLogFile() {
 void frmLog::OpenInNotepad() {
   SaveLogFile();
   const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
-  const std::string cannot = DesktopOpener::Open(path);
-  if (cannot.empty()) return;
-  MessageBoxRequest request;
-  request.prompt = cannot;
-  request.style = DesktopOpener::kCannotOpenStyle;
-  if (ShowMessageBox)
-    ShowMessageBox(request);
-  else
-    ucAlphaSkinner1.ShowMessageBox(request.prompt, request.style);
+  DesktopOpener::Open(path, [name = Name()](const std::string& cannot) {
+    // The log window may have closed while the opener ran.
+    auto* log = dynamic_cast<frmLog*>(vb::Forms::Find(name));
+    if (!log) return DesktopOpener::SayInMainWindow(cannot);
+    MessageBoxRequest request;
+    request.prompt = cannot;
+    request.style = DesktopOpener::kCannotOpenStyle;
+    if (log->ShowMessageBox)
+      log->ShowMessageBox(request);
+    else
+      log->ucAlphaSkinner1.ShowMessageBox(request.prompt, request.style);
+  });
 }
 
 void frmLog::ClearLogProc() {

@@ -395,9 +395,7 @@ void frmMain::ShowModalWindow(std::string_view formName) {
 }
 
 void frmMain::OpenHomePage() {
-  const std::string cannot = DesktopOpener::Open(std::string(kHomePage));
-  if (!cannot.empty() && ShowMessageBox)
-    ShowMessageBox(MessageBoxRequest{cannot, DesktopOpener::kCannotOpenStyle});
+  DesktopOpener::Open(std::string(kHomePage), DesktopOpener::SayInMainWindow);
 }
 
 std::string frmMain::HelpText() {

@@ -523,7 +523,7 @@ void frmOptions::cAlphaCheckBoxLogBackup_Click(int16_t Button) {
 void frmOptions::cAlphaLabelTip1_Click(int16_t Button) {
   if (Button != 1) return;
   const std::string address(kSkinsPageAddress);
-  DesktopOpener::OpenOrSay(address, ucAlphaSkinner1);
+  DesktopOpener::OpenOrSay(address, Name());
 }
 
 void frmOptions::TimerCursorPos_Timer() {

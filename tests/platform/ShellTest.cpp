@@ -17,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
+#include "platform/WindowQueue.h"
 
 namespace win {
 namespace {
@@ -60,6 +61,32 @@ class OpenerTest : public ::testing::Test {
     return parts;
   }
 
+  // What ShellOpen returned for a target and what it told later: the failures its
+  // `whenFailed` got while the queue was pumped, as the program's loop does, until the
+  // opener had ended.
+  struct Outcome {
+    ShellOpenResult returned;
+    std::vector<ShellOpenResult> toldLater;
+  };
+  static Outcome OpenToTheEnd(const std::string& file, const char* directory = nullptr) {
+    Outcome outcome;
+    const size_t watched = ShellOpenersWatched();
+    outcome.returned = ShellOpen(file.c_str(), directory, [&outcome](const ShellOpenResult& r) {
+      outcome.toldLater.push_back(r);
+    });
+    PumpUntilWatched(watched);
+    return outcome;
+  }
+  // Pumps the queue until only `watched` openers are still watched (a generous bound for
+  // a busy machine; a passing test never waits it out).
+  static void PumpUntilWatched(size_t watched) {
+    for (int i = 0; i < 3000 && ShellOpenersWatched() > watched; ++i) {
+      DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ShellOpenersWatched(), watched) << "an opener's end was never told";
+  }
+
   TempFolder dir_;
 };
 
@@ -82,11 +109,13 @@ TEST_F(OpenerTest, TargetArrivesAsOneUntouchedArgument) {
       {"log.txt", dir_ / "App", dir_ / "App/log.txt"},
   };
   for (const Case& c : cases) {
+    const size_t watched = ShellOpenersWatched();
     EXPECT_GT(ShellExecute(0, "Open", c.file.c_str(), nullptr,
                            c.directory.empty() ? nullptr : c.directory.c_str(), 1),
               32u)
         << c.file;
     EXPECT_EQ(Received(), std::vector<std::string>{c.expected}) << c.file;
+    PumpUntilWatched(watched);
   }
   EXPECT_FALSE(dir_.exists("pwned")) << "nothing was run through a shell";
 }
@@ -114,10 +143,67 @@ TEST_F(OpenerTest, Failures) {
              "echo out\nexit 3\n");
   chmod((dir_ / "noisy.sh").c_str(), 0755);
   SetShellOpener((dir_ / "noisy.sh").c_str());
-  ShellOpenResult failed = ShellOpen("https://example.org", nullptr);
-  EXPECT_EQ(failed.code, SE_ERR_NOASSOC);
-  EXPECT_EQ(failed.reason, (dir_ / "noisy.sh") + " ended with status 3");
+  Outcome failed = OpenToTheEnd("https://example.org");
+  EXPECT_GT(failed.returned.code, 32u) << "the opener started";
+  ASSERT_EQ(failed.toldLater.size(), 1u);
+  EXPECT_EQ(failed.toldLater[0].code, SE_ERR_NOASSOC);
+  EXPECT_EQ(failed.toldLater[0].reason, (dir_ / "noisy.sh") + " ended with status 3");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The opener is never waited for: ShellOpen returns while it still runs, and the queue is
+// pumped meanwhile. Its end is told however long it ran: a failing status as the reason,
+// once, an ending without a failure (it started a browser, or was one) not at all.
+TEST_F(OpenerTest, TheOpenersEndIsToldWhenItComesAndNeverWaitedFor) {
+  // An opener that runs until the test lets it end (the file "gate"), then ends as asked.
+  auto gated = [&](const std::string& name, const std::string& end) {
+    dir_.write(name, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n: > " + name +
+                         ".started\nwhile [ ! -e gate ]; do sleep 0.02; done\n" + end + "\n");
+    chmod((dir_ / name).c_str(), 0755);
+  };
+  struct Case {
+    const char* name;
+    const char* end;     // the opener's last command
+    std::string reason;  // the reason told; empty: nothing told
+  } cases[] = {
+      {"no-browser.sh", "exit 3", (dir_ / "no-browser.sh") + " ended with status 3"},
+      {"browser.sh", "exit 0", ""},
+      {"killed.sh", "kill -KILL $$", (dir_ / "killed.sh") + " ended with status 137"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "gate");
+    gated(c.name, c.end);
+    SetShellOpener((dir_ / c.name).c_str());
+    const size_t watched = ShellOpenersWatched();
+    std::vector<ShellOpenResult> told;
+    const ShellOpenResult started =
+        ShellOpen("https://example.org", nullptr,
+                  [&told](const ShellOpenResult& failure) { told.push_back(failure); });
+    EXPECT_GT(started.code, 32u);
+    EXPECT_EQ(ShellOpenersWatched(), watched + 1);
+    // The opener runs (it has started and waits at its gate) while the queue is pumped.
+    for (int i = 0; i < 1000 && !dir_.exists(std::string(c.name) + ".started"); ++i) {
+      DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(dir_.exists(std::string(c.name) + ".started"));
+    for (int i = 0; i < 10; ++i) {
+      DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(told.empty()) << "nothing is told while the opener runs";
+    EXPECT_EQ(ShellOpenersWatched(), watched + 1);
+    dir_.write("gate", "");
+    PumpUntilWatched(watched);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].code, SE_ERR_NOASSOC);
+      EXPECT_EQ(told[0].reason, c.reason);
+    }
+  }
 }
 
 // Without an opener set, the desktop's opener on $PATH: xdg-open, else "gio open"; a
@@ -160,18 +246,29 @@ TEST_F(OpenerTest, TheDesktopsOpenerOnThePathAndItsFailures) {
     fs::create_directories(dir_ / c.folder);
     for (auto& [name, status] : c.programs) standIn(c.folder, name, status);
     ScopedEnv path("PATH", (dir_ / c.folder).c_str());
-    const ShellOpenResult result = ShellOpen(target.c_str(), nullptr);
-    if (c.failure.empty())
-      EXPECT_GT(result.code, 32u);
-    else
-      EXPECT_LE(result.code, 32u);
-    EXPECT_EQ(result.reason, c.failure);
-    if (!c.received.empty()) EXPECT_EQ(Received(), c.received);
-    EXPECT_EQ(ShellExecute(0, "open", target.c_str(), nullptr, nullptr, 1) > 32, c.failure.empty());
+    const Outcome outcome = OpenToTheEnd(target);
+    // A failure is told once: at once when no opener is there, else at the opener's end.
+    std::string told;
+    if (outcome.returned.code <= 32) told = outcome.returned.reason;
+    for (const ShellOpenResult& later : outcome.toldLater) {
+      EXPECT_EQ(later.code, SE_ERR_NOASSOC);
+      told += later.reason;
+    }
+    EXPECT_EQ(told, c.failure);
+    EXPECT_EQ(outcome.returned.code > 32, !c.received.empty()) << "an opener was started";
+    EXPECT_LE(outcome.toldLater.size(), 1u);
+    if (!c.received.empty()) {
+      EXPECT_EQ(Received(), c.received);
+    }
+    // ShellExecute runs the same opener and tells only whether it started.
+    const size_t watched = ShellOpenersWatched();
+    EXPECT_EQ(ShellExecute(0, "open", target.c_str(), nullptr, nullptr, 1) > 32,
+              !c.received.empty());
     if (c.received.empty())
       EXPECT_FALSE(dir_.exists("argv.out"));
     else
       EXPECT_EQ(Received(), c.received) << "ShellExecute runs the same opener";
+    PumpUntilWatched(watched);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -384,14 +385,19 @@ TEST_F(AboutTest, EveryWayToTheWebSiteOpensTheSameSite) {
 }
 
 // On a desktop where nothing opens web addresses, Help > Home page and the tray's "Visit
-// web site" each say so in one box, naming the address and the reason, and the opener's
-// own lines reach no terminal.
+// web site" each say so in one box, naming the address and the reason, when the opener
+// gives up, however long it looks first (xdg-open takes seconds); the calculator answers
+// keys meanwhile, and the opener's own lines reach no terminal.
 TEST_F(AboutTest, ASiteThatDoesNotOpenIsToldInABox) {
   frmMain& main = StartProgram();
+  // It looks for browsers until the test lets it give up (the file "gate").
   const std::string script = app.path() + "/no-browser.sh";
   std::ofstream(script)
       << "#!/bin/sh\n"
+         "cd \"$(dirname \"$0\")\"\n"
          "for b in www-browser links lynx w3m; do echo \"$b: not found\" >&2; done\n"
+         "echo >> looking\n"
+         "while [ ! -e gate ]; do sleep 0.02; done\n"
          "exit 3\n";
   chmod(script.c_str(), 0755);
   win::SetShellOpener(script.c_str());
@@ -400,9 +406,35 @@ TEST_F(AboutTest, ASiteThatDoesNotOpenIsToldInABox) {
     boxes.push_back(request);
     return 1;
   };
+  // Pumps as the program's loop does, with the real time the openers need, until DONE.
+  auto advanceUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      hl::Advance(kStepMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+    return done();
+  };
   testing::internal::CaptureStderr();
+  const size_t watched = win::ShellOpenersWatched();
   main.ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuHelp, frmMain::kHelpHomePage);
   main.ucAlphaMenuBar1_MenuItemClick(frmMain::kMenuTray, frmMain::kTrayWebSite);
+  EXPECT_TRUE(advanceUntil([&] { return app.Read("looking") == "\n\n"; }))
+      << "both openers look for browsers";
+  // Both still look: the calculator takes keys (12, squared).
+  main.SetFocus();
+  hl::KeyPress('1');
+  hl::KeyPress('2');
+  hl::KeyDown(win::VK_CONTROL);
+  hl::KeyPress('2');
+  hl::KeyUp(win::VK_CONTROL);
+  Settle(100);
+  EXPECT_EQ(main.pDisplayText(), "144");
+  EXPECT_TRUE(boxes.empty()) << "nothing is told while the openers look";
+  EXPECT_EQ(win::ShellOpenersWatched(), watched + 2);
+
+  app.Write("gate", "");
+  EXPECT_TRUE(advanceUntil([&] { return boxes.size() >= 2; }));
+  EXPECT_TRUE(advanceUntil([&] { return win::ShellOpenersWatched() == watched; }));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   win::SetShellOpener(nullptr);
   ASSERT_EQ(boxes.size(), 2u);
@@ -411,6 +443,47 @@ TEST_F(AboutTest, ASiteThatDoesNotOpenIsToldInABox) {
                               "\r\n\r\n" + script + " ended with status 3.");
     EXPECT_EQ(box.style, 48) << "an exclamation box";
   }
+}
+
+// A link of the About window that does not open is told when the opener gives up: in the
+// main window's box when the About window has closed by then.
+TEST_F(AboutTest, ALinkThatFailsAfterItsWindowClosedIsToldByTheMainWindow) {
+  frmMain& main = StartProgram();
+  frmAbout& about = OpenAbout(main);
+  const std::string script = app.path() + "/no-mail.sh";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "cd \"$(dirname \"$0\")\"\n"
+                           ": > looking\n"
+                           "while [ ! -e gate ]; do sleep 0.02; done\n"
+                           "exit 4\n";
+  chmod(script.c_str(), 0755);
+  win::SetShellOpener(script.c_str());
+  std::vector<MessageBoxRequest> boxes;
+  main.ShowMessageBox = [&boxes](const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    return 1;
+  };
+  const size_t watched = win::ShellOpenersWatched();
+  ClickOn(about.LblHyperLinkMail);
+  for (int i = 0; i < 3000 && !app.Exists("looking"); ++i) {
+    hl::Advance(kStepMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
+  ASSERT_TRUE(app.Exists("looking"));
+  hl::KeyPress(win::VK_ESCAPE);
+  Settle();
+  ASSERT_EQ(vb::Forms::Find("frmAbout"), nullptr) << "the About window closed";
+  app.Write("gate", "");
+  for (int i = 0; i < 3000 && win::ShellOpenersWatched() > watched; ++i) {
+    hl::Advance(kStepMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
+  win::SetShellOpener(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt, "Orvel Calculator cannot open\r\nmailto:" +
+                                 std::string(frmAbout::kMailAddress) + "\r\n\r\n" + script +
+                                 " ended with status 4.");
+  EXPECT_EQ(boxes[0].style, 48);
 }
 
 // Help > "Help..." and F1 show a box that says where the help is (the manual page).
