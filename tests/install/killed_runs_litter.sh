@@ -17,18 +17,20 @@ if [ -z "${ORVEL_OWN_TMP:-}" ]; then
 fi
 mount -t tmpfs -o size=256m tmpfs /tmp || skip "cannot mount a tmpfs on /tmp"
 work=$(mktemp -d /tmp/work.XXXXXX)
-home="$work/home"
+homes="$work/homes"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  umount "$home" 2>/dev/null
+  umount "$homes" 2>/dev/null
 }
 trap cleanup EXIT
 case=setup
 fail() { echo "FAIL ($case): $*"; exit 1; }
-# What runs of the program left in /tmp.
-litter() { (cd /tmp && ls -d orvelcalc-* 2>/dev/null; ls -A orvelcalc-* 2>/dev/null) | tr '\n' ' '; }
+# What runs of the program left in /tmp: its folders there, and what this user's holds.
+litter() {
+  (cd /tmp && ls -d orvelcalc-* 2>/dev/null; ls -A "orvelcalc-$(id -u)" 2>/dev/null) | tr '\n' ' '
+}
 
 # Polls a condition for up to 120 s (a busy machine starts slowly).
 poll() {
@@ -40,17 +42,26 @@ poll() {
   return 1
 }
 
-mkdir -p "$home" "$work/config"
-mount -t tmpfs -o size=1m tmpfs "$home" || skip "cannot mount a tmpfs"
-printf '[General]\r\nDigitGrouping=1\r\n' >"$home/OrvelCalc.ini"
-mount -o remount,ro "$home" || fail "cannot make the program folder read-only"
-run() { env -u XDG_RUNTIME_DIR -u TMPDIR ORVELCALC_HOME="$home" XDG_CONFIG_HOME="$work/config" "$@"; }
+# Each run has a program folder of its own (so that each has a lock file and a socket of
+# its own), all on one read-only file system.
+mkdir -p "$homes" "$work/config"
+mount -t tmpfs -o size=4m tmpfs "$homes" || skip "cannot mount a tmpfs"
+for name in $(seq 30) next; do
+  mkdir "$homes/$name" "$homes/$name/Skins"
+  printf '[General]\r\nDigitGrouping=1\r\n[Log]\r\nEnabled=0\r\n' >"$homes/$name/OrvelCalc.ini"
+  printf 'earlier 1+1=2' >"$homes/$name/log.txt"
+done
+mount -o remount,ro "$homes" || fail "cannot make the program folders read-only"
+# The environment of a run on program folder $1: no runtime folder and no TMPDIR, so that
+# all goes to /tmp. (env runs the driver in its own process, so that $! is the run's.)
+run() { run=(env -u XDG_RUNTIME_DIR -u TMPDIR ORVELCALC_HOME="$homes/$1" XDG_CONFIG_HOME="$work/config"); }
 
 case=killed
 for i in $(seq 30); do
   out="$work/run-$i.out"
   mkfifo "$work/in-$i"
-  run "$driver" - <"$work/in-$i" >"$out" 2>"$work/run-$i.err" &
+  run "$i"
+  "${run[@]}" "$driver" - <"$work/in-$i" >"$out" 2>"$work/run-$i.err" &
   pid=$!
   pids+=("$pid")
   exec {feed}>"$work/in-$i"
@@ -66,7 +77,8 @@ for i in $(seq 30); do
   wait "$pid" 2>/dev/null
   exec {feed}>&-
 done
-# The last run, killed once started, left its lock, its socket and its skin folder.
+# The last run, killed once started, left its lock, its socket and its skin folder (each
+# start removed what the runs before it left).
 left=$(litter)
 case "$left" in *program-*.lock*) ;; *) fail "no lock file of the killed runs: $left" ;; esac
 case "$left" in *.sock*) ;; *) fail "no socket of the killed runs: $left" ;; esac
@@ -74,7 +86,8 @@ case "$left" in *orvelcalc-skin-*) ;; *) fail "no skin folder of the killed runs
 echo "ok: the killed runs left $left"
 
 case="next start"
-printf 'start\nquit\n' | run timeout 120 "$driver" - >"$work/next.out" 2>"$work/next.err" ||
+run next
+printf 'start\nquit\n' | "${run[@]}" timeout 120 "$driver" - >"$work/next.out" 2>"$work/next.err" ||
   fail "the next start ended with status $?: $(cat "$work/next.err")"
 left=$(litter)
 [ -z "$left" ] || fail "left in /tmp: $left"
