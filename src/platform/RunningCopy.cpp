@@ -275,9 +275,8 @@ bool nobodyAt(const std::string& path) {
   if (fd < 0) return false;
   sockaddr_un address;
   const socklen_t length = addressOf(path, address);
-  const bool refused =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 &&
-      errno == ECONNREFUSED;
+  const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 &&
+                       errno == ECONNREFUSED;
   ::close(fd);
   if (!refused) return false;
   const std::vector<std::string> bound = boundSocketPaths();

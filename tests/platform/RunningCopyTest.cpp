@@ -241,7 +241,8 @@ TEST(RunningCopy, ASocketFileThatWentIsMadeAgain) {
        }},
   };
   std::vector<std::string> told;
-  ASSERT_TRUE(win::AnswerAsRunningCopy(name, [&](const std::string& path) { told.push_back(path); }));
+  ASSERT_TRUE(
+      win::AnswerAsRunningCopy(name, [&](const std::string& path) { told.push_back(path); }));
   const std::string path = win::RunningCopyListeningPath();
   ASSERT_EQ(told, std::vector<std::string>{path});
   for (const auto& c : cases) {

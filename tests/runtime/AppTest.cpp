@@ -628,7 +628,8 @@ TEST(App, AStartRemovesOnlyTheLocksAndSocketsNoLivingCopyHolds) {
   ASSERT_TRUE(Recorded(start.runtime));
   const std::string livingSocket = RecordedSocket(start.runtime);
   ASSERT_FALSE(livingSocket.empty());
-  const std::string own = win::MakePrivateFolder(start.shared.path, win::ProgramRuntimeFolderName());
+  const std::string own =
+      win::MakePrivateFolder(start.shared.path, win::ProgramRuntimeFolderName());
   ASSERT_FALSE(own.empty());
   const std::string uid = std::to_string(::getuid());
   // What killed runs left.

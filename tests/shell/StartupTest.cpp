@@ -578,11 +578,15 @@ TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
     // What had the name is kept whole under the new one, a link as the link.
     std::vector<std::string> kept;
     for (const auto& e : fs::directory_iterator(app.path()))
-      if (e.path().filename().string().starts_with("OrvelCalc.ini not a file ")) kept.push_back(e.path());
+      if (e.path().filename().string().starts_with("OrvelCalc.ini not a file "))
+        kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
     const fs::file_status status = fs::symlink_status(kept[0]);
-    if (std::string_view(c.what) == "a pipe") EXPECT_TRUE(fs::is_fifo(status));
-    else EXPECT_EQ(app.Read(fs::path(kept[0]).filename().string() + "/inside.txt"), "the folder's own");
+    if (std::string_view(c.what) == "a pipe")
+      EXPECT_TRUE(fs::is_fifo(status));
+    else
+      EXPECT_EQ(app.Read(fs::path(kept[0]).filename().string() + "/inside.txt"),
+                "the folder's own");
     if (std::string_view(c.what) == "a link to a folder") EXPECT_TRUE(fs::is_symlink(status));
     // The run's settings reach a file of the settings file's name.
     EXPECT_TRUE(mINISettingsManage::WriteSetting("General", "Note", "saved"));
