@@ -562,8 +562,9 @@ TEST(App, ACopyIsFoundWhateverBecameOfItsSocket) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartPlaces start;
-    if (!c.writableFolder)
+    if (!c.writableFolder) {
       ASSERT_EQ(::mkdir((start.home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+    }
     const std::string lockFolder = c.writableFolder ? start.home : start.shared.path;
     RunningStart running(start.environment);
     ASSERT_TRUE(Recorded(lockFolder));

@@ -582,12 +582,13 @@ TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
         kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
     const fs::file_status status = fs::symlink_status(kept[0]);
-    if (std::string_view(c.what) == "a pipe")
-      EXPECT_TRUE(fs::is_fifo(status));
-    else
+    const bool pipe = std::string_view(c.what) == "a pipe";
+    EXPECT_EQ(fs::is_fifo(status), pipe);
+    if (!pipe) {
       EXPECT_EQ(app.Read(fs::path(kept[0]).filename().string() + "/inside.txt"),
                 "the folder's own");
-    if (std::string_view(c.what) == "a link to a folder") EXPECT_TRUE(fs::is_symlink(status));
+    }
+    EXPECT_EQ(fs::is_symlink(status), std::string_view(c.what) == "a link to a folder");
     // The run's settings reach a file of the settings file's name.
     EXPECT_TRUE(mINISettingsManage::WriteSetting("General", "Note", "saved"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
