@@ -547,8 +547,11 @@ class frmMain : public vb::Form {
   void ClearUnfinishedSaves();
   // A settings file larger than the settings reader takes would be ignored and never
   // written again: it is kept as "OrvelCalc.ini too large <date>.txt" beside it, which
-  // standard error tells, and the run starts with fresh settings that it saves.
-  void SetAsideOversizedSettings();
+  // standard error tells, and the run starts with fresh settings that it saves. A folder
+  // (or anything else that is no file) with the settings file's name is kept as
+  // "OrvelCalc.ini not a file <date>" (SetAsideNonFileSettings) in the same way.
+  void SetAsideUnusableSettings();
+  void SetAsideNonFileSettings(const std::string& path, bool folder);
   // Tells the person at the start, on standard error and in the system's message box: what
   // happened (with its reason) and, on the box's second line, what becomes of it.
   void TellAtStart(const std::string& what, const std::string& outcome);

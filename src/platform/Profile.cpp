@@ -78,7 +78,10 @@ LoadResult Load(const std::string& path, std::shared_ptr<const IniDocument>& doc
   if (!ReadWholeFile(path, bytes, kMaxProfileBytes, &error)) {
     g_cache.erase(path);
     doc = std::make_shared<IniDocument>();
-    return error == ENOENT || error == ENOTDIR ? LoadResult::Missing : LoadResult::Failed;
+    // A folder in the file's place holds no settings; a write to it is tried (and fails,
+    // which keeps its changes as unsaved and says why) rather than dropped unseen.
+    return error == ENOENT || error == ENOTDIR || error == EISDIR ? LoadResult::Missing
+                                                                  : LoadResult::Failed;
   }
   doc = std::make_shared<IniDocument>(IniDocument::Parse(bytes));
   // Cache only when the file did not change while it was read.

@@ -1,5 +1,6 @@
 #include "platform/RunningCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,9 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/PrivateFolder.h"
@@ -37,10 +41,21 @@ constexpr int kAskSliceMs = 50;
 // The socket file's name in its folder: the shared name and this ending.
 constexpr std::string_view kSocketSuffix = ".sock";
 
+// How often the running copy looks whether its socket file is still there: a cleaner of
+// temporary files, or a person, may remove it (or its folder) under a copy that runs for
+// days, and no later start could reach the copy then.
+constexpr auto kCheckSocketEvery = std::chrono::milliseconds(500);
+
 int g_listening = -1;
 std::string g_listeningPath;
 std::string g_listeningName;
+// The socket file as it was bound (its device and inode), to tell it from whatever takes
+// its place.
+dev_t g_listeningDev = 0;
+ino_t g_listeningIno = 0;
+std::function<void(const std::string&)> g_onPlace;
 std::chrono::steady_clock::time_point g_lastLook{};
+std::chrono::steady_clock::time_point g_lastCheck{};
 
 bool fitsAddress(const std::string& path) {
   return !path.empty() && path.size() < sizeof(sockaddr_un{}.sun_path);
@@ -106,8 +121,13 @@ std::string RunningCopySocketPath(const std::string& name) {
   return paths.empty() ? "" : paths.front();
 }
 
-bool AnswerAsRunningCopy(const std::string& name) {
-  StopAnsweringAsRunningCopy();
+namespace {
+
+// Binds and listens under `name` at the first of its places that serves; the listening
+// socket and its path, or -1 when none does. The caller holds the one-copy lock, so a
+// socket file at the path is one an earlier copy of this folder left (or this copy's own,
+// gone dead): it goes.
+int listenAtFirstPlace(const std::string& name, std::string& listeningPath) {
   // The folder may be shared with a copy of another program folder, which removes it as
   // it ends when it is empty: made again and bound again then. A place that cannot take
   // the socket (a runtime folder that cannot be written) gives way to the next.
@@ -126,9 +146,7 @@ bool AnswerAsRunningCopy(const std::string& name) {
       sockaddr_un address;
       const socklen_t length = addressOf(path, address);
       const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      if (fd < 0) return false;
-      // Only the copy that holds the one-copy lock listens, so a socket file at the path is
-      // one an earlier copy left when it was killed: it goes.
+      if (fd < 0) return -1;
       ::unlink(path.c_str());
       // The socket file is this user's alone too (its folder already is).
       const mode_t mask = ::umask(077);
@@ -136,18 +154,63 @@ bool AnswerAsRunningCopy(const std::string& name) {
       const int error = errno;
       ::umask(mask);
       if (bound && ::listen(fd, kListenBacklog) == 0) {
-        g_listening = fd;
-        g_listeningPath = path;
-        g_listeningName = name;
-        return true;
+        listeningPath = path;
+        return fd;
       }
       if (bound) ::unlink(path.c_str());
       ::close(fd);
       if (!bound && error == ENOENT) folderWent = true;
     }
-    if (!folderWent) return false;
+    if (!folderWent) return -1;
   }
-  return false;
+  return -1;
+}
+
+// Takes `fd`, listening at `path`, as the socket this copy answers at, and tells the
+// caller where that is.
+void takeListening(int fd, const std::string& path, const std::string& name) {
+  g_listening = fd;
+  g_listeningPath = path;
+  g_listeningName = name;
+  struct stat file {};
+  const bool known = ::lstat(path.c_str(), &file) == 0;
+  g_listeningDev = known ? file.st_dev : 0;
+  g_listeningIno = known ? file.st_ino : 0;
+  g_lastCheck = std::chrono::steady_clock::now();
+  if (g_onPlace) g_onPlace(path);
+}
+
+// Makes the socket again when its file went (removed, or its folder with it) or was
+// replaced: a later start finds the copy only through it. The name is this copy's, in a
+// folder of this user's alone, and this copy holds the one-copy lock: whatever else took
+// the place (a file, a listener of this user's that is no copy holding the lock) gives way.
+void keepSocketFile() {
+  const auto now = std::chrono::steady_clock::now();
+  if (g_listening < 0 || now - g_lastCheck < kCheckSocketEvery) return;
+  g_lastCheck = now;
+  struct stat file {};
+  if (::lstat(g_listeningPath.c_str(), &file) == 0 && file.st_dev == g_listeningDev &&
+      file.st_ino == g_listeningIno)
+    return;  // still its own
+  std::string path;
+  const int fd = listenAtFirstPlace(g_listeningName, path);
+  if (fd < 0) return;  // tried again at the next check
+  // The old socket is reachable by no name any more: callers waiting on it call again.
+  ::close(g_listening);
+  takeListening(fd, path, g_listeningName);
+}
+
+}  // namespace
+
+bool AnswerAsRunningCopy(const std::string& name,
+                         const std::function<void(const std::string&)>& onPlace) {
+  StopAnsweringAsRunningCopy();
+  g_onPlace = onPlace;
+  std::string path;
+  const int fd = listenAtFirstPlace(name, path);
+  if (fd < 0) return false;
+  takeListening(fd, path, name);
+  return true;
 }
 
 std::string RunningCopyListeningPath() {
@@ -157,6 +220,7 @@ std::string RunningCopyListeningPath() {
 void StopAnsweringAsRunningCopy() {
   if (g_listening >= 0) ::close(g_listening);
   g_listening = -1;
+  g_onPlace = nullptr;
   if (!g_listeningPath.empty()) {
     ::unlink(g_listeningPath.c_str());
     // The folder goes too when nothing else is in it.
@@ -167,11 +231,94 @@ void StopAnsweringAsRunningCopy() {
   g_listeningPath.clear();
 }
 
+namespace {
+
+// Whether `name` is a socket file's name of this program: "orvelcalc-<uid>-<device>-<inode>"
+// and the ending.
+bool IsSocketFileName(std::string_view name) {
+  const std::string prefix = ProgramRuntimeFolderName() + "-";
+  if (!name.starts_with(prefix) || !name.ends_with(kSocketSuffix)) return false;
+  const std::string_view middle =
+      name.substr(prefix.size(), name.size() - prefix.size() - kSocketSuffix.size());
+  const size_t dash = middle.find('-');
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(middle.substr(0, dash)) &&
+         digits(middle.substr(dash + 1));
+}
+
+// The paths local sockets are bound to in this network's table ("Num: RefCount Protocol
+// Flags Type St Inode Path"): a socket is listed from its bind on, before it listens.
+std::vector<std::string> boundSocketPaths() {
+  std::vector<std::string> paths;
+  FILE* table = std::fopen("/proc/net/unix", "re");
+  if (!table) return paths;
+  char line[4096 + 128];
+  while (std::fgets(line, sizeof line, table)) {
+    const char* slash = std::strchr(line, '/');
+    if (!slash) continue;
+    std::string path(slash);
+    while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
+    paths.push_back(std::move(path));
+  }
+  std::fclose(table);
+  return paths;
+}
+
+// Whether no process listens at, or is bound to, the socket file at `path`: connecting is
+// refused, and then no socket of the table has its path (a copy that has bound it but
+// does not listen yet has one; read after the refusal, so that a copy binding it meanwhile
+// is seen).
+bool nobodyAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address;
+  const socklen_t length = addressOf(path, address);
+  const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 &&
+                       errno == ECONNREFUSED;
+  ::close(fd);
+  if (!refused) return false;
+  const std::vector<std::string> bound = boundSocketPaths();
+  return std::find(bound.begin(), bound.end(), path) == bound.end();
+}
+
+}  // namespace
+
+int RemoveAbandonedSocketFiles() {
+  int removed = 0;
+  for (const std::string& base : ProgramRuntimeBases()) {
+    for (const std::string& folder : OwnPrivateFolders(base, ProgramRuntimeFolderName())) {
+      DIR* dir = ::opendir(folder.c_str());
+      if (!dir) continue;
+      bool any = false;
+      while (const dirent* entry = ::readdir(dir)) {
+        if (!IsSocketFileName(entry->d_name)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat file {};
+        // Only this user's sockets, never through a link; this copy's own is alive.
+        if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISSOCK(file.st_mode) || file.st_uid != ::getuid() || !fitsAddress(path) ||
+            path == RunningCopyListeningPath() || !nobodyAt(path))
+          continue;
+        // Removing an entry while reading the folder is allowed; it is not seen again.
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+        any = true;
+      }
+      ::closedir(dir);
+      // The folder goes when that left it empty (any copy that needs it makes it again).
+      if (any) ::rmdir(folder.c_str());
+    }
+  }
+  return removed;
+}
+
 void detail::answerWaitingCopies() {
   if (g_listening < 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - g_lastLook < kAnswerEvery) return;
   g_lastLook = now;
+  keepSocketFile();
   const std::string answer =
       std::string(kAnswer) + std::to_string(long(::getpid())) + " " + g_listeningName + "\n";
   for (;;) {
@@ -197,7 +344,17 @@ struct Call {
   int fd = -1;
   long pid = 0;
   std::string heard;
+  std::pair<dev_t, ino_t> file{};  // the socket file called
 };
+
+// The socket file at a place now (its device and inode; zeros when there is none): a
+// place whose file changed since it was called (the copy made its socket again there) is
+// called anew.
+std::pair<dev_t, ino_t> fileAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino};
+}
 
 // Whether `answer` (a whole line) is a copy's of this program answering under `name`: the
 // text, a process id, the name. A listener that says anything else is none.
@@ -274,7 +431,8 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
   RunningCopyReply reply;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   std::vector<Call> calls;              // open, in the order their places were called
-  std::vector<std::string> passedOver;  // places where a listener answered as none
+  // Places where a listener answered as none, with the file that was there.
+  std::vector<std::pair<std::string, std::pair<dev_t, ino_t>>> passedOver;
   bool foreign = false;
   long silent = 0;  // a copy of this user's that was called and has not answered yet
   // Every wait below is a slice of the time left: nothing here blocks longer (a listener
@@ -289,12 +447,15 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
     }
     // Looked up again every time: a copy still starting may not listen yet.
     for (const std::string& path : placesToCall(name, hinted)) {
-      auto same = [&](const Call& c) { return c.path == path; };
-      if (std::find(passedOver.begin(), passedOver.end(), path) != passedOver.end() ||
+      const std::pair<dev_t, ino_t> file = fileAt(path);
+      auto same = [&](const Call& c) { return c.path == path && c.file == file; };
+      if (std::find(passedOver.begin(), passedOver.end(), std::pair(path, file)) !=
+              passedOver.end() ||
           std::any_of(calls.begin(), calls.end(), same))
         continue;
       if (auto call = callPlace(path, foreign)) {
         if (silent == 0) silent = call->pid;
+        call->file = file;
         calls.push_back(std::move(*call));
       }
     }
@@ -316,7 +477,7 @@ RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
       // A listener that says something else is no copy of this program for this name:
       // passed over for the other places, and its process is not the one named.
       if (wrong) {
-        passedOver.push_back(calls[i].path);
+        passedOver.emplace_back(calls[i].path, calls[i].file);
         if (silent == calls[i].pid) silent = 0;
       }
       ::close(calls[i].fd);

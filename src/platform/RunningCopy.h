@@ -29,8 +29,11 @@ namespace win {
 
 // Starts answering under `name` as the copy that runs (again after a stop); the caller
 // holds the one-copy lock, so a socket file an earlier copy left is replaced. False when
-// the socket cannot be made.
-bool AnswerAsRunningCopy(const std::string& name);
+// the socket cannot be made. While it answers, the copy looks now and then whether its
+// socket file is still there; one that went (a cleaner of temporary files removed it, or
+// its folder) is made again. `onPlace` hears the socket's path every time it is made.
+bool AnswerAsRunningCopy(const std::string& name,
+                         const std::function<void(const std::string&)>& onPlace = {});
 // The socket file this copy listens at; empty when it does not listen.
 std::string RunningCopyListeningPath();
 // Stops answering (the socket is closed, its file and, when empty, its folder removed).
@@ -53,6 +56,11 @@ struct RunningCopyReply {
 RunningCopyReply AskRunningCopy(const std::string& name, DWORD waitMs,
                                 const std::function<bool()>& keepWaiting,
                                 const std::function<std::vector<std::string>()>& hinted = {});
+
+// Removes the socket files of this program in this user's socket folders (in the runtime
+// folder and the shared place) that no process listens at or is bound to: those of copies
+// that were killed. Links, other users' files and other names stay. Returns how many went.
+int RemoveAbandonedSocketFiles();
 
 // The socket file a copy answering under `name` listens at (in the first of its places
 // whose folder is there); empty when there is none.

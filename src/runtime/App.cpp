@@ -1,5 +1,6 @@
 #include "runtime/App.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/LockHolder.h"
@@ -239,13 +241,66 @@ void ReleaseFolder() {
   FolderLock() = -1;
 }
 
+// Whether `name` is a lock file's name in the shared place (SharedLockFileName).
+bool IsSharedLockFileName(std::string_view name) {
+  constexpr std::string_view kPrefix = "program-", kSuffix = ".lock";
+  constexpr size_t kHexDigits = 16;
+  if (name.size() != kPrefix.size() + kHexDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix))
+    return false;
+  return name.substr(kPrefix.size(), kHexDigits).find_first_not_of("0123456789abcdef") ==
+         std::string_view::npos;
+}
+
+// Removes the lock files in this user's folders in the shared place that no process holds:
+// those of runs that were killed (a run removes its own as it ends). Each is taken as a
+// claim takes it and removed while held, so that a start claiming it at the same moment
+// either sees it held, or finds it gone and makes it anew (InstanceLock). Links, other
+// users' files and other names stay. The folders go when that leaves them empty.
+void RemoveAbandonedLockFiles() {
+  const std::string name = "orvelcalc-" + std::to_string(::getuid());
+  for (const std::string& folder : win::OwnPrivateFolders(win::SharedTempFolder(), name)) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (!IsSharedLockFileName(entry->d_name)) continue;
+      const int fd = ::openat(::dirfd(dir), entry->d_name,
+                              O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) continue;
+      struct stat file {};
+      struct stat now {};
+      // Held by another claim (a living copy, or this run's own) when the lock is not free.
+      if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::getuid() &&
+          ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          ::fstatat(::dirfd(dir), entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+          now.st_dev == file.st_dev && now.st_ino == file.st_ino &&
+          ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+        any = true;
+      ::close(fd);
+    }
+    ::closedir(dir);
+    if (any) ::rmdir(folder.c_str());
+  }
+}
+
+// What runs that were killed left in this user's folders for locks and sockets.
+void RemoveAbandonedRunFiles() {
+  RemoveAbandonedLockFiles();
+  win::RemoveAbandonedSocketFiles();
+}
+
 // Takes a claim that holds the lock as the run's, and answers later instances under it.
 void HoldLock(std::unique_ptr<InstanceLock> lock) {
   RunLock() = std::move(lock);
   if (!RunLock()->Holds()) return;
+  // What killed runs left in this user's folders for locks and sockets goes first.
+  RemoveAbandonedRunFiles();
   // Later instances learn from the lock file where this one answers, whatever their
-  // environment.
-  if (win::AnswerAsRunningCopy(RunName())) RunLock()->Record(win::RunningCopyListeningPath());
+  // environment; a socket made again (its file was removed) is recorded again.
+  win::AnswerAsRunningCopy(RunName(), [](const std::string& path) {
+    if (RunLock() && RunLock()->Holds()) RunLock()->Record(path);
+  });
   // A process that ends without ReleaseRunLock (the driver, a test) leaves no socket
   // file or lock folder behind either.
   static const bool released = std::atexit([] { ReleaseRunLock(); }) == 0;
@@ -294,6 +349,17 @@ bool PrevInstance() {
   return lock->PrevInstance();
 }
 
+namespace {
+
+// The process that holds the run's lock: the program folder's, else the lock file's; 0
+// when none is seen.
+long HolderOfTheRun() {
+  if (const long holder = win::LockHolder(Path()); holder > 0) return holder;
+  return RunLock() ? win::LockHolder(RunLock()->FilePath()) : 0;
+}
+
+}  // namespace
+
 RunningInstanceReply AskRunningInstance(unsigned waitMs) {
   RunningInstanceReply reply;
   if (!PrevInstance()) {
@@ -314,12 +380,12 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
     if (claim->PrevInstance()) recordedAt = claim->Recorded();
     return true;
   };
-  // Where to call: the record, and, when only the folder is held (its lock file was
-  // replaced or removed, so the record says nothing), where the folder's holder listens,
-  // whatever the environment it was started from.
+  // Where to call: the record, and where the process that holds the lock listens,
+  // whatever the environment it was started from (the record says nothing when the lock
+  // file was replaced or removed, and may name a place another process took since).
   auto hinted = [&recordedAt] {
     std::vector<std::string> places{recordedAt};
-    const long holder = FolderHeldElsewhere() ? win::LockHolder(Path()) : 0;
+    const long holder = HolderOfTheRun();
     if (holder > 0) {
       for (std::string& path : win::ListeningSocketPaths(holder)) places.push_back(std::move(path));
     }
@@ -328,17 +394,18 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
   const win::RunningCopyReply asked = win::AskRunningCopy(name, waitMs, stillHeld, hinted);
   reply.answered = asked.answered;
   reply.gone = asked.gone;
-  reply.pid = asked.pid;
   reply.foreign = asked.foreign;
-  if (!asked.answered && !asked.gone && asked.pid == 0 && FolderHeldElsewhere() &&
-      !win::SessionEndRequested()) {
-    // Only the folder was held, and nothing answered: a copy of this program that holds it
-    // (stopped, or hanging) is one that runs and does not answer.
-    const long holder = win::LockHolder(Path());
-    if (holder > 0 && win::RunsThisProgram(holder)) {
-      reply.pid = holder;
-      return reply;
-    }
+  reply.pid = asked.answered ? asked.pid : 0;
+  if (asked.answered || asked.gone || win::SessionEndRequested()) return reply;
+  // Nothing answered as the copy. The copy that runs is the process that holds the lock;
+  // it alone is named as the one that does not answer (stopped, or hanging), never a
+  // listener that took its place.
+  const long holder = HolderOfTheRun();
+  if (holder > 0 && win::RunsThisProgram(holder)) {
+    reply.pid = holder;
+    return reply;
+  }
+  if (FolderHeldElsewhere() && asked.pid == 0) {
     // What holds the folder is no copy of this program: this instance runs, on the lock
     // file alone.
     std::unique_ptr<InstanceLock> claim = ClaimFile();

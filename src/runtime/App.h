@@ -40,6 +40,9 @@ class InstanceLock {
   bool Record(const std::string& line);
   std::string Recorded() const;
 
+  // The lock file's path.
+  const std::string& FilePath() const { return path_; }
+
   // The lock file's name in the folder.
   static constexpr const char* kFileName = ".orvelcalc.lock";
   // The most of the lock file a later claim reads back.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -24,6 +25,16 @@ namespace {
 // a start looking at the folder meanwhile never finds it unlocked).
 constexpr std::string_view kLockName = mSkinUnpacker::kInUseMarkName;
 constexpr const char* kLockDraftName = ".in-use.draft";
+
+// How long after its last change a folder without its lock file may still be one whose run
+// is about to lock it: the run does so at once after making it, so this is far more than a
+// busy machine ever delays it.
+constexpr time_t kUnlockedFolderAge = 60;
+
+bool IsOlderThan(const struct stat& st, time_t seconds) {
+  const time_t now = ::time(nullptr);
+  return now > st.st_mtime && now - st.st_mtime > seconds;
+}
 
 // A noted place: a link of this name (and the place's hash) to it in the note folder.
 constexpr std::string_view kNotePrefix = "skin-base-";
@@ -83,6 +94,17 @@ void ForgetWhenEmpty(const std::string& base, const std::string& note) {
 }  // namespace
 
 bool HoldWhileRunning(const std::string& folder) {
+  // The folder itself first: from here a look sees it in use even before its lock file
+  // is there. A start that looks at it meanwhile holds that lock only for its look.
+  const int self = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (self < 0) return false;
+  int locked = -1;
+  while ((locked = ::flock(self, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    ::close(self);
+    return false;
+  }
   const std::string draft = folder + "/" + kLockDraftName;
   // Kept open, and so locked, until the process ends; never handed to a program it starts.
   const int fd = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -116,6 +138,12 @@ int RemoveAbandoned(const std::string& base) {
         ::openat(folder, std::string(kLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     // The lock is free only when the run that held it has ended.
     if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) abandoned.emplace_back(name);
+    // No lock file: a run killed between making the folder and locking it, or one in that
+    // moment now. A run locks the folder itself at once, so one whose folder is free long
+    // after it was made is gone.
+    else if (lock < 0 && errno == ENOENT && IsOlderThan(st, kUnlockedFolderAge) &&
+             ::flock(folder, LOCK_EX | LOCK_NB) == 0)
+      abandoned.emplace_back(name);
     if (lock >= 0) ::close(lock);
     ::close(folder);
   }

@@ -14,15 +14,16 @@ namespace PrivateSkinFolders {
 // The start of every such folder's name.
 inline constexpr std::string_view kNamePrefix = "orvelcalc-skin-";
 
-// Takes the lock of the folder (made by this run) until the process ends. False when it
-// could not be taken; the folder then looks abandoned to no later start, which leaves
-// folders without a lock alone.
+// Takes the lock of the folder (made by this run) until the process ends: the folder
+// itself is locked at once, then its lock file is made. False when it could not be taken.
 bool HoldWhileRunning(const std::string& folder);
 
 // Removes the folders in `base` whose names start with kNamePrefix, that belong to this
-// user and are reachable by nobody else, and whose lock no running process holds. Folders
-// without a lock (a run that had not taken it yet) and everything else stay; nothing is
-// followed through a link. Returns how many were removed.
+// user and are reachable by nobody else, and whose lock no running process holds. A folder
+// without its lock file (a run killed between making and locking it) goes once it is a
+// minute old and nobody holds the folder itself; a younger one (a run that is taking its
+// lock now) and everything else stay; nothing is followed through a link. Returns how
+// many were removed.
 int RemoveAbandoned(const std::string& base);
 
 // A start looks for such folders in the places its own environment names; one started

@@ -83,6 +83,8 @@ constexpr std::string_view kStartupErrorText =
 
 // The name a settings file too large to read is kept under (then the date, ".txt").
 constexpr std::string_view kOversizedSettingsPrefix = "OrvelCalc.ini too large ";
+// The name what is no file but has the settings file's name is kept under (then the date).
+constexpr std::string_view kNonFileSettingsPrefix = "OrvelCalc.ini not a file ";
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.
@@ -208,7 +210,7 @@ void frmMain::Form_Load() {
   m_SettingsPending = true;
   m_SatellitesPending = true;
   m_LogLoadPending = true;
-  SetAsideOversizedSettings();
+  SetAsideUnusableSettings();
 
   // 2.-3. Services, then the splash window (it shows itself with "Loading...").
   mSkinModule::InitializeSkinModule();
@@ -574,15 +576,20 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   return true;
 }
 
-void frmMain::SetAsideOversizedSettings() {
+void frmMain::SetAsideUnusableSettings() {
   const std::string path = win::ResolvePath(mINISettingsManage::SettingsFilePath());
   struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  // What the name leads to: a link to a file is that file (the saves keep the link).
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    SetAsideNonFileSettings(path, S_ISDIR(target.st_mode));
+    return;
+  }
   // A file that would grow past the reader's limit at this run's save is as good as one
   // over it: its changes could never be written.
   constexpr uint64_t kLargestKept = win::kMaxProfileFileBytes - win::kProfileGrowthRoomBytes;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) <= kLargestKept)
-    return;
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) <= kLargestKept) return;
   const bool unreadable = static_cast<uint64_t>(st.st_size) > win::kMaxProfileFileBytes;
   const std::string why = unreadable ? "is larger than " +
                                            std::to_string(win::kMaxProfileFileBytes >> 20) +
@@ -598,6 +605,27 @@ void frmMain::SetAsideOversizedSettings() {
     TellAtStart("The settings file " + path + " " + why + ";",
                 "it is kept as \"" + kept + "\" (or a numbered name like it) in " + folder +
                     ", and the program starts with fresh settings.");
+  } else {
+    const std::string error = std::strerror(errno);
+    TellAtStart(
+        "The settings file " + path + " " + why + ", nor can it be kept aside (" + error + "):",
+        "the settings of this run cannot be saved.");
+  }
+}
+
+void frmMain::SetAsideNonFileSettings(const std::string& path, bool folder) {
+  // Nothing could be read from it, and no save could replace it: the run's settings would
+  // be lost without a word. What has the name is moved aside as it is (a folder with all
+  // it holds, a link as the link), and the run's settings are saved in a new file.
+  const std::string why = folder ? "is a folder, not a file" : "is not a file";
+  const std::tm now = startupLinks.LocalTime ? startupLinks.LocalTime() : mLogFile::LocalTimeNow();
+  std::string kept = mLogFile::DatedFileName(kNonFileSettingsPrefix, now);
+  kept.resize(kept.size() - std::string_view(".txt").size());
+  if (mLogFile::KeepNonFileAside(path, kNonFileSettingsPrefix, now)) {
+    win::FlushProfileCache();
+    TellAtStart("The settings file " + path + " " + why + ";",
+                "it is kept as \"" + kept + "\" (or a numbered name like it) in " +
+                    win::ParentFolder(path) + ", and the program starts with fresh settings.");
   } else {
     const std::string error = std::strerror(errno);
     TellAtStart(

@@ -115,23 +115,42 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-bool KeepFileAside(const std::string& path, std::string_view prefix, const std::tm& when) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
-  const std::string dated = DatedFileName(prefix, when);
-  const std::string stem = dated.substr(0, dated.size() - kTextExtension.size());
+namespace {
+
+// Renames what is at `path` to `stem` + `extension` in its folder, or, when that name is
+// taken, to `stem` + " (2)" + `extension` and so on; never over anything.
+bool MoveAsideUnder(const std::string& path, const std::string& stem, std::string_view extension) {
   const std::string folder = win::ParentFolder(path);
   for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
     const std::string name =
-        attempt == 1 ? dated
-                     : stem + " (" + std::to_string(attempt) + ")" + std::string(kTextExtension);
+        stem + (attempt == 1 ? "" : " (" + std::to_string(attempt) + ")") + std::string(extension);
     // MoveFile never replaces a file of the new name.
     if (win::MoveFile(path, FolderJoin(folder, name))) return true;
     if (win::GetFileAttributes(FolderJoin(folder, name)) == win::INVALID_FILE_ATTRIBUTES)
       return false;  // the name was free: the rename itself failed
   }
   return false;
+}
+
+// The dated name without its ".txt".
+std::string DatedStem(std::string_view prefix, const std::tm& when) {
+  const std::string dated = DatedFileName(prefix, when);
+  return dated.substr(0, dated.size() - kTextExtension.size());
+}
+
+}  // namespace
+
+bool KeepFileAside(const std::string& path, std::string_view prefix, const std::tm& when) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  return MoveAsideUnder(path, DatedStem(prefix, when), kTextExtension);
+}
+
+bool KeepNonFileAside(const std::string& path, std::string_view prefix, const std::tm& when) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return MoveAsideUnder(path, DatedStem(prefix, when), "");
 }
 
 void KeepUnsavedTempLogFiles(std::string_view app) {

@@ -71,6 +71,10 @@ std::tm LocalTimeNow();
 // when the file is kept or there is nothing to keep (no file, an empty file, or not a
 // regular file: a folder or a link is no log); false when it is still where it was.
 bool KeepFileAside(const std::string& path, std::string_view prefix, const std::tm& when);
+// Keeps whatever is at a native path (a folder, a link, a device; moved as it is, a link
+// never followed) under DatedFileName(prefix, when) without its ".txt", numbered as
+// KeepFileAside numbers. True when it was moved or nothing is there.
+bool KeepNonFileAside(const std::string& path, std::string_view prefix, const std::tm& when);
 
 // The temporary files of the exit save that a run ended during its save left in the
 // program folder `app`. A whole one (TempLog_<digits>.txt) that holds something is kept as

@@ -18,6 +18,8 @@
 namespace win {
 namespace {
 
+std::vector<std::string> Names(const std::string& folder);
+
 using test::TempFolder;
 
 std::string Read(const std::string& file, const char* section, const char* key,
@@ -409,10 +411,20 @@ TEST(ProfileWrite, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_NE(dir.read("a.ini").find("other=1"), std::string::npos);
   EXPECT_NE(dir.read("a.ini").find("; and this"), std::string::npos);
 
-  // A path that cannot be read (a folder) is not replaced by a new file.
-  std::filesystem::create_directory(dir / "folder.ini");
-  EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", (dir / "folder.ini").c_str()));
+  // A path that cannot be read (a folder) is not replaced by a new file; the write is
+  // tried, and its change is kept and said to be unsaved, as for any failed write.
+  dir.write("folder.ini/inside", "kept");
+  const std::string folderFile = dir / "folder.ini";
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", folderFile.c_str()));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
+  EXPECT_EQ(dir.read("folder.ini/inside"), "kept");
+  error = 0;
+  EXPECT_TRUE(ProfileHasUnsavedChanges(folderFile.c_str(), &error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(Read(folderFile, "A", "k", "none"), "v");
+  for (const std::string& name : Names(dir.path()))
+    EXPECT_FALSE(name.starts_with(".folder.ini")) << "a temporary file was left: " << name;
+  ForgetUnsavedProfiles();
   // A missing folder fails without creating anything.
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", (dir / "no/such.ini").c_str()));
 }
@@ -520,13 +532,19 @@ TEST(ProfileBatch, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_NE(dir.read("a.ini").find("k=new"), std::string::npos);
   EXPECT_NE(dir.read("a.ini").find("big="), std::string::npos);
 
-  // A file that cannot be read is refused at the write, as without a batch.
+  // A folder in the file's place: the batch's save is tried, fails, and is kept as unsaved
+  // with its reason, as without a batch; the folder stays.
   std::filesystem::create_directory(dir / "folder.ini");
+  const std::string folderFile = dir / "folder.ini";
   {
     ProfileWriteBatch save;
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", (dir / "folder.ini").c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "v", folderFile.c_str()));
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
+  int error = 0;
+  EXPECT_TRUE(ProfileHasUnsavedChanges(folderFile.c_str(), &error));
+  EXPECT_EQ(error, EISDIR);
+  ForgetUnsavedProfiles();
 }
 
 TEST(ProfileWrite, ALinkedFileIsWrittenThroughItsLink) {

@@ -24,6 +24,7 @@
 #include "RunBounded.h"
 #include "ScopedEnv.h"
 #include "platform/Messages.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RunningCopy.h"
 #include "platform/SessionEnd.h"
 #include "platform/WindowQueue.h"
@@ -215,6 +216,60 @@ TEST(RunningCopy, TheSocketIsThisUsersAloneAndGoesWithTheCopy) {
   ::close(stale);  // the file stays, nobody listens
   Listening again(name);
   EXPECT_TRUE(again.ok);
+}
+
+// A copy whose socket file went (a cleaner of temporary files removed it, or its folder,
+// or put something else in its place) makes it again as it looks at its queue, says
+// where, and answers there.
+TEST(RunningCopy, ASocketFileThatWentIsMadeAgain) {
+  RuntimeFolder runtime;
+  const std::string name = UniqueName("again");
+  const struct {
+    const char* what;
+    void (*change)(const std::string& path);
+  } cases[] = {
+      {"file removed", [](const std::string& path) { ::unlink(path.c_str()); }},
+      {"folder removed",
+       [](const std::string& path) {
+         std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+       }},
+      {"file replaced",
+       [](const std::string& path) {
+         ::unlink(path.c_str());
+         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+         ::close(fd);
+       }},
+  };
+  std::vector<std::string> told;
+  ASSERT_TRUE(
+      win::AnswerAsRunningCopy(name, [&](const std::string& path) { told.push_back(path); }));
+  const std::string path = win::RunningCopyListeningPath();
+  ASSERT_EQ(told, std::vector<std::string>{path});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    c.change(path);
+    std::atomic<bool> done{false};
+    win::RunningCopyReply reply;
+    std::thread asker([&] {
+      reply = win::AskRunningCopy(name, kAnswerWaitMs, [] { return true; });
+      done = true;
+    });
+    win::MSG msg;
+    while (!done) {
+      win::PeekMessage(&msg, 0, 0, 0, win::PM_NOREMOVE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    asker.join();
+    EXPECT_TRUE(reply.answered);
+    EXPECT_EQ(reply.pid, long(::getpid()));
+    EXPECT_EQ(told, std::vector<std::string>{path});
+    struct stat socket {};
+    ASSERT_EQ(::lstat(path.c_str(), &socket), 0);
+    EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+    EXPECT_TRUE(win::IsPrivateFolder(std::filesystem::path(path).parent_path()));
+  }
+  win::StopAnsweringAsRunningCopy();
 }
 
 TEST(RunningCopy, AnotherUserCanNeitherReachNorTakeTheSocketNorHearAnAnswer) {

@@ -483,6 +483,224 @@ TEST(App, TheRecordedPlaceIsOnlyAHint) {
   }
 }
 
+// The socket path the running start recorded in the one lock file below `folder`.
+std::string RecordedSocket(const std::string& folder) {
+  for (const std::string& lock : LockFiles(folder)) {
+    const std::string text = ReadFile(lock);
+    if (text.ends_with(".sock\n")) return text.substr(0, text.size() - 1);
+  }
+  return "";
+}
+
+// Waits until process `pid` holds a lock file below `folder` in which it recorded where it
+// answers.
+bool RecordedBy(const std::string& folder, pid_t pid) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const std::string& lock : LockFiles(folder))
+      if (win::LockHolder(lock) == long(pid) && ReadFile(lock).ends_with(".sock\n")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A process of this user's that is bound at `path` and listens there, but never takes a
+// call: a slow listener.
+struct SilentListener {
+  explicit SilentListener(const std::string& path) {
+    pid = ::fork();
+    if (pid != 0) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0)
+      ::_exit(2);
+    for (;;) ::pause();
+  }
+  ~SilentListener() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+};
+
+// Waits until a socket file is at `path` (the silent listener bound it).
+bool SocketAt(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  struct stat st {};
+  while (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(App, ACopyIsFoundWhateverBecameOfItsSocket) {
+  struct Case {
+    const char* what;
+    bool writableFolder;
+    std::function<void(const std::string& socket)> change;
+  };
+  auto remove = [](const std::string& socket) { ::unlink(socket.c_str()); };
+  const Case cases[] = {
+      {"socket removed", true, remove},
+      {"socket removed, program folder unwritable", false, remove},
+      {"socket folder removed", true,
+       [](const std::string& socket) {
+         std::filesystem::remove_all(std::filesystem::path(socket).parent_path());
+       }},
+      {"socket replaced by a file", true,
+       [](const std::string& socket) {
+         ::unlink(socket.c_str());
+         std::ofstream(socket) << "not a socket";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartPlaces start;
+    if (!c.writableFolder) {
+      ASSERT_EQ(::mkdir((start.home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+    }
+    const std::string lockFolder = c.writableFolder ? start.home : start.shared.path;
+    RunningStart running(start.environment);
+    ASSERT_TRUE(Recorded(lockFolder));
+    // Ten times over: each later start finds the copy, which made its socket again.
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(round);
+      const std::string socket = RecordedSocket(lockFolder);
+      ASSERT_FALSE(socket.empty());
+      c.change(socket);
+      const LaterReply later = AskAsLaterStart(start.environment);
+      EXPECT_EQ(later.code, 0) << "1: a second copy ran; 2: no answer";
+      EXPECT_EQ(later.pid, long(running.pid));
+    }
+  }
+}
+
+TEST(App, OnlyTheCopyThatRunsIsNamedAsNotAnswering) {
+  StartPlaces start;
+  RunningStart running(start.environment);
+  ASSERT_TRUE(Recorded(start.home));
+  const std::string socket = RecordedSocket(start.home);
+  ASSERT_FALSE(socket.empty());
+  // A slow listener takes the copy's place: the copy takes it back, and answers.
+  {
+    SilentListener listener(socket);
+    ASSERT_TRUE(SocketAt(socket));
+    const LaterReply later = AskAsLaterStart(start.environment);
+    EXPECT_EQ(later.code, 0) << "1: a second copy ran; 2: no answer";
+    EXPECT_EQ(later.pid, long(running.pid));
+  }
+  // The copy stopped, a slow listener in its place: the copy is named, not the listener.
+  ASSERT_TRUE(Stop(running.pid)) << "state " << StateOf(running.pid);
+  {
+    SilentListener listener(RecordedSocket(start.home));
+    ASSERT_TRUE(SocketAt(RecordedSocket(start.home)));
+    const LaterReply later = AskAsLaterStart(start.environment, 1500);
+    EXPECT_EQ(later.code, 2) << "0: an answer; 1: a second copy ran";
+    EXPECT_EQ(later.pid, long(running.pid)) << "the listener is " << listener.pid;
+  }
+  ::kill(running.pid, SIGCONT);
+}
+
+// A socket file at `path` that nobody listens at any more (its process ended).
+void DeadSocketAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+TEST(App, AStartRemovesOnlyTheLocksAndSocketsNoLivingCopyHolds) {
+  StartPlaces start;
+  unsetenv("XDG_RUNTIME_DIR");
+  // A program folder that cannot hold its lock file: the lock and the socket go to this
+  // user's folder in the shared place.
+  ASSERT_EQ(::mkdir((start.home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+  // A living copy of another program folder (its lock there, its socket in the shared
+  // place), started before the litter is made.
+  RunningStart living({{"ORVELCALC_HOME", start.runtime}});
+  ASSERT_TRUE(Recorded(start.runtime));
+  const std::string livingSocket = RecordedSocket(start.runtime);
+  ASSERT_FALSE(livingSocket.empty());
+  const std::string own =
+      win::MakePrivateFolder(start.shared.path, win::ProgramRuntimeFolderName());
+  ASSERT_FALSE(own.empty());
+  const std::string uid = std::to_string(::getuid());
+  // What killed runs left.
+  const std::vector<std::string> dead = {own + "/program-0123456789abcdef.lock",
+                                         own + "/program-fedcba9876543210.lock"};
+  for (const std::string& path : dead) std::ofstream(path) << "/nowhere.sock\n";
+  const std::string deadSocket = own + "/orvelcalc-" + uid + "-1-2.sock";
+  DeadSocketAt(deadSocket);
+  // What living copies hold, and what is none of the program's.
+  const std::string held = own + "/program-00000000000000aa.lock";
+  std::ofstream(held) << "";
+  const int heldFd = ::open(held.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+  const std::string boundSocket = own + "/orvelcalc-" + uid + "-3-4.sock";
+  const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, boundSocket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  }
+  const std::string outside = start.runtime + "/outside.lock";
+  std::ofstream(outside) << "kept";
+  const std::string link = own + "/program-00000000000000bb.lock";
+  std::filesystem::create_symlink(outside, link);
+  const std::string otherName = own + "/program-other.lock";
+  std::ofstream(otherName) << "";
+  const std::string otherSocket = own + "/someone-" + uid + "-5-6.sock";
+  DeadSocketAt(otherSocket);
+  setenv("ORVELCALC_HOME", start.home.c_str(), 1);
+  ASSERT_FALSE(vb::App::PrevInstance());
+  for (const std::string& path : dead) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_FALSE(std::filesystem::exists(deadSocket));
+  for (const std::string& path : {held, boundSocket, otherName, otherSocket, livingSocket})
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(outside), "kept");
+  vb::App::ReleaseRunLock();
+  // The living copy still answers.
+  EXPECT_EQ(AskAsLaterStart({{"ORVELCALC_HOME", start.runtime}}).code, 0);
+  ::close(heldFd);
+  ::close(bound);
+}
+
+TEST(App, KilledRunsLeaveNothingInTheSharedPlaceAfterTheNextStart) {
+  StartPlaces start;
+  unsetenv("XDG_RUNTIME_DIR");
+  // Thirty runs on program folders that cannot hold their lock files, each killed.
+  std::vector<std::string> homes;
+  for (int i = 0; i < 30; ++i) {
+    const std::string home = start.home + "/" + std::to_string(i);
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+    RunningStart run({{"ORVELCALC_HOME", home}, {"XDG_RUNTIME_DIR", ""}});
+    ASSERT_TRUE(RecordedBy(start.shared.path, run.pid));
+  }
+  ASSERT_FALSE(ProgramFolders(start.shared.path).empty());
+  setenv("ORVELCALC_HOME", (start.home + "/0").c_str(), 1);
+  ASSERT_FALSE(vb::App::PrevInstance());
+  // Only the next start's own lock and socket are there while it runs, and nothing once it
+  // has ended.
+  const std::string own = start.shared.path + "/orvelcalc-" + std::to_string(::getuid());
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(own)) left.push_back(e.path());
+  EXPECT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+  vb::App::ReleaseRunLock();
+  EXPECT_TRUE(ProgramFolders(start.shared.path).empty())
+      << ::testing::PrintToString(ProgramFolders(start.shared.path));
+}
+
 TEST(App, TheFallbackLockIsThisUsersOwnInTheSharedPlaceAndGoesAtTheEnd) {
   vb::App::ReleaseRunLock();  // an earlier test's run
   SharedPlace shared;

@@ -1,12 +1,15 @@
 // The skin folders killed runs left outside the program folder: a later start removes
 // those whose run is gone, and nothing else.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <signal.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,15 +59,33 @@ TEST(PrivateSkinFolders, OnlyThisUsersFoldersWhoseRunIsGoneAreRemoved) {
   fs::create_symlink(target, base / "orvelcalc-skin-link");
   const std::string other = MakeSkinFolder(base, "orvelcalc-other");
   fs::copy_file(ended + "/.in-use", other + "/.in-use");
+  // Runs killed between making their folder and locking it, long ago: one before any lock,
+  // one with its lock file still a draft. A folder as old whose run has locked the folder
+  // itself (and is making its lock file) stays.
+  const std::string neverLocked = MakeSkinFolder(base, "orvelcalc-skin-never");
+  const std::string draft = MakeSkinFolder(base, "orvelcalc-skin-draft");
+  std::ofstream(draft + "/.in-use.draft") << "";
+  const std::string locking = MakeSkinFolder(base, "orvelcalc-skin-locking");
+  const int lockingFd = ::open(locking.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lockingFd, LOCK_EX), 0);
+  const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const std::string& folder : {neverLocked, draft, locking})
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0) << folder;
 
-  EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 1);
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 3);
   EXPECT_FALSE(fs::exists(ended));
+  EXPECT_FALSE(fs::exists(neverLocked));
+  EXPECT_FALSE(fs::exists(draft));
   EXPECT_EQ(base.read("outside.txt"), "not the program's");
-  for (const std::string& stays : {living, unlocked, open, target, other})
+  for (const std::string& stays : {living, unlocked, open, target, other, locking})
     EXPECT_TRUE(fs::exists(stays + "/Skin.ini")) << stays;
   EXPECT_TRUE(fs::is_symlink(base / "orvelcalc-skin-link"));
   // Nothing that is left is taken on a second look.
   EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 0);
+  // The old folder whose run let go of it (killed before it made its lock file) goes.
+  ::close(lockingFd);
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(base.path()), 1);
+  EXPECT_FALSE(fs::exists(locking));
 }
 
 // A run in a process of its own: `run` sets up its skin folder, then the process waits

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "shell/BuiltinResources.h"
 #include "shell/PrivateSkinFolders.h"
 #include "shell/SettingsProgramFolder.h"
+#include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
 #include "shell/mSkinModuleStartup.h"
 #include "skin/Crc32.h"
@@ -554,6 +556,77 @@ TEST_F(Startup, ASettingsFileSetAsideIsToldWithItsReason) {
     EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
         << boxes[0].text;
     EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+  }
+}
+
+// Something that is no file in the settings file's place (a folder, a pipe, a link to a
+// folder) holds no settings, and no save could replace it: it is moved aside as it is,
+// the person is told so in the system's message box and on standard error, and the run's
+// settings are saved in a new file of the name.
+TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [this](const std::string&) { app.Write("OrvelCalc.ini/inside.txt", "the folder's own"); },
+       "is a folder, not a file;"},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "is not a file;"},
+      {"a link to a folder",
+       [this](const std::string& path) {
+         app.Write("Elsewhere/inside.txt", "the folder's own");
+         fs::create_directory_symlink(app / "Elsewhere", path);
+       },
+       "is a folder, not a file;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    const std::string path = app / "OrvelCalc.ini";
+    c.make(path);
+    frmMain& main = NewMain();
+    testing::internal::CaptureStderr();
+    main.Show();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(main.IsLoaded());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("The settings file " + path + " " + c.why), std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("\r\nit is kept as \"OrvelCalc.ini not a file "),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    EXPECT_NE(said.find("Orvel Calculator: The settings file " + path + " " + c.why),
+              std::string::npos)
+        << said;
+    // What had the name is kept whole under the new one, a link as the link.
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(app.path()))
+      if (e.path().filename().string().starts_with("OrvelCalc.ini not a file "))
+        kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const fs::file_status status = fs::symlink_status(kept[0]);
+    const bool pipe = std::string_view(c.what) == "a pipe";
+    EXPECT_EQ(fs::is_fifo(status), pipe);
+    if (!pipe) {
+      EXPECT_EQ(app.Read(fs::path(kept[0]).filename().string() + "/inside.txt"),
+                "the folder's own");
+    }
+    EXPECT_EQ(fs::is_symlink(status), std::string_view(c.what) == "a link to a folder");
+    // The run's settings reach a file of the settings file's name.
+    EXPECT_TRUE(mINISettingsManage::WriteSetting("General", "Note", "saved"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_NE(app.Read("OrvelCalc.ini").find("Note=saved"), std::string::npos);
+    EXPECT_EQ(mINISettingsManage::UnsavedSettingsText(), "");
+    fs::remove_all(kept[0]);
+    fs::remove_all(app / "Elsewhere");
+    fs::remove(path);
   }
 }
 

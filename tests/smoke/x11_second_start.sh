@@ -5,6 +5,8 @@
 # second start says on standard error and in a message box that the copy runs but does not
 # answer, and ends with status 1 once the box is closed, while --help and --version answer
 # at once; with the running copy gone (its lock let go of), a start runs as the only copy.
+# With the running copy's socket (or its folder) removed, later starts hand over to it all
+# the same.
 # The running copy has a runtime folder (XDG_RUNTIME_DIR); later starts from other
 # environments (none, another one, another TMPDIR: a cron job, another terminal) find it
 # all the same.
@@ -83,6 +85,20 @@ for round in 1 2; do
   mark
   step="second start with another runtime folder, round $round"
   hands_over XDG_RUNTIME_DIR="$work/other-run"
+  mark
+done
+
+# The running copy's socket removed under it (as a cleaner of temporary files removes it
+# from a copy that runs for days), or its folder with it: the copy makes it again, and a
+# later start hands over to it all the same, every time.
+for round in $(seq 10); do
+  step="second start with the first copy's socket gone, round $round"
+  socket=
+  poll eval 'socket=$(head -n 1 "$ORVELCALC_HOME/.orvelcalc.lock" 2>/dev/null); [ -S "$socket" ]' ||
+    fail "the first copy has no socket"
+  if ((round % 2)); then rm -f "$socket"; else rm -rf "$(dirname "$socket")"; fi
+  hands_over
+  main_shown "$first" || fail "the first copy's main window went"
   mark
 done
 
