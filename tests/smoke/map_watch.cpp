@@ -315,8 +315,7 @@ void blackStart(Window w) {
   const Watched& watched = windows[w];
   if (watched.width != black.width || watched.height != black.height) return;
   Window child = None;
-  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &black.x, &black.y, &child))
-    return;
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &black.x, &black.y, &child)) return;
   black.window = w;
   black.nextRead = Ms();
 }
@@ -340,8 +339,7 @@ void blackRead() {
   }
   if (black.found) return;
   std::vector<uint8_t> rgba;
-  if (!readWindow(DefaultRootWindow(d), black.x, black.y, black.width, black.height, rgba))
-    return;
+  if (!readWindow(DefaultRootWindow(d), black.x, black.y, black.width, black.height, rgba)) return;
   ++black.reads;
   size_t dark = 0;
   for (size_t i = 0; i < rgba.size(); i += 4)

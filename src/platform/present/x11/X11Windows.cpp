@@ -737,7 +737,8 @@ bool WindowMirror::waitsForVeil(Mirror& m) {
     return true;
   }
   if (GetTickCount64() >= m.veilUntil) return false;
-  const std::vector<long> opacity = c_.getCardinals(frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
+  const std::vector<long> opacity =
+      c_.getCardinals(frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
   if (!opacity.empty() && opacity[0] == 0) return false;
   veilWaiting_ = true;
   return true;
