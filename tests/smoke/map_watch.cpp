@@ -15,7 +15,8 @@
 //
 // Details: class=RES_CLASS name="NAME" pid=N skip-taskbar=0|1 override=0|1 size=WxH.
 //
-// Usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png STILL.png].
+// Usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png STILL.png]
+//        [--black W H OUT.png].
 // It prints "ready" once it watches, and runs until it is ended or the display goes.
 //   --end-after MS  reads a process id from its standard input (the program the test has
 //                   just started: "MS started PID") and sends it SIGTERM, a session end,
@@ -32,6 +33,15 @@
 //                   picture; the one it held longest where it went before):
 //                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
 //                   is written with its alpha.
+//   --black W H OUT.png  the first window of CLASS that shows at that size has its place
+//                   on the screen watched, from then on until 2 s after it hides: the
+//                   screen's picture there (what the person sees, composited or not) is
+//                   read every 2 ms, and the first one that is mostly black (at least 80%
+//                   of its pixels exactly black: a window left as a black block) is written
+//                   to OUT.png: "MS black 0xID PERCENT% (shown|hidden)". Once the watch
+//                   is over: "MS black-watch over 0xID READS reads". The root window is
+//                   painted grey first (an X server's root is black), so that the desktop
+//                   is told from a black block without a compositing manager too.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -194,10 +204,10 @@ void followTree(Window w) {
 }
 
 // A window's picture as RGBA rows, read from the X server (alpha 255 where it has none).
-bool readWindow(Window w, int width, int height, std::vector<uint8_t>& rgba) {
+bool readWindow(Window w, int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
   XWindowAttributes a{};
   if (!XGetWindowAttributes(d, w, &a)) return false;
-  XImage* image = XGetImage(d, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d, w, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!image) return false;
   rgba.assign(size_t(width) * size_t(height) * 4, 255);
   for (int y = 0; y < height; ++y)
@@ -239,7 +249,7 @@ void grabFirst(Window w) {
   const Watched& watched = windows[w];
   if (watched.width != grab.width || watched.height != grab.height) return;
   grab.window = w;
-  if (!readWindow(w, grab.width, grab.height, grab.last)) {
+  if (!readWindow(w, 0, 0, grab.width, grab.height, grab.last)) {
     grab.done = true;
     return;
   }
@@ -268,7 +278,7 @@ void writeStill() {
 void grabStill() {
   if (!reading() || Ms() < grab.nextRead) return;
   std::vector<uint8_t> now;
-  if (!windows[grab.window].shows || !readWindow(grab.window, grab.width, grab.height, now)) {
+  if (!windows[grab.window].shows || !readWindow(grab.window, 0, 0, grab.width, grab.height, now)) {
     keepLongestHeld(Ms());
     writeStill();
     return;
@@ -283,6 +293,63 @@ void grabStill() {
     keepLongestHeld(at);
     writeStill();
   }
+}
+
+// A window's place on the screen, read again and again from its first showing until a
+// while after it hides, for a black block left where it stood.
+struct Black {
+  int width = 0, height = 0;
+  const char* out = nullptr;
+  Window window = None;
+  int x = 0, y = 0;
+  long hiddenAt = -1, nextRead = 0;
+  long reads = 0;
+  bool found = false, over = false;
+} black;
+constexpr long kBlackReadMs = 2;
+constexpr long kBlackAfterHideMs = 2000;
+constexpr int kBlackPercent = 80;
+
+void blackStart(Window w) {
+  if (!black.out || black.window != None) return;
+  const Watched& watched = windows[w];
+  if (watched.width != black.width || watched.height != black.height) return;
+  Window child = None;
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &black.x, &black.y, &child)) return;
+  black.window = w;
+  black.nextRead = Ms();
+}
+
+bool blackWatching() {
+  return black.window != None && !black.over;
+}
+
+void blackHidden(Window w) {
+  if (w == black.window && black.hiddenAt < 0) black.hiddenAt = Ms();
+}
+
+void blackRead() {
+  if (!blackWatching() || Ms() < black.nextRead) return;
+  const long at = Ms();
+  black.nextRead = at + kBlackReadMs;
+  if (black.hiddenAt >= 0 && at - black.hiddenAt > kBlackAfterHideMs) {
+    black.over = true;
+    say("black-watch over", black.window, std::to_string(black.reads) + " reads");
+    return;
+  }
+  if (black.found) return;
+  std::vector<uint8_t> rgba;
+  if (!readWindow(DefaultRootWindow(d), black.x, black.y, black.width, black.height, rgba)) return;
+  ++black.reads;
+  size_t dark = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    dark += rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0;
+  const size_t percent = dark * 100 / (rgba.size() / 4);
+  if (percent < size_t(kBlackPercent)) return;
+  black.found = true;
+  writePng(black.out, black.width, black.height, rgba);
+  say("black", black.window,
+      std::to_string(percent) + "% " + (black.hiddenAt >= 0 ? "hidden" : "shown"));
 }
 
 // The session end the test asks for: the program's id comes on standard input.
@@ -366,6 +433,7 @@ void endProgram() {
 int waitMs() {
   long until = -1;
   if (reading()) until = grab.nextRead;
+  if (blackWatching()) until = until < 0 ? black.nextRead : std::min(until, black.nextRead);
   if (end.pid > 0 && !end.sent) until = until < 0 ? end.at : std::min(until, end.at);
   return until < 0 ? -1 : int(std::max(0L, until - Ms()));
 }
@@ -380,6 +448,8 @@ void judge(Window w) {
   watched.shows = shows;
   say(shows ? "shows" : "hides", w, shows ? details(w) : "");
   if (shows) grabFirst(w);
+  if (shows) blackStart(w);
+  if (!shows) blackHidden(w);
 }
 
 void take(const XEvent& e) {
@@ -417,6 +487,7 @@ void take(const XEvent& e) {
     case DestroyNotify:
       if (e.xdestroywindow.event != e.xdestroywindow.window) break;
       if (windows[e.xdestroywindow.window].shows) say("hides", e.xdestroywindow.window);
+      blackHidden(e.xdestroywindow.window);
       windows.erase(e.xdestroywindow.window);
       break;
     case PropertyNotify:
@@ -440,7 +511,7 @@ void take(const XEvent& e) {
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
-               "STILL.png]\n");
+               "STILL.png] [--black W H OUT.png]\n");
   std::exit(2);
 }
 
@@ -463,6 +534,11 @@ int main(int argc, char** argv) {
       grab.first = argv[++i];
       grab.still = argv[++i];
       if (grab.width <= 0 || grab.height <= 0) usage();
+    } else if (option == "--black" && i + 3 < argc) {
+      black.width = std::atoi(argv[++i]);
+      black.height = std::atoi(argv[++i]);
+      black.out = argv[++i];
+      if (black.width <= 0 || black.height <= 0) usage();
     } else {
       usage();
     }
@@ -479,6 +555,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Window root = DefaultRootWindow(d);
+  if (black.out) {
+    XColor grey{};
+    grey.red = grey.green = grey.blue = 0x8000;
+    if (XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &grey)) {
+      XSetWindowBackground(d, root, grey.pixel);
+      XClearWindow(d, root);
+    }
+  }
   XSelectInput(d, root, SubstructureNotifyMask);
   XGrabServer(d);  // the windows already there, and nothing made meanwhile missed
   followTree(root);
@@ -494,6 +578,7 @@ int main(int argc, char** argv) {
       take(e);
     }
     grabStill();
+    blackRead();
     endProgram();
     const nfds_t count = end.afterMs >= 0 && end.pid == 0 ? 2 : 1;
     if (poll(watched, count, waitMs()) < 0) return 1;

@@ -242,6 +242,7 @@ void InternAtoms(Display* dpy, int screen, Atoms& a) {
   a.orvelHwnd = intern(dpy, "_ORVEL_HWND");
   a.xrootpmapId = intern(dpy, "_XROOTPMAP_ID");
   a.wmClientLeader = intern(dpy, "WM_CLIENT_LEADER");
+  a.netWmWindowOpacity = intern(dpy, "_NET_WM_WINDOW_OPACITY");
 }
 
 }  // namespace

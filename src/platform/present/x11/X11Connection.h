@@ -29,6 +29,7 @@ struct Atoms {
   Atom orvelHwnd;          // each window's handle in the program, for tests and tools
   Atom xrootpmapId;
   Atom wmClientLeader;
+  Atom netWmWindowOpacity;
 };
 
 struct Connection {

@@ -258,6 +258,13 @@ struct WindowMirror::Mirror {
   // this time has passed): mapped earlier, the window manager's late clean-up of the
   // withdrawal would take the state it was given for the new mapping away.
   uint64_t withdrawnUntil = 0;
+  // A window with per-pixel alpha that a window manager framed is made fully transparent
+  // (_NET_WM_WINDOW_OPACITY 0, which the window manager gives its frame) before it is
+  // withdrawn, and withdrawn once its frame says so, or at this time: withdrawn at once,
+  // the frame stood a moment longer than the window, and a compositing manager showed
+  // its empty inside as a black block.
+  bool veiled = false;
+  uint64_t veilUntil = 0;
   uint64_t mappedAt = 0;  // when the map was asked for
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
@@ -689,9 +696,11 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
                 detail::layeredShowsNothing(*w) && (wm().active != m.hwnd || closing);
   if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
+    if (managed && waitsForVeil(m)) return;
     unmapWindow(m, managed);
     return;
   }
+  if (m.veiled) liftVeil(m);
   if (!m.mapped) {
     mapWindow(m, (w->exStyle & WS_EX_TOPMOST) != 0, minimized, managed);
     return;
@@ -712,6 +721,33 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   stackingDirty_ = true;
   // A focus asked for the window can no longer come: focus changes are the desktop's again.
   if (focusAsked_ == m.xid) focusAsked_ = 0;
+}
+
+bool WindowMirror::waitsForVeil(Mirror& m) {
+  constexpr uint64_t kVeilWaitMs = 250;
+  if (!m.argb || !compositing_ || !m.viewable) return false;
+  const Window frame = topOf(m);
+  if (!frame || frame == m.xid) return false;
+  if (!m.veiled) {
+    c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {0});
+    XFlush(c_.dpy);
+    m.veiled = true;
+    m.veilUntil = GetTickCount64() + kVeilWaitMs;
+    veilWaiting_ = true;
+    return true;
+  }
+  if (GetTickCount64() >= m.veilUntil) return false;
+  const std::vector<long> opacity =
+      c_.getCardinals(frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
+  if (!opacity.empty() && opacity[0] == 0) return false;
+  veilWaiting_ = true;
+  return true;
+}
+
+void WindowMirror::liftVeil(Mirror& m) {
+  XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmWindowOpacity);
+  m.veiled = false;
+  m.veilUntil = 0;
 }
 
 bool WindowMirror::waitsForOwner(const Mirror& m) {
@@ -1295,6 +1331,7 @@ void WindowMirror::sync() {
   withdrawWaiting_ = false;
   restoreWaiting_ = false;
   ownerWaiting_ = false;
+  veilWaiting_ = false;
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
     Wnd* w = getWnd(it->first);

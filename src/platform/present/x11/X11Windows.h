@@ -120,7 +120,7 @@ class WindowMirror {
   // restack held back, a focus request waiting for a window to show).
   bool needsSync() const {
     return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ ||
-           ownerWaiting_ || refocus_;
+           ownerWaiting_ || veilWaiting_ || refocus_;
   }
   // Whether a window holding the capture grabs the pointer, and an open menu the keyboard.
   bool grabbing() const { return grabbed_ != 0; }
@@ -157,6 +157,12 @@ class WindowMirror {
   // mapped until its owner, which the window manager maps some time after the program
   // asked, shows: mapped at once it would show alone meanwhile. At most a second.
   bool waitsForOwner(const Mirror& m);
+  // Whether a window about to be withdrawn waits for its frame to be fully transparent
+  // first (see Mirror::veiled): a window with per-pixel alpha in a window manager's frame,
+  // at most a quarter of a second. liftVeil takes the transparency away again for a window
+  // that shows once more.
+  bool waitsForVeil(Mirror& m);
+  void liftVeil(Mirror& m);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
@@ -234,6 +240,7 @@ class WindowMirror {
   bool withdrawWaiting_ = false;  // a window waits to be mapped after its withdrawal
   bool restoreWaiting_ = false;   // a window waits to be restored without activation
   bool ownerWaiting_ = false;     // a window waits for its owner to show (waitsForOwner)
+  bool veilWaiting_ = false;      // a window waits for its frame's transparency (waitsForVeil)
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;
