@@ -21,18 +21,19 @@
 //   --end-after MS  reads a process id from its standard input (the program the test has
 //                   just started: "MS started PID", or "MS no program WHY" where none
 //                   comes) and sends it SIGTERM, a session end, MS milliseconds after the
-//                   process runs the program FILE ("MS running PID"; "MS gone PID" where it
-//                   ends before), so that the log tells what came after the end was asked
-//                   for ("MS ended PID"). Until it runs FILE the process is the test's shell,
-//                   just forked: a signal then would reach the shell, which may take it as
-//                   its own end or lose it as it goes on to run the program. The program is stopped
-//                   at that moment and the signal sent once the display has taken in all it asked
-//                   for before: what comes after the line, it asked for after the signal. Each step
-//                   of the end has its line, so that a program that did not end tells where the
-//                   watch got to: "MS stopping PID", "MS stopped PID" (or "MS not stopped PID
-//                   WHY"), "MS settled", "MS ended PID". Where the display does not answer for a
-//                   long while the program gets the signal and goes on all the same, with "MS
-//                   unsettled, signal sent to PID" instead of the last two lines.
+//                   process runs the program FILE ("MS running PID"; "MS gone PID" where
+//                   it ends before), so that the log tells what came after the end was
+//                   asked for ("MS ended PID"). Until it runs FILE the process is the
+//                   test's shell, just forked: a signal then would reach the shell, which
+//                   may take it as its own end or lose it as it goes on to run the program.
+//                   The program is stopped at that moment and the signal sent once the
+//                   display has taken in all it asked for before: what comes after the
+//                   line, it asked for after the signal. Each step of the end has its line,
+//                   so that a program that did not end tells where the watch got to:
+//                   "MS stopping PID", "MS stopped PID" (or "MS not stopped PID WHY"),
+//                   "MS settled", "MS ended PID". Where the display does not answer for a
+//                   long while the program gets the signal and goes on all the same, with
+//                   "MS unsettled, signal sent to PID" instead of the last two lines.
 //   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
 //                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture

@@ -123,6 +123,8 @@ for presenter in x11 sdl; do
     echo "$prog" >&$tell
     shown_late= looked= shown_at_end=
     poll ended || fail "the program did not end ($(end_reached))"
+    ! grep -q ' unsettled, ' "$watch_log" ||
+      fail "the display did not settle while the program was stopped (the watch sent the signal all the same)"
     grep -q " ended $prog\$" "$watch_log" || fail "the watch did not send the signal"
     exec {tell}>&-
     send_signal TERM "$watcher"
