@@ -15,15 +15,25 @@
 //
 // Details: class=RES_CLASS name="NAME" pid=N skip-taskbar=0|1 override=0|1 size=WxH.
 //
-// Usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png STILL.png]
-//        [--black W H OUT.png].
+// Usage: map_watch CLASS [(--end-after MS | --end-at PATH) --program FILE]
+//                  [--grab W H FIRST.png STILL.png] [--black W H OUT.png].
 // It prints "ready" once it watches, and runs until it is ended or the display goes.
 //   --end-after MS  reads a process id from its standard input (the program the test has
-//                   just started: "MS started PID") and sends it SIGTERM, a session end,
-//                   MS milliseconds later ("MS ended PID"), so that the log tells what came
-//                   after the end was asked for. The program is stopped at that moment
-//                   and the signal sent once the display has taken in all it asked for
-//                   before: what comes after the line, it asked for after the signal.
+//                   just started: "MS started PID", or "MS no program WHY" where none
+//                   comes) and sends it SIGTERM, a session end, MS milliseconds after the
+//                   process runs the program FILE ("MS running PID"; "MS gone PID" where
+//                   it ends before), so that the log tells what came after the end was
+//                   asked for ("MS ended PID"). Until it runs FILE the process is the
+//                   test's shell, just forked: a signal then would reach the shell, which
+//                   may take it as its own end or lose it as it goes on to run the program.
+//                   The program is stopped at that moment and the signal sent once the
+//                   display has taken in all it asked for before: what comes after the
+//                   line, it asked for after the signal. Each step of the end has its line,
+//                   so that a program that did not end tells where the watch got to:
+//                   "MS stopping PID", "MS stopped PID" (or "MS not stopped PID WHY"),
+//                   "MS settled", "MS ended PID". Where the display does not answer for a
+//                   long while the program gets the signal and goes on all the same, with
+//                   "MS unsettled, signal sent to PID" instead of the last two lines.
 //   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
 //                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture
@@ -49,9 +59,11 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -356,7 +368,9 @@ void blackRead() {
 struct End {
   long afterMs = -1;
   const char* path = nullptr;
+  struct stat program {};  // the program's file
   pid_t pid = 0;
+  bool running = false;  // the process runs the program's file
   long at = 0;
   bool sent = false;
 } end;
@@ -366,24 +380,62 @@ void readProgram() {
   const ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);
   if (n <= 0) {
     end.afterMs = -1;  // nobody will say: nothing to end
+    say("no program", None, n < 0 ? std::strerror(errno) : "(its input ended)");
     return;
   }
   end.pid = pid_t(std::atol(line));
-  end.at = Ms() + end.afterMs;
   say("started", None, std::to_string(end.pid));
 }
 
-// Whether the process is stopped (state T in /proc/PID/stat), or gone.
-bool stopped(pid_t pid) {
+// The process's state letter in /proc/PID/stat (T once it is stopped, Z once it has
+// ended), or 'X' where it is gone.
+char stateOf(pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
   FILE* f = std::fopen(path, "r");
-  if (!f) return true;
+  if (!f) return 'X';
   char line[512] = {};
   const bool read = std::fgets(line, sizeof line, f) != nullptr;
   std::fclose(f);
   const char* paren = read ? std::strrchr(line, ')') : nullptr;
-  return !paren || paren[1] == '\0' || paren[2] == 'T' || paren[2] == 't' || paren[2] == 'Z';
+  return paren && paren[1] == ' ' && paren[2] != '\0' ? paren[2] : 'X';
+}
+
+// Waits until the process has stopped (or is gone), for at most kMostMs: its state
+// letter then.
+char waitStopped(pid_t pid) {
+  constexpr long kMostMs = 2000;
+  const long began = Ms();
+  char state = stateOf(pid);
+  while (!std::strchr("TtZX", state) && Ms() - began < kMostMs) {
+    usleep(1000);
+    state = stateOf(pid);
+  }
+  return state;
+}
+
+// Whether the process runs the program's file (its executable is that file).
+bool runsProgram(pid_t pid) {
+  char exe[64];
+  std::snprintf(exe, sizeof exe, "/proc/%d/exe", int(pid));
+  struct stat file {};
+  return stat(exe, &file) == 0 && file.st_dev == end.program.st_dev &&
+         file.st_ino == end.program.st_ino;
+}
+
+// Looks whether the process the test started runs the program yet: the moment of the end
+// is counted from then on.
+void awaitProgram() {
+  if (end.pid <= 0 || end.running) return;
+  if (runsProgram(end.pid)) {
+    end.running = true;
+    end.at = Ms() + end.afterMs;
+    say("running", None, std::to_string(end.pid));
+  } else if (std::strchr("ZX", stateOf(end.pid))) {
+    say("gone", None, std::to_string(end.pid));
+    end.pid = 0;
+    end.afterMs = -1;  // nothing to end
+  }
 }
 
 // Takes in the display's events until none has come for a while (the server and the
@@ -408,23 +460,80 @@ void settle() {
   }
 }
 
+// The last resort of the end: where the display has not let the watch settle for this
+// long (a client holds the server, or the server does not answer), a timer sends the
+// program the signal and resumes it, so that it is never left stopped. The test reads
+// the line that says so as a watch that could not do its work.
+constexpr unsigned kUnsettledSeconds = 20;
+volatile sig_atomic_t unsettledPid = 0;
+volatile sig_atomic_t unsettledSent = 0;
+
+// N's digits at OUT (N >= 0); the end of them. Safe in a signal handler.
+char* putNumber(char* out, long n) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+void onUnsettled(int) {
+  const int savedErrno = errno;
+  const pid_t pid = pid_t(unsettledPid);
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    unsettledSent = 1;
+    static const char kWhat[] = " unsettled, signal sent to ";
+    char line[96];
+    char* at = putNumber(line, Ms());
+    std::memcpy(at, kWhat, sizeof kWhat - 1);
+    at = putNumber(at + sizeof kWhat - 1, pid);
+    *at++ = '\n';
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, size_t(at - line));
+  }
+  errno = savedErrno;
+}
+
 void endProgram() {
-  if (end.pid <= 0 || end.sent || Ms() < end.at) return;
+  if (end.pid <= 0 || !end.running || end.sent || Ms() < end.at) return;
   if (end.path && access(end.path, F_OK) != 0) {
     end.at = Ms() + 1;
     return;
   }
   end.sent = true;
+  const std::string pid = std::to_string(end.pid);
   // The program is stopped first, and the display given time to take in everything the
   // program sent before (a window manager reparents and maps a window the program asked
   // to map some milliseconds later, longer on a busy machine). Only then is the end asked
   // for, and the program resumed: it takes the signal before it runs on. So every window
   // that comes after "ended" was asked for after the program got the signal, and one
   // asked for just before it never shows up after the line.
-  if (kill(end.pid, SIGSTOP) != 0) return;
-  for (int i = 0; i < 2000 && !stopped(end.pid); ++i) usleep(1000);
+  say("stopping", None, pid);
+  if (kill(end.pid, SIGSTOP) != 0) {
+    say("not stopped", None, pid + " " + std::strerror(errno));
+    return;
+  }
+  const char state = waitStopped(end.pid);
+  if (state == 'T' || state == 't')
+    say("stopped", None, pid);
+  else
+    say("not stopped", None, pid + " state " + state);
+  unsettledSent = 0;
+  unsettledPid = end.pid;
+  alarm(kUnsettledSeconds);
   settle();
-  if (kill(end.pid, SIGTERM) == 0) say("ended", None, std::to_string(end.pid));
+  alarm(0);  // a signal of the timer already due comes before this returns
+  unsettledPid = 0;
+  if (unsettledSent) return;
+  say("settled", None);
+  if (kill(end.pid, SIGTERM) == 0)
+    say("ended", None, pid);
+  else
+    say("not ended", None, pid + " " + std::strerror(errno));
   kill(end.pid, SIGCONT);
 }
 
@@ -434,7 +543,11 @@ int waitMs() {
   long until = -1;
   if (reading()) until = grab.nextRead;
   if (blackWatching()) until = until < 0 ? black.nextRead : std::min(until, black.nextRead);
-  if (end.pid > 0 && !end.sent) until = until < 0 ? end.at : std::min(until, end.at);
+  if (end.pid > 0 && !end.sent) {
+    // Until the process runs the program, looked at every millisecond.
+    const long at = end.running ? end.at : Ms() + 1;
+    until = until < 0 ? at : std::min(until, at);
+  }
   return until < 0 ? -1 : int(std::max(0L, until - Ms()));
 }
 
@@ -510,8 +623,8 @@ void take(const XEvent& e) {
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: map_watch CLASS [--end-after MS | --end-at PATH] [--grab W H FIRST.png "
-               "STILL.png] [--black W H OUT.png]\n");
+               "usage: map_watch CLASS [(--end-after MS | --end-at PATH) --program FILE] [--grab "
+               "W H FIRST.png STILL.png] [--black W H OUT.png]\n");
   std::exit(2);
 }
 
@@ -520,6 +633,7 @@ void take(const XEvent& e) {
 int main(int argc, char** argv) {
   if (argc < 2) usage();
   watchedClass = argv[1];
+  bool program = false;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--end-after" && i + 1 < argc) {
@@ -528,6 +642,9 @@ int main(int argc, char** argv) {
     } else if (option == "--end-at" && i + 1 < argc) {
       end.afterMs = 0;
       end.path = argv[++i];
+    } else if (option == "--program" && i + 1 < argc) {
+      if (stat(argv[++i], &end.program) != 0) usage();
+      program = true;
     } else if (option == "--grab" && i + 4 < argc) {
       grab.width = std::atoi(argv[++i]);
       grab.height = std::atoi(argv[++i]);
@@ -543,6 +660,12 @@ int main(int argc, char** argv) {
       usage();
     }
   }
+  if (end.afterMs >= 0 && !program) usage();
+  struct sigaction unsettled {};
+  unsettled.sa_handler = onUnsettled;
+  sigemptyset(&unsettled.sa_mask);
+  unsettled.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &unsettled, nullptr);
   d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "map_watch: no X display\n");
@@ -579,9 +702,13 @@ int main(int argc, char** argv) {
     }
     grabStill();
     blackRead();
+    awaitProgram();
     endProgram();
     const nfds_t count = end.afterMs >= 0 && end.pid == 0 ? 2 : 1;
-    if (poll(watched, count, waitMs()) < 0) return 1;
+    if (poll(watched, count, waitMs()) < 0) {
+      if (errno == EINTR) continue;
+      return 1;
+    }
     if ((watched[0].revents & (POLLHUP | POLLERR)) != 0) return 0;
     if (count == 2 && watched[1].revents != 0) readProgram();
   }

@@ -6,10 +6,10 @@
 # window and docks the tray icon, and as the program makes its Skins folder) ends the
 # program with status 0, keeps a log of 100 lines byte for byte and writes no window as
 # hidden at 0,0 with a size of 1. On the x11 presenter a watch of the display (map_watch,
-# which stops the program, lets the display settle and then sends the signal) sees every
-# window that comes from the start on: after the signal neither the main window shows,
-# nor does it come into the taskbar (mapped without skip-taskbar), nor does the tray icon
-# show.
+# which counts the moment from when the program runs, stops the program, lets the display
+# settle and then sends the signal) sees every window that comes from the start on: after
+# the signal neither the main window shows, nor does it come into the taskbar (mapped
+# without skip-taskbar), nor does the tray icon show.
 # Then, on the x11 presenter under strace, the exit save's rename of log.txt is followed
 # by a flush of the program folder, so that a power cut right after the exit keeps it.
 # Usage: x11_early_end.sh PROGRAM PANEL WATCH. Exit 77 (skipped) where a tool it needs is
@@ -28,11 +28,25 @@ start_desktop
 start_panel "$panel" 32
 poll grep -qs '^ready$' "$work/panel.out" || fail "the panel did not take the system tray"
 
+# The lines of the watch's steps of the end (map_watch.cpp), from the program's id on.
+end_steps='^[0-9]+ (started|no program|running|gone|stopping|stopped|not stopped|settled|unsettled|ended|not ended)( |$)'
 fail() {
   echo "FAIL ($case): $*"
-  echo "--- watch"; grep -v ' state ' "$work/watch.log" 2>/dev/null | awk '/ started / { p = 1 } p' | tail -n 60
+  if [ -n "${watch_log:-}" ]; then
+    echo "--- the watch's steps of the end"; grep -E "$end_steps" "$watch_log" 2>/dev/null
+    echo "--- watch"; grep -v ' state ' "$watch_log" 2>/dev/null | awk '/ started / { p = 1 } p' | tail -n 60
+  fi
   echo "--- program"; cat "$work/program.err" 2>/dev/null
   exit 1
+}
+# For a program that did not end: how far the watch's end of it got, and the program's
+# state (T: stopped).
+end_reached() {
+  local step stat
+  step=$(grep -E "$end_steps" "$watch_log" 2>/dev/null | tail -n 1 | cut -d' ' -f2-)
+  read -r stat 2>/dev/null <"/proc/$prog/stat" && stat="${stat##*) }" && stat=${stat%% *}
+  [ -n "$step" ] || step="none (no id of the program came)"
+  echo "the watch's last step: $step; the program's state: ${stat:-gone}"
 }
 # What of the program came on the screen after the watch sent the signal: the main window
 # showing, a window of it mapped for the taskbar (managed, without skip-taskbar: the tray
@@ -42,14 +56,14 @@ after_end() {
        !ended || !/class=OrvelCalc/ { next }
        / shows / && /name="Orvel Calculator v/ { print "the main window showed: " $0 }
        / map / && /skip-taskbar=0 override=0/ && !/name="Orvel Calculator"/ { print "a taskbar entry came: " $0 }
-       / shows / && /name="Orvel Calculator"/ { print "the tray icon showed: " $0 }' "$work/watch.log"
+       / shows / && /name="Orvel Calculator"/ { print "the tray icon showed: " $0 }' "$watch_log"
 }
 # Looked at until the program has ended, from the signal on (the watch's line): a main
 # window that did not show at the first look after the signal never shows later. (On the
 # x11 presenter the watch's log tells it to the millisecond, below.)
 ended() {
   local main showing=
-  if grep -q " ended $prog\$" "$work/watch.log"; then
+  if grep -q " ended $prog\$" "$watch_log"; then
     main=$(named "^Orvel Calculator v")
     if [ -n "$main" ] && look shows "$main" 2>/dev/null; then showing=1; fi
     if [ -z "$looked" ]; then
@@ -94,21 +108,27 @@ for presenter in x11 sdl; do
       case="$presenter, signal after $moment s"
       end_at=(--end-after "$(awk -v s="$moment" 'BEGIN { printf "%d", s * 1000 }')")
     fi
-    # The watch sends the signal at that moment after it is told the program's id, and
-    # logs what comes before and after it.
-    exec {tell}> >(exec "$watch" OrvelCalc "${end_at[@]}" >"$work/watch.log" 2>&1)
+    # The watch sends the signal at that moment after the process whose id it is told
+    # runs the program (before, it is this shell forked to start it, which would take the
+    # signal as its own), and logs what comes before and after it; each round in a log of
+    # its own, which no earlier round's watch has written.
+    watch_log="$work/watch-$presenter-$n.log"
+    exec {tell}> >(exec "$watch" OrvelCalc "${end_at[@]}" --program "$program" >"$watch_log" 2>&1)
     watcher=$!
     pids+=($watcher)
-    poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
+    poll grep -q '^ready$' "$watch_log" || fail "the watch did not start"
     ORVELCALC_PRESENTER=$presenter ORVELCALC_HOME="$home" "$program" 2>"$work/program.err" &
     prog=$!
     pids+=($prog)
     echo "$prog" >&$tell
     shown_late= looked= shown_at_end=
-    poll ended || fail "the program did not end"
-    grep -q " ended $prog\$" "$work/watch.log" || fail "the watch did not send the signal"
+    poll ended || fail "the program did not end ($(end_reached))"
+    ! grep -q ' unsettled, ' "$watch_log" ||
+      fail "the display did not settle while the program was stopped (the watch sent the signal all the same)"
+    grep -q " ended $prog\$" "$watch_log" || fail "the watch did not send the signal"
     exec {tell}>&-
     send_signal TERM "$watcher"
+    poll eval '! alive "$watcher"' || fail "the watch did not end"
     [ -z "$shown_late" ] || fail "the main window came up after the signal"
     if [ "$presenter" = x11 ]; then
       late=$(after_end)
