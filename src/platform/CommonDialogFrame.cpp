@@ -157,6 +157,12 @@ int Frame::run(HWND focus) {
   ShowWindow(hwnd_, SW_SHOW);
   SetActiveWindow(hwnd_);
   if (focus) SetFocus(focus);
+  // The face and its controls are painted before the desktop first shows the dialog:
+  // left to the modal loop, the first picture on the screen was the unpainted surface,
+  // a black block for a frame (longer while the program is busy starting).
+  UpdateWindow(hwnd_);
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    UpdateWindow(child);
   ended_ = false;
   result_ = IDCANCEL;
   RunModalLoop(hwnd_, ended_, &Frame::filter, this);

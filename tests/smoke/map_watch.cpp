@@ -43,8 +43,9 @@
 //                   picture; the one it held longest where it went before):
 //                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
 //                   is written with its alpha.
-//   --black W H OUT.png  the first window of CLASS that shows at that size has its place
-//                   on the screen watched, from then on until 2 s after it hides: the
+//   --black W H OUT.png  the first window of CLASS that shows at that size (for 0 0: the
+//                   first larger than 100 x 50, a dialog) has its place on the screen
+//                   watched, from then on until 2 s after it hides: the
 //                   screen's picture there (what the person sees, composited or not) is
 //                   read every 2 ms, and the first one that is mostly black (at least 80%
 //                   of its pixels exactly black: a window left as a black block) is written
@@ -325,10 +326,14 @@ constexpr int kBlackPercent = 80;
 void blackStart(Window w) {
   if (!black.out || black.window != None) return;
   const Watched& watched = windows[w];
-  if (watched.width != black.width || watched.height != black.height) return;
+  constexpr int kAnyWidth = 100, kAnyHeight = 50;
+  if (black.width && (watched.width != black.width || watched.height != black.height)) return;
+  if (!black.width && (watched.width <= kAnyWidth || watched.height <= kAnyHeight)) return;
   Window child = None;
   if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &black.x, &black.y, &child)) return;
   black.window = w;
+  black.width = watched.width;
+  black.height = watched.height;
   black.nextRead = Ms();
 }
 
@@ -655,7 +660,7 @@ int main(int argc, char** argv) {
       black.width = std::atoi(argv[++i]);
       black.height = std::atoi(argv[++i]);
       black.out = argv[++i];
-      if (black.width <= 0 || black.height <= 0) usage();
+      if (black.width < 0 || black.height < 0 || (black.width == 0) != (black.height == 0)) usage();
     } else {
       usage();
     }

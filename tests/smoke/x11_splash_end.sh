@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The start's splash window leaves the screen cleanly at the end of its fade: no frame shows
-# a black block where it stood. Under a compositing manager the window manager's frame of a
+# a black block where it stood; and a message box comes and goes without one (its first
+# picture on the screen used to be its unpainted surface, black for a frame, for a quarter
+# of a second while the start was busy). Under a compositing manager the window manager's frame of a
 # window with per-pixel alpha could be painted, for a frame, as solid black between the
 # window's last picture and its frame's going. A watch of the display (map_watch --black)
 # reads the screen where the splash stands every 2 ms from its first showing until 2 s
 # after it has gone, and names the first picture there that is mostly black. Fresh starts
-# on a desktop with a compositing manager and on one without.
+# on a desktop with a compositing manager and on one without; then one start whose
+# settings file is a folder, which a message box tells at once (answered with Return).
 # Usage: x11_splash_end.sh PROGRAM WATCH SETUP [STARTS]: SETUP bare or cm; STARTS 4 unless
 # given. Exit 77 (skipped) where a tool is missing.
 set -u
@@ -16,7 +19,7 @@ starts=${4:-4}
 [ "$setup" = bare ] || [ "$setup" = cm ] || { echo "unknown setup $setup (bare or cm)"; exit 2; }
 here=$(dirname "$0")
 . "$here/xvfb.sh"
-need Xvfb openbox xcompmgr xprop
+need Xvfb openbox xcompmgr xprop xdotool
 start_work
 
 start=
@@ -52,4 +55,29 @@ for start in $(seq "$starts"); do
   echo "ok: start $start, $reads reads (${SECONDS} s)"
   end_desktop
 done
+
+start=box
+fresh_desktop "$setup" 1024x768x24
+mkdir -p "$work/home/OrvelCalc.ini"
+black="$work/black-box.png"
+"$watch" OrvelCalc --black 0 0 "$black" >"$work/watch.log" 2>&1 &
+pids+=($!)
+poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
+start_program
+poll_limit=$start_limit
+poll eval 'box=$(named "^Orvel Calculator$"); [ -n "$box" ] && viewable "$box"' ||
+  fail "no message box told of the settings file"
+poll_limit=$wait_limit
+# Answered as a person does, once it has the keyboard.
+poll eval '[ "$(active)" = "$(hex "$box")" ]' || fail "the message box did not become active"
+xdotool key Return
+poll grep -q ' black-watch over ' "$work/watch.log" || fail "the message box did not go"
+if grep -q ' black 0x' "$work/watch.log"; then
+  fail "the message box showed as a black block ($(grep ' black 0x' "$work/watch.log"));" \
+    "the picture: $black"
+fi
+reads=$(awk '/ black-watch over /{print $5}' "$work/watch.log")
+[ "$reads" -ge 100 ] || fail "the watch read the screen only $reads times"
+echo "ok: the message box, $reads reads (${SECONDS} s)"
+end_desktop
 echo "PASS"

@@ -341,6 +341,7 @@ void WindowMirror::destroyAll() {
     delete m;
   }
   mirrors_.clear();
+  finishVeiledDestroys(true);
   byXid_.clear();
   lastOrder_.clear();
   lastSeen_.clear();
@@ -553,7 +554,7 @@ void WindowMirror::destroy(Mirror& m) {
   if (m.content && live) XFreePixmap(c_.dpy, m.content);
   if (m.xid) {
     if (grabbed_ == m.xid) releaseGrabs();
-    if (live) XDestroyWindow(c_.dpy, m.xid);
+    if (live && !veilBeforeDestroy(m)) XDestroyWindow(c_.dpy, m.xid);
     byXid_.erase(m.xid);
   }
   m.gc = nullptr;
@@ -742,6 +743,37 @@ bool WindowMirror::waitsForVeil(Mirror& m) {
   if (!opacity.empty() && opacity[0] == 0) return false;
   veilWaiting_ = true;
   return true;
+}
+
+bool WindowMirror::veilBeforeDestroy(Mirror& m) {
+  constexpr uint64_t kVeilWaitMs = 250;
+  if (!m.mapped || !m.argb || !compositing_ || !m.viewable || !windowManager_ ||
+      overrideRedirect(m.kind))
+    return false;
+  const Window frame = topOf(m);
+  if (!frame || frame == m.xid) return false;
+  if (!m.veiled) c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {0});
+  XFlush(c_.dpy);
+  veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs});
+  return true;
+}
+
+void WindowMirror::finishVeiledDestroys(bool now) {
+  for (auto it = veiledDestroys_.begin(); it != veiledDestroys_.end();) {
+    bool ready = now || GetTickCount64() >= it->until;
+    if (!ready) {
+      const std::vector<long> opacity =
+          c_.getCardinals(it->frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
+      ready = !opacity.empty() && opacity[0] == 0;
+    }
+    if (!ready) {
+      veilWaiting_ = true;
+      ++it;
+      continue;
+    }
+    if (c_.live()) XDestroyWindow(c_.dpy, it->xid);
+    it = veiledDestroys_.erase(it);
+  }
 }
 
 void WindowMirror::liftVeil(Mirror& m) {
@@ -1332,6 +1364,7 @@ void WindowMirror::sync() {
   restoreWaiting_ = false;
   ownerWaiting_ = false;
   veilWaiting_ = false;
+  finishVeiledDestroys(false);
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
     Wnd* w = getWnd(it->first);

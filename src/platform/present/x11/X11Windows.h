@@ -163,6 +163,11 @@ class WindowMirror {
   // that shows once more.
   bool waitsForVeil(Mirror& m);
   void liftVeil(Mirror& m);
+  // The same before a framed window is destroyed: its X window is made fully transparent
+  // and destroyed by finishVeiledDestroys once its frame is (or at once, `now`, when the
+  // presenter stops). False where the window is destroyed at once.
+  bool veilBeforeDestroy(Mirror& m);
+  void finishVeiledDestroys(bool now);
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
@@ -209,6 +214,13 @@ class WindowMirror {
   bool windowManager_ = false;
   std::map<HWND, Mirror*> mirrors_;
   std::map<Window, HWND> byXid_;
+  // X windows of windows that are gone, waiting for their frames' transparency.
+  struct VeiledDestroy {
+    Window xid;
+    Window frame;
+    uint64_t until;
+  };
+  std::vector<VeiledDestroy> veiledDestroys_;
   std::vector<HWND> lastOrder_;
   bool stackingDirty_ = true;
   uint64_t lastRestackCheck_ = 0;
