@@ -49,9 +49,8 @@ for start in $(seq "$starts"); do
       "the picture: $black"
   fi
   reads=$(awk '/ black-watch over /{print $5}' "$work/watch.log")
-  # The screen was looked at all through (a watch that read nothing would pass anything):
-  # every 2 ms on an idle machine, seldom enough on a busy one to miss a short frame,
-  # which the next run sees.
+  # The screen was looked at all along (a watch that read nothing would pass anything):
+  # every 2 ms on an idle machine, far less often on a busy one.
   [ "$reads" -ge 10 ] || fail "the watch read the screen only $reads times"
   echo "ok: start $start, $reads reads (${SECONDS} s)"
   end_desktop
