@@ -15,6 +15,12 @@ if [ -z "${ORVEL_OWN_TMP:-}" ]; then
   unshare -m --propagation private true 2>/dev/null || skip "cannot make a mount namespace"
   exec unshare -m --propagation private env ORVEL_OWN_TMP=1 "$0" "$@"
 fi
+# The build may lie under /tmp (a checkout there): the real /tmp stays reachable under
+# a folder of /var/tmp, and a driver under /tmp is run from there.
+real_tmp=$(mktemp -d /var/tmp/orvel-real-tmp.XXXXXX) || skip "cannot make a folder in /var/tmp"
+trap 'umount "$real_tmp" 2>/dev/null; rmdir "$real_tmp"' EXIT
+mount --bind /tmp "$real_tmp" || { rmdir "$real_tmp"; skip "cannot bind /tmp elsewhere"; }
+case "$driver" in /tmp/*) driver="$real_tmp/${driver#/tmp/}" ;; esac
 mount -t tmpfs -o size=256m tmpfs /tmp || skip "cannot mount a tmpfs on /tmp"
 work=$(mktemp -d /tmp/work.XXXXXX)
 homes="$work/homes"
@@ -23,6 +29,7 @@ cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
   wait 2>/dev/null
   umount "$homes" 2>/dev/null
+  umount "$real_tmp" 2>/dev/null && rmdir "$real_tmp"
 }
 trap cleanup EXIT
 case=setup
