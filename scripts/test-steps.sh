@@ -88,7 +88,9 @@ watch_tests() {
       fi
     fi
     chunk=''
-    if [ $((SECONDS - last)) -ge "$every" ] && [ ${#running[@]} -gt 0 ]; then
+    # A report once the interval is over and the lines that came meanwhile are all read
+    # (read -t 0: nothing more waits), so that it names what runs now.
+    if [ $((SECONDS - last)) -ge "$every" ] && [ ${#running[@]} -gt 0 ] && ! read -r -t 0; then
       report=''
       for number in $(printf '%s\n' "${!running[@]}" | sort -n); do
         name=${running[$number]}

@@ -62,8 +62,8 @@ fake_ctest() {
     done
   }
   echo "Test project /somewhere"
-  echo "    Start  1: alpha"
-  echo "    Start  2: beta"
+  # Both in one write, as CTest starts tests side by side: the watch reads them together.
+  printf '%s\n' "    Start  1: alpha" "    Start  2: beta"
   reported 0
   echo "1/2 Test  #1: alpha ............................   Passed    2.01 sec"
   reported 1
