@@ -724,49 +724,56 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   if (focusAsked_ == m.xid) focusAsked_ = 0;
 }
 
-bool WindowMirror::waitsForVeil(Mirror& m) {
-  constexpr uint64_t kVeilWaitMs = 250;
-  if (!m.argb || !compositing_ || !m.viewable) return false;
+namespace {
+// How long a window waits for its frame to take its transparency.
+constexpr uint64_t kVeilWaitMs = 250;
+}  // namespace
+
+Window WindowMirror::veilFrame(Mirror& m) {
+  if (!m.argb || !compositing_ || !m.viewable) return 0;
   const Window frame = topOf(m);
-  if (!frame || frame == m.xid) return false;
+  return frame == m.xid ? 0 : frame;
+}
+
+void WindowMirror::veil(Mirror& m) {
   if (!m.veiled) {
     c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {0});
     XFlush(c_.dpy);
-    m.veiled = true;
-    m.veilUntil = GetTickCount64() + kVeilWaitMs;
-    veilWaiting_ = true;
-    return true;
   }
-  if (GetTickCount64() >= m.veilUntil) return false;
+  m.veiled = true;
+}
+
+bool WindowMirror::frameTransparent(Window frame) const {
   const std::vector<long> opacity =
       c_.getCardinals(frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
-  if (!opacity.empty() && opacity[0] == 0) return false;
+  return !opacity.empty() && opacity[0] == 0;
+}
+
+bool WindowMirror::waitsForVeil(Mirror& m) {
+  const Window frame = veilFrame(m);
+  if (!frame) return false;
+  if (!m.veiled) {
+    veil(m);
+    m.veilUntil = GetTickCount64() + kVeilWaitMs;
+  } else if (GetTickCount64() >= m.veilUntil || frameTransparent(frame)) {
+    return false;
+  }
   veilWaiting_ = true;
   return true;
 }
 
 bool WindowMirror::veilBeforeDestroy(Mirror& m) {
-  constexpr uint64_t kVeilWaitMs = 250;
-  if (!m.mapped || !m.argb || !compositing_ || !m.viewable || !windowManager_ ||
-      overrideRedirect(m.kind))
-    return false;
-  const Window frame = topOf(m);
-  if (!frame || frame == m.xid) return false;
-  if (!m.veiled) c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {0});
-  XFlush(c_.dpy);
+  if (!m.mapped || !windowManager_ || overrideRedirect(m.kind)) return false;
+  const Window frame = veilFrame(m);
+  if (!frame) return false;
+  veil(m);
   veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs});
   return true;
 }
 
 void WindowMirror::finishVeiledDestroys(bool now) {
   for (auto it = veiledDestroys_.begin(); it != veiledDestroys_.end();) {
-    bool ready = now || GetTickCount64() >= it->until;
-    if (!ready) {
-      const std::vector<long> opacity =
-          c_.getCardinals(it->frame, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
-      ready = !opacity.empty() && opacity[0] == 0;
-    }
-    if (!ready) {
+    if (!now && GetTickCount64() < it->until && !frameTransparent(it->frame)) {
       veilWaiting_ = true;
       ++it;
       continue;

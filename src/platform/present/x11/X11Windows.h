@@ -163,6 +163,12 @@ class WindowMirror {
   // that shows once more.
   bool waitsForVeil(Mirror& m);
   void liftVeil(Mirror& m);
+  // The frame of a window the veil is for (with per-pixel alpha, under a compositing
+  // manager, viewable in a window manager's frame), else 0; the veil asked for; whether
+  // the frame has taken it.
+  Window veilFrame(Mirror& m);
+  void veil(Mirror& m);
+  bool frameTransparent(Window frame) const;
   // The same before a framed window is destroyed: its X window is made fully transparent
   // and destroyed by finishVeiledDestroys once its frame is (or at once, `now`, when the
   // presenter stops). False where the window is destroyed at once.
