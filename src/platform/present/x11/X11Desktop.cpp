@@ -49,7 +49,8 @@ bool DesktopReader::handle(const XEvent& e) {
   if (!damage_ || e.type != damageEventBase_ + XDamageNotify) return false;
   const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
   ++stats_.damageEvents;
-  markChanged(RECT{d.area.x, d.area.y, d.area.x + d.area.width, d.area.y + d.area.height});
+  lastChange_ = RECT{d.area.x, d.area.y, d.area.x + d.area.width, d.area.y + d.area.height};
+  markChanged(lastChange_);
   return true;
 #else
   (void)e;

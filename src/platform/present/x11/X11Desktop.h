@@ -41,8 +41,10 @@ class DesktopReader {
   // Asks the server for change reports of the root, where it offers them.
   void start();
   void stop();
-  // Takes a change report of the server; false for any other event.
+  // Takes a change report of the server; false for any other event. The rectangle it
+  // told of is lastChange().
   bool handle(const XEvent& e);
+  const RECT& lastChange() const { return lastChange_; }
   // Whether the server reports the root's changes (else tiles age out).
   bool tracksChanges() const { return damage_ != 0; }
   // Draws the desktop of the screen rectangle `area` (inside the screen of the given
@@ -63,6 +65,7 @@ class DesktopReader {
   const WindowMirror& mirror_;
   unsigned long damage_ = 0;  // the DAMAGE object on the root, 0 without one
   int damageEventBase_ = 0;
+  RECT lastChange_{};
   Surface desktop_;
   int tilesX_ = 0, tilesY_ = 0;
   // Per tile: when it was last read (GetTickCount64), 0 when never or changed since.

@@ -253,6 +253,7 @@ bool Presenter::open(const Options& options, std::string& error) {
   mirror_.setCompositing(c_.argbVisual && c_.selectionOwner(c_.atoms.netWmCm) != 0);
   checkWindowManager();
   desktop_.start();
+  mirror_.setRootChangesTold(desktop_.tracksChanges());
 
   InitWindowSystem();
   resync();
@@ -425,6 +426,10 @@ void Presenter::flush() {
 void Presenter::wait(DWORD ms) {
   if (!c_.dpy || c_.lost) return;
   flush();
+  // A window waiting for its frame's transparency is looked at again soon, and the program
+  // does not rest meanwhile: the window manager's answer comes on its frame, whose changes
+  // the program is not told of.
+  if (mirror_.veilPending()) ms = std::min<DWORD>(ms, DWORD(kPollSyncIntervalMs));
   if (!options_.frameShotPath.empty()) {
     const bool resting = ms >= kRestMarkMs;
     if (mirror_.stats().framesDelivered != shotFrames_) {
@@ -475,6 +480,7 @@ bool Presenter::drain() {
     // A change of the desktop's pixels tells the desktop reader what to read again and
     // wakes what watches the desktop (a frame's glass); the windows need no look for it.
     if (desktop_.handle(e)) {
+      mirror_.rootChanged(desktop_.lastChange());
       desktopChanged = true;
       continue;
     }

@@ -260,11 +260,15 @@ struct WindowMirror::Mirror {
   uint64_t withdrawnUntil = 0;
   // A window with per-pixel alpha that a window manager framed is made fully transparent
   // (_NET_WM_WINDOW_OPACITY 0, which the window manager gives its frame) before it is
-  // withdrawn, and withdrawn once its frame says so, or at this time: withdrawn at once,
-  // the frame stood a moment longer than the window, and a compositing manager showed
-  // its empty inside as a black block.
+  // withdrawn, and withdrawn once its frame says so and the compositing manager has taken
+  // that in, or at this time: withdrawn at once, the frame stood a moment longer than the
+  // window, and a compositing manager showed its empty inside as a black block; withdrawn
+  // before the compositing manager read the frame's transparency, it read it from a frame
+  // already gone, took the frame as opaque and showed the same block.
   bool veiled = false;
   uint64_t veilUntil = 0;
+  bool veilAsked = false;  // the compositing manager's catching up was asked for
+  uint64_t veilTicket = 0;
   uint64_t mappedAt = 0;  // when the map was asked for
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
@@ -330,12 +334,19 @@ WindowMirror::~WindowMirror() {
 void WindowMirror::setCompositing(bool on) {
   if (on == compositing_ && !mirrors_.empty()) return;
   compositing_ = on;
+  barrier_.enable(compositing_ && rootChangesTold_);
   // The visual is fixed when a window is made: make them all again.
   destroyAll();
   stackingDirty_ = true;
 }
 
+void WindowMirror::setRootChangesTold(bool told) {
+  rootChangesTold_ = told;
+  barrier_.enable(compositing_ && rootChangesTold_);
+}
+
 void WindowMirror::destroyAll() {
+  barrier_.stop();
   for (auto& [h, m] : mirrors_) {
     destroy(*m);
     delete m;
@@ -725,8 +736,9 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
 }
 
 namespace {
-// How long a window waits for its frame to take its transparency.
-constexpr uint64_t kVeilWaitMs = 250;
+// How long a window waits for its frame to take its transparency (and the compositing
+// manager to take that in: a busy one may be a few hundred milliseconds behind).
+constexpr uint64_t kVeilWaitMs = 500;
 }  // namespace
 
 Window WindowMirror::veilFrame(Mirror& m) {
@@ -749,13 +761,23 @@ bool WindowMirror::frameTransparent(Window frame) const {
   return !opacity.empty() && opacity[0] == 0;
 }
 
+bool WindowMirror::veilTaken(Window frame, bool& asked, uint64_t& ticket) {
+  if (!frameTransparent(frame)) return false;
+  if (!asked) {
+    asked = true;
+    ticket = barrier_.ask();
+  }
+  return barrier_.passed(ticket);
+}
+
 bool WindowMirror::waitsForVeil(Mirror& m) {
   const Window frame = veilFrame(m);
   if (!frame) return false;
   if (!m.veiled) {
     veil(m);
     m.veilUntil = GetTickCount64() + kVeilWaitMs;
-  } else if (GetTickCount64() >= m.veilUntil || frameTransparent(frame)) {
+    m.veilAsked = false;
+  } else if (GetTickCount64() >= m.veilUntil || veilTaken(frame, m.veilAsked, m.veilTicket)) {
     return false;
   }
   veilWaiting_ = true;
@@ -767,13 +789,13 @@ bool WindowMirror::veilBeforeDestroy(Mirror& m) {
   const Window frame = veilFrame(m);
   if (!frame) return false;
   veil(m);
-  veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs});
+  veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs, false, 0});
   return true;
 }
 
 void WindowMirror::finishVeiledDestroys(bool now) {
   for (auto it = veiledDestroys_.begin(); it != veiledDestroys_.end();) {
-    if (!now && GetTickCount64() < it->until && !frameTransparent(it->frame)) {
+    if (!now && GetTickCount64() < it->until && !veilTaken(it->frame, it->asked, it->ticket)) {
       veilWaiting_ = true;
       ++it;
       continue;
@@ -787,6 +809,7 @@ void WindowMirror::liftVeil(Mirror& m) {
   XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmWindowOpacity);
   m.veiled = false;
   m.veilUntil = 0;
+  m.veilAsked = false;
 }
 
 bool WindowMirror::waitsForOwner(const Mirror& m) {

@@ -31,6 +31,7 @@
 
 #include "platform/Surface.h"
 #include "platform/WinTypes.h"
+#include "platform/present/x11/X11CompositorBarrier.h"
 #include "platform/present/x11/X11Connection.h"
 
 namespace win::x11 {
@@ -122,6 +123,13 @@ class WindowMirror {
     return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ ||
            ownerWaiting_ || veilWaiting_ || refocus_;
   }
+  // Whether the server tells the root's changes (a compositing manager's repaints among
+  // them), and one such change: they tell when the compositing manager has caught up.
+  void setRootChangesTold(bool told);
+  void rootChanged(const RECT& r) { barrier_.rootChanged(r); }
+  // Whether a window waits for its frame to take its transparency before it goes: the
+  // next look is due soon, whatever the program's timers say.
+  bool veilPending() const { return veilWaiting_; }
   // Whether a window holding the capture grabs the pointer, and an open menu the keyboard.
   bool grabbing() const { return grabbed_ != 0; }
   bool keyboardGrabbed() const { return keyboardGrabbed_; }
@@ -159,7 +167,7 @@ class WindowMirror {
   bool waitsForOwner(const Mirror& m);
   // Whether a window about to be withdrawn waits for its frame to be fully transparent
   // first (see Mirror::veiled): a window with per-pixel alpha in a window manager's frame,
-  // at most a quarter of a second. liftVeil takes the transparency away again for a window
+  // at most half a second. liftVeil takes the transparency away again for a window
   // that shows once more.
   bool waitsForVeil(Mirror& m);
   void liftVeil(Mirror& m);
@@ -169,6 +177,11 @@ class WindowMirror {
   Window veilFrame(Mirror& m);
   void veil(Mirror& m);
   bool frameTransparent(Window frame) const;
+  // Whether the frame is transparent and the compositing manager has taken that in (it
+  // reads the frame's transparency only when it comes to that change: a window gone
+  // before, the frame's inside showed black until the frame went). `asked` and `ticket`
+  // are the waiting window's own.
+  bool veilTaken(Window frame, bool& asked, uint64_t& ticket);
   // The same before a framed window is destroyed: its X window is made fully transparent
   // and destroyed by finishVeiledDestroys once its frame is (or at once, `now`, when the
   // presenter stops). False where the window is destroyed at once.
@@ -216,6 +229,8 @@ class WindowMirror {
   void waitForUploads();
 
   Connection& c_;
+  CompositorBarrier barrier_{c_};
+  bool rootChangesTold_ = false;
   bool compositing_ = false;
   bool windowManager_ = false;
   std::map<HWND, Mirror*> mirrors_;
@@ -225,6 +240,8 @@ class WindowMirror {
     Window xid;
     Window frame;
     uint64_t until;
+    bool asked = false;
+    uint64_t ticket = 0;
   };
   std::vector<VeiledDestroy> veiledDestroys_;
   std::vector<HWND> lastOrder_;
