@@ -12,7 +12,7 @@ namespace {
 // A poke not seen repainted by then is taken as lost. Longer than any wait of a ticket's
 // holder, so that a lost poke's late repaint is hardly ever taken for the next one's.
 constexpr uint64_t kPokeLostMs = 1000;
-// Pokes lost in a row, none ever seen, before the barrier gives up.
+// Pokes lost, none ever seen, before the barrier gives up.
 constexpr int kLostBeforeGivingUp = 2;
 // The marker's place: one pixel in the screen's top left corner.
 constexpr RECT kMarker{0, 0, 1, 1};
@@ -25,7 +25,7 @@ void CompositorBarrier::enable(bool on) {
   enabled_ = on;
   givenUp_ = false;
   everSeen_ = false;
-  lostInRow_ = 0;
+  lostUnseen_ = 0;
 }
 
 void CompositorBarrier::stop() {
@@ -75,7 +75,7 @@ bool CompositorBarrier::passed(uint64_t ticket) {
   if (ticket == 0 || ticket <= seen_ || givenUp_ || !enabled_) return true;
   if (pokedAt_ && GetTickCount64() - pokedAt_ >= kPokeLostMs) {
     pokedAt_ = 0;
-    if (!everSeen_ && ++lostInRow_ >= kLostBeforeGivingUp) {
+    if (!everSeen_ && ++lostUnseen_ >= kLostBeforeGivingUp) {
       // The compositing manager's repaints never come back as the root's changes.
       givenUp_ = true;
       stop();
@@ -94,7 +94,6 @@ void CompositorBarrier::rootChanged(const RECT& r) {
   seen_ = poked_;
   pokedAt_ = 0;
   everSeen_ = true;
-  lostInRow_ = 0;
 }
 
 }  // namespace win::x11

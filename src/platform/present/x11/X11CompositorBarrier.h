@@ -10,7 +10,7 @@
 // out at a time; a ticket asked for while one is out waits for the next.
 //
 // Where the compositing manager paints elsewhere (an overlay window) or the server tells
-// no changes of the root, no poke comes back: after two pokes lost in a row the barrier
+// no changes of the root, no poke comes back: after two pokes lost, none ever back, the barrier
 // gives up and every ticket passes at once, as without it.
 //
 // Not for use outside src/platform/present/x11.
@@ -56,7 +56,7 @@ class CompositorBarrier {
   uint64_t seen_ = 0;      // the latest poke seen repainted
   uint64_t pokedAt_ = 0;   // when the poke still out was sent (0: none out)
   bool everSeen_ = false;  // a poke came back since the barrier was enabled
-  int lostInRow_ = 0;
+  int lostUnseen_ = 0;     // pokes lost before any came back
 };
 
 }  // namespace win::x11

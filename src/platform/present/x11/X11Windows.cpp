@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace win::x11 {
@@ -267,8 +268,8 @@ struct WindowMirror::Mirror {
   // already gone, took the frame as opaque and showed the same block.
   bool veiled = false;
   uint64_t veilUntil = 0;
-  bool veilAsked = false;  // the compositing manager's catching up was asked for
-  uint64_t veilTicket = 0;
+  // The compositing manager's catching up, once asked for (see veilTaken).
+  std::optional<uint64_t> veilTicket;
   uint64_t mappedAt = 0;  // when the map was asked for
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
@@ -761,13 +762,10 @@ bool WindowMirror::frameTransparent(Window frame) const {
   return !opacity.empty() && opacity[0] == 0;
 }
 
-bool WindowMirror::veilTaken(Window frame, bool& asked, uint64_t& ticket) {
+bool WindowMirror::veilTaken(Window frame, std::optional<uint64_t>& ticket) {
   if (!frameTransparent(frame)) return false;
-  if (!asked) {
-    asked = true;
-    ticket = barrier_.ask();
-  }
-  return barrier_.passed(ticket);
+  if (!ticket) ticket = barrier_.ask();
+  return barrier_.passed(*ticket);
 }
 
 bool WindowMirror::waitsForVeil(Mirror& m) {
@@ -776,8 +774,8 @@ bool WindowMirror::waitsForVeil(Mirror& m) {
   if (!m.veiled) {
     veil(m);
     m.veilUntil = GetTickCount64() + kVeilWaitMs;
-    m.veilAsked = false;
-  } else if (GetTickCount64() >= m.veilUntil || veilTaken(frame, m.veilAsked, m.veilTicket)) {
+    m.veilTicket.reset();
+  } else if (GetTickCount64() >= m.veilUntil || veilTaken(frame, m.veilTicket)) {
     return false;
   }
   veilWaiting_ = true;
@@ -789,13 +787,13 @@ bool WindowMirror::veilBeforeDestroy(Mirror& m) {
   const Window frame = veilFrame(m);
   if (!frame) return false;
   veil(m);
-  veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs, false, 0});
+  veiledDestroys_.push_back(VeiledDestroy{m.xid, frame, GetTickCount64() + kVeilWaitMs, {}});
   return true;
 }
 
 void WindowMirror::finishVeiledDestroys(bool now) {
   for (auto it = veiledDestroys_.begin(); it != veiledDestroys_.end();) {
-    if (!now && GetTickCount64() < it->until && !veilTaken(it->frame, it->asked, it->ticket)) {
+    if (!now && GetTickCount64() < it->until && !veilTaken(it->frame, it->ticket)) {
       veilWaiting_ = true;
       ++it;
       continue;
@@ -809,7 +807,7 @@ void WindowMirror::liftVeil(Mirror& m) {
   XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmWindowOpacity);
   m.veiled = false;
   m.veilUntil = 0;
-  m.veilAsked = false;
+  m.veilTicket.reset();
 }
 
 bool WindowMirror::waitsForOwner(const Mirror& m) {

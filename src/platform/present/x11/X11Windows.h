@@ -25,6 +25,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,9 +180,9 @@ class WindowMirror {
   bool frameTransparent(Window frame) const;
   // Whether the frame is transparent and the compositing manager has taken that in (it
   // reads the frame's transparency only when it comes to that change: a window gone
-  // before, the frame's inside showed black until the frame went). `asked` and `ticket`
-  // are the waiting window's own.
-  bool veilTaken(Window frame, bool& asked, uint64_t& ticket);
+  // before, the frame's inside showed black until the frame went). `ticket` is the waiting
+  // window's own, asked for at the first look that finds the frame transparent.
+  bool veilTaken(Window frame, std::optional<uint64_t>& ticket);
   // The same before a framed window is destroyed: its X window is made fully transparent
   // and destroyed by finishVeiledDestroys once its frame is (or at once, `now`, when the
   // presenter stops). False where the window is destroyed at once.
@@ -240,8 +241,7 @@ class WindowMirror {
     Window xid;
     Window frame;
     uint64_t until;
-    bool asked = false;
-    uint64_t ticket = 0;
+    std::optional<uint64_t> ticket;
   };
   std::vector<VeiledDestroy> veiledDestroys_;
   std::vector<HWND> lastOrder_;
