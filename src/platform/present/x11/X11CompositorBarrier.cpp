@@ -56,7 +56,7 @@ bool CompositorBarrier::ensureMarker() {
 }
 
 void CompositorBarrier::poke() {
-  if (!ensureMarker()) return;
+  if (!c_.live() || !ensureMarker()) return;
   XClearArea(c_.dpy, marker_, 0, 0, 1, 1, False);
   XFlush(c_.dpy);
   ++poked_;
@@ -72,7 +72,8 @@ uint64_t CompositorBarrier::ask() {
 }
 
 bool CompositorBarrier::passed(uint64_t ticket) {
-  if (ticket == 0 || ticket <= seen_ || givenUp_ || !enabled_) return true;
+  // After a lost connection nothing waits, and no request goes out.
+  if (ticket == 0 || ticket <= seen_ || givenUp_ || !enabled_ || !c_.live()) return true;
   if (pokedAt_ && GetTickCount64() - pokedAt_ >= kPokeLostMs) {
     pokedAt_ = 0;
     if (!everSeen_ && ++lostUnseen_ >= kLostBeforeGivingUp) {
