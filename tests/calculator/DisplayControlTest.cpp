@@ -11,6 +11,7 @@
 #include "CalcFixture.h"
 #include "calculator/cAlphaDisplay.h"
 #include "calculator/frmMain.h"
+#include "controls/menus/HintDelay.h"
 #include "graphics/SurfaceFixture.h"
 #include "graphics/mDrawText.h"
 #include "platform/Input.h"
@@ -173,13 +174,13 @@ TEST_F(DisplayGlyphs, EffectLayerShowsTheHostBackgroundThroughTheMask) {
 }
 
 TEST_F(DisplayGlyphs, HintDelayTakesOnlyValuesOfItsRange) {
-  EXPECT_EQ(display.HintDelay(), 1500);
-  for (int refused : {70000, -1, 65536}) {
+  EXPECT_EQ(display.HintDelay(), kDefaultHintDelayMs);
+  for (int refused : {2 * kMaxHintDelayMs, -1, kMaxHintDelayMs + 1}) {
     display.set_HintDelay(refused);
-    EXPECT_EQ(display.HintDelay(), 1500) << refused;
+    EXPECT_EQ(display.HintDelay(), kDefaultHintDelayMs) << refused;
   }
-  display.set_HintDelay(65535);
-  EXPECT_EQ(display.HintDelay(), 65535);
+  display.set_HintDelay(kMaxHintDelayMs);
+  EXPECT_EQ(display.HintDelay(), kMaxHintDelayMs);
   display.set_HintDelay(0);
   EXPECT_EQ(display.HintDelay(), 0);
 }

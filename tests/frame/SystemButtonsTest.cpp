@@ -8,6 +8,7 @@
 
 #include "FrameFixture.h"
 #include "controls/buttons/frmGlowing.h"
+#include "controls/menus/HintDelay.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Input.h"
 #include "skin/mSkinStore.h"
@@ -297,22 +298,25 @@ TEST_F(SystemButtons, HintShowsAfterTheDelay) {
   frmGlassBorders& f = form.Frame();
   // The skinner's trackers build the hint pictures on their first ticks.
   ASSERT_NE(f.SystemButtonHintDC(frmGlassBorders::kHintClose), 0u);
+  // A time well within the delay, and a step past its end.
+  constexpr int kEarly = kDefaultHintDelayMs * 2 / 3;
+  constexpr int kPast = 100;
   MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowMaximizeButtonParams));
-  hl::Advance(1000);
+  hl::Advance(kEarly);
   EXPECT_TRUE(RecordingHints::shown.empty());
-  hl::Advance(600);
+  hl::Advance(kDefaultHintDelayMs - kEarly + kPast);
   ASSERT_EQ(RecordingHints::shown.size(), 1u);
   EXPECT_EQ(RecordingHints::shown[0], f.SystemButtonHintDC(frmGlassBorders::kHintMaximize));
-  hl::Advance(3000);
+  hl::Advance(2 * kDefaultHintDelayMs);
   EXPECT_EQ(RecordingHints::shown.size(), 1u);
 
   // A held mouse button delays the hint until a tick finds no button down.
   MoveTo(ButtonCentre(f, mSkinModule::g_SkinStore.StandardWindowCloseButtonParams));
   hl::MouseDown(win::VK_RBUTTON);
-  hl::Advance(2000);
+  hl::Advance(kDefaultHintDelayMs + 5 * kPast);
   EXPECT_EQ(RecordingHints::shown.size(), 1u);
   hl::MouseUp(win::VK_RBUTTON);
-  hl::Advance(1600);
+  hl::Advance(kDefaultHintDelayMs + kPast);
   ASSERT_EQ(RecordingHints::shown.size(), 2u);
   EXPECT_EQ(RecordingHints::shown[1], f.SystemButtonHintDC(frmGlassBorders::kHintClose));
 }

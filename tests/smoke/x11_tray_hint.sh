@@ -11,6 +11,12 @@ set -u
 program=$1
 panel=$2
 here=$(dirname "$0")
+# The caption buttons' hint delay, read where the program names it, in whole seconds with
+# 2.5 s more for the hint's fade and a loaded machine.
+hint_delay_ms=$(sed -n 's/^inline constexpr int kDefaultHintDelayMs = \([0-9]*\);.*/\1/p' \
+  "$here/../../src/controls/menus/HintDelay.h")
+[ -n "$hint_delay_ms" ] || { echo "FAIL: no kDefaultHintDelayMs in HintDelay.h"; exit 1; }
+hint_wait=$(((hint_delay_ms + 2500 + 999) / 1000))
 . "$here/xvfb.sh"
 need Xvfb openbox xdotool xprop xwininfo
 start_work
@@ -69,8 +75,8 @@ for start in 1 2 3; do
   sleep 0.2
   xdotool mousemove 900 150
   poll eval '! viewable "$main"' || fail "the minimise-to-tray button did not hide the calculator"
-  # Past the button hint's delay (1.5 s) and its fade, with room for a loaded machine.
-  sleep 4
+  # Past the button hint's delay and its fade, with room for a loaded machine.
+  sleep "$hint_wait"
   after=$(shown_windows)
   left=$(comm -13 <(echo "$before") <(echo "$after"))
   [ -z "$left" ] || fail "windows of the program stand on the desktop after the button: $left"

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,16 +89,34 @@ TEST_F(UnitConverter, CatalogueShape) {
     EXPECT_TRUE(hasBase) << cats[i].name << " has a unit of factor 1";
   }
   EXPECT_EQ(total, size_t(kUnitCount));
-  // List order, and the one name the To list spells differently.
+  // List order (the catalogue's: these units in this order, whatever stands between
+  // them), and the one name the To list spells differently.
   const Category* distance = FindCategory("Distance");
-  EXPECT_EQ(distance->units[0].name, "Centimetres");
-  EXPECT_EQ(distance->units[15].name, "Yards");
-  EXPECT_EQ(ToListName(distance->units[4]), "Hectometers");
-  EXPECT_EQ(distance->units[4].name, "Hectometres");
-  EXPECT_EQ(ToListName(distance->units[5]), "Inches");
+  const char* const inOrder[] = {"Centimetres", "Hectometres", "Inches", "Yards"};
+  for (size_t i = 1; i < std::size(inOrder); ++i)
+    EXPECT_LT(Position("Distance", inOrder[i - 1]), Position("Distance", inOrder[i]))
+        << inOrder[i - 1] << " before " << inOrder[i];
+  const auto& hectometres = distance->units[size_t(Position("Distance", "Hectometres"))];
+  EXPECT_EQ(ToListName(hectometres), "Hectometers");
+  EXPECT_EQ(ToListName(distance->units[size_t(Position("Distance", "Inches"))]), "Inches");
+  // The temperature scales stand in the order of the Scale enum.
   const Category* temp = FindCategory("Temperature");
   EXPECT_EQ(temp->units[1].name, "Fahrenheit");
   EXPECT_EQ(temp->units[4].name, "Rankine");
+}
+
+// The README tells the converter's size as the constants say it ("24 categories, 507
+// units" in its menu table): a unit or category added changes the constants, and this
+// names the README's line to follow them.
+TEST_F(UnitConverter, TheReadmeTellsTheCatalogueSize) {
+  std::ifstream in(std::string(ORVEL_TEST_DATA) + "/../../README.md");
+  ASSERT_TRUE(in) << "no README.md beside tests/";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string size =
+      std::to_string(kCategoryCount) + " categories, " + std::to_string(kUnitCount) + " units";
+  EXPECT_NE(text.str().find("(the unit converter, " + size + ")"), std::string::npos)
+      << "README.md's Edit menu row does not say \"" << size << "\"";
 }
 
 struct Case {
@@ -1091,10 +1111,14 @@ TEST_F(UnitConverter, ExactTemperaturesFollowTheFormulas) {
 
 TEST_F(UnitConverter, PositionsNamesAndRange) {
   // -1 (no selection) reads the second unit.
-  ConvertResult r = ConvertUnits(1, "Distance", -1, Position("Distance", "Metres"));
-  EXPECT_EQ(r.value, 0.1);
+  const int metres = Position("Distance", "Metres");
+  ConvertResult r = ConvertUnits(1, "Distance", -1, metres);
+  EXPECT_EQ(r.status, ConvertStatus::Ok);
+  EXPECT_EQ(r.value, ConvertUnits(1, "Distance", 1, metres).value);
   EXPECT_EQ(ConvertUnits(1, "Distance", INT32_MIN, 0).status, ConvertStatus::OutOfRange);
-  EXPECT_EQ(ConvertUnits(1, "Distance", 16, 0).status, ConvertStatus::OutOfRange);
+  const int distanceUnits = int(FindCategory("Distance")->units.size());
+  EXPECT_EQ(ConvertUnits(1, "Distance", distanceUnits, 0).status, ConvertStatus::OutOfRange);
+  EXPECT_EQ(ConvertUnits(1, "Distance", distanceUnits - 1, 0).status, ConvertStatus::Ok);
   EXPECT_EQ(ConvertUnits(1, "distance", 0, 1).status, ConvertStatus::NoValue);
   EXPECT_EQ(ConvertUnits(1, "Weight", 0, 1).status, ConvertStatus::NoValue);
   EXPECT_EQ(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ButtonFixture.h"
+#include "controls/menus/HintDelay.h"
 #include "graphics/mBuildCopy24to32.h"
 
 namespace {
@@ -287,13 +288,13 @@ TEST_F(KeyButtonTest, HintShowsAfterTheDelayOnceHoveredAndHidesOnAPress) {
 
 TEST_F(KeyButtonTest, HintDelayOutsideItsRangeIsIgnored) {
   cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
-  EXPECT_EQ(key.HintDelay(), 1500);
-  key.set_HintDelay(65535);
-  EXPECT_EQ(key.HintDelay(), 65535);
-  key.set_HintDelay(65536);
+  EXPECT_EQ(key.HintDelay(), kDefaultHintDelayMs);
+  key.set_HintDelay(kMaxHintDelayMs);
+  EXPECT_EQ(key.HintDelay(), kMaxHintDelayMs);
+  key.set_HintDelay(kMaxHintDelayMs + 1);
   key.set_HintDelay(-1);
-  EXPECT_EQ(key.HintDelay(), 65535);
-  EXPECT_EQ(key.TimerShowHint.Interval, 65535);
+  EXPECT_EQ(key.HintDelay(), kMaxHintDelayMs);
+  EXPECT_EQ(key.TimerShowHint.Interval, kMaxHintDelayMs);
 }
 
 TEST_F(KeyButtonTest, DisablingClearsTheLayersAndEnablingRestartsTheStates) {

@@ -1,5 +1,5 @@
-// HintDelay of every input control takes 0 to 65535 ms and ignores any other value: the
-// delay keeps what it had.
+// HintDelay of every input control starts at the default delay, takes 0 to the largest
+// delay and ignores any other value: the delay keeps what it had.
 #include <functional>
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "controls/inputs/ucSpinEdit.h"
 #include "controls/inputs/ucTextBoxA.h"
 #include "controls/inputs/ucTextBoxExW.h"
+#include "controls/menus/HintDelay.h"
 
 namespace inputs_test {
 namespace {
@@ -41,10 +42,14 @@ TEST_F(HintDelayTest, OutOfRangeValuesAreIgnored) {
     int set;
     int expected;
   };
-  const Step steps[] = {{700, 700}, {70000, 700}, {-1, 700}, {65535, 65535}, {65536, 65535},
+  const Step steps[] = {{700, 700},
+                        {2 * kMaxHintDelayMs, 700},
+                        {-1, 700},
+                        {kMaxHintDelayMs, kMaxHintDelayMs},
+                        {kMaxHintDelayMs + 1, kMaxHintDelayMs},
                         {0, 0}};
   for (const DelayAccess& c : controls) {
-    EXPECT_EQ(c.get(), 1500) << c.control;
+    EXPECT_EQ(c.get(), kDefaultHintDelayMs) << c.control;
     for (const Step& s : steps) {
       c.set(s.set);
       EXPECT_EQ(c.get(), s.expected) << c.control << " after " << s.set;
