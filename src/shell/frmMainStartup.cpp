@@ -301,27 +301,6 @@ void frmMain::TellAtStart(const std::string& what, const std::string& outcome) {
                                   win::MB_OK | win::MB_ICONEXCLAMATION);
 }
 
-namespace {
-
-// Why a skin was refused, as the start-up tells it; a refusal for size in the words the
-// options window uses too (mSkinUnpacker::TooLargeText).
-std::string RefusalCause(const mSkinUnpacker::RefusalReason& why) {
-  switch (why.kind) {
-    case mSkinUnpacker::Refusal::TooLarge:
-      return "it is " + mSkinUnpacker::TooLargeText(why);
-    case mSkinUnpacker::Refusal::PicturesTooLarge:
-      return "its pictures are too large to be drawn";
-    case mSkinUnpacker::Refusal::WriteFailed:
-      return "its files could not be written";
-    case mSkinUnpacker::Refusal::None:
-    case mSkinUnpacker::Refusal::Damaged:
-      break;
-  }
-  return "its archive is damaged";
-}
-
-}  // namespace
-
 bool frmMain::UnpackChosenSkin(const std::string& skinName) {
   // A picture larger than any window shows, or pictures beyond what a skin may hold
   // together, refuse the skin as soon as they are unpacked.
@@ -342,8 +321,7 @@ void frmMain::TellSkinRefused(const std::string& skinName,
   std::error_code ec;
   if (skinName.empty() || !fs::is_regular_file(mSkinUnpacker::SkinArchivePath(skinName), ec))
     return;
-  TellAtStart("The skin \"" + skinName + "\" could not be loaded: " + RefusalCause(why) + ".",
-              "The built-in skin is used instead.");
+  TellAtStart(mSkinUnpacker::RefusalText(skinName, why), "The built-in skin is used instead.");
 }
 
 void frmMain::ReadSkinValues(const std::string& subStyleName) {

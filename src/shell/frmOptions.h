@@ -56,22 +56,12 @@ class frmOptions : public vb::Form {
   static constexpr std::string_view kNoSkin = "<No Skin>";
   // The built-in skin's entry, always the first of the skin list.
   static constexpr std::string_view kBuiltinSkinEntry = "Aqua (internal)";
-  // The message shown when Apply refuses a skin whose archive does not unpack.
-  static constexpr std::string_view kSkinRefusedText =
-      "The selected skin could not be unpacked; its archive is damaged.\r\n"
-      "The current skin stays.";
-  // The message shown when Apply cannot write the chosen skin's files into Temp.
-  static constexpr std::string_view kSkinUnwrittenText =
-      "The selected skin could not be unpacked; its files could not be written.\r\n"
-      "The current skin stays.";
-  // The message shown when Apply refuses a whole archive that is larger than a skin may
-  // be: the limit it passed, in the words the start-up uses (mSkinUnpacker::TooLargeText).
-  static std::string SkinTooBigText(const mSkinUnpacker::RefusalReason& why);
-  // The message shown when Apply refuses a skin whose pictures are larger than any window
-  // shows, or more than a skin may hold together.
-  static constexpr std::string_view kSkinTooLargeText =
-      "The selected skin's pictures are too large to be drawn.\r\n"
-      "The current skin stays.";
+  // What the Skin page's description box says of a skin it refuses (an archive that fails
+  // the check as it is chosen; on Apply one that does not unpack, is larger than a skin
+  // may be, whose pictures cost too much or whose files cannot be written): the start's
+  // words (mSkinUnpacker::RefusalText), and that the skin in use stays.
+  static std::string SkinRefusedText(const std::string& skin,
+                                     const mSkinUnpacker::RefusalReason& why);
   // The skins page of the product's web site, opened by "Get more skins".
   static constexpr std::string_view kSkinsPageAddress = ProductSite::kSkinsPage;
 

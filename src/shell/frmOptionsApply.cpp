@@ -237,10 +237,11 @@ void frmOptions::ApplyHotKey() {
 
 frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std::string& subStyle,
                                               bool builtin) {
-  // An archive that fails the check: the current skin stays.
+  // An archive that fails the check: the current skin stays, and the window says why
+  // (OK keeps it open, so that this can be read).
   if (!builtin && !mSkinUnpacker::CheckSkinFile(skin)) {
-    mSkinModule::PlayInterfaceSound("Exclamation");
-    return SkinApplied::Kept;
+    RefuseSkin(SkinRefusedText(skin, {mSkinUnpacker::Refusal::Damaged, {}}));
+    return SkinApplied::Refused;
   }
   auto writeSkinKeys = [&] {
     Write("SkinName", builtin ? kBuiltinSkinSetting : std::string_view(skin));
@@ -264,7 +265,7 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   if (!mSkinModule::MeasureSkinGraphics().Fits()) {
     RestoreSkinInUse();
     vb::Screen::set_MousePointer(vb::vbDefault);
-    RefuseSkin(kSkinTooLargeText);
+    RefuseSkin(SkinRefusedText(skin, {mSkinUnpacker::Refusal::PicturesTooLarge, {}}));
     return SkinApplied::Refused;
   }
   if (!readWhole) mSkinModule::PlayInterfaceSound("Exclamation");
@@ -323,27 +324,31 @@ bool frmOptions::UnpackChosenSkin(const std::string& skin) {
   // back; its pictures were never touched.
   if (unpacked == WholeUnpack::WriteFailed) RestoreSkinFiles();
   vb::Screen::set_MousePointer(vb::vbDefault);
+  // The cause as the outcome names it (a refused entry is the pictures' cost); a refusal
+  // for size keeps the limit the unpacker named.
+  using mSkinUnpacker::Refusal;
   switch (unpacked) {
     case WholeUnpack::EntryRefused:
-      RefuseSkin(kSkinTooLargeText);
+      why.kind = Refusal::PicturesTooLarge;
       break;
     case WholeUnpack::TooLarge:
-      RefuseSkin(SkinTooBigText(why));
+      why.kind = Refusal::TooLarge;
       break;
     case WholeUnpack::WriteFailed:
-      RefuseSkin(kSkinUnwrittenText);
+      why.kind = Refusal::WriteFailed;
       break;
     case WholeUnpack::ArchiveFaulty:
     case WholeUnpack::Unpacked:
-      RefuseSkin(kSkinRefusedText);
+      why.kind = Refusal::Damaged;
       break;
   }
+  RefuseSkin(SkinRefusedText(skin, why));
   return false;
 }
 
-std::string frmOptions::SkinTooBigText(const mSkinUnpacker::RefusalReason& why) {
-  return "The selected skin could not be unpacked; it is " + mSkinUnpacker::TooLargeText(why) +
-         ".\r\nThe current skin stays.";
+std::string frmOptions::SkinRefusedText(const std::string& skin,
+                                        const mSkinUnpacker::RefusalReason& why) {
+  return mSkinUnpacker::RefusalText(skin, why) + "\r\nThe current skin stays.";
 }
 
 void frmOptions::RefuseSkin(std::string_view reason) {

@@ -49,6 +49,9 @@ struct RefusedModifier {
 };
 constexpr RefusedModifier kAltModifier{"Alt + ", "Alt not allowed"};
 constexpr RefusedModifier kSuperModifier{"Super + ", "Super not allowed"};
+// A combination the calculator's windows use themselves (mHotkey::IsHotKeyAllowed): the
+// check shows it as pressed with this after it.
+constexpr std::string_view kUsedByCalculator = " used by calculator";
 
 // The refused modifier held with the box's key press (Alt first), or none.
 const RefusedModifier* RefusedModifierHeld(int16_t Shift) {
@@ -156,12 +159,15 @@ std::string frmOptions::SelectedSkin() const {
 
 void frmOptions::ucListBoxSkin_SelChange() {
   ucTextBoxSkinDescription.set_Text("");
-  // An archive that fails the check shows no sub-style.
+  // An archive that fails the check shows no sub-style, and the description box says why
+  // in the start's words. Nothing changed that Apply could apply.
   const bool builtin = IsBuiltinSkinSelected();
   if (!builtin && !mSkinUnpacker::CheckSkinFile(SelectedSkin())) {
     cAlphaComboBoxSubStyle.Clear();
     cAlphaComboBoxSubStyle.AddItem(std::string(kNoSkin));
     cAlphaComboBoxSubStyle.SelectItemByString(std::string(kNoSkin));
+    ucTextBoxSkinDescription.set_Text(
+        SkinRefusedText(SelectedSkin(), {mSkinUnpacker::Refusal::Damaged, {}}));
     mSkinModule::PlayInterfaceSound("Exclamation");
     return;
   }
@@ -369,7 +375,9 @@ void frmOptions::TimerCheckHotKey_Timer() {
   }
   if (!mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
                                 static_cast<int16_t>(chosenKeyCode_))) {
+    const std::string pressed = ucTextBoxHotKey.Text();
     cmd_ButtonDeleteHotKey_Click(1);
+    ucTextBoxHotKey.set_Text(pressed + std::string(kUsedByCalculator));
     mSkinModule::PlayInterfaceSound("Ding");
   }
 }

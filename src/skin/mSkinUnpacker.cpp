@@ -518,6 +518,25 @@ std::string TooLargeText(const RefusalReason& reason) {
   return "larger than a skin may be (" + reason.limit + ")";
 }
 
+std::string RefusalText(const std::string& skinName, const RefusalReason& reason) {
+  std::string cause = "its archive is damaged";
+  switch (reason.kind) {
+    case Refusal::TooLarge:
+      cause = "it is " + TooLargeText(reason);
+      break;
+    case Refusal::PicturesTooLarge:
+      cause = "its pictures are too large to be drawn";
+      break;
+    case Refusal::WriteFailed:
+      cause = "its files could not be written";
+      break;
+    case Refusal::None:
+    case Refusal::Damaged:
+      break;
+  }
+  return "The skin \"" + skinName + "\" could not be loaded: " + cause + ".";
+}
+
 bool ReadArchive(std::span<const uint8_t> archive, bool iniOnly, const EntryWriter& write,
                  RefusalReason* why) {
   RefusalReason reason;

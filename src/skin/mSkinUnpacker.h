@@ -99,9 +99,13 @@ struct RefusalReason {
   Refusal kind = Refusal::None;
   std::string limit;  // with TooLarge: the limit passed, as "at most 144 MiB unpacked"
 };
-// How a refusal for size is told, at the start and in the options window alike: "larger
-// than a skin may be (" + the limit + ")".
+// How a refusal for size is told: "larger than a skin may be (" + the limit + ")".
 std::string TooLargeText(const RefusalReason& reason);
+// How a refused skin is told, at the start and in the options window alike, in one
+// sentence: "The skin "NAME" could not be loaded: " and the cause ("its archive is
+// damaged" for Damaged and None, "it is " + TooLargeText for TooLarge, ...), with a full
+// stop.
+std::string RefusalText(const std::string& skinName, const RefusalReason& reason);
 
 // The program's folder, in which Skins and Temp lie. By default the folder of the running
 // executable; start-up and tests may set another.

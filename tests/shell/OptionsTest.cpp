@@ -184,13 +184,20 @@ TEST_F(OptionsTest, HotKeyBoxRecordsAndRefusesCombinations) {
     std::string chosen;
     bool refused;           // the check deletes it with "Ding"
   };
+  constexpr int kMinus = win::VK_OEM_MINUS;
   const Case cases[] = {
       {{win::VK_CONTROL}, 'K', "Ctrl + K", "Ctrl + K", "2&75", false},
       {{win::VK_CONTROL, win::VK_SHIFT}, 'C', "Ctrl + Shift + C", "Ctrl + Shift + C", "6&67", false},
       {{win::VK_CONTROL}, 0, "None", "None", "0&0", false},
       {{}, win::VK_F1 + 12, "", "", "0&0", false},  // F13 has no name
-      {{win::VK_CONTROL}, 'C', "Ctrl + C", "None", "0&0", true},  // the program's own
-      {{win::VK_SHIFT}, '1', "Shift + 1", "None", "0&0", true},
+      // The calculator's own combinations: refused with the reason after the keys, from
+      // each of the refused lists.
+      {{win::VK_CONTROL}, 'C', "Ctrl + C", "Ctrl + C used by calculator", "0&0", true},
+      {{win::VK_CONTROL}, kMinus, "Ctrl + -", "Ctrl + - used by calculator", "0&0", true},
+      {{win::VK_SHIFT}, '1', "Shift + 1", "Shift + 1 used by calculator", "0&0", true},
+      {{}, 'R', "R", "R used by calculator", "0&0", true},
+      {{}, win::VK_F1, "F1", "F1 used by calculator", "0&0", true},
+      {{}, win::VK_MULTIPLY, "Num *", "Num * used by calculator", "0&0", true},
       {{}, win::VK_PAUSE, "Pause", "Pause", "0&19", false},  // a bare key
       // Alt and Super are no hot-key modifiers: refused with a word, never kept as the
       // bare key or with the other modifiers held.
@@ -484,14 +491,34 @@ TEST_F(OptionsTest, ADamagedArchiveIsRefusedAndTheSkinInUseStays) {
   const std::string skinIni = app.Read("Temp/Skin.ini");
   ShowTab(options, 1);
 
-  // An archive that fails the check: no sub-style, the warning sound; Apply changes no
-  // skin.
+  // An archive that fails the check: no sub-style, the warning sound, and the cause in
+  // the description box in the start's words (StartupTest); Apply changes no skin and
+  // says so again, and OK keeps the window open with the refusal.
+  const std::string damaged =
+      "The skin \"Damaged\" could not be loaded: its archive is damaged.\r\nThe current skin "
+      "stays.";
   win::ClearSoundRequests();
   PickRow(options.ucListBoxSkin, options.ucListBoxSkin.FindIndexByStr("Damaged"));
   EXPECT_EQ(Items(options.cAlphaComboBoxSubStyle), std::vector<std::string>{"<No Skin>"});
+  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), damaged);
   EXPECT_FALSE(win::SoundRequests().empty());
-  ClickOn(options.cmd_ButtonApply);
-  EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+  for (cAlphaButtonSB* button : {&options.cmd_ButtonApply, &options.cmd_ButtonOK}) {
+    // From the General page, where a box ticked and unticked again makes Apply ready.
+    ShowTab(options, 0);
+    ClickOn(options.cAlphaCheckBoxOnTop);
+    hl::Advance(1000);  // two clicks, not a double click
+    ClickOn(options.cAlphaCheckBoxOnTop);
+    ASSERT_TRUE(button->Enabled());
+    win::ClearSoundRequests();
+    ClickOn(*button);
+    Settle();
+    EXPECT_TRUE(options.IsLoaded());
+    EXPECT_TRUE(options.ucListBoxSkin.Visible()) << "the Skin page shows the refusal";
+    EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), damaged);
+    EXPECT_FALSE(win::SoundRequests().empty());
+    EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
+    EXPECT_EQ(Setting("SkinName"), "");
+  }
 
   // An archive that passes the check but does not unpack: the preview lists what came out
   // before the fault; Apply refuses it before the skin in use is touched, says so on the
@@ -503,7 +530,9 @@ TEST_F(OptionsTest, ADamagedArchiveIsRefusedAndTheSkinInUseStays) {
   Settle();
   EXPECT_TRUE(options.IsLoaded());
   EXPECT_TRUE(options.ucListBoxSkin.Visible()) << "the Skin page shows the refusal";
-  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinRefusedText));
+  EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
+            "The skin \"Broken\" could not be loaded: its archive is damaged.\r\nThe current "
+            "skin stays.");
   EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
   EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
   EXPECT_EQ(Setting("SkinName"), "");
@@ -535,7 +564,10 @@ TEST_F(OptionsTest, ASkinWhosePicturesCostTooMuchIsRefusedAndTheSkinInUseStays) 
     // Not one of its pictures was made (a 4096 x 4096 one alone is 64 MiB).
     EXPECT_LT(win::GetPixelMemoryStats().bytesAllocated - before.bytesAllocated, 16u << 20);
     EXPECT_FALSE(win::SoundRequests().empty()) << "the warning sound";
-    EXPECT_EQ(options.ucTextBoxSkinDescription.Text(), std::string(frmOptions::kSkinTooLargeText));
+    EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
+              "The skin \"" + std::string(skin) +
+                  "\" could not be loaded: its pictures are too large to be drawn.\r\nThe "
+                  "current skin stays.");
     EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
     EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
     EXPECT_EQ(mSkinModule::g_SkinStore.SkinValues("StandardButton", "Image"), buttonValue);
@@ -609,8 +641,8 @@ TEST_F(OptionsTest, ArchivesFullOfZerosCostWhatTheirSkinCosts) {
     } else {
       // Whole, only larger than a skin may be: refused for its size, not as damaged.
       EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
-                "The selected skin could not be unpacked; it is larger than a skin may be (at "
-                "most 16 MiB of INI files).\r\nThe current skin stays.");
+                "The skin \"ZeroStyles\" could not be loaded: it is larger than a skin may be "
+                "(at most 16 MiB of INI files).\r\nThe current skin stays.");
       EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, style);
       EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
     }
@@ -642,11 +674,12 @@ TEST_F(OptionsTest, ARefusedSkinIsToldItsCauseWithTheLimitItPassed) {
     win::ClearSoundRequests();
     ClickOn(options.cmd_ButtonApply);
     EXPECT_FALSE(win::SoundRequests().empty()) << "the warning sound";
+    // The start-up's words (StartupTest), and the skin in use stays.
     EXPECT_EQ(options.ucTextBoxSkinDescription.Text(),
-              a.limit.empty() ? std::string(frmOptions::kSkinRefusedText)
-                              : "The selected skin could not be unpacked; it is larger than a "
-                                "skin may be (" +
-                                    a.limit + ").\r\nThe current skin stays.");
+              "The skin \"" + a.name + "\" could not be loaded: " +
+                  (a.limit.empty() ? std::string("its archive is damaged")
+                                   : "it is larger than a skin may be (" + a.limit + ")") +
+                  ".\r\nThe current skin stays.");
     EXPECT_EQ(mSkinModule::g_CurrentSkinStyle, "Aqua (internal):Skin");
     EXPECT_EQ(app.Read("Temp/Skin.ini"), skinIni);
     EXPECT_EQ(Setting("SkinName"), "");
