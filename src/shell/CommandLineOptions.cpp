@@ -23,12 +23,41 @@ namespace {
 
 // The status of a command line that cannot be read, as for any Linux program.
 constexpr int kUsageError = 2;
-// --help and --version answer alone.
 constexpr std::string_view kTray = kTrayOption;
 constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
 constexpr std::string_view kVersionOption = "--version";
 // What every refusal ends with.
 constexpr std::string_view kHint = " (orvelcalc --help lists the options)\n";
+
+// Every option the program takes. An option with a value is written "NAME=VALUE" (its
+// value not empty); one that stands alone is refused in company.
+struct Option {
+  std::string_view name;
+  bool takesValue;
+  bool standsAlone;
+};
+constexpr Option kOptions[] = {
+    {kTray, false, false},
+    {kHelpOptions[0], false, true},
+    {kHelpOptions[1], false, true},
+    {kVersionOption, false, true},
+};
+
+// The argument's option name: what comes before "=" (the whole argument without one).
+std::string_view NameOf(std::string_view arg) {
+  return arg.substr(0, arg.find('='));
+}
+
+// The option the argument gives, written as that option is (with a value when it takes
+// one, without otherwise); null for any other argument.
+const Option* OptionOf(std::string_view arg) {
+  for (const Option& option : kOptions) {
+    if (option.takesValue ? NameOf(arg) == option.name && arg.size() > option.name.size() + 1
+                          : arg == option.name)
+      return &option;
+  }
+  return nullptr;
+}
 
 // The argument as the refusal shows it: on one line, its control characters as \xNN.
 std::string Shown(const std::string& arg) {
@@ -50,10 +79,6 @@ bool IsHelp(const std::string& arg) {
   return arg == kHelpOptions[0] || arg == kHelpOptions[1];
 }
 
-bool IsKnown(const std::string& arg) {
-  return arg == kTray || arg == kVersionOption || IsHelp(arg);
-}
-
 Answer Refused(std::string line) {
   Answer answer;
   answer.run = false;
@@ -63,19 +88,21 @@ Answer Refused(std::string line) {
 }
 
 // The first refusal the arguments earn, in the order a reader checks them: an argument
-// that is none of the options, then one given twice, then an answer in company.
+// that is none of the options, then an option given twice (with the same value or
+// another), then an option that stands alone in company.
 std::optional<Answer> Refusal(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
-    if (IsKnown(arg)) continue;
+    if (OptionOf(arg)) continue;
     if (!arg.empty() && arg[0] == '-') return Refused("unknown option '" + Shown(arg) + "'");
     return Refused("unexpected argument '" + Shown(arg) + "': the calculator opens no file");
   }
   for (size_t i = 0; i < args.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (args[j] == args[i]) return Refused("'" + args[i] + "' is given twice");
+      if (NameOf(args[j]) == NameOf(args[i]))
+        return Refused("'" + std::string(NameOf(args[i])) + "' is given twice");
   if (args.size() > 1)
     for (const std::string& arg : args)
-      if (arg != kTray)
+      if (OptionOf(arg)->standsAlone)
         return Refused("'" + arg + "' stands alone, not with '" +
                        (arg == args[0] ? args[1] : args[0]) + "'");
   return std::nullopt;
@@ -141,6 +168,9 @@ std::string Usage() {
          "                       default $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc)\n"
          "  ORVELCALC_PRESENTER  x11 (the desktop's own windows, the default) or sdl (the\n"
          "                       program's own screen in one window)\n"
+         "  ORVELCALC_SCREEN_SIZE  WxH: the size of the sdl presenter's screen\n"
+         "  ORVELCALC_OPENER     the program that opens links and the log's text editor,\n"
+         "                       given the address or file (default xdg-open, or gio open)\n"
          "\n"
          "More in the manual page: " +
          ManualPageCommand() + "\n";
