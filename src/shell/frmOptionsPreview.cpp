@@ -49,9 +49,10 @@ struct RefusedModifier {
 };
 constexpr RefusedModifier kAltModifier{"Alt + ", "Alt not allowed"};
 constexpr RefusedModifier kSuperModifier{"Super + ", "Super not allowed"};
-// A combination the calculator's windows use themselves (mHotkey::IsHotKeyAllowed): the
-// check shows it as pressed with this after it.
-constexpr std::string_view kUsedByCalculator = " used by calculator";
+// What the check shows for a combination the calculator's windows use themselves
+// (mHotkey::IsHotKeyAllowed), in place of the keys pressed: in the words of the refused
+// modifiers, short enough for the box with every key name.
+constexpr std::string_view kUsedByCalculator = "Used by calculator";
 
 // The refused modifier held with the box's key press (Alt first), or none.
 const RefusedModifier* RefusedModifierHeld(int16_t Shift) {
@@ -375,9 +376,8 @@ void frmOptions::TimerCheckHotKey_Timer() {
   }
   if (!mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
                                 static_cast<int16_t>(chosenKeyCode_))) {
-    const std::string pressed = ucTextBoxHotKey.Text();
     cmd_ButtonDeleteHotKey_Click(1);
-    ucTextBoxHotKey.set_Text(pressed + std::string(kUsedByCalculator));
+    ucTextBoxHotKey.set_Text(std::string(kUsedByCalculator));
     mSkinModule::PlayInterfaceSound("Ding");
   }
 }

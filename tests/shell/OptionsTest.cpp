@@ -190,14 +190,14 @@ TEST_F(OptionsTest, HotKeyBoxRecordsAndRefusesCombinations) {
       {{win::VK_CONTROL, win::VK_SHIFT}, 'C', "Ctrl + Shift + C", "Ctrl + Shift + C", "6&67", false},
       {{win::VK_CONTROL}, 0, "None", "None", "0&0", false},
       {{}, win::VK_F1 + 12, "", "", "0&0", false},  // F13 has no name
-      // The calculator's own combinations: refused with the reason after the keys, from
-      // each of the refused lists.
-      {{win::VK_CONTROL}, 'C', "Ctrl + C", "Ctrl + C used by calculator", "0&0", true},
-      {{win::VK_CONTROL}, kMinus, "Ctrl + -", "Ctrl + - used by calculator", "0&0", true},
-      {{win::VK_SHIFT}, '1', "Shift + 1", "Shift + 1 used by calculator", "0&0", true},
-      {{}, 'R', "R", "R used by calculator", "0&0", true},
-      {{}, win::VK_F1, "F1", "F1 used by calculator", "0&0", true},
-      {{}, win::VK_MULTIPLY, "Num *", "Num * used by calculator", "0&0", true},
+      // The calculator's own combinations: refused with the reason, from each of the
+      // refused lists.
+      {{win::VK_CONTROL}, 'C', "Ctrl + C", "Used by calculator", "0&0", true},
+      {{win::VK_CONTROL}, kMinus, "Ctrl + -", "Used by calculator", "0&0", true},
+      {{win::VK_SHIFT}, '1', "Shift + 1", "Used by calculator", "0&0", true},
+      {{}, 'R', "R", "Used by calculator", "0&0", true},
+      {{}, win::VK_F1, "F1", "Used by calculator", "0&0", true},
+      {{}, win::VK_MULTIPLY, "Num *", "Used by calculator", "0&0", true},
       {{}, win::VK_PAUSE, "Pause", "Pause", "0&19", false},  // a bare key
       // Alt and Super are no hot-key modifiers: refused with a word, never kept as the
       // bare key or with the other modifiers held.
