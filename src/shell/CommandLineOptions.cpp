@@ -179,12 +179,12 @@ std::string Usage() {
 Answer Read(const std::vector<std::string>& args) {
   if (std::optional<Answer> refused = Refusal(args)) return *refused;
   Answer answer;
-  if (args.empty()) return answer;
+  // What each option given asks of the start (an option with a value gives its value).
+  for (const std::string& arg : args)
+    if (arg == kTray) answer.commandLine = arg;
+  // An option that stands alone is alone here: it answers and the program ends.
+  if (args.empty() || !OptionOf(args[0])->standsAlone) return answer;
   const std::string& only = args[0];
-  if (only == kTray) {
-    answer.commandLine = only;
-    return answer;
-  }
   answer.run = false;
   answer.out = IsHelp(only) ? Usage() : std::string("Orvel Calculator ") + kVersion + "\n";
   return answer;
