@@ -176,10 +176,10 @@ struct DecimalDigits {
 constexpr int kDigitCount = 28;
 DecimalDigits ToDecimalDigits(const DoubleDouble& x, int64_t shift = 0);
 
-// Units of the last of kDigitCount digits by which they may miss the value: the
-// rounding of the last digit and the last places of the factors, the reading, the
-// conversion and the scaling by powers of ten (each some 10^-31 of the value), with a
-// wide margin.
+// Units of the last of kDigitCount digits by which they may miss the value: half a unit
+// for the rounding of the last digit, and the last places of the factors, the reading,
+// the conversion and the scaling by powers of ten (each some 10^-31 of the value, so
+// well under a unit), with a wide margin.
 constexpr int kDigitNoise = 100;
 
 // How the exact value compares in magnitude with `half`, a decimal one half a unit of

@@ -392,5 +392,37 @@ TEST_F(UnitConverterScan, NearHalvesAtRandomPlaces) {
   ExpectAllRight("near halves");
 }
 
+// The double-double digits the window rounds by (28 of them, for the typed digits' first
+// 32 times the factors' quotient, the power of ten kept apart) lie within a tenth of
+// tools::kDigitNoise units of their last digit from the exact value, at every magnitude:
+// a rest farther than the noise from a half is on the side its digits say.
+TEST_F(UnitConverterScan, DigitsLieWellWithinTheirNoise) {
+  int64_t largest = 0;
+  for (int i = 0; i < kReadings; ++i) {
+    const Pick p = RandomUnits();
+    const Unit& from = p.category->units[static_cast<size_t>(p.from)];
+    const Unit& to = p.category->units[static_cast<size_t>(p.to)];
+    const int count = 1 + static_cast<int>(random_() % 40);
+    const int64_t lead = 308 - static_cast<int64_t>(random_() % 640);
+    const std::string digits = Digits(random_, count);
+    const int64_t exponent = lead - count + 1;
+    const tools::ScaledDecimal typed = tools::FromDecimalText(digits, exponent);
+    const tools::DecimalDigits shown =
+        tools::ToDecimalDigits(from.exact / to.exact * typed.mantissa, typed.scale);
+    ASSERT_EQ(shown.digits.size(), static_cast<size_t>(tools::kDigitCount));
+    // The exact value in units of the last of those digits, to the nearest.
+    const Fraction ratio = RatioBounds(from.form, to.form).first;
+    const Whole exact =
+        RoundHalfEven({Whole::Digits(digits) * ratio.num, ratio.den,
+                       ratio.exp + exponent + tools::kDigitCount - 1 - shown.exponent});
+    const Whole approximate = Whole::Digits(shown.digits);
+    const Whole distance = Cmp(exact, approximate) > 0 ? exact - approximate : approximate - exact;
+    ASSERT_LE(distance.size(), 18u) << digits << "E" << exponent << " " << from.name;
+    largest = std::max<int64_t>(largest, std::stoll(distance.text()));
+  }
+  RecordProperty("LargestDistance", static_cast<int>(largest));
+  EXPECT_LE(largest, tools::kDigitNoise / 10);
+}
+
 }  // namespace
 }  // namespace mUnitConverter
