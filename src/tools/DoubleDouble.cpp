@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+#include "tools/ExactDecimal.h"
 
 namespace tools {
 
@@ -10,10 +13,6 @@ namespace {
 
 // Below this magnitude the lower Double of a double-double loses its own precision.
 constexpr double kSmallestPrecise = 1e-290;
-// The digits a rest is compared with a half by (see RoundDigits).
-constexpr size_t kHalfDigits = 11;
-// Significant digits a decimal text contributes; the rest lies beyond double-double.
-constexpr size_t kReadDigits = 32;
 // Digits taken together into one whole number while reading (a Double holds them).
 constexpr size_t kChunkDigits = 15;
 
@@ -28,41 +27,29 @@ DecimalDigits DoubleDigits(double v) {
   const char* e = buffer;
   while (*e && *e != 'e') ++e;
   out.exponent = *e ? std::atoi(e + 1) : 0;
+  out.approximate = true;
   return out;
 }
 
-// Adds one unit at the last digit.
-void IncrementLast(DecimalDigits& value) {
-  std::string& d = value.digits;
-  size_t i = d.size();
-  while (i > 0 && d[i - 1] == '9') d[--i] = '0';
-  if (i == 0) {
-    d.insert(d.begin(), '1');
-    d.pop_back();
-    ++value.exponent;
-  } else {
-    ++d[i - 1];
-  }
-}
-
-// How the rest from digit `from` on compares with half a unit of the digit before it: -1
-// below, 0 a half, 1 above.
-int CompareRestWithHalf(const std::string& digits, size_t from) {
-  if (from >= digits.size()) return -1;
-  const std::string rest = digits.substr(from, kHalfDigits + 1);
-  const std::string half = "5" + std::string(rest.size() - 1, '0');
-  // Only a rest of every compared digit can tell the last places' noise from a value.
-  const bool whole = rest.size() == kHalfDigits + 1;
-  if (rest == half || (whole && rest == "4" + std::string(kHalfDigits, '9'))) return 0;
-  return rest > half ? 1 : -1;
+// How far approximate digits from `from` on lie from half a unit of the digit before
+// them, in units of the last digit (at most kDigitCount digits: within 128 bits).
+__int128 DistanceFromHalf(const std::string& digits, size_t from) {
+  __int128 rest = 0, half = 5;
+  for (size_t i = from; i < digits.size(); ++i) rest = rest * 10 + (digits[i] - '0');
+  for (size_t i = from + 1; i < digits.size(); ++i) half *= 10;
+  return rest - half;
 }
 
 }  // namespace
 
-DecimalDigits ToDecimalDigits(const DoubleDouble& x) {
+DecimalDigits ToDecimalDigits(const DoubleDouble& x, int64_t shift) {
   const double h = x.hi();
-  if (h == 0) return {false, "0", 0};
-  if (std::fabs(h) < kSmallestPrecise) return DoubleDigits(h);
+  if (h == 0) return {false, "0", 0, false};
+  if (std::fabs(h) < kSmallestPrecise) {
+    DecimalDigits digits = DoubleDigits(h);
+    digits.exponent += shift;
+    return digits;
+  }
   const bool negative = h < 0;
   const DoubleDouble a = negative ? -x : x;
   // The first kDigitCount digits as one whole number (below 10^28 < 2^94) for the
@@ -87,34 +74,36 @@ DecimalDigits ToDecimalDigits(const DoubleDouble& x) {
     n /= 10;
     ++e;
   }
-  std::string digits;
-  for (; n > 0; n /= 10) digits.insert(digits.begin(), static_cast<char>('0' + int(n % 10)));
-  return {negative, digits, e};
+  // n has kDigitCount digits: written from the last.
+  std::string digits(kDigitCount, '0');
+  for (size_t i = digits.size(); i-- > 0; n /= 10) digits[i] = static_cast<char>('0' + int(n % 10));
+  return {negative, std::move(digits), e + shift, true};
 }
 
-void RoundDigits(DecimalDigits& value, int keep) {
-  if (value.digits == "0" || keep >= static_cast<int>(value.digits.size())) return;
+void RoundDigits(DecimalDigits& value, int64_t keep, const HalfJudge& judge) {
+  if (value.digits == "0" || keep >= static_cast<int64_t>(value.digits.size())) return;
   if (keep < 0) {
-    value = {false, "0", 0};
+    value = {false, "0", 0, false};
     return;
   }
-  const int versusHalf = CompareRestWithHalf(value.digits, static_cast<size_t>(keep));
-  if (keep == 0) {
-    // Only the digit before the first is left: 0, or one unit of it above a half.
-    if (versusHalf > 0)
-      value.digits = "1", ++value.exponent;
-    else
-      value = {false, "0", 0};
-    return;
+  const size_t at = static_cast<size_t>(keep);
+  int versusHalf = 0;
+  if (!value.approximate) {
+    versusHalf = CompareRestWithHalf(value.digits, at, false);
+  } else {
+    const __int128 distance = DistanceFromHalf(value.digits, at);
+    versusHalf = distance > kDigitNoise ? 1 : distance < -kDigitNoise ? -1 : kUndecided;
+    if (versusHalf == kUndecided && judge)
+      versusHalf = judge({false, value.digits.substr(0, at) + '5', value.exponent, false});
+    if (versusHalf == kUndecided) versusHalf = 0;
   }
-  const bool lastOdd = (value.digits[static_cast<size_t>(keep) - 1] - '0') % 2 == 1;
-  value.digits.resize(static_cast<size_t>(keep));
-  if (versusHalf > 0 || (versusHalf == 0 && lastOdd)) IncrementLast(value);
+  value.approximate = false;
+  if (!DropDigits(value.digits, value.exponent, at, versusHalf)) value = {false, "0", 0, false};
 }
 
-DoubleDouble FromDecimalText(bool negative, const std::string& digits, int64_t exponent) {
+ScaledDecimal FromDecimalText(const std::string& digits, int64_t exponent) {
   const size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 0;
+  if (first == std::string::npos) return {0, 0};
   std::string significant = digits.substr(first);
   if (significant.size() > kReadDigits) {
     exponent += static_cast<int64_t>(significant.size() - kReadDigits);
@@ -125,8 +114,7 @@ DoubleDouble FromDecimalText(bool negative, const std::string& digits, int64_t e
     const std::string chunk = significant.substr(i, kChunkDigits);
     v = v * PowerOfTen(static_cast<int>(chunk.size())) + DoubleDouble(std::stoll(chunk));
   }
-  v = ScaleByPowerOfTen(v, static_cast<int>(exponent));
-  return negative ? -v : v;
+  return {v, exponent};
 }
 
 }  // namespace tools

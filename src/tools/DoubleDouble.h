@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tools {
@@ -161,23 +162,49 @@ inline constexpr DoubleDouble kDoubleDoublePi =
 struct DecimalDigits {
   bool negative = false;
   std::string digits;  // no leading zero; "0" for zero
-  int exponent = 0;
+  int64_t exponent = 0;
+  // The digits are double-double's: the value lies within a few units of the last one
+  // (kDigitNoise bounds them). Rounding leaves exact digits.
+  bool approximate = false;
 };
 
-// The value's first kDigitCount significant digits (the last one rounded). Beyond the
+// The value's first kDigitCount significant digits (the last one rounded), approximate,
+// with the exponent raised by `shift` (the digits of x × 10^shift). Beyond the
 // magnitudes where double-double keeps its precision (below 1e-290), the digits of the
-// Double nearest to the value.
+// Double nearest to x; a caller that needs every magnitude keeps x near 1 and the power
+// of ten in `shift`.
 constexpr int kDigitCount = 28;
-DecimalDigits ToDecimalDigits(const DoubleDouble& x);
+DecimalDigits ToDecimalDigits(const DoubleDouble& x, int64_t shift = 0);
+
+// Units of the last of kDigitCount digits by which they may miss the value: half a unit
+// for the rounding of the last digit, and the last places of the factors, the reading,
+// the conversion and the scaling by powers of ten (each some 10^-31 of the value, so
+// well under a unit), with a wide margin.
+constexpr int kDigitNoise = 100;
+
+// How the exact value compares in magnitude with `half`, a decimal one half a unit of
+// the rounding place away from the digits kept: -1 below, 0 equal, 1 above, or
+// kUndecided when the caller cannot tell.
+using HalfJudge = std::function<int(const DecimalDigits& half)>;
+constexpr int kUndecided = 2;
 
 // Rounds to the first `keep` digits (keep may be 0 or less: the value becomes 0 or one
-// unit of the digit before the first), halves to even. A rest that differs from a half
-// only beyond the 11th digit after the rounding place counts as a half: the exact value
-// was a half, and double-double's last places stand for it.
-void RoundDigits(DecimalDigits& value, int keep);
+// unit of the digit before the first), halves to even. Exact digits are rounded by what
+// they say. Approximate digits are rounded by what they say where the rest lies farther
+// than kDigitNoise units of their last digit from a half, wherever the rounding place is;
+// nearer, the exact value is asked of `judge`, and without one (or undecided) a rest
+// within the noise counts as a half.
+void RoundDigits(DecimalDigits& value, int64_t keep, const HalfJudge& judge = nullptr);
 
-// The value of a decimal text's digit form (digits * 10^exponent, the digits as text);
-// beyond 32 significant digits the rest is left out.
-DoubleDouble FromDecimalText(bool negative, const std::string& digits, int64_t exponent);
+// A decimal's first significant digits as a whole number, and the power of ten it stands
+// at: digits × 10^exponent is about mantissa × 10^scale.
+struct ScaledDecimal {
+  DoubleDouble mantissa;  // a whole number below 10^kReadDigits, 0 for zero
+  int64_t scale = 0;
+};
+// The decimal digits × 10^exponent, read to its first kReadDigits significant digits
+// (the rest changes the value by less than double-double's precision).
+constexpr size_t kReadDigits = 32;
+ScaledDecimal FromDecimalText(const std::string& digits, int64_t exponent);
 
 }  // namespace tools

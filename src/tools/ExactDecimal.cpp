@@ -1,6 +1,6 @@
 #include "tools/ExactDecimal.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace tools {
 
@@ -10,34 +10,29 @@ constexpr uint32_t kLimbBase = 1000000000;  // 10^9
 constexpr int kLimbDigits = 9;
 
 // Adds one unit at the last digit.
-void IncrementLast(ExactDigits& value) {
-  std::string& d = value.digits;
+void IncrementLast(std::string& d, int64_t& exponent) {
   size_t i = d.size();
   while (i > 0 && d[i - 1] == '9') d[--i] = '0';
   if (i == 0) {
     d.insert(d.begin(), '1');
     d.pop_back();
-    ++value.exponent;
+    ++exponent;
   } else {
     ++d[i - 1];
   }
-}
-
-// How the rest from digit `from` on compares with half a unit of the digit before it: -1
-// below, 0 exactly a half, 1 above.
-int CompareRestWithHalf(const ExactDigits& value, size_t from) {
-  const std::string& d = value.digits;
-  if (d[from] != '5') return d[from] > '5' ? 1 : -1;
-  const bool beyondHalf =
-      value.more || std::any_of(d.begin() + static_cast<std::ptrdiff_t>(from) + 1, d.end(),
-                                [](char c) { return c != '0'; });
-  return beyondHalf ? 1 : 0;
 }
 
 }  // namespace
 
 BigNatural::BigNatural(uint64_t value) {
   for (; value > 0; value /= kLimbBase) limbs_.push_back(static_cast<uint32_t>(value % kLimbBase));
+}
+
+BigNatural BigNatural::FromWhole(unsigned __int128 value) {
+  BigNatural n;
+  for (; value > 0; value /= kLimbBase)
+    n.limbs_.push_back(static_cast<uint32_t>(value % kLimbBase));
+  return n;
 }
 
 BigNatural BigNatural::FromDigits(std::string_view digits) {
@@ -131,6 +126,24 @@ int Compare(const BigNatural& a, const BigNatural& b) {
   return 0;
 }
 
+BigNatural operator*(const BigNatural& a, const BigNatural& b) {
+  BigNatural product;
+  if (a.isZero() || b.isZero()) return product;
+  product.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+  for (size_t i = 0; i < a.limbs_.size(); ++i) {
+    uint64_t carry = 0;
+    for (size_t j = 0; j < b.limbs_.size(); ++j) {
+      // Below 10^9 + (10^9 - 1)^2 + 10^9: within 64 bits.
+      const uint64_t current = product.limbs_[i + j] + uint64_t{a.limbs_[i]} * b.limbs_[j] + carry;
+      product.limbs_[i + j] = static_cast<uint32_t>(current % kLimbBase);
+      carry = current / kLimbBase;
+    }
+    product.limbs_[i + b.limbs_.size()] = static_cast<uint32_t>(carry);
+  }
+  product.trim();
+  return product;
+}
+
 BigInteger Add(BigInteger a, const BigInteger& b) {
   if (a.negative == b.negative) {
     a.magnitude.add(b.magnitude);
@@ -169,27 +182,40 @@ ExactDigits Expand(const ExactFraction& value, int significant, int64_t lowestPl
   return {value.numerator.negative, std::move(digits), exponent, rest != 0};
 }
 
+int CompareRestWithHalf(std::string_view digits, size_t from, bool more) {
+  if (digits[from] != '5') return digits[from] > '5' ? 1 : -1;
+  const bool beyondHalf = more || digits.find_first_not_of('0', from + 1) != std::string_view::npos;
+  return beyondHalf ? 1 : 0;
+}
+
+bool DropDigits(std::string& digits, int64_t& exponent, size_t keep, int versusHalf) {
+  if (keep == 0) {
+    // Only the digit before the first is left: 0, or one unit of it above a half.
+    if (versusHalf <= 0) {
+      digits = "0";
+      exponent = 0;
+      return false;
+    }
+    digits = "1";
+    ++exponent;
+    return true;
+  }
+  const bool lastOdd = (digits[keep - 1] - '0') % 2 == 1;
+  digits.resize(keep);
+  if (versusHalf > 0 || (versusHalf == 0 && lastOdd)) IncrementLast(digits, exponent);
+  return true;
+}
+
 void RoundExact(ExactDigits& value, int64_t keep) {
   if (value.digits == "0" || keep >= static_cast<int64_t>(value.digits.size())) return;
   if (keep < 0) {
     value = {};
     return;
   }
-  const int versusHalf = CompareRestWithHalf(value, static_cast<size_t>(keep));
+  const size_t at = static_cast<size_t>(keep);
+  const int versusHalf = CompareRestWithHalf(value.digits, at, value.more);
   value.more = false;
-  if (keep == 0) {
-    // Only the digit before the first is left: 0, or one unit of it above a half.
-    if (versusHalf > 0) {
-      value.digits = "1";
-      ++value.exponent;
-    } else {
-      value = {};
-    }
-    return;
-  }
-  const bool lastOdd = (value.digits[static_cast<size_t>(keep) - 1] - '0') % 2 == 1;
-  value.digits.resize(static_cast<size_t>(keep));
-  if (versusHalf > 0 || (versusHalf == 0 && lastOdd)) IncrementLast(value);
+  if (!DropDigits(value.digits, value.exponent, at, versusHalf)) value = {};
 }
 
 }  // namespace tools

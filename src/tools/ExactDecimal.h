@@ -17,6 +17,8 @@ class BigNatural {
  public:
   BigNatural() = default;
   explicit BigNatural(uint64_t value);
+  // A whole number of up to 128 bits.
+  static BigNatural FromWhole(unsigned __int128 value);
   // The whole number the decimal digits '0'..'9' write (leading zeros allowed).
   static BigNatural FromDigits(std::string_view digits);
 
@@ -36,6 +38,8 @@ class BigNatural {
 
   // -1, 0 or 1.
   friend int Compare(const BigNatural& a, const BigNatural& b);
+  // a × b.
+  friend BigNatural operator*(const BigNatural& a, const BigNatural& b);
 
  private:
   void trim();
@@ -43,6 +47,7 @@ class BigNatural {
 };
 
 int Compare(const BigNatural& a, const BigNatural& b);
+BigNatural operator*(const BigNatural& a, const BigNatural& b);
 
 // A whole number with its sign.
 struct BigInteger {
@@ -79,5 +84,17 @@ ExactDigits Expand(const ExactFraction& value, int significant, int64_t lowestPl
 // rest is above a half). The digits must reach past the rounding place (Expand with a
 // lowestPlace or `significant` beyond it); where they do not, nothing is rounded off.
 void RoundExact(ExactDigits& value, int64_t keep);
+
+// How the digits from position `from` on (and, with `more`, non-zero digits after them)
+// compare with half a unit of the digit before `from`: -1 below, 0 exactly a half, 1
+// above. `from` lies within the digits.
+int CompareRestWithHalf(std::string_view digits, size_t from, bool more);
+
+// Drops the digits from position `keep` on (0 <= keep < digits.size()) and rounds what is
+// left by `versusHalf`, how the dropped part compares with half a unit of the last digit
+// kept (as CompareRestWithHalf tells it), a half to the even neighbour. With keep 0 the
+// value becomes one unit of the digit before the first when the dropped part lies above
+// a half. Returns false when the value became zero (digits "0", exponent 0).
+bool DropDigits(std::string& digits, int64_t& exponent, size_t keep, int versusHalf);
 
 }  // namespace tools

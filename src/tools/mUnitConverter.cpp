@@ -1,14 +1,12 @@
 #include "tools/mUnitConverter.h"
 
-#include <cfloat>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <system_error>
+#include <string>
+#include <utility>
 
 #include "platform/Locale.h"
 #include "runtime/NumberText.h"
@@ -18,88 +16,93 @@ namespace mUnitConverter {
 
 namespace {
 
-using tools::Decimal;
 using tools::DoubleDouble;
-using tools::kDoubleDoublePi;
-using tools::SquareRoot;
+using tools::Factor;
 
-// Every factor is written as its unit's definition and worked out in double-double
-// arithmetic (about 32 digits), and so is every conversion: the 15 digits the window
-// shows are those of the exact value. Where a name has more than one definition in use,
-// the comment says which one the factor follows.
+constexpr Factor Decimal(int64_t digits, int exponent) {
+  return Factor::Decimal(digits, exponent);
+}
+constexpr Factor kPi = Factor::Pi();
+
+// Every factor is written as its unit's definition, worked out in double-double
+// arithmetic (about 32 digits), in which every conversion is worked out too, and kept
+// exactly beside it (tools::Factor), for the readings whose digits lie too near a half
+// of the rounding place: the digits the window shows are those of the exact value.
+// Where a name has more than one definition in use, the comment says which one the
+// factor follows.
 
 // What the definitions are built from.
-constexpr DoubleDouble kTurn = 2 * kDoubleDoublePi;  // one full turn, in radians
-constexpr DoubleDouble kDegree = kDoubleDoublePi / 180;
-constexpr DoubleDouble kMinute = 60, kHour = 3600, kDay = 86400;  // in seconds
-constexpr DoubleDouble kYear = 365 * kDay;                        // the plain calendar year
-constexpr DoubleDouble kGregorianYear = Decimal(3652425, -4) * kDay;
-constexpr DoubleDouble kJulianYear = Decimal(36525, -2) * kDay;  // the year of the light year (IAU)
+constexpr Factor kTurn = 2 * kPi;  // one full turn, in radians
+constexpr Factor kDegree = kPi / 180;
+constexpr Factor kMinute = 60, kHour = 3600, kDay = 86400;  // in seconds
+constexpr Factor kYear = 365 * kDay;                        // the plain calendar year
+constexpr Factor kGregorianYear = Decimal(3652425, -4) * kDay;
+constexpr Factor kJulianYear = Decimal(36525, -2) * kDay;  // the year of the light year (IAU)
 // The mean tropical year, taken as 365.242191 days (its value around 2000; it shortens
 // by about half a second a century).
-constexpr DoubleDouble kTropicalYear = Decimal(365242191, -6) * kDay;
+constexpr Factor kTropicalYear = Decimal(365242191, -6) * kDay;
 // The international yard and pound (1959; UK Weights and Measures Act 1985).
-constexpr DoubleDouble kYard = Decimal(9144, -4);
-constexpr DoubleDouble kFoot = Decimal(3048, -4);  // a third of the yard
-constexpr DoubleDouble kInch = Decimal(254, -4);
-constexpr DoubleDouble kMile = Decimal(1609344, -3);  // 1760 yards
-constexpr DoubleDouble kAcre = 4840 * kYard * kYard;
-constexpr DoubleDouble kPound = Decimal(45359237, -8);  // kg
-constexpr DoubleDouble kOunce = kPound / 16;
-constexpr DoubleDouble kGrain = Decimal(6479891, -11);  // kg, 1/7000 pound
-constexpr DoubleDouble kGravity = Decimal(980665, -5);  // standard acceleration of free fall, m/s²
-constexpr DoubleDouble kPoundForce = kPound * kGravity;  // N
-constexpr DoubleDouble kSlug = kPoundForce / kFoot;      // kg: one pound-force gives it 1 ft/s²
+constexpr Factor kYard = Decimal(9144, -4);
+constexpr Factor kFoot = Decimal(3048, -4);  // a third of the yard
+constexpr Factor kInch = Decimal(254, -4);
+constexpr Factor kMile = Decimal(1609344, -3);  // 1760 yards
+constexpr Factor kAcre = 4840 * kYard * kYard;
+constexpr Factor kPound = Decimal(45359237, -8);  // kg
+constexpr Factor kOunce = kPound / 16;
+constexpr Factor kGrain = Decimal(6479891, -11);   // kg, 1/7000 pound
+constexpr Factor kGravity = Decimal(980665, -5);   // standard acceleration of free fall, m/s²
+constexpr Factor kPoundForce = kPound * kGravity;  // N
+constexpr Factor kSlug = kPoundForce / kFoot;      // kg: one pound-force gives it 1 ft/s²
 // W: 550 foot-pounds-force a second, and 75 kilogram-force metres a second.
-constexpr DoubleDouble kHorsepower = 550 * kPoundForce * kFoot;
-constexpr DoubleDouble kMetricHorsepower = 75 * kGravity;
+constexpr Factor kHorsepower = 550 * kPoundForce * kFoot;
+constexpr Factor kMetricHorsepower = 75 * kGravity;
 // Volumes in cubic metres: the US gallon of 231 cubic inches, the imperial gallon of the
 // UK Weights and Measures Act, and the US bushel of 2150.42 cubic inches.
-constexpr DoubleDouble kUsGallon = 231 * kInch * kInch * kInch;
-constexpr DoubleDouble kUkGallon = Decimal(454609, -8);
-constexpr DoubleDouble kUsBushel = Decimal(215042, -2) * kInch * kInch * kInch;
-constexpr DoubleDouble kLitre = Decimal(1, -3);
+constexpr Factor kUsGallon = 231 * kInch * kInch * kInch;
+constexpr Factor kUkGallon = Decimal(454609, -8);
+constexpr Factor kUsBushel = Decimal(215042, -2) * kInch * kInch * kInch;
+constexpr Factor kLitre = Decimal(1, -3);
 // Calories in joules: the International Table and the thermochemical calorie are exact;
 // the calories at a water temperature and the mean calorie are measured values, taken
 // from NIST SP 811. ("15 F" and "20 F" in the unit names stand for 15 °C and 20 °C.)
-constexpr DoubleDouble kCalorieIT = Decimal(41868, -4);
-constexpr DoubleDouble kCalorieTh = Decimal(4184, -3);
-constexpr DoubleDouble kCalorie15 = Decimal(41858, -4);
-constexpr DoubleDouble kCalorie20 = Decimal(41819, -4);
-constexpr DoubleDouble kCalorieMean = Decimal(419002, -5);
+constexpr Factor kCalorieIT = Decimal(41868, -4);
+constexpr Factor kCalorieTh = Decimal(4184, -3);
+constexpr Factor kCalorie15 = Decimal(41858, -4);
+constexpr Factor kCalorie20 = Decimal(41819, -4);
+constexpr Factor kCalorieMean = Decimal(419002, -5);
 // A British thermal unit is to a pound and a degree Fahrenheit what the calorie of the
 // same kind is to a gram and a degree Celsius. The Btu at a water temperature and the
 // mean Btu are measured values, taken from NIST SP 811.
-constexpr DoubleDouble kBtuIT = kCalorieIT * 1000 * kPound / Decimal(18, -1);  // 1055.05585262 J
-constexpr DoubleDouble kBtuTh = kCalorieTh * 1000 * kPound / Decimal(18, -1);
-constexpr DoubleDouble kBtu39 = Decimal(105967, -2), kBtu60 = Decimal(105468, -2);
-constexpr DoubleDouble kBtuMean = Decimal(105587, -2);
+constexpr Factor kBtuIT = kCalorieIT * 1000 * kPound / Decimal(18, -1);  // 1055.05585262 J
+constexpr Factor kBtuTh = kCalorieTh * 1000 * kPound / Decimal(18, -1);
+constexpr Factor kBtu39 = Decimal(105967, -2), kBtu60 = Decimal(105468, -2);
+constexpr Factor kBtuMean = Decimal(105587, -2);
 // The US therm, 105480400 J by law (NIST SP 811: 1.054804E+08 J), is 100000 British
 // thermal units at 59 F, so that Btu is 1054.804 J.
-constexpr DoubleDouble kBtu59 = Decimal(1054804, -3);
-constexpr DoubleDouble kElectronVolt = Decimal(1602176634, -28);  // J, exact since the 2019 SI
-constexpr DoubleDouble kAtmosphere = 101325;                      // Pa
+constexpr Factor kBtu59 = Decimal(1054804, -3);
+constexpr Factor kElectronVolt = Decimal(1602176634, -28);  // J, exact since the 2019 SI
+constexpr Factor kAtmosphere = 101325;                      // Pa
 // Binary multiples of the storage and data units.
-constexpr DoubleDouble kKibi = 1024;
-constexpr DoubleDouble kMebi = kKibi * 1024, kGibi = kMebi * 1024, kTebi = kGibi * 1024;
-constexpr DoubleDouble kPebi = kTebi * 1024, kExbi = kPebi * 1024;
+constexpr Factor kKibi = 1024;
+constexpr Factor kMebi = kKibi * 1024, kGibi = kMebi * 1024, kTebi = kGibi * 1024;
+constexpr Factor kPebi = kTebi * 1024, kExbi = kPebi * 1024;
 // The Russian pound (funt) of the 1899 law on weights and measures, in kilograms: 40 to
 // the pood, 32 lots, 96 zolotniks, 9216 dolyas.
-constexpr DoubleDouble kFunt = Decimal(40951241, -8);
+constexpr Factor kFunt = Decimal(40951241, -8);
 // The Roman pound (libra) has no exact value: the usual modern estimate, 327.45 g (from
 // coins and weights; estimates run from 322 to 329 g), of which the ounce (uncia) is a
 // twelfth.
-constexpr DoubleDouble kRomanPound = Decimal(32745, -5);
+constexpr Factor kRomanPound = Decimal(32745, -5);
 // Columns of liquid under standard gravity: the conventional mercury at 0 °C (13595.1
 // kg/m³, the conventional millimetre of mercury of 133.322387415 Pa) and water at 4 °C
 // (999.972 kg/m³, the density NIST SP 811 bases its 4 °C water columns on).
-constexpr DoubleDouble kMercuryColumn = Decimal(135951, -1) * kGravity;  // Pa per metre
-constexpr DoubleDouble kWaterColumn = Decimal(999972, -3) * kGravity;    // Pa per metre
+constexpr Factor kMercuryColumn = Decimal(135951, -1) * kGravity;  // Pa per metre
+constexpr Factor kWaterColumn = Decimal(999972, -3) * kGravity;    // Pa per metre
 
 // The speed of sound at sea level in the ICAO standard atmosphere: dry air at 288.15 K,
 // ratio of specific heats 1.4, gas constant 8.31432 J/(mol K), molar mass 0.0289644
 // kg/mol (340.294 m/s).
-constexpr DoubleDouble kSpeedOfSound =
+constexpr Factor kSpeedOfSound =
     SquareRoot(Decimal(14, -1) * Decimal(831432, -5) / Decimal(289644, -7) * Decimal(28815, -2));
 
 // Acceleration
@@ -180,23 +183,12 @@ constexpr Unit kAreaUnits[] = {
 };
 // Computer Storage
 constexpr Unit kComputerStorageUnits[] = {
-    {"Bits", DoubleDouble(1) / 8},
-    {"Blocks", 512},
-    {"Bytes", 1},
-    {"Exabits", kExbi / 8},
-    {"Exabytes", kExbi},
-    {"Gigabits", kGibi / 8},
-    {"Gigabytes", kGibi},
-    {"Kilobits", kKibi / 8},
-    {"Kilobytes", kKibi},
-    {"Megabits", kMebi / 8},
-    {"Megabytes", kMebi},
-    {"Nibbles", Decimal(5, -1)},
-    {"Octets", 1},
-    {"Petabits", kPebi / 8},
-    {"Petabytes", kPebi},
-    {"Terabits", kTebi / 8},
-    {"Terabytes", kTebi},
+    {"Bits", Factor(1) / 8}, {"Blocks", 512},         {"Bytes", 1},
+    {"Exabits", kExbi / 8},  {"Exabytes", kExbi},     {"Gigabits", kGibi / 8},
+    {"Gigabytes", kGibi},    {"Kilobits", kKibi / 8}, {"Kilobytes", kKibi},
+    {"Megabits", kMebi / 8}, {"Megabytes", kMebi},    {"Nibbles", Decimal(5, -1)},
+    {"Octets", 1},           {"Petabits", kPebi / 8}, {"Petabytes", kPebi},
+    {"Terabits", kTebi / 8}, {"Terabytes", kTebi},
 };
 // Data Rate
 constexpr Unit kDataRateUnits[] = {
@@ -268,7 +260,7 @@ constexpr Unit kDistanceUnits[] = {
     {"Nanometres", Decimal(1, -9)},
     {"Nautical Miles", 1852},
     // 648000/pi astronomical units of 149597870700 m (IAU 2012 and 2015).
-    {"Parsecs", 648000 / kDoubleDoublePi * 149597870700},
+    {"Parsecs", 648000 / kPi * 149597870700},
     {"Yards", kYard},
 };
 // Energy
@@ -682,7 +674,7 @@ constexpr Unit kVolumeUnits[] = {
 };
 // Volume (Dry), in litres: the US dry measures, and the gills of both systems.
 constexpr Unit kVolumeDryUnits[] = {
-    {"Barrels (US)", 7056 * kInch * kInch * kInch / kLitre},
+    {"Barrels (US)", 7056 * kInch* kInch* kInch / kLitre},
     {"Bushels", kUsBushel / kLitre},
     {"Gills (UK)", kUkGallon / 32 / kLitre},  // a quarter of the imperial pint
     {"Gills (US)", kUsGallon / 32 / kLitre},  // 4 US fluid ounces
@@ -738,11 +730,12 @@ enum Scale { kCelsius, kFahrenheit, kKelvin, kReaumur, kRankine, kScaleCount };
 static_assert(std::size(kTemperatureUnits) == kScaleCount, "one unit for each scale");
 
 // The constants of the scales' formulas.
-constexpr DoubleDouble kNineFifths = Decimal(18, -1), kFourFifths = Decimal(8, -1);
-constexpr DoubleDouble kNineFourths = Decimal(225, -2), kFiveFourths = Decimal(125, -2);
-constexpr DoubleDouble kIcePointKelvin = Decimal(27315, -2);     // 0 C in kelvins
-constexpr DoubleDouble kIcePointRankine = Decimal(49167, -2);    // 0 C in degrees Rankine
-constexpr DoubleDouble kRankineFahrenheit = Decimal(45967, -2);  // 0 F in degrees Rankine
+constexpr DoubleDouble kNineFifths = tools::Decimal(18, -1), kFourFifths = tools::Decimal(8, -1);
+constexpr DoubleDouble kNineFourths = tools::Decimal(225, -2),
+                       kFiveFourths = tools::Decimal(125, -2);
+constexpr DoubleDouble kIcePointKelvin = tools::Decimal(27315, -2);     // 0 C in kelvins
+constexpr DoubleDouble kIcePointRankine = tools::Decimal(49167, -2);    // 0 C in degrees Rankine
+constexpr DoubleDouble kRankineFahrenheit = tools::Decimal(45967, -2);  // 0 F in degrees Rankine
 
 // The scales' formulas, evaluated in the order written (ConvertUnits' Doubles; the
 // window's readings come from the exact forms below).
@@ -813,54 +806,151 @@ constexpr ExactFormula kExactFormulas[kScaleCount][kScaleCount] = {
     {{100, -49167, 180}, {100, -45967, 100}, {5, 0, 9}, {100, -49167, 225}, {1, 0, 1}},
 };
 
-// A conversion worked out in double-double arithmetic.
-struct PreciseResult {
-  DoubleDouble value;
+// The units of a conversion outside Temperature, or why there are none.
+struct UnitPair {
+  const Unit* from = nullptr;
+  const Unit* to = nullptr;
   ConvertStatus status = ConvertStatus::Ok;
 };
 
-PreciseResult Convert(const DoubleDouble& value, std::string_view category, int32_t fromIndex,
-                      int32_t toIndex) {
-  DoubleDouble result;
-  if (category == kTemperature) {
-    if (fromIndex < 0 || fromIndex >= kScaleCount || toIndex < 0 || toIndex >= kScaleCount)
-      return {0, ConvertStatus::NoValue};
-    result = ConvertTemperature(value, fromIndex, toIndex);
-  } else {
-    const Category* c = FindCategory(category);
-    if (!c) return {0, ConvertStatus::NoValue};
-    const int64_t from = std::llabs(fromIndex), to = std::llabs(toIndex);
-    const int64_t size = static_cast<int64_t>(c->units.size());
-    if (from >= size || to >= size) return {0, ConvertStatus::OutOfRange};
-    result = c->units[from].exact / c->units[to].exact * value;
+UnitPair FindUnits(std::string_view category, int32_t fromIndex, int32_t toIndex) {
+  const Category* c = FindCategory(category);
+  if (!c || category == kTemperature) return {nullptr, nullptr, ConvertStatus::NoValue};
+  const int64_t from = std::llabs(fromIndex), to = std::llabs(toIndex);
+  const int64_t size = static_cast<int64_t>(c->units.size());
+  if (from >= size || to >= size) return {nullptr, nullptr, ConvertStatus::OutOfRange};
+  return {&c->units[static_cast<size_t>(from)], &c->units[static_cast<size_t>(to)],
+          ConvertStatus::Ok};
+}
+
+// Where a value lies against the Double range.
+enum class DoubleRange {
+  Zero,    // it rounds to 0
+  Within,  // a normal or a subnormal Double holds it
+  Beyond,  // it rounds to infinity
+};
+
+// The leading digits of 2^1024 - 2^970 (times 10^308), half-way between the largest
+// Double and 2^1024, the least magnitude that rounds to infinity; and of 2^-1075 (times
+// 10^-324), half the smallest subnormal Double, the largest that rounds to 0 (a tie, to
+// the even 0).
+constexpr std::string_view kBeyondDigits = "17976931348623158079372897140530341508";
+constexpr int64_t kBeyondExponent = 308;
+constexpr std::string_view kZeroDigits = "24703282292062327208828439643411068618";
+constexpr int64_t kZeroExponent = -324;
+
+// Decimal digits of the same leading exponent compared as numbers (the shorter padded
+// with zeros): -1, 0 or 1.
+int CompareLeading(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    const char x = i < a.size() ? a[i] : '0', y = i < b.size() ? b[i] : '0';
+    if (x != y) return x < y ? -1 : 1;
   }
-  if (!result.finite()) return {0, ConvertStatus::Overflow};
-  return {result, ConvertStatus::Ok};
+  return 0;
 }
 
-// Where a decimal's digits keep double-double's precision through the scaling by their
-// power of ten; a value outside is taken as its Double.
-constexpr double kSmallestDigitsValue = 1e-280, kLargestDigitsValue = 1e300;
-
-// The value of the input as typed: its decimal digits, not the Double nearest to them.
-DoubleDouble InputValue(std::string_view input, double nearest) {
-  const double magnitude = std::fabs(nearest);
-  if (magnitude < kSmallestDigitsValue || magnitude > kLargestDigitsValue)
-    return DoubleDouble::Exactly(nearest);
-  const std::optional<vb::NumberDigits> digits = vb::TextToDigits(input);
-  if (!digits) return DoubleDouble::Exactly(nearest);
-  return tools::FromDecimalText(digits->negative, digits->digits, digits->exponent);
+// The range of a value of these digits (digits[0] at 10^exponent).
+DoubleRange RangeOf(std::string_view digits, int64_t exponent) {
+  if (digits == "0" || exponent < kZeroExponent) return DoubleRange::Zero;
+  if (exponent > kBeyondExponent) return DoubleRange::Beyond;
+  if (exponent == kBeyondExponent && CompareLeading(digits, kBeyondDigits) >= 0)
+    return DoubleRange::Beyond;
+  if (exponent == kZeroExponent && CompareLeading(digits, kZeroDigits) <= 0)
+    return DoubleRange::Zero;
+  return DoubleRange::Within;
 }
 
-// The result as the window shows it: rounded to roundDigits places after the point when
-// asked, then to the 15 significant digits of a Double's text.
-std::string ShownResult(const DoubleDouble& value, int roundDigits) {
-  tools::DecimalDigits digits = tools::ToDecimalDigits(value);
-  if (roundDigits > 0 && roundDigits <= kMaxRoundDigits)
-    tools::RoundDigits(digits, digits.exponent + roundDigits + 1);
-  tools::RoundDigits(digits, vb::kDoubleTextDigits);
-  return vb::DigitsToText(digits.negative, digits.digits, digits.exponent,
-                          win::CurrentNumberFormat().decimalSeparator);
+// pi's first digits: pi lies above them and below them plus one unit of the last.
+constexpr std::string_view kPiDigits =
+    "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280"
+    "34825342117067982148086513282306647093844609";
+
+// A whole number of decimal digits, when 128 bits hold it.
+std::optional<unsigned __int128> SmallWhole(std::string_view digits) {
+  constexpr size_t kMostDigits = 38;  // 10^38 < 2^128
+  if (digits.size() > kMostDigits) return std::nullopt;
+  unsigned __int128 n = 0;
+  for (char c : digits) n = n * 10 + static_cast<unsigned>(c - '0');
+  return n;
+}
+
+// a × b × c × 10^n, when 128 bits hold it.
+std::optional<unsigned __int128> SmallProduct(unsigned __int128 a, unsigned __int128 b,
+                                              unsigned __int128 c, int64_t n) {
+  unsigned __int128 p = 0;
+  if (__builtin_mul_overflow(a, b, &p) || __builtin_mul_overflow(p, c, &p)) return std::nullopt;
+  for (; n > 0; --n)
+    if (__builtin_mul_overflow(p, 10u, &p)) return std::nullopt;
+  return p;
+}
+
+// How the exact value of the typed number converted from `from` to `to` compares in
+// magnitude with `half` (tools::HalfJudge): both brought to whole numbers, |input| ×
+// from / to against half is D × Nf × Dt × 10^a (× pi and roots) against H × Df × Nt ×
+// 10^b, for input = D × 10^a, half = H × 10^b and each factor N / D. A root is compared
+// squared; pi by the whole numbers its digits lie between. In 128 bits where they hold
+// the numbers, else in whole numbers of any size.
+int CompareWithHalf(const vb::NumberDigits& input, const tools::ExactForm& from,
+                    const tools::ExactForm& to, const tools::DecimalDigits& half) {
+  using tools::BigNatural;
+  std::string_view d = input.digits;
+  int64_t a = input.exponent;
+  const size_t first = d.find_first_not_of('0');
+  if (first == std::string_view::npos) return -1;
+  d.remove_prefix(first);
+  while (d.back() == '0') {
+    d.remove_suffix(1);
+    ++a;
+  }
+  const int64_t b = half.exponent - static_cast<int64_t>(half.digits.size()) + 1;
+  const bool rational = from.piPower == to.piPower && from.rootPower == to.rootPower;
+  if (rational) {
+    const std::optional<unsigned __int128> inputWhole = SmallWhole(d);
+    const std::optional<unsigned __int128> halfWhole = SmallWhole(half.digits);
+    // The same factor on both sides (the same unit, or two names of one) cancels.
+    const bool same = from.numerator == to.numerator && from.denominator == to.denominator;
+    if (inputWhole && halfWhole) {
+      const auto x =
+          SmallProduct(*inputWhole, same ? 1 : from.numerator, same ? 1 : to.denominator, a - b);
+      const auto y =
+          SmallProduct(*halfWhole, same ? 1 : from.denominator, same ? 1 : to.numerator, b - a);
+      if (x && y) return *x < *y ? -1 : *x > *y ? 1 : 0;
+    }
+  }
+  BigNatural x = BigNatural::FromDigits(d) * BigNatural::FromWhole(from.numerator) *
+                 BigNatural::FromWhole(to.denominator);
+  BigNatural y = BigNatural::FromDigits(half.digits) * BigNatural::FromWhole(from.denominator) *
+                 BigNatural::FromWhole(to.numerator);
+  if (a > b)
+    x.multiplyByPowerOfTen(a - b);
+  else
+    y.multiplyByPowerOfTen(b - a);
+  const int pi = from.piPower - to.piPower, root = from.rootPower - to.rootPower;
+  if (root != 0) {
+    const tools::ExactForm& r = from.rootPower != 0 ? from : to;
+    if (pi != 0 || (root != 1 && root != -1)) return tools::kUndecided;
+    const BigNatural above = BigNatural::FromWhole(root > 0 ? r.rootNumerator : r.rootDenominator);
+    const BigNatural below = BigNatural::FromWhole(root > 0 ? r.rootDenominator : r.rootNumerator);
+    return Compare(x * x * above, y * y * below);
+  }
+  if (pi == 0) return Compare(x, y);
+  static const BigNatural piBelow = BigNatural::FromDigits(kPiDigits);
+  static const BigNatural piAbove = [] {
+    BigNatural n = piBelow;
+    n.add(BigNatural(1));
+    return n;
+  }();
+  const int64_t piScale = static_cast<int64_t>(kPiDigits.size()) - 1;
+  if (pi == 1) {  // x × pi against y
+    y.multiplyByPowerOfTen(piScale);
+    if (Compare(x * piAbove, y) <= 0) return -1;
+    if (Compare(x * piBelow, y) >= 0) return 1;
+  } else if (pi == -1) {  // x against y × pi
+    x.multiplyByPowerOfTen(piScale);
+    if (Compare(x, y * piBelow) <= 0) return -1;
+    if (Compare(x, y * piAbove) >= 0) return 1;
+  }
+  return tools::kUndecided;
 }
 
 // An input whose first digit stands below 10^kSmallestExactOrder is taken as one unit
@@ -901,41 +991,69 @@ tools::ExactFraction ExactTemperature(const vb::NumberDigits& input, int from, i
   return {tools::Add(std::move(term), offset), f.divisor, scale};
 }
 
-// The Double nearest to an exact value (from its leading digits, with a last digit for
-// a rest beyond them), ±infinity beyond the Double range.
-double NearestDouble(const tools::ExactDigits& value) {
-  constexpr size_t kLeadingDigits = 60;
-  std::string text = value.digits.substr(0, kLeadingDigits);
-  const bool rest =
-      value.more || value.digits.find_first_not_of('0', text.size()) != std::string::npos;
-  if (rest) text += '1';
-  const int64_t lastExponent = value.exponent - static_cast<int64_t>(text.size()) + 1;
-  text += 'e' + std::to_string(lastExponent);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec == std::errc::result_out_of_range) v = value.exponent > 0 ? HUGE_VAL : 0;
-  return value.negative ? -v : v;
+// The window's text for digits: rounded to roundDigits places after the point when
+// asked, then to the 15 significant digits of a Double's text.
+std::string ShownText(tools::DecimalDigits digits, int roundDigits, const tools::HalfJudge& judge) {
+  if (roundDigits > 0 && roundDigits <= kMaxRoundDigits)
+    tools::RoundDigits(digits, digits.exponent + roundDigits + 1, judge);
+  tools::RoundDigits(digits, vb::kDoubleTextDigits, judge);
+  return vb::DigitsToText(digits.negative, digits.digits, static_cast<int>(digits.exponent),
+                          win::CurrentNumberFormat().decimalSeparator);
+}
+
+// The window's 0 (also for a value that has none).
+ConverterOutput ZeroOutput() {
+  return {ShownText({false, "0", 0, false}, 0, nullptr), false};
+}
+
+// The window's output for a value beyond the Double range ("Overflow!") or one a Double
+// rounds to 0; none for one within.
+std::optional<ConverterOutput> OutsideRange(std::string_view digits, int64_t exponent) {
+  switch (RangeOf(digits, exponent)) {
+    case DoubleRange::Beyond:
+      return ConverterOutput{std::string(kOverflowMessage), true};
+    case DoubleRange::Zero:
+      return ZeroOutput();
+    case DoubleRange::Within:
+      break;
+  }
+  return std::nullopt;
 }
 
 // The window's text for a temperature typed as `input`: the exact value of the formula,
-// rounded as ShownResult rounds. A value beyond the Double range overflows; one below the
-// smallest normal Double shows as the Double nearest to it, as the other categories show
-// such values.
+// rounded as ShownText rounds. A value beyond the Double range overflows; one that a
+// Double rounds to 0 shows as 0.
 ConverterOutput TemperatureOutput(const vb::NumberDigits& input, int from, int to,
                                   int roundDigits) {
   const bool byPlaces = roundDigits > 0 && roundDigits <= kMaxRoundDigits;
   tools::ExactDigits value =
       tools::Expand(ExactTemperature(input, from, to), vb::kDoubleTextDigits + 1,
                     byPlaces ? -(roundDigits + 1) : std::numeric_limits<int64_t>::max());
-  const double nearest = NearestDouble(value);
-  if (std::isinf(nearest)) return {std::string(kOverflowMessage), true};
-  if (value.digits != "0" && std::fabs(nearest) < DBL_MIN)
-    return {ShownResult(DoubleDouble::Exactly(nearest), roundDigits), false};
+  if (std::optional<ConverterOutput> outside = OutsideRange(value.digits, value.exponent))
+    return *outside;
   if (byPlaces) tools::RoundExact(value, value.exponent + roundDigits + 1);
   tools::RoundExact(value, vb::kDoubleTextDigits);
   return {vb::DigitsToText(value.negative, value.digits, static_cast<int>(value.exponent),
                            win::CurrentNumberFormat().decimalSeparator),
           false};
+}
+
+// The window's text for a number typed as `input` converted between two units: the
+// typed digits' first 32 as a whole number times the factors' quotient, in double-double
+// arithmetic near 1 whatever the input's magnitude (its power of ten kept apart), and
+// where those digits lie too near a half of a rounding place, the exact value of every
+// typed digit and the definitions.
+ConverterOutput UnitOutput(const vb::NumberDigits& input, const UnitPair& units, int roundDigits) {
+  const tools::ScaledDecimal typed = tools::FromDecimalText(input.digits, input.exponent);
+  const DoubleDouble x = units.from->exact / units.to->exact * typed.mantissa;
+  tools::DecimalDigits digits = tools::ToDecimalDigits(x, typed.scale);
+  if (std::optional<ConverterOutput> outside = OutsideRange(digits.digits, digits.exponent))
+    return *outside;
+  digits.negative = input.negative;
+  const tools::HalfJudge judge = [&input, &units](const tools::DecimalDigits& half) {
+    return CompareWithHalf(input, units.from->form, units.to->form, half);
+  };
+  return {ShownText(std::move(digits), roundDigits, judge), false};
 }
 
 }  // namespace
@@ -956,26 +1074,37 @@ std::string_view ToListName(const Unit& unit) {
 
 ConvertResult ConvertUnits(double value, std::string_view category, int32_t fromIndex,
                            int32_t toIndex) {
-  const PreciseResult r = Convert(DoubleDouble::Exactly(value), category, fromIndex, toIndex);
-  return {r.value.hi(), r.status};
+  DoubleDouble result;
+  if (category == kTemperature) {
+    if (fromIndex < 0 || fromIndex >= kScaleCount || toIndex < 0 || toIndex >= kScaleCount)
+      return {0, ConvertStatus::NoValue};
+    result = ConvertTemperature(DoubleDouble::Exactly(value), fromIndex, toIndex);
+  } else {
+    const UnitPair units = FindUnits(category, fromIndex, toIndex);
+    if (units.status != ConvertStatus::Ok) return {0, units.status};
+    result = units.from->exact / units.to->exact * DoubleDouble::Exactly(value);
+  }
+  if (!result.finite()) return {0, ConvertStatus::Overflow};
+  return {result.hi(), ConvertStatus::Ok};
 }
 
 ConverterOutput ConvertInput(std::string_view input, std::string_view category, int32_t fromIndex,
                              int32_t toIndex, int roundDigits) {
-  const std::string kInvalid(kInvalidMessage), kOverflow(kOverflowMessage);
   if (input.empty()) return {};
-  vb::NumberRead read = vb::ReadDouble(input);
-  if (read.status == vb::NumberReadStatus::NotANumber) return {kInvalid, true};
-  if (read.status == vb::NumberReadStatus::OutOfRange) return {kOverflow, true};
-  if (category == kTemperature && fromIndex >= 0 && fromIndex < kScaleCount && toIndex >= 0 &&
-      toIndex < kScaleCount) {
-    if (const std::optional<vb::NumberDigits> digits = vb::TextToDigits(input))
-      return TemperatureOutput(*digits, fromIndex, toIndex, roundDigits);
+  const vb::NumberRead read = vb::ReadDouble(input);
+  const std::optional<vb::NumberDigits> digits = vb::TextToDigits(input);
+  if (read.status == vb::NumberReadStatus::NotANumber || !digits)
+    return {std::string(kInvalidMessage), true};
+  if (read.status == vb::NumberReadStatus::OutOfRange) return {std::string(kOverflowMessage), true};
+  if (category == kTemperature) {
+    if (fromIndex < 0 || fromIndex >= kScaleCount || toIndex < 0 || toIndex >= kScaleCount)
+      return ZeroOutput();
+    return TemperatureOutput(*digits, fromIndex, toIndex, roundDigits);
   }
-  const PreciseResult r = Convert(InputValue(input, read.value), category, fromIndex, toIndex);
-  if (r.status == ConvertStatus::OutOfRange) return {kInvalid, true};
-  if (r.status == ConvertStatus::Overflow) return {kOverflow, true};
-  return {ShownResult(r.status == ConvertStatus::NoValue ? 0 : r.value, roundDigits), false};
+  const UnitPair units = FindUnits(category, fromIndex, toIndex);
+  if (units.status == ConvertStatus::OutOfRange) return {std::string(kInvalidMessage), true};
+  if (units.status != ConvertStatus::Ok) return ZeroOutput();
+  return UnitOutput(*digits, units, roundDigits);
 }
 
 std::string InitialInput(std::string_view displayText) {

@@ -9,15 +9,20 @@
 #include <string_view>
 
 #include "tools/DoubleDouble.h"
+#include "tools/UnitFactor.h"
 
 namespace mUnitConverter {
 
 struct Unit {
-  constexpr Unit(std::string_view listName, tools::DoubleDouble definition)
-      : name(listName), exact(definition), factor(definition.hi()) {}
+  constexpr Unit(std::string_view listName, const tools::Factor& definition)
+      : name(listName),
+        exact(definition.value()),
+        factor(definition.value().hi()),
+        form(definition.exact()) {}
   std::string_view name;      // the list text
   tools::DoubleDouble exact;  // base units per unit, to about 32 digits; 0 for the scales
   double factor;              // the Double nearest to it
+  tools::ExactForm form;      // and exactly, as its definition writes it
 };
 
 struct Category {

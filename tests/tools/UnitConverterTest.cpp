@@ -869,6 +869,18 @@ const Definition kDefinitions[] = {
     {"Volume (Dry)", "Quarts", "USbu*1000/32", 1.101220942715, kNist},
 };
 
+// The value of a unit's exact form (fraction, pi, root), in long double.
+long double FormValue(const tools::ExactForm& f) {
+  long double v = static_cast<long double>(f.numerator) / static_cast<long double>(f.denominator);
+  for (int i = 0; i < f.piPower; ++i) v *= 3.14159265358979323846264338327950288L;
+  for (int i = 0; i > f.piPower; --i) v /= 3.14159265358979323846264338327950288L;
+  const long double root = std::sqrt(static_cast<long double>(f.rootNumerator) /
+                                     static_cast<long double>(f.rootDenominator));
+  for (int i = 0; i < f.rootPower; ++i) v *= root;
+  for (int i = 0; i > f.rootPower; --i) v /= root;
+  return v;
+}
+
 TEST_F(UnitConverter, EveryFactorByItsDefinition) {
   constexpr double kAgreement = 1e-12;
   size_t next = 0;
@@ -881,6 +893,8 @@ TEST_F(UnitConverter, EveryFactorByItsDefinition) {
       ASSERT_EQ(u.name, d.unit);
       EXPECT_NEAR(u.factor / d.value, 1, kAgreement)
           << c.name << ": " << u.name << " is " << d.definition << " (" << d.source << ")";
+      // The exact form the converter asks near a half is the same definition.
+      EXPECT_NEAR(static_cast<double>(FormValue(u.form) / u.factor), 1, 1e-15) << u.name;
     }
   }
   EXPECT_EQ(next, std::size(kDefinitions)) << "definitions of units the catalogue lacks";
@@ -968,25 +982,88 @@ TEST_F(UnitConverter, TemperatureFormulas) {
   EXPECT_EQ(ConvertUnits(1e308, "Temperature", 0, 1).status, ConvertStatus::Overflow);
 }
 
-// What the window shows for a temperature typed as `input`, with rounding to `digits`
-// places (0: off).
+// What the window shows for a number typed as `input` (a temperature unless told), with
+// rounding to `digits` places (0: off).
 struct Reading {
   std::string input;
   const char* from;
   const char* to;
   int digits;
   const char* shown;
+  const char* category = "Temperature";
 };
 
 void ExpectReadings(const std::vector<Reading>& readings) {
   for (const Reading& r : readings) {
-    const ConverterOutput out =
-        ConvertInput(r.input, "Temperature", Position("Temperature", r.from),
-                     Position("Temperature", r.to), r.digits);
+    const ConverterOutput out = ConvertInput(r.input, r.category, Position(r.category, r.from),
+                                             Position(r.category, r.to), r.digits);
     EXPECT_EQ(out.text, r.shown) << r.input.substr(0, 40) << " " << r.from << " to " << r.to
                                  << " rounded to " << r.digits;
     EXPECT_EQ(out.failed, std::string(r.shown) == "Overflow!") << r.input.substr(0, 40);
   }
+}
+
+// A rest beyond the rounding place is judged against a half by every digit the value
+// holds: the typed digits all, and a conversion's own digits far beyond the 15th, so a
+// unit of the 15th digit (or of the 29th typed one) away from a half is never taken for
+// one, while an exact half through the factors' last places stays a half. The expected
+// values were worked out apart from the program in exact fractions.
+TEST_F(UnitConverter, HalvesJudgedByEveryDigitOfTheValue) {
+  ExpectReadings({
+      // Near-halves above and below at 1 and 2 places, and the halves themselves.
+      {"0.125000000000001", "Metres", "Metres", 2, "0.13", "Distance"},
+      {"0.125", "Metres", "Metres", 2, "0.12", "Distance"},
+      {"0.374999999999999", "Metres", "Metres", 2, "0.37", "Distance"},
+      {"0.375", "Metres", "Metres", 2, "0.38", "Distance"},
+      {"2.45000000000001", "Metres", "Metres", 1, "2.5", "Distance"},
+      {"2.45", "Metres", "Metres", 1, "2.4", "Distance"},
+      {"0.14999999999999", "Metres", "Metres", 1, "0.1", "Distance"},
+      {"0.15", "Metres", "Metres", 1, "0.2", "Distance"},
+      {"2.45000000000001", "Grams", "Grams", 1, "2.5", "Mass"},
+      {"0.14999999999999", "Pounds", "Pounds", 1, "0.1", "Mass"},
+      {"2.45000000000001", "Hours", "Hours", 1, "2.5", "Time"},
+      {"0.14999999999999", "Days", "Days", 1, "0.1", "Time"},
+      // At 15 places, and at the 15th significant digit with rounding off.
+      {"0.1000000000000005000000000001", "Metres", "Metres", 15, "0.100000000000001", "Distance"},
+      {"0.1000000000000004999999999999", "Metres", "Metres", 15, "0.1", "Distance"},
+      {"0.1000000000000005", "Metres", "Metres", 15, "0.1", "Distance"},
+      {"1.0000000000000250000000000001", "Metres", "Metres", 0, "1.00000000000003", "Distance"},
+      {"1.000000000000025", "Metres", "Metres", 0, "1.00000000000002", "Distance"},
+      {"1.00000000000001499999999999", "Metres", "Metres", 0, "1.00000000000001", "Distance"},
+      {"100.00000000000050000000000001", "Metres", "Metres", 0, "100.000000000001", "Distance"},
+      {"1.000000000000005000000000000000001", "Metres", "Metres", 0, "1.00000000000001",
+       "Distance"},
+      {"1.000000000000005" + std::string(200, '0') + "1", "Metres", "Metres", 0, "1.00000000000001",
+       "Distance"},
+      // Halves made by a factor: 0.25 in is 0.635 cm, 1 bit 0.125 bytes; 0.045 degrees
+      // are 0.05 grads, the factors' pi cancelling.
+      {"0.25", "Inches", "Centimetres", 2, "0.64", "Distance"},
+      {"0.2500000000000001", "Inches", "Centimetres", 2, "0.64", "Distance"},
+      {"0.2499999999999999", "Inches", "Centimetres", 2, "0.63", "Distance"},
+      {"1", "Bits", "Bytes", 2, "0.12", "Computer Storage"},
+      {"1.00000000000001", "Bits", "Bytes", 2, "0.13", "Computer Storage"},
+      {"0.045", "Degrees", "Grads", 1, "0", "Angles"},
+      {"0.0450000000000001", "Degrees", "Grads", 1, "0.1", "Angles"},
+      {"0.0449999999999999", "Degrees", "Grads", 1, "0", "Angles"},
+      // Round trips: 0.125 cm in inches, and back.
+      {"0.125", "Centimetres", "Inches", 0, "0.0492125984251969", "Distance"},
+      {"0.0492125984251969", "Inches", "Centimetres", 2, "0.13", "Distance"},
+      {"0.0492125984251968", "Inches", "Centimetres", 2, "0.12", "Distance"},
+      {"3.28083989501312", "Feet", "Metres", 0, "0.999999999999999", "Distance"},
+      // Both ends of the range, worked out as near 1.
+      {"6.78587095632576E+301", "Terabytes", "Exabytes", 0, "6.471510845495E+295",
+       "Computer Storage"},
+      {"7.267658342E-281", "Petabytes", "Exabytes", 0, "7.09732259960938E-284", "Computer Storage"},
+      {"1.797693134862315807E+305", "Kilometres", "Metres", 0, "1.79769313486232E+308", "Distance"},
+      {"1.797693134862315808E+305", "Kilometres", "Metres", 0, "Overflow!", "Distance"},
+      {"1E-330", "Exabytes", "Bytes", 0, "1.15292150460685E-312", "Computer Storage"},
+      // Subnormal results: their exact digits; 0 at or below half the smallest one.
+      {"1E-310", "Metres", "Metres", 0, "1E-310", "Distance"},
+      {"1E-320", "Kilometres", "Metres", 0, "1E-317", "Distance"},
+      {"-3E-320", "Metres", "Centimetres", 0, "-3E-318", "Distance"},
+      {"2.4703282292062328E-324", "Metres", "Metres", 0, "2.47032822920623E-324", "Distance"},
+      {"2.4703282292062327E-324", "Metres", "Metres", 0, "0", "Distance"},
+  });
 }
 
 // Absolute zero typed on any scale reads as the other scale's zero exactly: 0 kelvins and
@@ -1086,9 +1163,13 @@ TEST_F(UnitConverter, TemperatureInputsOfManyDigitsAndLargeExponents) {
       {"1.7E+308", "Celsius", "Fahrenheit", 0, "Overflow!"},
       {"-1.7E+308", "Reaumur", "Fahrenheit", 0, "Overflow!"},
       {"1E+400", "Celsius", "Kelvin", 0, "Overflow!"},
-      // Below the normal Doubles: the Double nearest to 5/9 × 10^-320 and to -2.4E-310.
-      {"1E-320", "Rankine", "Kelvin", 0, "5.55329785925561E-321"},
-      {"-3E-310", "Celsius", "Reaumur", 0, "-2.40000000000002E-310"},
+      // Below the normal Doubles the exact value still shows, not the nearest Double's
+      // digits (5.55329785925561E-321 and -2.40000000000002E-310); below half the
+      // smallest subnormal Double, 0.
+      {"1E-320", "Rankine", "Kelvin", 0, "5.55555555555556E-321"},
+      {"-3E-310", "Celsius", "Reaumur", 0, "-2.4E-310"},
+      {"2.5E-324", "Kelvin", "Kelvin", 0, "2.5E-324"},
+      {"2.4E-324", "Kelvin", "Kelvin", 0, "0"},
   });
 }
 
