@@ -892,7 +892,8 @@ void WindowMirror::repaintAround(const RECT& place, Window frame) {
   // xcompmgr's shadow reaches 15 pixels left of and above a window and 21 right of and
   // below it with its default radius and offsets; the room allows for larger ones.
   constexpr int kShadowRoom = 64;
-  constexpr uint64_t kFrameWaitMs = 2000;
+  // A window manager on a busy machine lets a frame go seconds late.
+  constexpr uint64_t kFrameWaitMs = 5000;
   if (!compositing_ || !c_.live()) return;
   const RECT screen{0, 0, DisplayWidth(c_.dpy, c_.screen), DisplayHeight(c_.dpy, c_.screen)};
   const RECT area{std::max<int>(place.left - kShadowRoom, screen.left),
@@ -997,7 +998,8 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
   XFlush(c_.dpy);
-  constexpr uint64_t kTellOpacityMs = 2000;
+  // A window manager on a busy machine maps its frame seconds late.
+  constexpr uint64_t kTellOpacityMs = 5000;
   m.tellOpacityUntil = m.argb && compositing_ ? GetTickCount64() + kTellOpacityMs : 0;
   m.opacityTicket.reset();
   m.opacityTold = false;

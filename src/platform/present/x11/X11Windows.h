@@ -10,7 +10,8 @@
 // their per-pixel alpha (the pixels are premultiplied, as compositors expect); where none
 // runs, the alpha is thresholded into the window's shape. Fully transparent pixels take
 // no input, so clicks fall through to what lies below, as the window system's hit
-// testing has it.
+// testing has it. A window that shows nothing (hidden by a fade to alpha 0) is taken off
+// the screen, so that no compositing manager draws anything of it (see updateMapping).
 //
 // Kinds (chosen from the window's styles when its X window is made):
 //   lets the mouse through (glow, hints)       override-redirect; tooltip when top-most
