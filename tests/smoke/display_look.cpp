@@ -59,6 +59,10 @@
 //   display_look root-shot FILE.png          writes what the whole screen shows as a PNG
 //                                            (for `shot`, below, and for a person's look)
 //   display_look root-colours X0 Y0 X1 Y1    how many colours the screen shows in that box
+//   display_look root-unlike RRGGBB X0 Y0 X1 Y1 [X0 Y0 X1 Y1]...
+//                                            how many pixels of the box (cut to the screen)
+//                                            the screen shows in another colour than
+//                                            RRGGBB, leaving out the further boxes
 //   display_look icon WINDOW FILE.png...     the window's _NET_WM_ICON has a picture of each
 //                                            file's size that shows it (prints the sizes)
 //   display_look shot SHOT.png MODE ARGS     reads a frame shot (a PNG the program writes of
@@ -897,6 +901,36 @@ int rootColours(int argc, char** argv) {
   return 0;
 }
 
+int rootUnlike(int argc, char** argv) {
+  if (argc < 7) cannot("usage: root-unlike RRGGBB X0 Y0 X1 Y1 [X0 Y0 X1 Y1]...");
+  char* end = nullptr;
+  const unsigned long colour = std::strtoul(argv[2], &end, 16);
+  if (!*argv[2] || *end) cannot(std::string("not a colour: ") + argv[2]);
+  const std::vector<int> n = numbers(argc, argv, 3);
+  if (n.size() % 4) cannot("a box is X0 Y0 X1 Y1");
+  Display* d = openDisplay();
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+  const int x0 = std::max(n[0], 0), y0 = std::max(n[1], 0);
+  const int x1 = std::min(n[2], a.width), y1 = std::min(n[3], a.height);
+  if (x1 <= x0 || y1 <= y0) cannot("the box lies outside the screen");
+  Picture p;
+  readRoot(d, x0, y0, x1 - x0, y1 - y0, p);
+  XCloseDisplay(d);
+  size_t unlike = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      bool left = false;
+      for (size_t i = 4; i < n.size() && !left; i += 4)
+        left = x >= n[i] && x < n[i + 2] && y >= n[i + 1] && y < n[i + 3];
+      const uint8_t* px = p.at(x - x0, y - y0);
+      const unsigned long rgb = (unsigned long)px[0] << 16 | (unsigned long)px[1] << 8 | px[2];
+      if (!left && rgb != colour) ++unlike;
+    }
+  std::printf("%zu\n", unlike);
+  return 0;
+}
+
 // Straight-alpha colours compared premultiplied, within one step of rounding, as a
 // picture that went through premultiplied storage comes back; alpha exactly.
 void premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t out[4]) {
@@ -991,6 +1025,7 @@ int main(int argc, char** argv) {
   if (what == "root-pixels") return rootPixels(argc, argv);
   if (what == "root-shot" && argc == 3) return rootShot(argv[2]);
   if (what == "root-colours") return rootColours(argc, argv);
+  if (what == "root-unlike") return rootUnlike(argc, argv);
   if (what == "icon") return icon(argc, argv);
   if (what == "shot") return shot(argc, argv);
   cannot("unknown look " + what);

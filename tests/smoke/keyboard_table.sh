@@ -173,8 +173,8 @@ if [[ "$part" == table* ]]; then
 fi
 
 # ---- Rows that show or open windows (x11: each window is one of the desktop's) ------------------
-# The program's windows with a title that show: the log and the scientific keypad stay
-# mapped while hidden (at alpha 0), so a window counts by what it shows; a skinned window's
+# The program's windows with a title that show: a window counts by what it shows (the log
+# and the scientific keypad, hidden, are there but off the screen); a skinned window's
 # frame is an untitled window of its own.
 shown() { look shows "$1"; }
 program_windows() { look titled OrvelCalc | sort; }

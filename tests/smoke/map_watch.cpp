@@ -50,7 +50,8 @@
 //                   read every 2 ms, and the first one that is mostly black (at least 80%
 //                   of its pixels exactly black: a window left as a black block) is written
 //                   to OUT.png: "MS black 0xID PERCENT% (shown|hidden)". Once the watch
-//                   is over: "MS black-watch over 0xID READS reads". The root window is
+//                   is over: "MS black-watch over 0xID READS reads at X Y W H" (the place
+//                   watched). The root window is
 //                   painted grey first (an X server's root is black), so that the desktop
 //                   is told from a black block without a compositing manager too.
 #include <X11/Xatom.h>
@@ -351,7 +352,10 @@ void blackRead() {
   black.nextRead = at + kBlackReadMs;
   if (black.hiddenAt >= 0 && at - black.hiddenAt > kBlackAfterHideMs) {
     black.over = true;
-    say("black-watch over", black.window, std::to_string(black.reads) + " reads");
+    say("black-watch over", black.window,
+        std::to_string(black.reads) + " reads at " + std::to_string(black.x) + " " +
+            std::to_string(black.y) + " " + std::to_string(black.width) + " " +
+            std::to_string(black.height));
     return;
   }
   if (black.found) return;

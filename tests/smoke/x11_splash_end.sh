@@ -58,19 +58,11 @@ done
 
 start=box
 fresh_desktop "$setup" 1024x768x24
-mkdir -p "$work/home/OrvelCalc.ini"
 black="$work/black-box.png"
 "$watch" OrvelCalc --black 0 0 "$black" >"$work/watch.log" 2>&1 &
 pids+=($!)
 poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
-start_program
-poll_limit=$start_limit
-poll eval 'box=$(named "^Orvel Calculator$"); [ -n "$box" ] && viewable "$box"' ||
-  fail "no message box told of the settings file"
-poll_limit=$wait_limit
-# Answered as a person does, once it has the keyboard.
-poll eval '[ "$(active)" = "$(hex "$box")" ]' || fail "the message box did not become active"
-xdotool key Return
+start_program_answering_box
 poll grep -q ' black-watch over ' "$work/watch.log" || fail "the message box did not go"
 if grep -q ' black 0x' "$work/watch.log"; then
   fail "the message box showed as a black block ($(grep ' black 0x' "$work/watch.log"));" \

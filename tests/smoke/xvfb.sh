@@ -154,7 +154,8 @@ selection_owned() { look selection-owned "$1"; }
 
 # Starts the window manager (openbox, with a home of its own in `work`) on the display and
 # waits until it manages windows; with "cm", the compositing manager (xcompmgr) too, until
-# it composites.
+# it composites; with "shadows", xcompmgr drawing soft shadows under windows (-c), the look
+# of many desktops' compositing managers.
 start_desktop() {
   need openbox xprop
   HOME="$work" openbox >"$work/openbox.log" 2>&1 &
@@ -166,9 +167,11 @@ start_desktop() {
     fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")" \
       "(the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo has ended):" \
       "$(cat "$work/xvfb.log"); xprop -root: $(xprop -root 2>&1 | head -2))"
-  [ "${1:-}" = cm ] || return 0
+  [ "${1:-}" = cm ] || [ "${1:-}" = shadows ] || return 0
   need xcompmgr
-  xcompmgr >"$work/xcompmgr.log" 2>&1 &
+  local options=()
+  [ "$1" = shadows ] && options=(-c)
+  xcompmgr "${options[@]}" >"$work/xcompmgr.log" 2>&1 &
   pids+=($!)
   poll selection_owned _NET_WM_CM_S0 || fail "xcompmgr did not start: $(cat "$work/xcompmgr.log")"
 }
@@ -265,13 +268,17 @@ start_panel() {
   pids+=($!)
 }
 # A fresh display (xvfb's screen SCREEN) with the desktop of SETUP (bare: the window
-# manager; cm: with the compositing manager too), an empty program folder $work/home and
+# manager; cm: with the compositing manager too; shadows: with one that draws shadows),
+# an empty program folder $work/home and
 # no frame shot `shot` ($work/frame.png) yet; end_desktop ends them. Usage: fresh_desktop
 # SETUP SCREEN
 fresh_desktop() {
   desktop_pids_from=${#pids[@]}
   start_xvfb "$2"
-  if [ "$1" = cm ]; then start_desktop cm; else start_desktop; fi
+  case $1 in
+    cm | shadows) start_desktop "$1" ;;
+    *) start_desktop ;;
+  esac
   rm -rf "$work/home"
   mkdir -p "$work/home"
   shot="$work/frame.png"
@@ -321,6 +328,19 @@ start_program_with_tray() {
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard at the start"
   poll_limit=$wait_limit
   settled "$main" || fail "the main window did not settle"
+}
+# Starts the caller's `program` with a folder where its settings file goes, waits for the
+# message box that tells of it and answers it with Return, as a person does once it has
+# the keyboard. Sets prog and box.
+start_program_answering_box() {
+  mkdir -p "$work/home/OrvelCalc.ini"
+  start_program
+  poll_limit=$start_limit
+  poll eval 'box=$(named "^Orvel Calculator$"); [ -n "$box" ] && viewable "$box"' ||
+    fail "no message box told of the settings file"
+  poll_limit=$wait_limit
+  poll eval '[ "$(active)" = "$(hex "$box")" ]' || fail "the message box did not become active"
+  xdotool key Return
 }
 # Ends the caller's program `prog` as the desktop's close does (SIGTERM), waits for it,
 # and kills it where it did not end; nothing when no program runs.

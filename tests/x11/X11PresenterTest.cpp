@@ -1724,6 +1724,69 @@ TEST_F(X11PresenterTest, AWindowThatShowsNothingIsUnmappedUnlessItIsActive) {
   EXPECT_FALSE(hasFocus(xowned));
 }
 
+// A window that never takes the activation (a frame, a glow around a window) and shows
+// nothing, faded out or with every pixel transparent, leaves the screen whatever window is
+// active: kept on it, a compositing manager drew its shadow where it stood. Shown again,
+// it comes back. Under a compositing manager each window on the screen has its opacity
+// told, fully opaque (the compositing manager then drops a shadow it made before it knew
+// the window's alpha); elsewhere the window has none.
+TEST_F(X11PresenterTest, AWindowNeverActiveThatShowsNothingLeavesTheScreen) {
+  HWND owner = makeWindow(RECT{100, 100, 300, 300});
+  ShowWindow(owner, SW_SHOW);
+  HWND frame = makeLayered(RECT{90, 90, 310, 310}, 0xFF204060, 0, WS_EX_NOACTIVATE, owner);
+  HWND glow = makeLayered(RECT{80, 80, 320, 320}, 0x80FFFFFF, 0,
+                          WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_TOPMOST, owner);
+  ShowWindow(frame, SW_SHOWNOACTIVATE);
+  ShowWindow(glow, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(runUntil([&] { return viewable(owner) && viewable(frame) && viewable(glow); }));
+  ASSERT_EQ(GetActiveWindow(), owner);
+  // The opacity each window on the screen has told, as the X server has it (-1: none).
+  auto opacity = [&](HWND h) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(observer_.dpy(), x11::XWindowOf(h),
+                           observer_.atom("_NET_WM_WINDOW_OPACITY"), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+      value = long(uint32_t(*reinterpret_cast<unsigned long*>(data)));
+    if (data) XFree(data);
+    return value;
+  };
+  const long told = WithCompositor() ? long(0xFFFFFFFFu) : -1;
+  EXPECT_TRUE(runUntil([&] {
+    return opacity(owner) == told && opacity(frame) == told && opacity(glow) == told;
+  })) << opacity(owner) << " " << opacity(frame) << " " << opacity(glow);
+  // Faded out, and a picture wholly transparent: both leave, the owner stays.
+  ASSERT_TRUE(SetLayeredWindowAttributes(frame, 0, 0, LWA_ALPHA));
+  Surface clear;
+  clear.create(240, 240, 32, true);
+  for (int y = 0; y < clear.height; ++y)
+    for (int x = 0; x < clear.width; ++x) clear.setPixel(x, y, 0);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  POINT at{80, 80};
+  SIZE size{clear.width, clear.height};
+  ASSERT_TRUE(UpdateLayeredWindow(glow, &at, &size, clear, nullptr, &blend, ULW_ALPHA));
+  EXPECT_TRUE(runUntil([&] { return !viewable(frame) && !viewable(glow); }));
+  EXPECT_TRUE(viewable(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  // Shown again: the frame by its fade-in, the glow by a picture that shows.
+  ASSERT_TRUE(SetLayeredWindowAttributes(frame, 0, 40, LWA_ALPHA));
+  EXPECT_TRUE(runUntil([&] { return viewable(frame); }));
+  clear.setPixel(10, 10, 0x80FFFFFF);
+  ASSERT_TRUE(UpdateLayeredWindow(glow, &at, &size, clear, nullptr, &blend, ULW_ALPHA));
+  EXPECT_TRUE(runUntil([&] { return viewable(glow); }));
+  // Holding the capture, a window that shows nothing stays on the screen.
+  SetCapture(frame);
+  ASSERT_TRUE(SetLayeredWindowAttributes(frame, 0, 0, LWA_ALPHA));
+  settle(500);
+  EXPECT_TRUE(viewable(frame));
+  ReleaseCapture();
+  EXPECT_TRUE(runUntil([&] { return !viewable(frame); }));
+}
+
 // A key pressed while an open menu held the keyboard and released after the menu let it
 // go (the release goes to the program in front): the program lets the key go too, or the
 // next menu would read it as held.

@@ -220,6 +220,19 @@ void ConvertPixels(XImage* image, const Surface& src, const RECT& dirty, bool ar
   }
 }
 
+// Whether a picture shows nothing: a constant alpha of 0, or every pixel fully
+// transparent.
+bool PictureShowsNothing(const Surface& s, BYTE alpha, bool opaque) {
+  if (alpha == 0) return true;
+  if (opaque) return s.width <= 0 || s.height <= 0;
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* row = s.row(y);
+    for (int x = 0; x < s.width; ++x)
+      if (row[size_t(x) * 4 + 3] != 0) return false;
+  }
+  return true;
+}
+
 // Whether the window stands in the band of top-most windows.
 bool topmostBand(HWND h) {
   Wnd* w = getWnd(h);
@@ -271,6 +284,17 @@ struct WindowMirror::Mirror {
   // The compositing manager's catching up, once asked for (see veilTaken).
   std::optional<uint64_t> veilTicket;
   uint64_t mappedAt = 0;  // when the map was asked for
+  // Under a compositing manager a window newly on the screen has its opacity told (fully
+  // opaque, which changes nothing of its look) once the compositing manager watches its
+  // top window and has caught up (the ticket), and its place is painted again once the
+  // top window carries it, until this time at most (0: nothing to do). xcompmgr makes a
+  // shadow for a window it meets before it knows the window's alpha (a window manager's
+  // frame placed before it is mapped), keeps it while the window shows, however faded,
+  // and draws it under the window's see-through pixels (a calculator dimmed by its own
+  // shadow); told the opacity, it looks at the window again and drops that shadow.
+  uint64_t tellOpacityUntil = 0;
+  std::optional<uint64_t> opacityTicket;
+  bool opacityTold = false;
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
   // otherwise. An event tells of the window as it stood when the X server made it; the
@@ -303,6 +327,9 @@ struct WindowMirror::Mirror {
   BYTE shownAlpha = 255;
   bool shownOpaque = true;
   bool haveShown = false;
+  // Every pixel of the picture as last uploaded is fully transparent (or its constant
+  // alpha is 0): the window shows nothing.
+  bool shownNothing = false;
   std::vector<XRectangle> bounding, input;
   bool boundingSet = false, inputSet = false;
   // Until when a focus the window manager gives the window is its own doing: the window
@@ -354,6 +381,7 @@ void WindowMirror::destroyAll() {
   }
   mirrors_.clear();
   finishVeiledDestroys(true);
+  finishRepaints(true);
   byXid_.clear();
   lastOrder_.clear();
   lastSeen_.clear();
@@ -498,6 +526,7 @@ void WindowMirror::create(Mirror& m) {
   m.hintsSet = false;
   m.normalHintsSet = false;
   m.haveShown = false;
+  m.shownNothing = false;
   m.generation = 0;
   m.mapped = m.viewable = false;
   m.wantIconic = false;
@@ -566,6 +595,7 @@ void WindowMirror::destroy(Mirror& m) {
   if (m.content && live) XFreePixmap(c_.dpy, m.content);
   if (m.xid) {
     if (grabbed_ == m.xid) releaseGrabs();
+    if (live && m.mapped) repaintAround(m.sent, managedFrame(m));
     if (live && !veilBeforeDestroy(m)) XDestroyWindow(c_.dpy, m.xid);
     byXid_.erase(m.xid);
   }
@@ -697,16 +727,25 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
   bool shown = w && (w->style & WS_VISIBLE) && !w->destroying;
   bool minimized = w && (w->style & WS_MINIMIZE);
   bool managed = !overrideRedirect(m.kind) && windowManager_;
-  // A window that takes the focus but shows nothing (faded out to hide it) and is not the
-  // active one is hidden for the desktop: unmapped, so it holds no focus and stands in no
-  // task switcher. The active window keeps its mapping while it shows nothing for a moment
-  // (frozen behind its frame during a move), unless it takes no activation any more (it
-  // is closing behind its fading frame) and a window manager runs: its task switcher and
-  // focus then go to the windows that stay, at once. (With none, the window keeps the
-  // focus until it goes, when the program gives it to the next window.)
+  // A window that shows nothing (faded out to hide it; one that never takes the focus, a
+  // frame or a glow, also with a picture wholly transparent) is hidden for the desktop:
+  // unmapped, so that nothing of it is seen (a compositing manager draws a mapped window's
+  // shadow whatever its pixels, and may keep one it made before it knew the window's
+  // alpha), it holds no focus and stands in no task switcher. Its transparent pixels took
+  // no input, so unmapped it takes none either. Two windows keep
+  // their mapping while they show nothing for a moment: the one holding the capture (a
+  // grab needs a window on the screen), and the active window (frozen behind its frame
+  // during a move), unless it takes no activation any more (it is closing behind its
+  // fading frame) and a window manager runs: its task switcher and focus then go to the
+  // windows that stay, at once. (With none, the window keeps the focus until it goes,
+  // when the program gives it to the next window.)
   const bool closing = w && (w->exStyle & WS_EX_NOACTIVATE) && managed;
-  bool hidden = shown && m.acceptsFocus && (w->exStyle & WS_EX_LAYERED) &&
-                detail::layeredShowsNothing(*w) && (wm().active != m.hwnd || closing);
+  const bool showsNothing =
+      shown && (((w->exStyle & WS_EX_LAYERED) && detail::layeredShowsNothing(*w)) ||
+                (!m.acceptsFocus && hasPicture && m.shownNothing));
+  const bool keepsActive = m.acceptsFocus && wm().active == m.hwnd && !closing;
+  const bool holdsCapture = wm().capture && detail::rootOf(wm().capture) == m.hwnd;
+  bool hidden = showsNothing && !keepsActive && !holdsCapture;
   if (!shown || hidden || (!minimized && !hasPicture) || (minimized && !managed)) {
     if (!m.mapped) return;
     if (managed && waitsForVeil(m)) return;
@@ -723,6 +762,7 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
 
 void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   constexpr uint64_t kWithdrawWaitMs = 500;
+  repaintAround(m.sent, managed ? managedFrame(m) : 0);
   if (managed) {
     XWithdrawWindow(c_.dpy, m.xid, c_.screen);
     m.withdrawnUntil = GetTickCount64() + kWithdrawWaitMs;
@@ -803,6 +843,103 @@ void WindowMirror::finishVeiledDestroys(bool now) {
   }
 }
 
+void WindowMirror::tellOpacity(Mirror& m) {
+  if (!m.tellOpacityUntil || !c_.live()) return;
+  if (!m.mapped || m.wantIconic || m.veiled || !compositing_ ||
+      GetTickCount64() >= m.tellOpacityUntil) {
+    m.tellOpacityUntil = 0;
+    return;
+  }
+  // The top window: the window manager's frame, or the window itself. The compositing
+  // manager hears of its property changes only once it has seen it mapped.
+  const Window top = m.viewable ? topOf(m) : 0;
+  if (!top || offScreen(top)) {
+    repaintWaiting_ = true;
+    return;
+  }
+  if (!m.opacityTicket) m.opacityTicket = barrier_.ask();
+  if (!barrier_.passed(*m.opacityTicket)) {
+    repaintWaiting_ = true;
+    return;
+  }
+  constexpr long kOpaque = 0xFFFFFFFFL;
+  if (!m.opacityTold) {
+    c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {kOpaque});
+    m.opacityTold = true;
+  }
+  // A window manager gives its frame the window's opacity when it hears of it.
+  if (top != m.xid) {
+    const std::vector<long> opacity =
+        c_.getCardinals(top, c_.atoms.netWmWindowOpacity, XA_CARDINAL);
+    if (opacity.empty() || uint32_t(opacity[0]) != uint32_t(kOpaque)) {
+      repaintWaiting_ = true;
+      return;
+    }
+  }
+  // The shadow dropped, the compositing manager repaints only the window's own extents:
+  // the shadow's outline is painted over too.
+  m.tellOpacityUntil = 0;
+  repaintAround(m.sent, 0);
+}
+
+Window WindowMirror::managedFrame(Mirror& m) {
+  if (!m.viewable || overrideRedirect(m.kind) || !windowManager_) return 0;
+  const Window frame = topOf(m);
+  return frame == m.xid ? 0 : frame;
+}
+
+void WindowMirror::repaintAround(const RECT& place, Window frame) {
+  // xcompmgr's shadow reaches 15 pixels left of and above a window and 21 right of and
+  // below it with its default radius and offsets; the room allows for larger ones.
+  constexpr int kShadowRoom = 64;
+  // A window manager on a busy machine lets a frame go seconds late.
+  constexpr uint64_t kFrameWaitMs = 5000;
+  if (!compositing_ || !c_.live()) return;
+  const RECT screen{0, 0, DisplayWidth(c_.dpy, c_.screen), DisplayHeight(c_.dpy, c_.screen)};
+  const RECT area{std::max<int>(place.left - kShadowRoom, screen.left),
+                  std::max<int>(place.top - kShadowRoom, screen.top),
+                  std::min<int>(place.right + kShadowRoom, screen.right),
+                  std::min<int>(place.bottom + kShadowRoom, screen.bottom)};
+  if (isEmpty(area)) return;  // a window parked off the screen
+  repaints_.push_back(Repaint{area, frame, GetTickCount64() + kFrameWaitMs});
+}
+
+bool WindowMirror::offScreen(Window window) const {
+  ErrorTrap trap(c_.dpy);
+  XWindowAttributes a{};
+  const Status known = XGetWindowAttributes(c_.dpy, window, &a);
+  const int error = trap.end();
+  return !known || error != 0 || a.map_state != IsViewable;
+}
+
+void WindowMirror::finishRepaints(bool now) {
+  for (auto it = repaints_.begin(); it != repaints_.end();) {
+    if (!c_.live()) {
+      repaints_.clear();
+      return;
+    }
+    // The frame is looked at after the window went: once the server has it off the screen,
+    // the compositing manager hears of that before it hears of the exposure sent next.
+    if (!now && it->frame && GetTickCount64() < it->until && !offScreen(it->frame)) {
+      repaintWaiting_ = true;
+      ++it;
+      continue;
+    }
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.send_event = True;
+    e.xexpose.display = c_.dpy;
+    e.xexpose.window = c_.root;
+    e.xexpose.x = it->area.left;
+    e.xexpose.y = it->area.top;
+    e.xexpose.width = it->area.right - it->area.left;
+    e.xexpose.height = it->area.bottom - it->area.top;
+    e.xexpose.count = 0;
+    XSendEvent(c_.dpy, c_.root, False, ExposureMask, &e);
+    it = repaints_.erase(it);
+  }
+}
+
 void WindowMirror::liftVeil(Mirror& m) {
   XDeleteProperty(c_.dpy, m.xid, c_.atoms.netWmWindowOpacity);
   m.veiled = false;
@@ -861,6 +998,11 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
   XFlush(c_.dpy);
+  // A window manager on a busy machine maps its frame seconds late.
+  constexpr uint64_t kTellOpacityMs = 5000;
+  m.tellOpacityUntil = m.argb && compositing_ ? GetTickCount64() + kTellOpacityMs : 0;
+  m.opacityTicket.reset();
+  m.opacityTold = false;
   m.mapped = true;
   m.mappedAt = GetTickCount64();
   m.wantIconic = minimized;
@@ -965,6 +1107,8 @@ bool WindowMirror::upload(Mirror& m) {
   m.shownAlpha = pic.alpha;
   m.shownOpaque = pic.opaque;
   m.haveShown = true;
+  if (whole || !isEmpty(dirty))
+    m.shownNothing = PictureShowsNothing(m.shown, pic.alpha, pic.opaque);
   if (isEmpty(dirty)) {
     // The same pixels, but the window may have come to let the mouse through or stopped.
     Wnd* w = getWnd(m.hwnd);
@@ -1392,6 +1536,7 @@ void WindowMirror::sync() {
   restoreWaiting_ = false;
   ownerWaiting_ = false;
   veilWaiting_ = false;
+  repaintWaiting_ = false;
   finishVeiledDestroys(false);
   // Windows that are gone, or no longer top-level, lose their X windows.
   for (auto it = mirrors_.begin(); it != mirrors_.end();) {
@@ -1431,10 +1576,12 @@ void WindowMirror::sync() {
       updateShapes(*m);
     }
     updateMapping(*m, hasPicture);
+    tellOpacity(*m);
   }
   restack();
   requestFocus();
   syncCapture();
+  finishRepaints(false);
 }
 
 void WindowMirror::configured(Mirror& m, const XConfigureEvent& e) {

@@ -10,7 +10,8 @@
 // their per-pixel alpha (the pixels are premultiplied, as compositors expect); where none
 // runs, the alpha is thresholded into the window's shape. Fully transparent pixels take
 // no input, so clicks fall through to what lies below, as the window system's hit
-// testing has it.
+// testing has it. A window that shows nothing (hidden by a fade to alpha 0) is taken off
+// the screen, so that no compositing manager draws anything of it (see updateMapping).
 //
 // Kinds (chosen from the window's styles when its X window is made):
 //   lets the mouse through (glow, hints)       override-redirect; tooltip when top-most
@@ -122,15 +123,16 @@ class WindowMirror {
   // restack held back, a focus request waiting for a window to show).
   bool needsSync() const {
     return stackingDirty_ || captureWaiting_ || withdrawWaiting_ || restoreWaiting_ ||
-           ownerWaiting_ || veilWaiting_ || refocus_;
+           ownerWaiting_ || veilWaiting_ || repaintWaiting_ || refocus_;
   }
   // Whether the server tells the root's changes (a compositing manager's repaints among
   // them), and one such change: they tell when the compositing manager has caught up.
   void setRootChangesTold(bool told);
   void rootChanged(const RECT& r) { barrier_.rootChanged(r); }
-  // Whether a window waits for its frame to take its transparency before it goes: the
-  // next look is due soon, whatever the program's timers say.
-  bool veilPending() const { return veilWaiting_; }
+  // Whether a window waits for its frame to take its transparency before it goes, or the
+  // a place to paint again waits (see repaintAround, tellOpacity): the next
+  // look is due soon, whatever the program's timers say.
+  bool veilPending() const { return veilWaiting_ || repaintWaiting_; }
   // Whether a window holding the capture grabs the pointer, and an open menu the keyboard.
   bool grabbing() const { return grabbed_ != 0; }
   bool keyboardGrabbed() const { return keyboardGrabbed_; }
@@ -188,6 +190,23 @@ class WindowMirror {
   // presenter stops). False where the window is destroyed at once.
   bool veilBeforeDestroy(Mirror& m);
   void finishVeiledDestroys(bool now);
+  // Under a compositing manager, a window's place with room for a shadow around it is
+  // told to the compositing manager as exposed, so that it paints that place again: as the
+  // window leaves the screen (unmapped or destroyed), once its frame (FRAME; 0 for a
+  // window without one, or told at once) is off the screen too; and once it has dropped a
+  // shadow (see tellOpacity). A compositing manager that drew a shadow for the window
+  // without counting it in the window's extents (xcompmgr, for a window it met before it
+  // knew its alpha) repaints only those extents, and the shadow's outline stood where the
+  // window was until something else was drawn there.
+  void repaintAround(const RECT& place, Window frame);
+  // Tells the compositing manager the opacity of a window newly on the screen (see
+  // Mirror::tellOpacityUntil), a step at each look.
+  void tellOpacity(Mirror& m);
+  // The frame a window manager keeps the window in, while it is on the screen (else 0).
+  Window managedFrame(Mirror& m);
+  void finishRepaints(bool now);
+  // Whether the X window is off the screen (unmapped, or gone) as the server has it now.
+  bool offScreen(Window window) const;
   bool upload(Mirror& m);
   void updateShapes(Mirror& m);
   // Brings the root's stacking in step with the program's order of its windows. With
@@ -244,6 +263,13 @@ class WindowMirror {
     std::optional<uint64_t> ticket;
   };
   std::vector<VeiledDestroy> veiledDestroys_;
+  // Places to paint again, waiting for their frames to go (see repaintAround).
+  struct Repaint {
+    RECT area;
+    Window frame;
+    uint64_t until;
+  };
+  std::vector<Repaint> repaints_;
   std::vector<HWND> lastOrder_;
   bool stackingDirty_ = true;
   uint64_t lastRestackCheck_ = 0;
@@ -276,6 +302,7 @@ class WindowMirror {
   bool restoreWaiting_ = false;   // a window waits to be restored without activation
   bool ownerWaiting_ = false;     // a window waits for its owner to show (waitsForOwner)
   bool veilWaiting_ = false;      // a window waits for its frame's transparency (waitsForVeil)
+  bool repaintWaiting_ = false;   // a repaint waits (repaintAround, tellOpacity)
   ::Cursor cursor_ = 0;
   bool uploadsInFlight_ = false;
   MirrorStats stats_;
