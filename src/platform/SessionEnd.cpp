@@ -38,10 +38,10 @@ constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // The request's value when no signal made it (the display went away).
 constexpr int kRequestWithoutSignal = -1;
 // How long the exit save may go without progress after a session signal before the
-// process ends. Progress is the user-interface thread's own processor time: a save that works,
-// however slowly on a busy machine, takes some of it every moment; one blocked in the
-// kernel (a disk that does not answer a flush) takes none. A flush that needs longer than
-// this is taken as one that will not return.
+// process ends. Progress is the user-interface thread's own processor time: a save that
+// works, however slowly on a busy machine, takes some of it every moment; one that waits
+// for a disk that does not answer (the flushing process held up, or the thread blocked in
+// the kernel) takes none. A wait longer than this is taken as one that will not end.
 constexpr auto kStallBound = std::chrono::milliseconds(2500);
 // The least processor time that counts as progress: a thread that only wakes now and
 // then to sleep again (a wait without end) takes far less.

@@ -342,11 +342,14 @@ bool Eventually(Done done) {
 // the flushing process): the program's own process touches none of the files; the
 // watchdog's look (from another thread) tells each save as not written yet, in the hands
 // of the flushing process; and the program may end meanwhile: the flushing process makes
-// every step when the disk answers, each file whole, and leaves nothing behind.
+// every step when the disk answers, each file whole, leaves nothing behind, and tells on
+// standard error of a save that failed, as no one else can then.
 TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
   TempFolder dir;
   dir.write("settings.ini", "old settings");
   dir.write("log.txt", "old log");
+  fs::create_directories(dir / "taken/full");  // a folder where a file is to go
+  testing::internal::CaptureStderr();
   const std::string gate = dir / "gate", reached = dir / "reached";
   g_gate = gate.c_str();
   g_reached = reached.c_str();
@@ -361,15 +364,17 @@ TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
           StageNewFile(dir / "log.part", "7+8=15",
                        {{dir / "log.part", dir / "log.tmp"}, {dir / "log.tmp", dir / "log.txt"}},
                        {});
+          WriteFileAtomically(dir / "taken", "cannot go");
         }).detach();
         if (!Eventually([&] { return dir.exists("reached"); })) return 10;
         static std::vector<UnfinishedSave> told;
         std::thread([] {
           TellUnfinishedSaves([](const UnfinishedSave& save) { told.push_back(save); });
         }).join();
-        if (told.size() != 2 || told[0].target != dir / "settings.ini" ||
+        if (told.size() != 3 || told[0].target != dir / "settings.ini" ||
             !IsAtomicWriteTempName("settings.ini", LastComponent(told[0].current)) ||
-            told[1].target != dir / "log.txt" || told[1].current != dir / "log.part")
+            told[1].target != dir / "log.txt" || told[1].current != dir / "log.part" ||
+            told[2].target != dir / "taken")
           return 11;
         for (const UnfinishedSave& save : told)
           if (save.written || save.error != 0 || save.process <= 0 || save.process == ::getpid())
@@ -377,6 +382,7 @@ TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
         if (dir.read("settings.ini") != "old settings" || dir.read("log.txt") != "old log" ||
             dir.read("log.part") != "")
           return 13;
+        dir.write("flushing", std::to_string(told[0].process));
         return 0;  // the program ends; its commit never returned
       },
       30000);
@@ -388,9 +394,18 @@ TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
   EXPECT_TRUE(Eventually([&] { return dir.read("log.txt") == "7+8=15"; }))
       << "the flushing process did not finish the save";
   EXPECT_EQ(dir.read("settings.ini"), "new settings");
-  EXPECT_TRUE(Eventually([&] {
-    return OtherNames(dir, {"settings.ini", "log.txt", "gate", "reached"}).empty();
-  })) << "a new file was left behind";
+  // Once the flushing process has ended.
+  const pid_t flushing = std::stoi(dir.read("flushing"));
+  EXPECT_TRUE(Eventually([&] { return ::kill(flushing, 0) != 0; }));
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "taken", "gate", "reached", "flushing"})
+                  .empty())
+      << "a new file was left behind";
+  EXPECT_TRUE(fs::is_directory(dir / "taken/full"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Orvel Calculator: " + dir / "taken" +
+                      " could not be saved (Is a directory): it keeps its old contents."),
+            std::string::npos)
+      << said;
 }
 
 // A flushing process killed between two renames of one save: the program counts what that
