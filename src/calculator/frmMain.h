@@ -549,9 +549,12 @@ class frmMain : public vb::Form {
   // written again: it is kept as "OrvelCalc.ini too large <date>.txt" beside it, which
   // standard error tells, and the run starts with fresh settings that it saves. A folder
   // (or anything else that is no file) with the settings file's name is kept as
-  // "OrvelCalc.ini not a file <date>" (SetAsideNonFileSettings) in the same way.
+  // "OrvelCalc.ini not a file <date>" in the same way, and a name that cannot be read (a
+  // loop of links, a file without the right to read it, an I/O error) as "OrvelCalc.ini
+  // unreadable <date>": each moved aside as it is (SetAsideSettingsAsIs).
   void SetAsideUnusableSettings();
-  void SetAsideNonFileSettings(const std::string& path, bool folder);
+  void SetAsideSettingsAsIs(const std::string& path, const std::string& why,
+                            std::string_view prefix);
   // Tells the person at the start, on standard error and in the system's message box: what
   // happened (with its reason) and, on the box's second line, what becomes of it.
   void TellAtStart(const std::string& what, const std::string& outcome);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -161,36 +164,59 @@ int RemoveAtomicWriteLeftovers(const std::string& path) {
 
 namespace {
 
-// The files of a save whose flushes and renames are still to come: each was written whole
-// under a new name and waits for its flush and then its renames, in order. The program's
-// thread adds and runs them; the watchdog of a stalled end (another thread, while the
-// program's is blocked in a flush) may run the renames still waiting, without the flushes.
-// The watchdog reads only an entry's renames, which never change once it is published, and
-// its atomic step; entries are freed only when no other thread can be using them.
+// How far the committer of a staged save has come: the new file's contents written whole,
+// then flushed, then each of its renames in turn (kFlushed + the renames made). One process
+// makes every step of a save, so no step is ever made twice or by two at once; the other
+// threads only read it. For a commit made by the flushing process it lies in memory that
+// process shares with the program, so that the program knows, however that process or the
+// program itself ends, which steps are made.
+constexpr int kWritten = 1;
+constexpr int kFlushed = 2;
+struct SaveProgress {
+  std::atomic<int> stage{0};
+  std::atomic<int> error{0};  // the errno of the step that failed; 0 while none did
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The files of a save whose writing, flush and renames are still to come: each new file
+// is made (empty) at once, and its contents, flush and renames wait for the commit, in that
+// order. The program's thread adds and commits them; the watchdog of a stalled end (another
+// thread, while the program's is blocked) only reads what an entry says about itself and
+// its progress. Entries are freed only when no other thread can be using them.
 struct StagedSave {
-  int fd = -1;  // the new file, open for its flush
+  int fd = -1;         // the new file, open for its contents and its flush
+  std::string bytes;   // its contents, written by the committer
+  bool writes = true;  // false: the caller wrote the file (StageFlushAndRenames)
   std::vector<std::pair<std::string, std::string>> renames;
   std::string folder;  // flushed once the renames are made
   SaveGroup::LateFailure late;
-  // The next rename to make; kBusy while one thread makes it.
-  std::atomic<int> step{0};
-  static constexpr int kBusy = 1 << 30;
-  int error = 0;          // of a failed flush or rename (the program's thread)
-  bool dropped = false;   // given up for a newer save of the same file (the same)
-  bool replaces = false;  // a WriteFileAtomically, counted by AtomicFileWriteCount
+  // Whether a new file that never took a name goes when its save fails (WriteFileAtomically's:
+  // the old file is whole beside it). A new file of StageNewFile stays: it may hold what
+  // nothing else holds.
+  bool removeWhenFailed = false;
+  SaveProgress own;  // a commit made in this process
+  std::atomic<SaveProgress*> progress{&own};
+  std::atomic<bool> dropped{false};  // given up for a newer save of the same file
+  bool replaces = false;             // a WriteFileAtomically, counted by AtomicFileWriteCount
 };
 
 // Room enough for every file of the program's end; a save beyond it is made at once.
 constexpr int kMaxStagedSaves = 32;
 std::atomic<StagedSave*> g_staged[kMaxStagedSaves];
 std::atomic<int> g_stagedCount{0};
-// Held by whoever runs or frees the entries: the program's thread while it empties the
-// list, the watchdog for good once it has taken over the renames.
+// Held by whoever frees the entries: the program's thread while it empties the list, the
+// watchdog for good once it has looked at them (the process is ending then).
 std::atomic<bool> g_stagedHeld{false};
 // Taken by the program's threads while they add or free entries (never by the watchdog,
-// and never held across a flush).
+// and never held across a write, a flush or a rename).
 std::mutex g_stagedMutex;
 thread_local int t_groupDepth = 0;
+// The flushing process of the commit under way, 0 while none runs; and the memory it
+// shares with the program (the saves' progress), freed with the saves.
+std::atomic<pid_t> g_flushProcess{0};
+SaveProgress* g_sharedProgress = nullptr;
+size_t g_sharedProgressBytes = 0;
+std::atomic<SaveStepHook> g_stepHook{nullptr};
 
 // Writes all the bytes; false (errno set) when a write fails.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -207,38 +233,59 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Claims the save's next rename: its index, or -1 when every rename is made or another
-// thread is making one.
-int ClaimRename(StagedSave& save) {
-  int step = save.step.load();
-  while (step < static_cast<int>(save.renames.size())) {
-    if (save.step.compare_exchange_weak(step, step | StagedSave::kBusy)) return step;
-    if (step & StagedSave::kBusy) return -1;
-  }
-  return -1;
+// The name under which the save's new contents stand after `renamed` renames.
+const std::string& CurrentName(const StagedSave& save, size_t renamed) {
+  return renamed == 0 ? save.renames.front().first : save.renames[renamed - 1].second;
 }
 
-// Makes the save's renames still waiting; false (errno set) at the first that fails.
-bool MakeRenames(StagedSave& save) {
-  for (int step; (step = ClaimRename(save)) >= 0;) {
-    const auto& [from, to] = save.renames[static_cast<size_t>(step)];
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-      const int error = errno;
-      save.step.store(step);
-      errno = error;
-      return false;
-    }
-    save.step.store(step + 1);
-  }
-  return true;
+size_t RenamesMade(int stage) {
+  return stage > kFlushed ? static_cast<size_t>(stage - kFlushed) : 0;
 }
 
-// Flushes the save's new file and makes its renames (the program's thread).
-void CommitStaged(StagedSave& save) {
-  if (::fsync(save.fd) != 0) save.error = errno;
-  if (::close(save.fd) != 0 && save.error == 0) save.error = errno;
+// Every step of one save in order: its contents, its flush, its renames; the progress says
+// how far it came and why it stopped. Only system calls and memory prepared beforehand: it
+// runs in the flushing process, forked from a program with other threads. `index` is the
+// save's place in its commit (for the tests' hook).
+void RunSaveSteps(StagedSave& save, size_t index) {
+  SaveProgress& progress = *save.progress.load();
+  const SaveStepHook hook = g_stepHook.load();
+  int error = 0;
+  const char* first = save.renames.empty() ? "" : save.renames.front().first.c_str();
+  if (hook) hook(index, 0, first);
+  if (save.writes) {
+    struct stat st;
+    if (!WriteAll(save.fd, save.bytes))
+      error = errno ? errno : EIO;
+    else if (::fstat(save.fd, &st) != 0)
+      error = errno;
+    else if (st.st_size != static_cast<off_t>(save.bytes.size()))
+      error = EIO;
+  }
+  if (error == 0) {
+    progress.stage.store(kWritten);
+    if (hook) hook(index, kWritten, first);
+    if (::fsync(save.fd) != 0) error = errno;
+  }
+  if (::close(save.fd) != 0 && error == 0) error = errno;
   save.fd = -1;
-  if (save.error == 0 && !MakeRenames(save)) save.error = errno;
+  if (error == 0) progress.stage.store(kFlushed);
+  for (size_t i = 0; error == 0 && i < save.renames.size(); ++i) {
+    if (hook) hook(index, kFlushed + static_cast<int>(i), save.renames[i].first.c_str());
+    const auto& [from, to] = save.renames[i];
+    if (::rename(from.c_str(), to.c_str()) != 0)
+      error = errno;
+    else
+      progress.stage.store(kFlushed + static_cast<int>(i) + 1);
+  }
+  if (error == 0) return;
+  if (save.removeWhenFailed && progress.stage.load() <= kFlushed)
+    ::unlink(save.renames.front().first.c_str());
+  progress.error.store(error);
+}
+
+// Makes the save now, in this process (outside a group, or without a flushing process).
+void CommitStaged(StagedSave& save) {
+  RunSaveSteps(save, 0);
 }
 
 // Publishes a save: its index, or -1 when the list is full or the watchdog has taken it
@@ -252,22 +299,21 @@ int Publish(StagedSave* save) {
   return index;
 }
 
-// Frees every published save, unless the watchdog has taken the list over (the process is
-// ending: nothing is freed then).
+// Frees every published save and the memory shared with the last flushing process, unless
+// the watchdog has taken the list over (the process is ending: nothing is freed then).
 void FreeStaged() {
   std::lock_guard lock(g_stagedMutex);
   if (g_stagedHeld.exchange(true)) return;
   const int count = g_stagedCount.load();
   for (int i = 0; i < count; ++i) delete g_staged[i].exchange(nullptr);
   g_stagedCount.store(0);
+  g_flushProcess.store(0);
+  if (g_sharedProgress) {
+    ::munmap(g_sharedProgress, g_sharedProgressBytes);
+    g_sharedProgress = nullptr;
+  }
   g_stagedHeld.store(false);
 }
-
-// What the flushing process reports of one save.
-struct ChildResult {
-  int error = 0;
-  int renamed = 0;
-};
 
 // Closes every descriptor from 3 on but those in `kept` (ascending). Only system calls: it
 // runs in a child forked from a program with other threads.
@@ -281,23 +327,43 @@ void CloseAllBut(const int* kept, size_t count) {
   ::close_range(first, ~0U, 0);
 }
 
-// The child's work: each save's flush and renames, a report of each to `report`, then the
-// folders' flushes. Only system calls and memory prepared before the fork.
+// Writes the pieces to standard error as one line (write(2) alone: it runs in the flushing
+// process and on the watchdog's thread).
+void TellOnStandardError(std::initializer_list<const char*> pieces) {
+  char line[3 * PATH_MAX];
+  size_t used = 0;
+  for (const char* piece : pieces)
+    for (; piece && *piece && used < sizeof line - 1; ++piece) line[used++] = *piece;
+  line[used++] = '\n';
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, used);
+}
+
+// The flushing process's word on a save that failed after the program had gone, so that
+// no one else could tell of it.
+void TellOrphanedFailure(const StagedSave& save) {
+  const SaveProgress& progress = *save.progress.load();
+  const size_t renamed = RenamesMade(progress.stage.load());
+  const char* reason = ::strerrordesc_np(progress.error.load());
+  const bool kept = !save.removeWhenFailed || renamed > 0;
+  TellOnStandardError({"Orvel Calculator: ", save.renames.back().second.c_str(),
+                       " could not be saved (", reason ? reason : "unknown error",
+                       "): ", kept ? "its new contents are kept in " : "it keeps its old contents.",
+                       kept ? CurrentName(save, renamed).c_str() : "", kept ? "." : ""});
+}
+
+// The flushing process: each save's steps, then the folders' flushes. It goes on when the
+// program has ended (it takes none of the session's signals: the program's thread blocks
+// them), and tells of a failure itself then. Only system calls and memory prepared before
+// the fork.
 [[noreturn]] void FlushInChild(const std::vector<StagedSave*>& saves,
-                               const std::vector<const char*>& folders, int report,
+                               const std::vector<const char*>& folders, pid_t program,
                                const std::vector<int>& kept) {
   CloseAllBut(kept.data(), kept.size());
-  for (StagedSave* save : saves) {
-    ChildResult result;
-    if (::fsync(save->fd) != 0) result.error = errno;
-    for (const auto& [from, to] : save->renames) {
-      if (result.error != 0) break;
-      if (::rename(from.c_str(), to.c_str()) != 0)
-        result.error = errno;
-      else
-        ++result.renamed;
-    }
-    [[maybe_unused]] const ssize_t n = ::write(report, &result, sizeof result);
+  for (size_t i = 0; i < saves.size(); ++i) {
+    RunSaveSteps(*saves[i], i);
+    if (saves[i]->progress.load()->error.load() != 0 && !saves[i]->renames.empty() &&
+        ::getppid() != program)
+      TellOrphanedFailure(*saves[i]);
   }
   for (const char* folder : folders) {
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -309,62 +375,73 @@ void CloseAllBut(const int* kept, size_t count) {
   ::_exit(0);
 }
 
-// Runs the saves' flushes and renames and their folders' flushes in a child process, and
-// notes each save's outcome as the child reports it. In a process of its own a flush the
-// disk holds up never holds the program up beyond its wait here: a thread blocked in the
-// kernel would keep the process from ending until the flush returns, however it is ended.
-// False when no child could be made (nothing is done then).
+// Hands the saves, every step of them (their contents, flushes and renames, and their
+// folders' flushes), to a child process and waits for it. In a process of its own a write,
+// flush or rename the disk holds up never holds the program up beyond its wait here: a
+// thread blocked in the kernel would keep the process from ending until the call returns,
+// however it is ended, and the program ended meanwhile (the watchdog) leaves the child to
+// finish what it began. False when no child could be made (nothing is done then).
 bool FlushInChildProcess(const std::vector<StagedSave*>& saves,
                          const std::vector<std::string>& folderNames) {
   std::vector<const char*> folders;
   for (const std::string& folder : folderNames) folders.push_back(folder.c_str());
+  const size_t bytes = std::max<size_t>(1, saves.size()) * sizeof(SaveProgress);
+  void* shared = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    ::munmap(shared, bytes);
+    return false;
+  }
+  {
+    std::lock_guard lock(g_stagedMutex);
+    if (g_sharedProgress) ::munmap(g_sharedProgress, g_sharedProgressBytes);
+    g_sharedProgress = static_cast<SaveProgress*>(shared);
+    g_sharedProgressBytes = bytes;
+  }
+  for (size_t i = 0; i < saves.size(); ++i)
+    saves[i]->progress.store(new (g_sharedProgress + i) SaveProgress);
   std::vector<int> kept{pipeFds[1]};
   for (StagedSave* save : saves) kept.push_back(save->fd);
   std::sort(kept.begin(), kept.end());
+  const pid_t program = ::getpid();
   const pid_t child = ::fork();
-  if (child == 0) FlushInChild(saves, folders, pipeFds[1], kept);
+  if (child == 0) FlushInChild(saves, folders, program, kept);
   ::close(pipeFds[1]);
   if (child < 0) {
     ::close(pipeFds[0]);
+    for (StagedSave* save : saves) save->progress.store(&save->own);
     return false;
   }
+  g_flushProcess.store(child);
   for (StagedSave* save : saves) {
     ::close(save->fd);
     save->fd = -1;
   }
-  size_t reported = 0;
-  for (StagedSave* save : saves) {
-    ChildResult result;
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], &result, sizeof result)) < 0 && errno == EINTR) {
-    }
-    if (n != static_cast<ssize_t>(sizeof result)) break;
-    ++reported;
-    save->error = result.error;
-    // Unless the watchdog has begun the renames meanwhile.
-    int waiting = 0;
-    save->step.compare_exchange_strong(waiting, result.renamed);
-  }
-  // The child goes once the folders are flushed.
+  // The child holds the pipe's other end until it ends: the read returns then.
   char end;
   while (::read(pipeFds[0], &end, 1) < 0 && errno == EINTR) {
   }
   ::close(pipeFds[0]);
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
-  for (size_t i = reported; i < saves.size(); ++i) saves[i]->error = EIO;
+  // A save the child did not finish (it was killed) failed at the step it had reached.
+  for (StagedSave* save : saves) {
+    SaveProgress& progress = *save->progress.load();
+    if (progress.error.load() == 0 &&
+        progress.stage.load() < kFlushed + static_cast<int>(save->renames.size()))
+      progress.error.store(EIO);
+  }
   return true;
 }
 
-// Runs the flushes and renames of every published save, then flushes their folders and
-// tells the failures; empties the list. The program's thread.
+// Runs every published save, its folder flushed last, and tells the failures; empties the
+// list. The program's thread.
 void CommitAllStaged() {
   const int count = g_stagedCount.load();
   std::vector<StagedSave*> saves;
   for (int i = 0; i < count; ++i)
-    if (StagedSave* save = g_staged[i].load(); save && !save->dropped && save->fd >= 0)
+    if (StagedSave* save = g_staged[i].load(); save && !save->dropped.load() && save->fd >= 0)
       saves.push_back(save);
   std::vector<std::string> folders;
   for (StagedSave* save : saves)
@@ -377,28 +454,26 @@ void CommitAllStaged() {
     for (const std::string& folder : folders) SyncFolder(folder);
   }
   for (StagedSave* save : saves) {
-    if (save->error == 0)
+    const SaveProgress& progress = *save->progress.load();
+    if (const int error = progress.error.load(); error == 0)
       g_atomicWrites += save->replaces ? 1 : 0;
     else if (save->late)
-      save->late(save->error, static_cast<size_t>(save->step.load() & ~StagedSave::kBusy));
+      save->late(error, RenamesMade(progress.stage.load()));
   }
   FreeStaged();
 }
 
 // A staged save of the same first rename's target that has not started yet: dropped in
 // favour of the newer one (its new file removed), so that a file saved twice in one
-// group is flushed once.
+// group is written and flushed once.
 void DropEarlierSave(const std::string& target) {
   const int count = g_stagedCount.load();
   for (int i = 0; i < count; ++i) {
     StagedSave* save = g_staged[i].load();
-    if (!save || save->dropped || save->fd < 0 || save->renames.size() != 1 ||
+    if (!save || save->dropped.load() || save->fd < 0 || save->renames.size() != 1 ||
         save->renames[0].second != target)
       continue;
-    // Unless the watchdog is giving it its name this moment.
-    int waiting = 0;
-    if (!save->step.compare_exchange_strong(waiting, 1)) continue;
-    save->dropped = true;
+    save->dropped.store(true);
     ::close(save->fd);
     save->fd = -1;
     ::unlink(save->renames[0].first.c_str());
@@ -429,10 +504,9 @@ namespace {
 bool Stage(StagedSave* save) {
   const int index = Publish(save);
   if (t_groupDepth > 0 && index >= 0) return true;
-  // Outside a group (or with no room left): the save is made now, the watchdog still able
-  // to give its file its name should the flush hang (when it could be published).
+  // Outside a group (or with no room left): the save is made now.
   CommitStaged(*save);
-  const int error = save->error;
+  const int error = save->own.error.load();
   if (error == 0) {
     if (!save->folder.empty()) SyncFolder(save->folder);
     g_atomicWrites += save->replaces ? 1 : 0;
@@ -451,10 +525,12 @@ bool Stage(StagedSave* save) {
   return error == 0;
 }
 
-StagedSave* NewSave(int fd, std::vector<std::pair<std::string, std::string>> renames,
+StagedSave* NewSave(int fd, std::string_view bytes,
+                    std::vector<std::pair<std::string, std::string>> renames,
                     SaveGroup::LateFailure late) {
   auto* save = new StagedSave;
   save->fd = fd;
+  save->bytes.assign(bytes);
   save->folder = renames.empty() ? std::string() : ParentFolder(renames.back().second);
   save->renames = std::move(renames);
   save->late = std::move(late);
@@ -465,31 +541,44 @@ StagedSave* NewSave(int fd, std::vector<std::pair<std::string, std::string>> ren
 
 bool StageFlushAndRenames(int fd, std::vector<std::pair<std::string, std::string>> renames,
                           SaveGroup::LateFailure late) {
-  return Stage(NewSave(fd, std::move(renames), std::move(late)));
+  StagedSave* save = NewSave(fd, {}, std::move(renames), std::move(late));
+  save->writes = false;
+  return Stage(save);
 }
 
-int RenameStalledSaves(void (*told)(const char* target)) {
+int TellUnfinishedSaves(void (*told)(const UnfinishedSave& save)) {
   // From now on the program's thread frees nothing: the process is ending. It holds the
   // list only for the moment it frees what it has committed (it is not stalled then).
   for (int tries = 0; g_stagedHeld.exchange(true); ++tries) {
     if (tries == 1000) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  int renamed = 0;
+  int unfinished = 0;
+  const pid_t process = g_flushProcess.load();
   const int count = g_stagedCount.load(std::memory_order_acquire);
   for (int i = 0; i < count; ++i) {
     StagedSave* save = g_staged[i].load(std::memory_order_acquire);
-    if (!save || save->renames.empty()) continue;
-    const int before = save->step.load();
-    if ((before & StagedSave::kBusy) || before >= static_cast<int>(save->renames.size())) continue;
-    // The flush may still be running: the new file is whole all the same.
-    MakeRenames(*save);
-    if ((save->step.load() & ~StagedSave::kBusy) > before) {
-      ++renamed;
-      if (told) told(save->renames.back().second.c_str());
-    }
+    if (!save || save->renames.empty() || save->dropped.load()) continue;
+    const SaveProgress* progress = save->progress.load();
+    const bool handedOver = progress != &save->own && process > 0;
+    const int stage = progress->stage.load();
+    if (stage >= kFlushed + static_cast<int>(save->renames.size())) continue;
+    ++unfinished;
+    if (!told) continue;
+    UnfinishedSave about;
+    about.target = save->renames.back().second.c_str();
+    about.current = CurrentName(*save, RenamesMade(stage)).c_str();
+    about.written = stage >= kWritten;
+    about.error = progress->error.load();
+    about.process = handedOver ? process : 0;
+    about.keptWhenFailed = !save->removeWhenFailed;
+    told(about);
   }
-  return renamed;
+  return unfinished;
+}
+
+void SetSaveStepHookForTests(SaveStepHook hook) {
+  g_stepHook.store(hook);
 }
 
 bool SyncFolder(const std::string& folder) {
@@ -518,13 +607,10 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
                      std::string(kAtomicTempTemplate);
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = true;
   mode_t mode = 0644;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  if (fchmod(fd, mode) != 0) ok = false;
-  if (ok && !WriteAll(fd, bytes)) ok = false;
-  if (!ok) {
+  if (fchmod(fd, mode) != 0) {
     const int error = errno;
     close(fd);
     unlink(temp.c_str());
@@ -532,21 +618,12 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
     return false;
   }
   if (SaveGroup::Open()) DropEarlierSave(path);
-  // The new file's flush and its rename over the old one: now, or at the group's end.
+  // The contents, their flush and the rename over the old one: now, or at the group's end.
   // Either way the new file goes when they fail, and the old one stays.
-  auto failed = [temp, late = std::move(late)](int error, size_t renamed) {
-    if (renamed == 0) unlink(temp.c_str());
-    if (late) late(error, renamed);
-  };
-  StagedSave* save = NewSave(fd, {{temp, path}}, failed);
+  StagedSave* save = NewSave(fd, bytes, {{temp, path}}, std::move(late));
   save->replaces = true;
-  if (!Stage(save)) {
-    const int error = errno;
-    unlink(temp.c_str());
-    errno = error;
-    return false;
-  }
-  return true;
+  save->removeWhenFailed = true;
+  return Stage(save);
 }
 
 bool StageNewFile(const std::string& path, std::string_view bytes,
@@ -557,19 +634,7 @@ bool StageNewFile(const std::string& path, std::string_view bytes,
     if (error) *error = errno;
     return false;
   }
-  struct stat st;
-  int failure = 0;
-  if (!WriteAll(fd, bytes))
-    failure = errno;
-  else if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(bytes.size()))
-    failure = EIO;
-  if (failure != 0) {
-    close(fd);
-    unlink(path.c_str());
-    if (error) *error = failure;
-    return false;
-  }
-  if (StageFlushAndRenames(fd, std::move(renames), std::move(late))) return true;
+  if (Stage(NewSave(fd, bytes, std::move(renames), std::move(late)))) return true;
   if (error) *error = errno;
   return false;
 }

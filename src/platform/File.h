@@ -105,18 +105,18 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
                    int* error = nullptr);
 
 // Saves made together, as at the end of the program's run: while a SaveGroup is open on a
-// thread, WriteFileAtomically (and StageFlushAndRenames) on that thread writes each file's
-// whole new contents at once and leaves its flush and its renames for the end of the
-// outermost group (or its Commit). Then the files are flushed and renamed one after the
-// other, in the order they were written, and their folders are flushed last, by a child
-// process while the program waits for it: a flush held up in the kernel holds up only
-// that process, and the program can still end (a process one of whose threads is blocked
-// in a flush cannot end before the flush returns). So every
-// file of the save is written before the first flush that a disk may hold up, a flush
-// that stalls delays only the moment the files are sure to be on the disk, and each file
-// still takes its name only once its flush has returned (a crash never leaves a name with
-// contents not yet on the disk), unless the program is ended while the flush hangs
-// (RenameStalledSaves). Groups are for the program's user-interface thread.
+// thread, WriteFileAtomically (and StageNewFile, StageFlushAndRenames) on that thread makes
+// each new file and keeps its whole new contents, and leaves their writing, their flush and
+// their renames for the end of the outermost group (or its Commit). There a child process
+// makes every step of every file, in the order they were saved (contents, flush, renames),
+// and flushes their folders last, while the program waits for it. So no write, flush or
+// rename that a disk holds up is made by the program itself: a process one of whose threads
+// is blocked in the kernel cannot end before the call returns, and the program can end
+// while its save waits (the watchdog, SessionEnd.h); the child then finishes what it began
+// when the disk answers, and tells of a failure itself. Each file takes its name only once
+// its contents are written whole and flushed (a crash never leaves a name with contents not
+// yet on the disk), so every file is either the old one or the whole new one. Groups are for
+// the program's user-interface thread.
 class SaveGroup {
  public:
   // Told, at the commit, of a save of the group that failed there: the errno and how many
@@ -141,9 +141,9 @@ class SaveGroup {
 // A path that is a symbolic link stays one: the file it leads to (through any further
 // links) is replaced, the new file being made in that file's folder. A link to a file
 // that does not exist creates that file when its folder exists and fails otherwise.
-// Inside a SaveGroup it returns once the new file is written whole (false when that
-// fails); the flush and the rename come at the group's commit, where a failure goes to
-// `late` (the new file removed, the old one kept). An earlier write of the same file in
+// Inside a SaveGroup it returns once the new file is made (false when that fails); its
+// contents, flush and rename come at the group's commit, where a failure goes to `late`
+// (the new file removed, the old one kept). An earlier write of the same file in
 // the group that has not been committed yet is dropped for this one.
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
                          SaveGroup::LateFailure late = {});
@@ -156,13 +156,29 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
 bool StageFlushAndRenames(int fd, std::vector<std::pair<std::string, std::string>> renames,
                           SaveGroup::LateFailure late = {});
 
-// Makes the renames of every save whose flush has not returned (the disk does not answer),
-// without waiting for the flush: the whole new contents then stand under their names, only
-// not yet sure to be on the disk. For the last moment of a program that is ended because
-// its save made no progress; called from another thread while the one saving is blocked.
-// `told` (may be null) hears the last name of each file so renamed. Returns how many;
-// after it the saves are no longer freed (the process is ending).
-int RenameStalledSaves(void (*told)(const char* target));
+// A save of a group whose commit has not finished, as TellUnfinishedSaves sees it.
+struct UnfinishedSave {
+  const char* target;   // the last name the file is to take
+  const char* current;  // where its new contents are now
+  bool written;         // whether they are written whole there
+  int error;            // the errno of a step that failed, 0 while none did
+  int process;          // the child process that goes on with it, 0 when none does
+  bool keptWhenFailed;  // whether its new file stays when the save fails
+};
+
+// Tells, for each save of the group being committed that is not finished, what it is and
+// where its new contents stand. For the last moment of a program that is ended because its
+// save made no progress: called from another thread while the one saving is blocked (only
+// reads; no file is touched). Returns how many; after it the saves are no longer freed (the
+// process is ending).
+int TellUnfinishedSaves(void (*told)(const UnfinishedSave& save));
+
+// For tests: called by whoever makes a save's steps (the flushing process, mostly) before
+// each of them: `save` its place in the commit, `stage` 0 before its contents are written, 1
+// before its flush, 2 + n before its rename n, `name` where its new contents stand. Null:
+// none. Only system calls may run in it.
+using SaveStepHook = void (*)(size_t save, int stage, const char* name);
+void SetSaveStepHookForTests(SaveStepHook hook);
 
 // Flushes a folder's entries (a rename or a new file in it) to the disk.
 bool SyncFolder(const std::string& nativeFolder);
@@ -186,9 +202,10 @@ bool IsAtomicWriteTempName(std::string_view target, std::string_view name);
 int RemoveAtomicWriteLeftovers(const std::string& nativePath);
 
 // Creates a file that does not exist yet at a native path (an existing file or link of
-// that name makes it fail, *error EEXIST), writes the bytes, checks that it holds them all
-// and hands it to StageFlushAndRenames with `renames` (at once outside a SaveGroup). A
-// file that could not be written whole is removed; false with its errno in *error.
+// that name makes it fail, *error EEXIST); its contents (checked to be there whole), its
+// flush and the renames come at once outside a SaveGroup, at the commit inside one, as for
+// StageFlushAndRenames. A failure leaves the new file where it came to (it may hold what
+// nothing else holds); false with its errno in *error.
 bool StageNewFile(const std::string& nativePath, std::string_view bytes,
                   std::vector<std::pair<std::string, std::string>> renames,
                   SaveGroup::LateFailure late, int* error = nullptr);

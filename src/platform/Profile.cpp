@@ -352,6 +352,24 @@ bool ProfileHasUnsavedChanges(const char* fileName, int* error) {
   return true;
 }
 
+bool RetryUnsavedProfile(const char* fileName) {
+  if (!fileName) return false;
+  const std::string path = ResolvePath(fileName);
+  if (t_pending.depth > 0) {
+    {
+      std::lock_guard lock(g_mutex);
+      if (!g_unsaved.contains(path)) return true;
+    }
+    // The batch takes the file with its unsaved changes, and writes it at its end.
+    return t_pending.Document(path) != nullptr;
+  }
+  std::lock_guard lock(g_mutex);
+  auto it = g_unsaved.find(path);
+  if (it == g_unsaved.end()) return true;
+  const std::shared_ptr<const IniDocument> doc = it->second.doc;
+  return Store(path, doc);
+}
+
 uint64_t ProfileFileLookups() {
   std::lock_guard lock(g_mutex);
   return g_fileLookups;

@@ -103,6 +103,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // lost: reads see them, and the next write to the file (or batch that touches it)
 // writes them with its own.
 bool ProfileHasUnsavedChanges(const char* fileName, int* error = nullptr);
+// Writes the unsaved changes of the file again, also when nothing else changes it (a save
+// the person asks for, which changes no value, still saves what an earlier one could
+// not): inside a batch with the batch's own writes, else now. False when the file cannot
+// be read or the write fails now (the changes are still kept then).
+bool RetryUnsavedProfile(const char* fileName);
 // Drops the unsaved changes of every file (tests).
 void ForgetUnsavedProfiles();
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -36,11 +37,11 @@ namespace {
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // The request's value when no signal made it (the display went away).
 constexpr int kRequestWithoutSignal = -1;
-// How long the exit save may go without progress after a later signal before the process
-// ends. Progress is the user-interface thread's own processor time: a save that works,
-// however slowly on a busy machine, takes some of it every moment; one blocked in the
-// kernel (a disk that does not answer a flush) takes none. A flush that needs longer than
-// this is taken as one that will not return.
+// How long the exit save may go without progress after a session signal before the
+// process ends. Progress is the user-interface thread's own processor time: a save that
+// works, however slowly on a busy machine, takes some of it every moment; one that waits
+// for a disk that does not answer (the flushing process held up, or the thread blocked in
+// the kernel) takes none. A wait longer than this is taken as one that will not end.
 constexpr auto kStallBound = std::chrono::milliseconds(2500);
 // The least processor time that counts as progress: a thread that only wakes now and
 // then to sleep again (a wait without end) takes far less.
@@ -64,14 +65,14 @@ int g_releaseExitCode = 0;
 // ends the process at once.
 std::atomic<bool> g_saved{false};
 std::atomic<int> g_savedExitCode{0};
-// The later signal that hastens the end (0: none yet); the watchdog ends the process with
-// it when the save stops making progress.
-std::atomic<int> g_hastening{0};
+// The latest session signal (0: none yet, or no longer watched); the watchdog ends the
+// process with it when the save stops making progress.
+std::atomic<int> g_watchedSignal{0};
 // Set once the program has ended its work: the watchdog no longer looks.
 std::atomic<bool> g_watchOver{false};
 std::atomic<StalledSaveLastResort> g_lastResort{nullptr};
 
-// The watchdog of a hastened end: posted by the handler of a later signal.
+// The watchdog of the end: posted by the handler of the first signal.
 sem_t g_watchdogWake;
 bool g_watchdogStarted = false;  // in this process (a forked child has none)
 // The thread that takes the session's signals, so that they reach the program while its
@@ -107,10 +108,13 @@ void endBySignal(int signal) {
 
 void onSessionSignal(int signal) {
   const int savedErrno = errno;
-  // The first signal asks (also after a lost display asked already: the session manager
-  // often sends one as the display goes).
   if (g_signals.fetch_add(1) == 0) {
+    // The first signal asks (also after a lost display asked already: the session manager
+    // often sends one as the display goes), and the watchdog watches the save from now on:
+    // a session manager that sends one signal waits a few seconds only.
     noteRequest(signal);
+    int none = 0;
+    if (g_watchedSignal.compare_exchange_strong(none, signal)) ::sem_post(&g_watchdogWake);
   } else if (g_saved.load()) {
     // A later signal once everything is saved: the signal's default action, at once.
     endBySignal(signal);
@@ -119,8 +123,7 @@ void onSessionSignal(int signal) {
     // SIGHUP together; a person presses Ctrl+C twice): the save goes on, and the process
     // ends by this signal only if the save stops making progress (the watchdog). It is a
     // second request, never a reason to lose the first one's save.
-    int none = 0;
-    if (g_hastening.compare_exchange_strong(none, signal)) ::sem_post(&g_watchdogWake);
+    g_watchedSignal.store(signal);
   }
   g_handled.fetch_add(1);
   errno = savedErrno;
@@ -134,39 +137,58 @@ std::chrono::nanoseconds processorTime(const std::optional<clockid_t>& clock) {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-// Standard error hears of a file put in place while its flush hangs (write(2) alone: the
-// program's thread may hold stdio's lock).
-void tellUnflushed(const char* target) {
-  char line[PATH_MAX + 160];
-  const int n = std::snprintf(line, sizeof line,
-                              "Orvel Calculator: %s is saved, but the disk did not finish a "
-                              "flush of it: its new contents may not be on the disk yet.\n",
-                              target);
+// Standard error hears of each file the save has not finished, and where its new contents
+// stand (write(2) alone: the program's thread may hold stdio's lock).
+void tellUnfinished(const UnfinishedSave& save) {
+  char line[3 * PATH_MAX + 320];
+  int n;
+  if (save.error != 0)
+    n = std::snprintf(line, sizeof line, "Orvel Calculator: %s could not be saved (%s)%s%s.\n",
+                      save.target, ::strerrordesc_np(save.error),
+                      save.keptWhenFailed ? ": its new contents are kept in " : "",
+                      save.keptWhenFailed ? save.current : ": it keeps its old contents");
+  else if (save.process > 0 && save.written)
+    n = std::snprintf(line, sizeof line,
+                      "Orvel Calculator: %s is not saved yet, as the disk does not answer: its "
+                      "new contents are written in %s, and process %d gives them their name "
+                      "when the disk answers.\n",
+                      save.target, save.current, save.process);
+  else if (save.process > 0)
+    n = std::snprintf(line, sizeof line,
+                      "Orvel Calculator: %s is not saved yet, as the disk does not answer: "
+                      "process %d writes its new contents into %s and gives them their name "
+                      "when the disk answers.\n",
+                      save.target, save.process, save.current);
+  else
+    n = std::snprintf(line, sizeof line,
+                      "Orvel Calculator: %s could not be saved, as the disk does not answer: it "
+                      "keeps its old contents.\n",
+                      save.target);
   if (n <= 0) return;
   [[maybe_unused]] const ssize_t written =
       ::write(STDERR_FILENO, line, std::min<size_t>(size_t(n), sizeof line - 1));
 }
 
-// The exit save made no progress for the bound after a later signal: what can still be
-// kept is kept, and the process ends by that signal. Once everything was saved it ends
-// with the program's own status instead.
+// The exit save made no progress for the bound after a session signal: the process ends
+// by the latest signal, what the flushing process has not finished told, and that process
+// left to finish it. Once everything was saved it ends with the program's own status
+// instead.
 void endStalledSave(int signal) {
   if (g_saved.load()) ::_exit(g_savedExitCode.load());
-  // Every file the save wrote whole but whose flush never returns takes its name (the
-  // settings, the logs); then what the program does last (its unpacked skin goes).
-  RenameStalledSaves(tellUnflushed);
+  TellUnfinishedSaves(tellUnfinished);
+  // What the program does last (its unpacked skin goes).
   if (const StalledSaveLastResort last = g_lastResort.load()) last();
   endBySignal(signal);
 }
 
-// Watches the exit save from a later signal on, until the save stops making progress
+// Watches the exit save from the first signal on, until the save stops making progress
 // (the process ends here) or the program has ended its work.
-void watchHastenedEnd(const std::optional<clockid_t>& clock) {
+void watchEnd(const std::optional<clockid_t>& clock) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point progressAt = Clock::now();
   std::chrono::nanoseconds timeAtProgress = processorTime(clock);
   while (!g_watchOver.load()) {
-    const int signal = g_hastening.load();
+    const int signal = g_watchedSignal.load();
     if (signal == 0) return;  // forgotten (tests)
     std::this_thread::sleep_for(kWatchInterval);
     const std::chrono::nanoseconds time = processorTime(clock);
@@ -184,7 +206,7 @@ void watchdog(std::optional<clockid_t> clock) {
   for (;;) {
     while (::sem_wait(&g_watchdogWake) != 0) {
     }
-    watchHastenedEnd(clock);
+    watchEnd(clock);
   }
 }
 
@@ -205,7 +227,7 @@ void startWatchdog() {
     std::thread(watchdog, clock).detach();
     g_watchdogStarted = true;
   } catch (const std::system_error&) {
-    // Without the thread a later signal waits for the save however long it takes.
+    // Without the thread the save is never cut short, however long it waits.
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
@@ -276,6 +298,8 @@ bool InstallSessionEndSignals() {
 
 void RemoveSessionEndSignals() {
   for (int signal : kSessionSignals) std::signal(signal, SIG_DFL);
+  // The watchdog no longer watches (a test's process goes on with other work).
+  g_watchedSignal.store(0);
   // This thread takes them again (as the signals' defaults).
   const sigset_t session = sessionSignalSet();
   ::pthread_sigmask(SIG_UNBLOCK, &session, nullptr);
@@ -381,7 +405,7 @@ void ResetSessionEndForTests() {
   g_wakeUpGiven = false;
   g_releasingDisplay = false;
   g_saved.store(false);
-  g_hastening.store(0);
+  g_watchedSignal.store(0);
   g_watchOver.store(false);
   g_lastResort.store(nullptr);
 }

@@ -20,17 +20,19 @@
 // - The program's outermost message loop then calls EndSessionIfRequested, outside every
 //   handler: every top-level window gets WM_QUERYENDSESSION, then WM_ENDSESSION (TRUE).
 //   The session cannot be refused (lParam ENDSESSION_CRITICAL).
-// - A later signal never costs a save that makes progress: a session manager sends
-//   SIGTERM and SIGHUP together, a person presses Ctrl+C twice. Once the program has saved
-//   (it lets go of the display) a later signal ends it at once, as the signal does by
-//   default. Before that a watchdog thread, woken by the later signal, watches the
-//   user-interface thread's processor time: a save that works goes on however long a busy
-//   machine makes it; one that takes none for a few seconds (blocked in the kernel on a
-//   disk that does not answer) is cut short, and the process ends by the later signal,
-//   after giving every file the save wrote whole but whose flush hangs its name (File.h:
-//   RenameStalledSaves) and running what the program registered to do last. A lost
-//   display followed by one signal (the session manager's, as the display goes) is still
-//   one request.
+// - The end is bounded from the first signal on (a session manager may send one and wait
+//   only a few seconds), and a later signal never costs a save that makes progress (a
+//   session manager sends SIGTERM and SIGHUP together, a person presses Ctrl+C twice).
+//   Once the program has saved (it lets go of the display) a later signal ends it at once,
+//   as the signal does by default. Before that a watchdog thread, woken by the first
+//   signal, watches the user-interface thread's processor time: a save that works goes on
+//   however long a busy machine makes it; one that takes none for a few seconds (waiting
+//   for a disk that does not answer) is cut short, and the process ends by the latest
+//   signal, after telling on standard error what the save's flushing process has not
+//   finished yet and where each file's new contents stand (File.h: TellUnfinishedSaves;
+//   that process goes on and puts them in place when the disk answers) and running what
+//   the program registered to do last. A lost display alone is not watched; followed by a
+//   signal (the session manager's, as the display goes) it is still one request.
 // - The signals reach the program on a thread of their own (InstallSessionEndSignals), so
 //   that a user-interface thread blocked in the kernel cannot hold them back, and the
 //   files the end saves are all written before the first flush (File.h: SaveGroup).

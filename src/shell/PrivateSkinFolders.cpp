@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/PrivateFolder.h"
@@ -82,13 +85,38 @@ std::vector<std::pair<std::string, std::string>> NotedIn(const std::string& fold
   return noted;
 }
 
-// The note of `base` goes when nothing of this user's is left there; the note folder goes
-// with its last note (a copy that made it for its socket or lock makes it again).
-void ForgetWhenEmpty(const std::string& base, const std::string& note) {
-  if (HoldsOwnFolder(base)) return;
+// Removes a note; the note folder goes with its last note (a copy that made it for its
+// socket or lock makes it again).
+void Forget(const std::string& note) {
   ::unlink(note.c_str());
   const size_t slash = note.rfind('/');
   if (slash != std::string::npos && slash > 0) ::rmdir(note.substr(0, slash).c_str());
+}
+
+// The note of `base` goes when nothing of this user's is left there.
+void ForgetWhenEmpty(const std::string& base, const std::string& note) {
+  if (!HoldsOwnFolder(base)) Forget(note);
+}
+
+// Whether `base` is a place a run may have made its skin folder in, whatever its
+// environment: in the system's temporary folders or the user's runtime folders, reached
+// without any link on the way. A note that names another place is none this program made
+// (runs note only such places), and is never followed to look for folders to remove.
+bool IsRuntimePlace(const std::string& base) {
+  if (base.empty() || base.front() != '/') return false;
+  char* real = ::realpath(base.c_str(), nullptr);
+  if (!real) return false;
+  const bool direct = base == real;
+  std::free(real);
+  if (!direct) return false;
+  std::vector<std::string> places{"/tmp", "/var/tmp", "/dev/shm",
+                                  "/run/user/" + std::to_string(::geteuid()),
+                                  win::SharedTempFolder()};
+  if (std::string runtime = win::PrivateRuntimeFolder(); !runtime.empty())
+    places.push_back(std::move(runtime));
+  return std::any_of(places.begin(), places.end(), [&](const std::string& place) {
+    return !place.empty() && (base == place || base.starts_with(place + "/"));
+  });
 }
 
 }  // namespace
@@ -159,6 +187,9 @@ int RemoveAbandoned(const std::string& base) {
 
 bool NoteBase(const std::string& base) {
   if (base.empty() || base.front() != '/' || base == win::SharedTempFolder()) return true;
+  // A place elsewhere (a TMPDIR of the user's own) is looked at only by starts whose
+  // environment names it: a note of it would never be followed.
+  if (!IsRuntimePlace(base)) return true;
   const std::string folder =
       win::MakePrivateFolder(win::SharedTempFolder(), win::ProgramRuntimeFolderName());
   if (folder.empty()) return false;
@@ -185,11 +216,13 @@ int RemoveAbandonedEverywhere(const std::vector<std::string>& bases) {
   for (const std::string& folder :
        win::OwnPrivateFolders(win::SharedTempFolder(), win::ProgramRuntimeFolderName())) {
     for (const auto& [base, note] : NotedIn(folder)) {
+      if (!IsRuntimePlace(base)) {
+        Forget(note);
+        continue;
+      }
       // Only a place where what this user makes stays this user's is cleared (a noted
       // folder may have been replaced since by one open to others).
-      if (base.front() == '/' &&
-          (win::IsPrivateFolder(base) || win::IsSafeFolderForPrivateFolders(base)))
-        removeIn(base);
+      if (win::IsPrivateFolder(base) || win::IsSafeFolderForPrivateFolders(base)) removeIn(base);
       ForgetWhenEmpty(base, note);
     }
   }

@@ -217,10 +217,18 @@ bool frmMain::SaveLogOnExit() {
 bool frmMain::StageLogOnExit() {
   const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
   // Told at the group's commit: the renames stopped after `renamed` of the two (partial
-  // name to temporary name, temporary name over log.txt).
+  // name to temporary name, temporary name over log.txt). Before the first the log may
+  // still be whole under its partial name (the flush failed, or the flushing process was
+  // ended), which the next start keeps as well: the words then name that file.
   auto failedLater = [this](const std::string& tempPath, int error, size_t renamed) {
     mLogFile::TempWrite temp;
-    if (renamed >= 1) temp = {true, tempPath};
+    const std::string partial = win::ParentFolder(tempPath) + "/" +
+                                mLogFile::PartialTempLogFileName(win::LastComponent(tempPath));
+    if (renamed >= 1)
+      temp = {true, tempPath};
+    else if (win::GetFileSizeOf(partial) ==
+             static_cast<int64_t>(mLogFile::EncodeLogText(LogText()).size()))
+      temp = {true, partial};
     m_LogSaved = false;
     LogSaveFailed(error, temp);
   };
@@ -257,7 +265,10 @@ bool frmMain::LogSaveFailed(int error, const mLogFile::TempWrite& temp) {
     what = "the program stays open with its log.";
   else if (temp.ok)
     what = "this session's log is kept in " + temp.path + ", which the next start keeps as \"" +
-           std::string(mLogFile::kUnsavedLogPrefix) + "<date>.txt\".";
+           std::string(mLogFile::IsPartialTempLogFileName(win::LastComponent(temp.path))
+                           ? mLogFile::kIncompleteLogPrefix
+                           : mLogFile::kUnsavedLogPrefix) +
+           "<date>.txt\".";
   else
     what = "the lines of this session are lost.";
   std::fprintf(stderr, "Orvel Calculator: the calculation log could not be saved in %s (%s): %s\n",

@@ -85,6 +85,13 @@ constexpr std::string_view kStartupErrorText =
 constexpr std::string_view kOversizedSettingsPrefix = "OrvelCalc.ini too large ";
 // The name what is no file but has the settings file's name is kept under (then the date).
 constexpr std::string_view kNonFileSettingsPrefix = "OrvelCalc.ini not a file ";
+// The name a settings file that cannot be read is kept under (then the date).
+constexpr std::string_view kUnreadableSettingsPrefix = "OrvelCalc.ini unreadable ";
+
+// Why a settings file cannot be read, as the start tells it.
+std::string UnreadableBecause(int error) {
+  return std::string("cannot be read (") + std::strerror(error) + ")";
+}
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.
@@ -560,9 +567,29 @@ void frmMain::SetAsideUnusableSettings() {
   if (::lstat(path.c_str(), &st) != 0) return;
   // What the name leads to: a link to a file is that file (the saves keep the link).
   struct stat target {};
-  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    SetAsideNonFileSettings(path, S_ISDIR(target.st_mode));
+  if (::stat(path.c_str(), &target) != 0) {
+    // A link to a file that does not exist makes that file at the save; a loop of links
+    // (or a link that cannot be followed) can neither be read nor written.
+    if (errno != ENOENT)
+      SetAsideSettingsAsIs(path, UnreadableBecause(errno), kUnreadableSettingsPrefix);
     return;
+  }
+  if (!S_ISREG(target.st_mode)) {
+    SetAsideSettingsAsIs(path,
+                         S_ISDIR(target.st_mode) ? "is a folder, not a file" : "is not a file",
+                         kNonFileSettingsPrefix);
+    return;
+  }
+  // A file that cannot be read (no right to read it, an I/O error) would be taken for no
+  // settings, and no save could go through it: as good as no file.
+  {
+    std::string bytes;
+    int error = 0;
+    if (!win::ReadWholeFile(path, bytes, win::kMaxProfileFileBytes, &error) && error != EFBIG &&
+        error != ENOENT) {
+      SetAsideSettingsAsIs(path, UnreadableBecause(error), kUnreadableSettingsPrefix);
+      return;
+    }
   }
   // A file that would grow past the reader's limit at this run's save is as good as one
   // over it: its changes could never be written.
@@ -591,15 +618,16 @@ void frmMain::SetAsideUnusableSettings() {
   }
 }
 
-void frmMain::SetAsideNonFileSettings(const std::string& path, bool folder) {
+void frmMain::SetAsideSettingsAsIs(const std::string& path, const std::string& why,
+                                   std::string_view prefix) {
   // Nothing could be read from it, and no save could replace it: the run's settings would
   // be lost without a word. What has the name is moved aside as it is (a folder with all
-  // it holds, a link as the link), and the run's settings are saved in a new file.
-  const std::string why = folder ? "is a folder, not a file" : "is not a file";
+  // it holds, a link as the link, a file untouched), and the run's settings are saved in a
+  // new file.
   const std::tm now = startupLinks.LocalTime ? startupLinks.LocalTime() : mLogFile::LocalTimeNow();
-  std::string kept = mLogFile::DatedFileName(kNonFileSettingsPrefix, now);
+  std::string kept = mLogFile::DatedFileName(prefix, now);
   kept.resize(kept.size() - std::string_view(".txt").size());
-  if (mLogFile::KeepNonFileAside(path, kNonFileSettingsPrefix, now)) {
+  if (mLogFile::KeepNonFileAside(path, prefix, now)) {
     win::FlushProfileCache();
     TellAtStart("The settings file " + path + " " + why + ";",
                 "it is kept as \"" + kept + "\" (or a numbered name like it) in " +
@@ -754,11 +782,12 @@ bool frmMain::ExitSave(bool sessionEnds) {
 
 void frmMain::SaveAtSessionEnd() {
   // Every file of the end (the settings, the expression log, the calculation log and its
-  // backup) is written whole before the first flush, any of which a disk may hold up: a
-  // flush that stalls then delays only the moment they are sure to be on the disk, and
-  // should the watchdog end the program while it hangs, every file written takes its name
-  // (File.h: SaveGroup). At the end of the session nobody could answer, so a log that
-  // cannot be saved stops nothing (its temporary file stays in the program folder).
+  // backup) is kept in memory until the commit, which hands every write, flush and rename
+  // of them to the flushing process: a disk that holds any of them up delays only the
+  // moment the files land, and should the watchdog end the program meanwhile, that process
+  // finishes them, each file whole or the old one (File.h: SaveGroup). At the end of the
+  // session nobody could answer, so a log that cannot be saved stops nothing (its
+  // temporary file stays in the program folder).
   m_SessionEnds = true;
   {
     win::SaveGroup group;

@@ -121,6 +121,9 @@ bool frmOptions::ApplyOptions() {
     // Every key the Apply writes reaches the file in one rewrite, when it ends.
     mINISettingsManage::SaveBatch batch;
     applied = ApplyOptionsInBatch();
+    // Changes an earlier save could not write are written with these, also when this
+    // Apply changes no value: a failure is told once, and an Apply that saves says nothing.
+    win::RetryUnsavedProfile(mINISettingsManage::SettingsFilePath().c_str());
   }
   // A rewrite that failed is told of; its changes are kept and written with the next
   // save (at the latest the exit's). So is an autostart change that failed.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -220,11 +222,11 @@ std::vector<std::string> OtherNames(const TempFolder& dir, std::vector<std::stri
   return names;
 }
 
-// In a save group every file is written whole at once and keeps its old contents under
-// its name until the group's commit puts the new one in place; a file saved twice is put
-// in place once, with its last contents; a save that fails at the commit tells so and
-// leaves the old file (and nothing of the new one).
-TEST(SaveGroups, FilesAreWrittenFirstAndPutInPlaceAtTheCommit) {
+// In a save group every new file is made at once and keeps its old contents under its
+// name until the group's commit writes the new contents and puts them in place; a file
+// saved twice is written and put in place once, with its last contents; a save that fails
+// at the commit tells so and leaves the old file (and nothing of the new one).
+TEST(SaveGroups, FilesAreMadeFirstAndWrittenAndPutInPlaceAtTheCommit) {
   TempFolder dir;
   dir.write("settings.ini", "old settings");
   dir.write("expr.txt", "old expressions");
@@ -244,15 +246,13 @@ TEST(SaveGroups, FilesAreWrittenFirstAndPutInPlaceAtTheCommit) {
     {
       SaveGroup inner;  // an inner group's end commits nothing
     }
-    // Everything is written, nothing is in place yet.
+    // Every new file is made, nothing is written or in place yet (the program's own
+    // process writes nothing that a disk could hold up).
     EXPECT_EQ(dir.read("settings.ini"), "old settings");
     EXPECT_EQ(dir.read("expr.txt"), "old expressions");
-    std::vector<std::string> written;
-    for (const std::string& name : OtherNames(dir, {"settings.ini", "expr.txt", "taken"}))
-      written.push_back(dir.read(name));
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"cannot go", "new expressions", "new settings"}))
-        << "the earlier write of the same file is dropped";
+    const std::vector<std::string> made = OtherNames(dir, {"settings.ini", "expr.txt", "taken"});
+    EXPECT_EQ(made.size(), 3u) << "the earlier write of the same file is dropped";
+    for (const std::string& name : made) EXPECT_EQ(dir.read(name), "") << name;
     EXPECT_TRUE(late.empty());
     EXPECT_EQ(AtomicFileWriteCount(), writes);
   }
@@ -292,7 +292,8 @@ TEST(SaveGroups, ANewFileTakesItsNamesInTurn) {
           StageNewFile(dir / name, std::string("new ") + target,
                        {{dir / name, dir / temp}, {dir / temp, dir / target}},
                        [&late](int error, size_t renamed) { late.emplace_back(error, renamed); }));
-      EXPECT_EQ(dir.read(name), std::string("new ") + target);
+      EXPECT_TRUE(dir.exists(name));
+      EXPECT_EQ(dir.read(name), "") << "written at the commit";
     }
     int error = 0;
     EXPECT_FALSE(StageNewFile(dir / "log.txt.part", "taken", {}, {}, &error));
@@ -307,39 +308,135 @@ TEST(SaveGroups, ANewFileTakesItsNamesInTurn) {
   EXPECT_EQ(dir.read("blocked.tmp"), "new blocked") << "the file stays under its second name";
 }
 
-// A save group whose commit is held up (a flush the disk does not answer): the watchdog's
-// last resort, from another thread, gives every file written its name without the flush,
-// once; the commit, when it comes, renames nothing again.
-TEST(SaveGroups, AStalledGroupsFilesTakeTheirNamesAtTheLastResort) {
+// The steps of a commit's saves, held by the tests' hook in the flushing process: a
+// step waits while the file kGate names is missing once the hook has reached the step
+// kHoldAt names, after leaving the file kReached as a mark; the step kKillAt names ends the
+// flushing process as a kill does. Only system calls (the hook runs in the flushing process).
+const char* g_gate = nullptr;
+const char* g_reached = nullptr;
+std::pair<size_t, int> g_holdAt{~size_t{0}, 0};
+std::pair<size_t, int> g_killAt{~size_t{0}, 0};
+void HoldStep(size_t save, int stage, const char*) {
+  if (std::pair(save, stage) == g_killAt) ::kill(::getpid(), SIGKILL);
+  if (std::pair(save, stage) != g_holdAt) return;
+  if (const int fd = ::open(g_reached, O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  // A test that fails before it opens the gate leaves no process behind for long.
+  for (int waited = 0; waited < 6000 && ::access(g_gate, F_OK) != 0; ++waited) {
+    const timespec pause{0, 10000000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// Waits (on a busy machine, up to a bound far beyond any) until `done` holds.
+template <typename Done>
+bool Eventually(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A save group whose commit waits for a disk that does not answer (its first step held in
+// the flushing process): the program's own process touches none of the files; the
+// watchdog's look (from another thread) tells each save as not written yet, in the hands
+// of the flushing process; and the program may end meanwhile: the flushing process makes
+// every step when the disk answers, each file whole, leaves nothing behind, and tells on
+// standard error of a save that failed, as no one else can then.
+TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
   TempFolder dir;
   dir.write("settings.ini", "old settings");
   dir.write("log.txt", "old log");
-  // In a process of its own: after the last resort no save is ever freed again.
+  fs::create_directories(dir / "taken/full");  // a folder where a file is to go
+  testing::internal::CaptureStderr();
+  const std::string gate = dir / "gate", reached = dir / "reached";
+  g_gate = gate.c_str();
+  g_reached = reached.c_str();
+  g_holdAt = {0, 0};
+  // The program, in a process of its own: it ends while its commit waits.
   const int status = RunBounded(
       [&] {
-        static std::vector<std::string> told;
-        SaveGroup group;
-        if (!WriteFileAtomically(dir / "settings.ini", "new settings")) return 10;
-        if (!StageNewFile(dir / "log.part", "7+8=15", {{dir / "log.part", dir / "log.txt"}}, {}))
-          return 11;
-        int renamed = -1;
+        SetSaveStepHookForTests(HoldStep);
         std::thread([&] {
-          renamed = RenameStalledSaves([](const char* target) { told.emplace_back(target); });
+          SaveGroup group;
+          WriteFileAtomically(dir / "settings.ini", "new settings");
+          StageNewFile(dir / "log.part", "7+8=15",
+                       {{dir / "log.part", dir / "log.tmp"}, {dir / "log.tmp", dir / "log.txt"}},
+                       {});
+          WriteFileAtomically(dir / "taken", "cannot go");
+        }).detach();
+        if (!Eventually([&] { return dir.exists("reached"); })) return 10;
+        static std::vector<UnfinishedSave> told;
+        std::thread([] {
+          TellUnfinishedSaves([](const UnfinishedSave& save) { told.push_back(save); });
         }).join();
-        if (renamed != 2 || told != std::vector<std::string>{dir / "settings.ini", dir / "log.txt"})
-          return 12;
-        if (dir.read("settings.ini") != "new settings" || dir.read("log.txt") != "7+8=15")
+        if (told.size() != 3 || told[0].target != dir / "settings.ini" ||
+            !IsAtomicWriteTempName("settings.ini", LastComponent(told[0].current)) ||
+            told[1].target != dir / "log.txt" || told[1].current != dir / "log.part" ||
+            told[2].target != dir / "taken")
+          return 11;
+        for (const UnfinishedSave& save : told)
+          if (save.written || save.error != 0 || save.process <= 0 || save.process == ::getpid())
+            return 12;
+        if (dir.read("settings.ini") != "old settings" || dir.read("log.txt") != "old log" ||
+            dir.read("log.part") != "")
           return 13;
-        // Once only.
-        if (RenameStalledSaves(nullptr) != 0) return 14;
-        SaveGroup::Commit();
-        return dir.exists("log.part") ? 15 : 0;
+        dir.write("flushing", std::to_string(told[0].process));
+        return 0;  // the program ends; its commit never returned
       },
-      20000);
+      30000);
+  g_holdAt = {~size_t{0}, 0};
+  EXPECT_EQ(dir.read("settings.ini"), "old settings");
+  EXPECT_EQ(dir.read("log.txt"), "old log");
+  dir.write("gate", "");
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(Eventually([&] { return dir.read("log.txt") == "7+8=15"; }))
+      << "the flushing process did not finish the save";
+  EXPECT_EQ(dir.read("settings.ini"), "new settings");
+  // Once the flushing process has ended.
+  const pid_t flushing = std::stoi(dir.read("flushing"));
+  EXPECT_TRUE(Eventually([&] { return ::kill(flushing, 0) != 0; }));
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "taken", "gate", "reached", "flushing"})
+                  .empty())
+      << "a new file was left behind";
+  EXPECT_TRUE(fs::is_directory(dir / "taken/full"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Orvel Calculator: " + dir / "taken" +
+                      " could not be saved (Is a directory): it keeps its old contents."),
+            std::string::npos)
+      << said;
+}
+
+// A flushing process killed between two renames of one save: the program counts what that
+// process made as made (the first save whole in place, the second's first rename) and tells
+// the rest as failed, once, with how far it came; every file is the old one or the new one.
+TEST(SaveGroups, AKilledFlushingProcessIsToldWithTheStepsItMade) {
+  TempFolder dir;
+  dir.write("settings.ini", "old settings");
+  dir.write("log.txt", "old log");
+  const int status = RunBounded(
+      [&] {
+        g_killAt = {1, 3};  // before the log's second rename
+        SetSaveStepHookForTests(HoldStep);
+        std::vector<std::pair<int, size_t>> late;
+        {
+          SaveGroup group;
+          WriteFileAtomically(dir / "settings.ini", "new settings", [&](int error, size_t renamed) {
+            late.emplace_back(error, renamed);
+          });
+          StageNewFile(dir / "log.part", "7+8=15",
+                       {{dir / "log.part", dir / "log.tmp"}, {dir / "log.tmp", dir / "log.txt"}},
+                       [&](int error, size_t renamed) { late.emplace_back(error, renamed); });
+        }
+        return late == std::vector<std::pair<int, size_t>>{{EIO, 1}} ? 0 : 20;
+      },
+      30000);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.read("settings.ini"), "new settings");
-  EXPECT_EQ(dir.read("log.txt"), "7+8=15");
-  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt"}).empty());
+  EXPECT_EQ(dir.read("log.txt"), "old log");
+  EXPECT_EQ(dir.read("log.tmp"), "7+8=15");
+  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "log.tmp"}).empty());
 }
 
 TEST(FileOps, TimesRoundTrip) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SessionSignal.h"
 #include "WmTestSupport.h"
@@ -159,38 +161,43 @@ void MarkLastResort() {
   if (std::FILE* f = std::fopen(LastResortMark().c_str(), "w")) std::fclose(f);
 }
 
-// A save that makes no progress after a later signal is cut short by that signal, whether
-// it only wakes now and then to wait again or is blocked for good (a flush the disk never
-// answers); what the program registered to do last runs first. Before the later signal
-// nothing is cut, however long the save waits.
-TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortByALaterSignal) {
+// A save that makes no progress after a session signal is cut short by the latest one,
+// whether it only wakes now and then to wait again or is blocked for good (a flush the disk
+// never answers), after one signal as after two; what the program registered to do last
+// runs first. A request without a signal (a lost display) is never cut, however long the
+// save waits.
+TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortFromTheFirstSignalOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   using Wait = void (*)();
   const Wait waits[] = {[] {
                           for (int i = 0; i < 600; ++i) SleepUntilSessionEnd(100);
                         },
                         [] { ::sleep(600); }};
-  for (Wait wait : waits) {
+  const std::pair<Wait, std::vector<int>> cases[] = {{waits[0], {SIGTERM, SIGHUP}},
+                                                     {waits[1], {SIGHUP, SIGTERM}},
+                                                     {waits[0], {SIGHUP}},
+                                                     {waits[1], {SIGINT}},
+                                                     {waits[1], {SIGTERM}}};
+  for (const auto& [wait, signals] : cases) {
     std::remove(LastResortMark().c_str());
     EXPECT_EXIT(
         {
           InstallSessionEndSignals();
           SetStalledSaveLastResort(MarkLastResort);
-          SendSessionSignal(SIGTERM);
-          SendSessionSignal(SIGHUP);
+          for (int signal : signals) SendSessionSignal(signal);
           // A save that never ends; the watchdog's bound is a few seconds.
           wait();
           std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGHUP), "");
+        ::testing::KilledBySignal(signals.back()), "")
+        << signals.size() << " signals, the last " << signals.back();
     EXPECT_EQ(::access(LastResortMark().c_str(), F_OK), 0) << "the last resort did not run";
     std::remove(LastResortMark().c_str());
   }
-  // One signal alone: the save is never cut, however long it waits.
   EXPECT_EXIT(
       {
         InstallSessionEndSignals();
-        SendSessionSignal(SIGTERM);
+        RequestSessionEnd();
         ::sleep(4);
         std::_Exit(0);
       },

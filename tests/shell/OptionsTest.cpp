@@ -18,6 +18,8 @@
 #include "platform/Compositor.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Surface.h"
 #include "runtime/App.h"
@@ -348,6 +350,35 @@ TEST_F(OptionsTest, AFailedAutostartChangeIsToldAndLeavesTheValueAndTheEntryToge
   fs::remove(store);
   ClickOn(options.cmd_ButtonCancel);
   Settle();
+}
+
+// An Apply whose save fails is told once; once the disk takes the save again, OK writes
+// the kept change (although it changes no value itself) and says nothing more.
+TEST_F(OptionsTest, AFailedApplyIsToldOnceAndAnOkThatSavesSaysNothing) {
+  frmMain& main = StartProgram();
+  std::vector<std::string> prompts;
+  main.ShowMessageBox = [&prompts](const MessageBoxRequest& request) {
+    prompts.push_back(request.prompt);
+    return 1;
+  };
+  frmOptions& options = OpenOptions(main);
+  // A folder in the settings file's place: its replacement fails.
+  std::error_code ignored;
+  fs::remove(app / "OrvelCalc.ini", ignored);
+  fs::create_directories(app / "OrvelCalc.ini/x");
+  ClickOn(options.cAlphaCheckBoxOnTop);
+  ClickOn(options.cmd_ButtonApply);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(prompts[0].find("The settings could not be saved in "), std::string::npos)
+      << prompts[0];
+  fs::remove_all(app / "OrvelCalc.ini");
+  ClickOn(options.cmd_ButtonOK);
+  Settle();
+  EXPECT_EQ(prompts.size(), 1u) << prompts.back();
+  EXPECT_EQ(Setting("AlwaysOnTop"), "1");
+  EXPECT_NE(app.Read("OrvelCalc.ini").find("AlwaysOnTop=1"), std::string::npos);
+  EXPECT_FALSE(win::ProfileHasUnsavedChanges(
+      win::ResolvePath(mINISettingsManage::SettingsFilePath()).c_str()));
 }
 
 TEST_F(OptionsTest, ApplyWritesItsKeysInOneRewriteOfTheSettings) {

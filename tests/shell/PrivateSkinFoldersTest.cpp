@@ -177,4 +177,48 @@ TEST(PrivateSkinFolders, AStartFromAnotherEnvironmentRemovesTheFoldersOfKilledRu
   win::SetSharedTempFolderForTests("");
 }
 
+// A note the program never made, a link in the note folder to a place where no run makes
+// its skin folder (a folder of the user's outside the temporary and runtime folders, or one
+// reached through a link), is removed and never followed: the folders of ended runs there
+// stay.
+TEST(PrivateSkinFolders, ANoteOfAPlaceNoRunUsesIsRemovedUnfollowed) {
+  win::test::TempFolder shared, links;
+  ::chmod(shared.path().c_str(), 01777);
+  win::SetSharedTempFolderForTests(shared.path());
+  // The test's working folder lies in the build tree, outside those places.
+  std::string outside = (fs::current_path() / "forged-note-XXXXXX").string();
+  for (const char* place : {"/tmp/", "/var/tmp/", "/dev/shm/", "/run/user/"})
+    if (outside.starts_with(place)) GTEST_SKIP() << "the working folder lies in " << place;
+  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
+  const std::string ended = outside + "/orvelcalc-skin-ended";
+  ASSERT_EQ(::mkdir(ended.c_str(), 0700), 0);
+  std::ofstream(ended + "/Skin.ini") << "[Skin]";
+  const pid_t child = ::fork();
+  if (child == 0) _exit(PrivateSkinFolders::HoldWhileRunning(ended) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  fs::create_directory_symlink(outside, links / "through");
+  // The note folder, as a run makes it; then the forged notes.
+  ASSERT_TRUE(PrivateSkinFolders::NoteBase(links.path()));
+  const std::vector<std::string> noteFolders =
+      win::OwnPrivateFolders(shared.path(), win::ProgramRuntimeFolderName());
+  ASSERT_EQ(noteFolders.size(), 1u);
+  const std::string forged[] = {noteFolders[0] + "/skin-base-0000000000000001",
+                                noteFolders[0] + "/skin-base-0000000000000002"};
+  fs::create_directory_symlink(outside, forged[0]);
+  fs::create_directory_symlink(links / "through", forged[1]);
+  // A run noting the place outside notes nothing.
+  EXPECT_TRUE(PrivateSkinFolders::NoteBase(outside));
+
+  EXPECT_EQ(PrivateSkinFolders::RemoveAbandonedEverywhere({}), 0);
+  EXPECT_TRUE(fs::exists(ended + "/Skin.ini")) << "a forged note was followed";
+  for (const std::string& note : forged)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(note))) << note << " was kept";
+  EXPECT_TRUE(fs::is_empty(shared.path())) << "a note or its folder was left";
+  std::error_code ignored;
+  fs::remove_all(outside, ignored);
+  win::SetSharedTempFolderForTests("");
+}
+
 }  // namespace

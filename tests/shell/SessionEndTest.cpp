@@ -5,10 +5,14 @@
 // stops nothing else.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../platform/SessionSignal.h"
@@ -16,6 +20,7 @@
 #include "calculator/frmMain.h"
 #include "frame/frmMessageDialog.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/Profile.h"
 #include "platform/SessionEnd.h"
 #include "platform/Timer.h"
@@ -178,6 +183,36 @@ TEST_F(SessionEnd, ALogThatCannotBeSavedAsksNothingAndStopsNothingElse) {
   EXPECT_TRUE(kept);
   EXPECT_EQ(Setting("Log", "Enabled"), "1");
   EXPECT_FALSE(fs::exists(app / "Temp"));
+}
+
+// The flushing process of the end is killed once the log is written and flushed but before
+// it took a name: standard error names the file that keeps the lines and what the next
+// start makes of it ("log incomplete"), never that they are lost.
+TEST_F(SessionEnd, AFlushingProcessKilledBeforeTheLogsRenameIsToldWhereTheLinesAreKept) {
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
+  frmMain* started = Start();
+  ASSERT_NE(started, nullptr);
+  frmMain& main = *started;
+  Calculate(main, {"2", "+", "3", "="});
+  win::SetSaveStepHookForTests([](size_t, int stage, const char* name) {
+    const std::string_view current = name;
+    if (stage == 2 && current.ends_with(".part")) ::kill(::getpid(), SIGKILL);
+  });
+  testing::internal::CaptureStderr();
+  SendSessionSignal(SIGTERM);
+  EXPECT_EQ(ProgramStart::RunMessageLoop(main), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  win::SetSaveStepHookForTests(nullptr);
+  std::string part;
+  for (const auto& entry : fs::directory_iterator(app.path()))
+    if (mLogFile::IsPartialTempLogFileName(entry.path().filename().string())) part = entry.path();
+  ASSERT_FALSE(part.empty()) << said;
+  EXPECT_EQ(app.Read(fs::path(part).filename().string()), "2+3=5");
+  EXPECT_NE(said.find("this session's log is kept in " + part +
+                      ", which the next start keeps as \"log incomplete <date>.txt\"."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("lost"), std::string::npos) << said;
 }
 
 TEST_F(SessionEnd, AnEndBeforeTheWindowsAreShownLeavesTheLogAndTheSettingsAsTheyAre) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -560,28 +561,66 @@ TEST_F(Startup, ASettingsFileSetAsideIsToldWithItsReason) {
 }
 
 // Something that is no file in the settings file's place (a folder, a pipe, a link to a
-// folder) holds no settings, and no save could replace it: it is moved aside as it is,
-// the person is told so in the system's message box and on standard error, and the run's
-// settings are saved in a new file of the name.
+// folder), or a name that cannot be read (a loop of links; a file without the right to read
+// it, where the test does not run as root, who may read any file) holds no settings that
+// can be read, and no save could replace it: it is moved aside as it is, the person is told
+// so in the system's message box and on standard error, and the run's settings are saved in
+// a new file of the name.
 TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
+  constexpr const char* kNotAFile = "OrvelCalc.ini not a file ";
+  constexpr const char* kUnreadable = "OrvelCalc.ini unreadable ";
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> make;
     const char* why;
+    const char* keptAs;
+    // Whether what is kept is what had the name, as it was.
+    std::function<bool(const fs::path& kept)> whole;
   };
-  const Case cases[] = {
+  auto holdsTheFolder = [this](const fs::path& kept) {
+    return app.Read(kept.filename().string() + "/inside.txt") == "the folder's own";
+  };
+  std::vector<Case> cases = {
       {"a folder",
        [this](const std::string&) { app.Write("OrvelCalc.ini/inside.txt", "the folder's own"); },
-       "is a folder, not a file;"},
+       "is a folder, not a file;", kNotAFile,
+       [&](const fs::path& kept) {
+         return fs::is_directory(fs::symlink_status(kept)) && holdsTheFolder(kept);
+       }},
       {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-       "is not a file;"},
+       "is not a file;", kNotAFile,
+       [](const fs::path& kept) { return fs::is_fifo(fs::symlink_status(kept)); }},
       {"a link to a folder",
        [this](const std::string& path) {
          app.Write("Elsewhere/inside.txt", "the folder's own");
          fs::create_directory_symlink(app / "Elsewhere", path);
        },
-       "is a folder, not a file;"},
+       "is a folder, not a file;", kNotAFile,
+       [&](const fs::path& kept) {
+         return fs::is_symlink(fs::symlink_status(kept)) && holdsTheFolder(kept);
+       }},
+      {"a loop of links",
+       [this](const std::string& path) {
+         fs::create_symlink("Loop", path);
+         fs::create_symlink("OrvelCalc.ini", app / "Loop");
+       },
+       "cannot be read (Too many levels of symbolic links);", kUnreadable,
+       [](const fs::path& kept) {
+         return fs::is_symlink(fs::symlink_status(kept)) && fs::read_symlink(kept) == "Loop";
+       }},
   };
+  if (::geteuid() != 0)
+    cases.push_back({"a file without the right to read it",
+                     [this](const std::string& path) {
+                       app.Write("OrvelCalc.ini", "[General]\r\nDigitGrouping=1\r\n");
+                       ::chmod(path.c_str(), 0);
+                     },
+                     "cannot be read (Permission denied);", kUnreadable,
+                     [this](const fs::path& kept) {
+                       ::chmod(kept.c_str(), 0600);
+                       return app.Read(kept.filename().string()) ==
+                              "[General]\r\nDigitGrouping=1\r\n";
+                     }});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vb::Forms::ResetForTests();
@@ -596,8 +635,7 @@ TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("The settings file " + path + " " + c.why), std::string::npos)
         << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("\r\nit is kept as \"OrvelCalc.ini not a file "),
-              std::string::npos)
+    EXPECT_NE(boxes[0].text.find("\r\nit is kept as \"" + std::string(c.keptAs)), std::string::npos)
         << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
         << boxes[0].text;
@@ -606,26 +644,19 @@ TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
               std::string::npos)
         << said;
     // What had the name is kept whole under the new one, a link as the link.
-    std::vector<std::string> kept;
+    std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(app.path()))
-      if (e.path().filename().string().starts_with("OrvelCalc.ini not a file "))
-        kept.push_back(e.path());
+      if (e.path().filename().string().starts_with(c.keptAs)) kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u);
-    const fs::file_status status = fs::symlink_status(kept[0]);
-    const bool pipe = std::string_view(c.what) == "a pipe";
-    EXPECT_EQ(fs::is_fifo(status), pipe);
-    if (!pipe) {
-      EXPECT_EQ(app.Read(fs::path(kept[0]).filename().string() + "/inside.txt"),
-                "the folder's own");
-    }
-    EXPECT_EQ(fs::is_symlink(status), std::string_view(c.what) == "a link to a folder");
-    // The run's settings reach a file of the settings file's name.
+    EXPECT_TRUE(c.whole(kept[0]));
+    // The run's settings reach a regular file of the settings file's name.
     EXPECT_TRUE(mINISettingsManage::WriteSetting("General", "Note", "saved"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_NE(app.Read("OrvelCalc.ini").find("Note=saved"), std::string::npos);
     EXPECT_EQ(mINISettingsManage::UnsavedSettingsText(), "");
     fs::remove_all(kept[0]);
     fs::remove_all(app / "Elsewhere");
+    fs::remove(app / "Loop");
     fs::remove(path);
   }
 }

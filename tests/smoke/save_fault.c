@@ -7,19 +7,34 @@
 // many milliseconds, as on a slow disk (whether or not it then fails).
 // A disk that does not answer: while the SAVE_FAULT_WHILE file exists and SAVE_FAULT_FSYNC_MS
 // is set, every flush of a file or folder (fsync, fdatasync) first waits that many
-// milliseconds, as a flush held up in the kernel does.
+// milliseconds, as a flush held up in the kernel does. With SAVE_HOLD_WRITE_MS and
+// SAVE_HOLD_FOLDER set, every write to a file in that folder (write, pwrite, writev) first
+// waits that many milliseconds while the SAVE_FAULT_WHILE file exists; with
+// SAVE_HOLD_RENAME_MS, every rename onto a name in that folder likewise.
+// A file that cannot be read: while the SAVE_FAULT_WHILE file exists, opening a file named in
+// SAVE_UNREADABLE_NAME (':'-separated last parts, as SAVE_FAULT_NAME) for reading only fails
+// with the errno SAVE_UNREADABLE_ERRNO gives (EACCES unless given), as for a file without the
+// right to read it (which root, who runs the tests, always has) or a disk's I/O error.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 // Whether `to` is a file named in SAVE_FAULT_NAME.
 static int named(const char* to);
+// Whether the last part of `path` is one of the ':'-separated names in the list.
+static int listed(const char* list, const char* path);
+static void pause_ms(long ms);
 
 // Waits SAVE_DELAY_MS before a rename onto a named file.
 static void delay(const char* to) {
@@ -29,15 +44,21 @@ static void delay(const char* to) {
   if (wait > 0) usleep((useconds_t)(wait * 1000));
 }
 
+static void hold_rename(const char* to);
+
 // Whether a rename onto `to` is to fail now.
 static int failing(const char* to) {
   const char* flag = getenv("SAVE_FAULT_WHILE");
   delay(to);
+  hold_rename(to);
   return flag && named(to) && access(flag, F_OK) == 0;
 }
 
 static int named(const char* to) {
-  const char* name = getenv("SAVE_FAULT_NAME");
+  return listed(getenv("SAVE_FAULT_NAME"), to);
+}
+
+static int listed(const char* name, const char* to) {
   if (!name || !to) return 0;
   const char* last = strrchr(to, '/');
   last = last ? last + 1 : to;
@@ -76,10 +97,7 @@ static void stall(void) {
   const char* ms = getenv("SAVE_FAULT_FSYNC_MS");
   const char* flag = getenv("SAVE_FAULT_WHILE");
   if (!ms || !flag || access(flag, F_OK) != 0) return;
-  const long wait = atol(ms);
-  struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
-  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-  }
+  pause_ms(atol(ms));
 }
 
 int fsync(int fd) {
@@ -93,3 +111,105 @@ int fdatasync(int fd) {
   int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
   return real(fd);
 }
+
+// Sleeps `ms` milliseconds, whatever signals come.
+static void pause_ms(long ms) {
+  struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// Holds a write to a file of SAVE_HOLD_FOLDER up while the test wants.
+static void hold_write(int fd) {
+  const char* ms = getenv("SAVE_HOLD_WRITE_MS");
+  const char* folder = getenv("SAVE_HOLD_FOLDER");
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  if (!ms || !folder || !flag || access(flag, F_OK) != 0) return;
+  char link[64], path[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n <= 0) return;
+  path[n] = '\0';
+  const size_t length = strlen(folder);
+  if (strncmp(path, folder, length) != 0 || path[length] != '/') return;
+  pause_ms(atol(ms));
+}
+
+// Holds a rename onto a name in SAVE_HOLD_FOLDER up while the test wants.
+static void hold_rename(const char* to) {
+  const char* ms = getenv("SAVE_HOLD_RENAME_MS");
+  const char* folder = getenv("SAVE_HOLD_FOLDER");
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  if (!ms || !folder || !flag || !to || access(flag, F_OK) != 0) return;
+  const size_t length = strlen(folder);
+  if (strncmp(to, folder, length) != 0 || to[length] != '/') return;
+  pause_ms(atol(ms));
+}
+
+ssize_t write(int fd, const void* bytes, size_t count) {
+  hold_write(fd);
+  ssize_t (*real)(int, const void*, size_t) =
+      (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  return real(fd, bytes, count);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+  hold_write(fd);
+  ssize_t (*real)(int, const void*, size_t, off_t) =
+      (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+  return real(fd, bytes, count, offset);
+}
+
+ssize_t writev(int fd, const struct iovec* pieces, int count) {
+  hold_write(fd);
+  ssize_t (*real)(int, const struct iovec*, int) =
+      (ssize_t(*)(int, const struct iovec*, int))dlsym(RTLD_NEXT, "writev");
+  return real(fd, pieces, count);
+}
+
+// Whether opening `path` with `flags` is to fail now (errno set).
+static int unreadable(const char* path, int flags) {
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  struct stat st;
+  // Only a file that is there (a missing one stays missing).
+  if ((flags & O_ACCMODE) != O_RDONLY || !flag || !listed(getenv("SAVE_UNREADABLE_NAME"), path) ||
+      access(flag, F_OK) != 0 || stat(path, &st) != 0)
+    return 0;
+  const char* error = getenv("SAVE_UNREADABLE_ERRNO");
+  errno = error ? atoi(error) : EACCES;
+  return 1;
+}
+
+// The mode argument of an open that creates a file.
+#define OPEN_MODE(flags, mode)             \
+  do {                                     \
+    if ((flags) & (O_CREAT | O_TMPFILE)) { \
+      va_list arguments;                   \
+      va_start(arguments, flags);          \
+      mode = va_arg(arguments, mode_t);    \
+      va_end(arguments);                   \
+    }                                      \
+  } while (0)
+
+#define OPEN_THROUGH(name, ...)                                                                   \
+  int name(const char* path, int flags, ...) {                                                    \
+    mode_t mode = 0;                                                                              \
+    OPEN_MODE(flags, mode);                                                                       \
+    if (unreadable(path, flags)) return -1;                                                       \
+    int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name); \
+    return real(path, flags, mode);                                                               \
+  }
+OPEN_THROUGH(open)
+OPEN_THROUGH(open64)
+
+#define OPENAT_THROUGH(name)                                          \
+  int name(int folder, const char* path, int flags, ...) {            \
+    mode_t mode = 0;                                                  \
+    OPEN_MODE(flags, mode);                                           \
+    if (unreadable(path, flags)) return -1;                           \
+    int (*real)(int, const char*, int, ...) =                         \
+        (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, #name); \
+    return real(folder, path, flags, mode);                           \
+  }
+OPENAT_THROUGH(openat)
+OPENAT_THROUGH(openat64)

@@ -5,10 +5,17 @@
 #   which it reads but could not save again once the run added to it: it is kept aside as
 #   "OrvelCalc.ini too large <date>.txt", a message box at the start and standard error
 #   say so and why, and the run's settings are saved in a new file.
-# - A full disk when Apply in the options window writes the settings (a helper library,
-#   save_fault.c, fails the save while the test wants): a message box and standard error
-#   tell of it, and the change is written at the exit, though the session ends with the
-#   options window still open.
+# - A settings file that cannot be read: a loop of links, a file without the right to read
+#   it and one the disk fails to read (the helper library, save_fault.c, fails its opening
+#   while the test wants: the tests run as root, who may read any file). A message box at
+#   the start and standard error say so and why, it is kept aside untouched as
+#   "OrvelCalc.ini unreadable <date>", and the run's settings are saved in a new, regular
+#   OrvelCalc.ini.
+# - A full disk when Apply in the options window writes the settings (the helper library
+#   fails the save while the test wants): a message box and standard error tell of it, and
+#   the change is written at the exit, though the session ends with the options window
+#   still open. Or the disk recovers and OK saves: the failure was told once, and OK says
+#   nothing more.
 # - A full disk at the end of the session, for the settings and the calculation log:
 #   standard error tells of each failure once, in words true as the program ends (the
 #   changes are lost; the log's temporary file is kept), and the program ends all the same.
@@ -60,6 +67,23 @@ end_program() {
   wait "$prog" || fail "the program ended with status $?"
 }
 
+# The start tells of the settings file in the system's message box before it goes on:
+# waits for the box and answers it.
+answer_start_box() {
+  box=
+  poll_limit=$start_limit
+  poll eval 'box=$(window_of "^Orvel Calculator$"); [ -n "$box" ] || ended' ||
+    fail "no message box told of the settings file"
+  alive "$prog" || fail "the program ended"
+  poll_limit=$wait_limit
+  poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
+  # Pressed as a keyboard presses it (to the window holding the focus): xdotool sends a key
+  # meant for a named window that has lost the focus as an event to that window, so once
+  # the box has gone at the press, the release goes nowhere and the server repeats a held
+  # Return into whatever comes next (the next start's box closed before it was seen).
+  xdotool key Return
+}
+
 # The two large files: 9 MiB of comments; exactly 8 MiB of valid keys, the last one long.
 large_settings() {
   if [ "$1" = over ]; then
@@ -80,20 +104,8 @@ for large in over at; do
   large_settings "$large" >"$home/OrvelCalc.ini"
   size=$(stat -c %s "$home/OrvelCalc.ini")
   [ "$large" = over ] || [ "$size" = $((8 << 20)) ] || fail "the test's file is $size bytes"
-  # The start tells of the file in the system's message box before it goes on.
   start_program
-  box=
-  poll_limit=$start_limit
-  poll eval 'box=$(window_of "^Orvel Calculator$"); [ -n "$box" ] || ended' ||
-    fail "no message box told of the settings file"
-  alive "$prog" || fail "the program ended"
-  poll_limit=$wait_limit
-  poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
-  # Pressed as a keyboard presses it (to the window holding the focus): xdotool sends a key
-  # meant for a named window that has lost the focus as an event to that window, so once
-  # the box has gone at the press, the release goes nowhere and the server repeats a held
-  # Return into whatever comes next (the next start's box closed before it was seen).
-  xdotool key Return
+  answer_start_box
   start_and_settle_started
   case $large in
     over) said="OrvelCalc.ini is larger than 8 MiB and cannot be read" ;;
@@ -112,32 +124,93 @@ for large in over at; do
   mark
 done
 
+for unreadable in loop EACCES EIO; do
+  step="settings file that cannot be read ($unreadable)"
+  rm -rf "$home"/OrvelCalc.ini* "$home/l2" "$home"/*.txt
+  case $unreadable in
+    loop)
+      ln -s l2 "$home/OrvelCalc.ini"
+      ln -s OrvelCalc.ini "$home/l2"
+      said="Too many levels of symbolic links"
+      start_program
+      ;;
+    *)
+      printf '[General]\r\nDigitGrouping=1\r\n' >"$home/OrvelCalc.ini"
+      cp "$home/OrvelCalc.ini" "$work/settings-before"
+      touch "$work/unreadable"
+      if [ "$unreadable" = EACCES ]; then error=13 said="Permission denied"; else error=5 said="Input/output error"; fi
+      start_program LD_PRELOAD="$fault" SAVE_UNREADABLE_NAME=OrvelCalc.ini SAVE_UNREADABLE_ERRNO=$error \
+        SAVE_FAULT_WHILE="$work/unreadable"
+      ;;
+  esac
+  answer_start_box
+  # From here on the disk reads the settings file again.
+  rm -f "$work/unreadable"
+  start_and_settle_started
+  grep -qF "OrvelCalc.ini cannot be read ($said); it is kept as \"OrvelCalc.ini unreadable " "$work/program.err" ||
+    fail "standard error does not say why the settings file is set aside: $(cat "$work/program.err")"
+  kept=$(ls -d "$home"/"OrvelCalc.ini unreadable "* 2>/dev/null | head -1)
+  [ -n "$kept" ] || fail "the settings file was not kept aside: $(ls "$home")"
+  if [ "$unreadable" = loop ]; then
+    [ "$(readlink "$kept")" = l2 ] || fail "the link was not kept as it was"
+  else
+    cmp -s "$kept" "$work/settings-before" || fail "the kept file is not the settings file as it was"
+  fi
+  end_program
+  [ -f "$home/OrvelCalc.ini" ] && [ ! -L "$home/OrvelCalc.ini" ] || fail "no regular settings file was saved"
+  grep -q $'^DigitGrouping=0\r$' "$home/OrvelCalc.ini" || fail "the run's settings were not saved anew"
+  grep -q "settings could not be saved\|cannot be saved" "$work/program.err" &&
+    fail "a save failed: $(cat "$work/program.err")"
+  mark
+done
+
+# The options window (Ctrl+O), General page: the box "Always on Top" at 40, 80 (20 high),
+# OK at 208, 240 and Apply at 368, 240 (73 by 25), from the window's corner. Opens it and
+# applies Always on Top on a full disk: a box tells of the failure; sets options, ox, oy.
+open_options_and_fail_apply() {
+  xdotool key ctrl+o
+  options=
+  poll eval 'options=$(window_of "^Options$"); [ -n "$options" ] && holds_keyboard "$options"' ||
+    fail "the options window did not open with the keyboard"
+  settled "$options" || fail "the options window did not settle"
+  read -r ox oy _ _ < <(geometry "$options")
+  touch "$work/disk-full"
+  xdotool mousemove $((ox + 50)) $((oy + 90)) click 1 sleep 0.2 mousemove $((ox + 404)) $((oy + 252)) click 1
+  box=
+  poll eval 'box=$(window_of "^Orvel Calculator$"); [ -n "$box" ]' || fail "no message box told of the failed save"
+  grep -q "The settings could not be saved in .*OrvelCalc.ini (No space left on device)" "$work/program.err" ||
+    fail "standard error does not tell of the failed save"
+  grep -qs $'^AlwaysOnTop=1\r$' "$home/OrvelCalc.ini" && fail "the save went through the full disk"
+  poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
+  xdotool key Return
+  poll eval '[ -z "$(window_of "^Orvel Calculator$")" ]' || fail "the message box did not close"
+  rm "$work/disk-full"
+}
+
 step="full disk on Apply"
 rm -f "$home"/*.ini "$home"/*.txt
 start_and_settle LD_PRELOAD="$fault" SAVE_FAULT_NAME=OrvelCalc.ini SAVE_FAULT_WHILE="$work/disk-full"
-# The options window (Ctrl+O), General page: the box "Always on Top" at 40, 80 (20 high),
-# Apply at 368, 240 (73 by 25), from the window's corner.
-xdotool key ctrl+o
-options=
-poll eval 'options=$(window_of "^Options$"); [ -n "$options" ] && holds_keyboard "$options"' ||
-  fail "the options window did not open with the keyboard"
-settled "$options" || fail "the options window did not settle"
-read -r ox oy _ _ < <(geometry "$options")
-touch "$work/disk-full"
-xdotool mousemove $((ox + 50)) $((oy + 90)) click 1 sleep 0.2 mousemove $((ox + 404)) $((oy + 252)) click 1
-box=
-poll eval 'box=$(window_of "^Orvel Calculator$"); [ -n "$box" ]' || fail "no message box told of the failed save"
-grep -q "The settings could not be saved in .*OrvelCalc.ini (No space left on device)" "$work/program.err" ||
-  fail "standard error does not tell of the failed save"
-grep -qs $'^AlwaysOnTop=1\r$' "$home/OrvelCalc.ini" && fail "the save went through the full disk"
-poll eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]' || fail "the message box is not the active window"
-xdotool key Return
-poll eval '[ -z "$(window_of "^Orvel Calculator$")" ]' || fail "the message box did not close"
-rm "$work/disk-full"
+open_options_and_fail_apply
 # The session ends with the options window still open: the change is written at the exit.
 viewable "$options" || fail "the options window closed"
 end_program
 grep -q $'^AlwaysOnTop=1\r$' "$home/OrvelCalc.ini" || fail "the applied change was lost: $(cat "$home/OrvelCalc.ini")"
+mark
+
+step="failed Apply, then OK"
+rm -f "$home"/*.ini "$home"/*.txt
+start_and_settle LD_PRELOAD="$fault" SAVE_FAULT_NAME=OrvelCalc.ini SAVE_FAULT_WHILE="$work/disk-full"
+open_options_and_fail_apply
+# The disk took the save again: OK saves, and closes the window without a word (a box
+# would hold the window open).
+xdotool mousemove $((ox + 244)) $((oy + 252)) click 1
+poll eval '[ -z "$(window_of "^Options$")" ] || [ -n "$(window_of "^Orvel Calculator$")" ]' ||
+  fail "the options window did not close on OK"
+[ -z "$(window_of "^Orvel Calculator$")" ] || fail "a second box told of the save OK made: $(cat "$work/program.err")"
+grep -q $'^AlwaysOnTop=1\r$' "$home/OrvelCalc.ini" || fail "OK did not save the change: $(cat "$home/OrvelCalc.ini")"
+[ "$(grep -c "could not be saved" "$work/program.err")" = 1 ] ||
+  fail "standard error does not tell of the failure once: $(cat "$work/program.err")"
+end_program
 mark
 
 step="full disk at the end of the session"

@@ -9,8 +9,9 @@
 # with every core busy.
 # With FAULT_LIBRARY (save_fault.c), a disk that does not answer at the end of the session
 # (every flush held up 5 s): SIGTERM and then SIGHUP end the program within about 3 s of
-# the signals, by the later one, with the settings and the log line, whose flushes were
-# held up, in place and the Temp folder removed.
+# the signals, by the later one, with the Temp folder removed; the settings and the log
+# line, whose flushes were held up, land afterwards (the program's flushing process puts
+# them in place once their flushes return).
 # Usage: x11_session_end.sh PROGRAM [FAULT_LIBRARY]. Exit 77 (skipped) where a tool it
 # needs is missing.
 set -uo pipefail
@@ -149,10 +150,11 @@ if [ -n "$fault" ]; then
     fail "the program ended with status $status after $took ms, not by SIGHUP or SIGTERM"
   [ "$took" -le $((stalled_bound * 1000)) ] ||
     fail "the program ended $took ms after the signals"
-  grep -q '^DigitGrouping=' "$home/OrvelCalc.ini" || fail "the settings were not saved"
-  [ "$(tail -c 6 "$home/log.txt" 2>/dev/null)" = "7+8=15" ] ||
-    fail "the log line is not in log.txt: $(cat "$home/log.txt" 2>/dev/null)"
   [ -e "$home/Temp" ] && fail "the Temp folder was left behind"
+  # A few flushes of 5 s each, one after the other.
+  poll_limit=40
+  poll eval 'grep -q "^DigitGrouping=" "$home/OrvelCalc.ini" && [ "$(tail -c 6 "$home/log.txt" 2>/dev/null)" = "7+8=15" ]' ||
+    fail "the settings and the log line did not land: $(cat "$home/log.txt" 2>/dev/null)"
   echo "ok: $case (ended $took ms after the signals, load $(load))"
 fi
 echo "PASS"
