@@ -321,8 +321,10 @@ void convertMouse(const RawInput& in) {
     checkLeave(0, false, in);
     // Over the desktop: the desktop's own pointer.
     if (!in.elsewhere) SetCursor(LoadCursor(0, IDC_ARROW));
-    // A press outside every window of the program goes to another program.
-    if (press && !callDesktopMouseHandler(base, pt)) SetOtherProgramForeground(true);
+    // A press outside every window of the program goes to another program, unless the
+    // program injected it over a desktop that is another's, where it reaches nothing.
+    if (press && !callDesktopMouseHandler(base, pt) && !(in.injected && s.desktopIsOthers))
+      SetOtherProgramForeground(true);
     if (!press) callDesktopMouseHandler(base, pt);
     return;
   }
@@ -738,6 +740,11 @@ void SetDesktopMouseHandler(DesktopMouseHandler handler, void* context) {
   ensureInit();
   wm().desktopMouse = handler;
   wm().desktopMouseContext = context;
+}
+
+void SetDesktopIsOthers(bool others) {
+  ensureInit();
+  wm().desktopIsOthers = others;
 }
 
 namespace detail {

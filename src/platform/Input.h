@@ -55,6 +55,12 @@ HWND GetCapture();
 // a press there hands the foreground to "another program".
 using DesktopMouseHandler = bool (*)(UINT message, POINT screenPt, void* context);
 void SetDesktopMouseHandler(DesktopMouseHandler handler, void* context);
+// Whether the desktop around the program's windows is another program's (a real X
+// desktop) rather than one the presenter draws itself (the default). Injected input never
+// leaves the program: a press it injects over another's desktop (an open menu handing on
+// the press that closed it) reaches no other program there, so it does not give the
+// foreground away; the presenter follows the desktop's focus instead.
+void SetDesktopIsOthers(bool others);
 
 // ---- Mouse-leave tracking ---------------------------------------------------------------
 struct TRACKMOUSEEVENT {

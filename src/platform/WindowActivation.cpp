@@ -56,6 +56,14 @@ bool mayTakeForeground() {
   return s.ownInputSeq > s.otherInputSeq;
 }
 
+HWND focusToGiveBack(HWND hwnd) {
+  const Wnd* w = getWnd(hwnd);
+  const Wnd* f = w ? getWnd(w->lastFocus) : nullptr;
+  if (f && isDescendant(hwnd, f->self) && IsWindowVisible(f->self) && !(f->style & WS_DISABLED))
+    return f->self;
+  return hwnd;
+}
+
 void focusLost(HWND goingAway) {
   WmState& s = wm();
   if (!s.focus || !isDescendant(goingAway, s.focus)) return;
@@ -222,6 +230,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (enable && wasDisabled) {
     w->style &= ~WS_DISABLED;
     SendMessage(hwnd, WM_ENABLE, TRUE, 0);
+    // Disabled while it was the active window, the window lost the focus (below) and kept
+    // the activation: keys then reach it only as system keys, which make no characters. A
+    // window disabled for a moment (while its menu is open) and enabled again while it is
+    // still active and nothing else took the focus takes it back, as its activation gives
+    // it.
+    if (s.active == hwnd && !s.focus && !s.otherProgramForeground && IsWindow(hwnd) &&
+        !IsIconic(hwnd))
+      setFocusInternal(focusToGiveBack(hwnd));
   } else if (!enable && !wasDisabled) {
     SendMessage(hwnd, WM_CANCELMODE, 0, 0);
     if (s.focus == hwnd) setFocusInternal(0);

@@ -72,14 +72,8 @@ LRESULT hitTest(const Wnd& w, LPARAM lParam) {
 }
 
 // An activated window gives the focus back to its control that had it last, else takes it.
-LRESULT activate(HWND hwnd, const Wnd& w, WPARAM wParam) {
-  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-    HWND target = hwnd;
-    Wnd* f = getWnd(w.lastFocus);
-    if (f && isDescendant(hwnd, f->self) && IsWindowVisible(f->self) && !(f->style & WS_DISABLED))
-      target = f->self;
-    SetFocus(target);
-  }
+LRESULT activate(HWND hwnd, WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(focusToGiveBack(hwnd));
   return 0;
 }
 
@@ -211,7 +205,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       return TRUE;
     case WM_ACTIVATE:
-      return activate(hwnd, *w, wParam);
+      return activate(hwnd, wParam);
     case WM_MOUSEACTIVATE:
       return mouseActivate(*w, wParam, lParam);
     case WM_SETCURSOR:

@@ -261,6 +261,7 @@ struct WmState {
   bool altUsedInCombination = false;
   DesktopMouseHandler desktopMouse = nullptr;
   void* desktopMouseContext = nullptr;
+  bool desktopIsOthers = false;  // see SetDesktopIsOthers
 
   // Hooks, hot keys, atoms.
   std::vector<HookRec> hooks;  // installation order; called last first
@@ -320,6 +321,9 @@ bool mayTakeForeground();
 void activateWindow(HWND hwnd, WORD how, bool hiddenAllowed = false);
 void activateOtherWindow(HWND leaving);
 void focusLost(HWND goingAway);
+// The window that gets the focus when top-level window HWND takes it back: its control that
+// had it last, while that is still inside it, shown and enabled, else HWND itself.
+HWND focusToGiveBack(HWND hwnd);
 // Z-order internals.
 void zInsert(HWND hwnd, HWND insertAfter, bool moveOwned);
 void bringToTopForActivation(HWND hwnd);

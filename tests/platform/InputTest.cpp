@@ -498,5 +498,31 @@ TEST_F(Input, InjectedMouseEventsAndCursorPosition) {
   EXPECT_EQ(p, (POINT{640, 799}));
 }
 
+// A press outside every window of the program hands the foreground to another program;
+// one the program injects itself (an open menu handing on the press that closed it) does
+// so only on a desktop the presenter draws itself: on another's (a real X desktop)
+// injected input reaches no other program, and the foreground stays as it is.
+TEST_F(Input, InjectedPressOutsideTheWindowsOnAnothersDesktop) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  for (bool others : {false, true}) {
+    SetDesktopIsOthers(others);
+    SetActiveWindow(w);
+    ASSERT_EQ(GetActiveWindow(), w);
+    SetCursorPos(400, 300);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    headless::Pump();
+    EXPECT_EQ(IsOtherProgramForeground(), !others) << "injected, the desktop another's: " << others;
+    // The person's own press there goes to another program either way.
+    SetOtherProgramForeground(false);
+    SetActiveWindow(w);
+    headless::Click(400, 300, VK_LBUTTON);
+    headless::Pump();
+    EXPECT_TRUE(IsOtherProgramForeground())
+        << "a press of the person's, the desktop another's: " << others;
+    SetOtherProgramForeground(false);
+  }
+  SetDesktopIsOthers(false);
+}
+
 }  // namespace
 }  // namespace win::test

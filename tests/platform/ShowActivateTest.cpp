@@ -355,10 +355,42 @@ TEST_F(ShowActivate, EnableSendsWmEnableOnlyOnARealChange) {
   expectLog({a}, {M(0, WM_CANCELMODE), MW(0, WM_KILLFOCUS, 0), MW(0, WM_ENABLE, FALSE)}, "disable");
   log().clear();
   EXPECT_TRUE(EnableWindow(a, FALSE)) << "was disabled";
+  EXPECT_EQ(GetFocus(), HWND(0)) << "a disabled window holds no focus";
   EXPECT_TRUE(EnableWindow(a, TRUE));
-  expectLog({a}, {MW(0, WM_ENABLE, TRUE)}, "enable");
+  // Still the active window with no focus anywhere: it takes the focus back.
+  expectLog({a}, {MW(0, WM_ENABLE, TRUE), MW(0, WM_SETFOCUS, 0)}, "enable");
+  log().clear();
   EXPECT_FALSE(EnableWindow(a, TRUE));
+  expectLog({a}, {}, "enabled again");
   EXPECT_EQ(GetActiveWindow(), a) << "disabling does not deactivate";
+  EXPECT_EQ(GetFocus(), a);
+}
+
+// A window disabled for a moment while it is active (its menu open) has the focus back
+// once enabled, where it was: keys without a focus would reach it only as system keys,
+// which make no characters. Enabled while another window is active, or after the focus
+// went elsewhere meanwhile, it takes nothing.
+TEST_F(ShowActivate, EnabledAgainWhileActiveTakesItsFocusBack) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND field = child(a, 10, 10, 20, 20);
+  HWND b = top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetActiveWindow(a);
+  SetFocus(field);
+  EnableWindow(a, FALSE);
+  EnableWindow(a, TRUE);
+  EXPECT_EQ(GetFocus(), field) << "the control that had the focus";
+
+  SetFocus(a);
+  EnableWindow(a, FALSE);
+  SetActiveWindow(b);
+  EnableWindow(a, TRUE);
+  EXPECT_EQ(GetFocus(), b) << "enabled while another window is active";
+
+  SetActiveWindow(a);
+  EnableWindow(a, FALSE);
+  SetOtherProgramForeground(true);
+  EnableWindow(a, TRUE);
+  EXPECT_EQ(GetFocus(), HWND(0)) << "enabled while another program is in front";
 }
 
 TEST_F(ShowActivate, ClickActivatesWithMouseActivateBeforeTheButtonMessage) {

@@ -32,17 +32,7 @@ fail() { fail_on_desktop "$presenter, $part, $step" "$*" "input=$work/input.log:
 fresh_desktop bare 1280x1024x24
 # Logging on: the log shows what each key did.
 printf '[Log]\r\nEnabled=1\r\n' >"$work/home/OrvelCalc.ini"
-if [ "$presenter" = sdl ]; then
-  start_program ORVELCALC_PRESENTER=sdl
-  main=
-  poll_limit=$start_limit
-  poll eval 'main=$(named "^Orvel Calculator"); [ -n "$main" ] && viewable "$main" && sdl_started "$shot"' ||
-    fail "the program did not start"
-  poll_limit=$wait_limit
-  poll holds_keyboard "$main" || fail "the program's window did not take the keyboard"
-else
-  start_program_settled
-fi
+start_program_on "$presenter"
 
 # ---- The display, read back ----------------------------------------------------------------
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }

@@ -26,22 +26,7 @@ shot="$work/frame.png"
 step=start
 fail() { fail_on_desktop "$step" "$*" "taskbar=$work/tint2.log:5"; }
 
-# The taskbar along the bottom edge: entries of at most 200 pixels from its left end, in
-# the order the windows came.
-cat >"$work/tint2rc" <<EOF
-panel_items = T
-panel_size = 100% $panel_h
-panel_position = bottom center horizontal
-panel_layer = top
-strut_policy = follow_size
-taskbar_mode = single_desktop
-task_maximum_size = 200 $panel_h
-mouse_left = toggle_iconify
-EOF
-HOME="$work" tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
-pids+=($!)
-poll eval 'panel=$(xdotool search --class tint2 2>/dev/null | head -1); [ -n "$panel" ] && viewable "$panel"' ||
-  fail "tint2 did not show"
+start_tint2 "$panel_h"
 # The xterm comes first, so its entry is the taskbar's first.
 start_xterm
 entry=(100 "$((screen_h - panel_h / 2))")

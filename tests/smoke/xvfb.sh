@@ -211,6 +211,27 @@ start_xterm() {
   poll eval 'xterm=$(named "^the other program$"); [ -n "$xterm" ] && viewable "$xterm"' ||
     fail "xterm did not show"
 }
+# Starts tint2, a taskbar along the bottom edge HEIGHT pixels high (its log in
+# $work/tint2.log), and waits until it shows: entries of at most 200 pixels from its left
+# end, in the order the windows came.
+start_tint2() {
+  local height=$1 panel
+  need tint2
+  cat >"$work/tint2rc" <<EOF
+panel_items = T
+panel_size = 100% $height
+panel_position = bottom center horizontal
+panel_layer = top
+strut_policy = follow_size
+taskbar_mode = single_desktop
+task_maximum_size = 200 $height
+mouse_left = toggle_iconify
+EOF
+  HOME="$work" tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+  pids+=($!)
+  poll eval 'panel=$(xdotool search --class tint2 2>/dev/null | head -1); [ -n "$panel" ] && viewable "$panel"' ||
+    fail "tint2 did not show"
+}
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 mark() { echo "ok: ${step:-start} (${SECONDS} s)"; }
@@ -301,6 +322,22 @@ start_program_settled() {
   poll_limit=$wait_limit
   settled "$main" || fail "the main window did not settle"
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
+}
+# Starts the caller's `program` on PRESENTER (x11: start_program_settled; sdl: its one
+# window, until the start is over there and the window has the keyboard). Sets prog and
+# main (on sdl the presenter's window).
+start_program_on() {
+  if [ "$1" != sdl ]; then
+    start_program_settled
+    return
+  fi
+  start_program ORVELCALC_PRESENTER=sdl
+  main=
+  poll_limit=$start_limit
+  poll eval 'main=$(named "^Orvel Calculator"); [ -n "$main" ] && viewable "$main" && sdl_started "$shot"' ||
+    fail "the program did not start"
+  poll_limit=$wait_limit
+  poll holds_keyboard "$main" || fail "the program's window did not take the keyboard"
 }
 # Starts the caller's `program` on the program folder $work/home, with its frame shot
 # `shot`, its input log $work/input.log and its standard error in $work/program.err; the

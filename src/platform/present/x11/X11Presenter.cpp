@@ -267,6 +267,7 @@ bool Presenter::open(const Options& options, std::string& error) {
 void Presenter::detach() {
   SetHotKeyClaimer(HotKeyClaimer{});
   SetDesktopBackdrop(nullptr, nullptr);
+  SetDesktopIsOthers(false);
   SetDesktopChangesTold(true);
   SetClipboardObserver(nullptr, nullptr);
   SetDesktopClipboardReader(nullptr, nullptr);
@@ -315,6 +316,10 @@ void Presenter::resync() {
   unsigned delay = 0, interval = 0;
   if (XkbGetAutoRepeatRate(c_.dpy, XkbUseCoreKbd, &delay, &interval)) SetKeyboardDelay(int(delay));
   SetDesktopBackdrop(desktopBackdrop, nullptr);
+  // The desktop is the X server's: a press the program hands on outside its windows (an
+  // open menu's grab took the real one) reaches no other program, and whether the
+  // program stays in front is the server's focus, looked at when the grab ends.
+  SetDesktopIsOthers(true);
   // Without the server's change reports the desktop changes untold: what watches it
   // looks on its interval.
   SetDesktopChangesTold(desktop_.tracksChanges());
@@ -584,6 +589,10 @@ void Presenter::dispatch(XEvent& e) {
   if (HWND hwnd = mirror_.hwndOf(e.xany.window)) {
     if (mirror_.handleEvent(e)) return;
     input(e, hwnd);
+  } else if (e.type == KeyPress || e.type == KeyRelease) {
+    // Keys come only to the program's own windows: this one went (its key was on its way
+    // as it closed), and its keys are the person's, for the window that has the focus now.
+    key(e.xkey, false);
   }
 }
 

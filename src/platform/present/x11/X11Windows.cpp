@@ -595,6 +595,7 @@ void WindowMirror::destroy(Mirror& m) {
   if (m.content && live) XFreePixmap(c_.dpy, m.content);
   if (m.xid) {
     if (grabbed_ == m.xid) releaseGrabs();
+    if (live) handFocusOn(m);
     if (live && m.mapped) repaintAround(m.sent, managedFrame(m));
     if (live && !veilBeforeDestroy(m)) XDestroyWindow(c_.dpy, m.xid);
     byXid_.erase(m.xid);
@@ -762,6 +763,7 @@ void WindowMirror::updateMapping(Mirror& m, bool hasPicture) {
 
 void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   constexpr uint64_t kWithdrawWaitMs = 500;
+  handFocusOn(m);
   repaintAround(m.sent, managed ? managedFrame(m) : 0);
   if (managed) {
     XWithdrawWindow(c_.dpy, m.xid, c_.screen);
@@ -774,6 +776,23 @@ void WindowMirror::unmapWindow(Mirror& m, bool managed) {
   stackingDirty_ = true;
   // A focus asked for the window can no longer come: focus changes are the desktop's again.
   if (focusAsked_ == m.xid) focusAsked_ = 0;
+}
+
+void WindowMirror::handFocusOn(const Mirror& m) {
+  if (!m.viewable || !m.acceptsFocus || !c_.live()) return;
+  const HWND active = wm().otherProgramForeground ? 0 : wm().active;
+  auto it = active && active != m.hwnd ? mirrors_.find(active) : mirrors_.end();
+  if (it == mirrors_.end()) return;
+  const Mirror& next = *it->second;
+  if (!next.mapped || !next.viewable || next.wantIconic || !next.acceptsFocus) return;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c_.dpy, &focus, &revert);
+  if (focus != m.xid) return;
+  // Asked of the server, which moves the focus at once (the window manager follows it): a
+  // request to the window manager would leave the keyboard with the going window until
+  // the window manager has taken it in.
+  XSetInputFocus(c_.dpy, next.xid, RevertToParent, CurrentTime);
 }
 
 namespace {
@@ -1497,37 +1516,52 @@ void WindowMirror::syncCapture() {
   }
   captureWaiting_ = false;
   if (want == grabbed_) return;
-  if (grabbed_) {
-    const bool keyboardWasGrabbed = keyboardGrabbed_;
-    releaseGrabs();
-    if (!c_.live()) return;
-    // Free for other programs by the time the release returns.
-    XSync(c_.dpy, False);
-    if (keyboardWasGrabbed) {
-      // The grab's end reaches only the windows that took part in it: where the focus
-      // went back to is asked here.
-      Window focus = 0;
-      int revert = 0;
-      XGetInputFocus(c_.dpy, &focus, &revert);
-      if (!windowOfFocus(focus) && focus != c_.leader && !IsOtherProgramForeground())
-        SetOtherProgramForeground(true);
-    }
-  }
   if (!want) {
+    if (grabbed_) letGoOfGrabs(true);
     captureWaiting_ = capture != 0;
     return;
   }
+  // A grab of the program's replaces the one it holds at once: the capture passes from one
+  // of its windows to another (an open menu's bar to its popup as the pointer leaves the
+  // bar) with no moment in between in which a press would go past the program to the
+  // window under the pointer.
   unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                   LeaveWindowMask;
   if (XGrabPointer(c_.dpy, want, False, mask, GrabModeAsync, GrabModeAsync, None, None,
-                   CurrentTime) == GrabSuccess)
-    grabbed_ = want;
-  else
+                   CurrentTime) != GrabSuccess) {
+    if (grabbed_) letGoOfGrabs(true);
     captureWaiting_ = true;  // the window manager holds the pointer a moment: again later
-  if (grabbed_ && menu)
+    return;
+  }
+  grabbed_ = want;
+  if (menu)
     keyboardGrabbed_ =
         XGrabKeyboard(c_.dpy, want, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
         GrabSuccess;
+  else if (keyboardGrabbed_)
+    letGoOfGrabs(false);
+}
+
+void WindowMirror::letGoOfGrabs(bool pointerToo) {
+  const bool keyboardWasGrabbed = keyboardGrabbed_;
+  if (pointerToo) {
+    releaseGrabs();
+  } else {
+    XUngrabKeyboard(c_.dpy, CurrentTime);
+    keyboardGrabbed_ = false;
+  }
+  if (!c_.live()) return;
+  // Free for other programs by the time the release returns.
+  XSync(c_.dpy, False);
+  if (keyboardWasGrabbed) {
+    // The grab's end reaches only the windows that took part in it: where the focus
+    // went back to is asked here.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(c_.dpy, &focus, &revert);
+    if (!windowOfFocus(focus) && focus != c_.leader && !IsOtherProgramForeground())
+      SetOtherProgramForeground(true);
+  }
 }
 
 void WindowMirror::sync() {

@@ -162,6 +162,12 @@ class WindowMirror {
   // (or, soon after its withdrawal, left to wait); a mapped window's minimised state handed
   // to the desktop.
   void unmapWindow(Mirror& m, bool managed);
+  // Before window m leaves the screen (unmapped, withdrawn or destroyed) while it holds the
+  // keyboard's focus, the focus goes to the program's active window, at once and while m
+  // still stands: let go of by m, the focus would fall back to the root or to the window
+  // under the pointer until the window manager gives it to the next window, and keys
+  // typed in between would reach no window of the program.
+  void handFocusOn(const Mirror& m);
   void mapWindow(Mirror& m, bool topmost, bool minimized, bool managed);
   void followMinimized(Mirror& m, bool minimized, bool managed);
   // Whether a window the desktop does not manage (a glow around its owner) waits to be
@@ -240,6 +246,10 @@ class WindowMirror {
   void syncCapture();
   // Lets go of the pointer and, where an open menu held it, the keyboard.
   void releaseGrabs();
+  // Lets go of the keyboard an open menu held and, with pointerToo, of the pointer, and
+  // waits until other programs may take them; the program then follows where the
+  // keyboard's focus went back to.
+  void letGoOfGrabs(bool pointerToo);
   void setState(Mirror& m, Atom state, bool on);
   Window topOf(Mirror& m);
   void configured(Mirror& m, const XConfigureEvent& e);
