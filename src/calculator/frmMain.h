@@ -47,6 +47,7 @@
 #include "controls/buttons/cAlphaButtonSB.h"
 #include "controls/menus/cAlphaGroupBox.h"
 #include "controls/menus/ucAlphaMenuBar.h"
+#include "frame/MessageBoxRequest.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/App.h"
@@ -59,22 +60,9 @@ namespace mLogFile {
 struct TempWrite;
 }
 
-// One question put to the user through the window's message box.
 namespace mSkinUnpacker {
 struct RefusalReason;
 }
-
-struct MessageBoxRequest {
-  std::string prompt;
-  int style = 0;          // 16, 32, 48 (warning) or 64: the icon
-  int buttons = 0;        // 0 OK, 3 Yes/No/Cancel, 4 Yes/No
-  int defaultButton = 0;  // 0 the first button, 256 the second, 512 the third
-  bool customSounds = false;
-};
-
-// Message-box results.
-inline constexpr int kMsgResultYes = 6;
-inline constexpr int kMsgResultNo = 7;
 
 class frmMain : public vb::Form {
  public:
@@ -199,7 +187,10 @@ class frmMain : public vb::Form {
   // The display control; every change of `view`'s display fields reaches it.
   cAlphaDisplay cAlphaDisplay1{*this, "cAlphaDisplay1"};
 
-  vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
+  // How long a message stays on the display (after CLR, a refused paste); a copy's
+  // message stays a shorter while.
+  static constexpr int kDisplayMessageMs = 500;
+  vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", kDisplayMessageMs, false};
   vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
   // ---- The main keypad (calculator/frmMainKeypad.cpp) --------------------------------
@@ -496,7 +487,6 @@ class frmMain : public vb::Form {
  public:
   // The window's caption (English only): the tray icon's tip with the program's version.
   static std::string WindowCaption();
-  static constexpr std::string_view kTrayTip = "Orvel Calculator";
   // The built-in skin's names once it serves.
   static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
   static constexpr std::string_view kBuiltinSubStyleName = "Skin";

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Product.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -139,7 +140,8 @@ std::chrono::nanoseconds processorTime(const std::optional<clockid_t>& clock) {
 void tellUnflushed(const char* target) {
   char line[PATH_MAX + 160];
   const int n = std::snprintf(line, sizeof line,
-                              "Orvel Calculator: %s is saved, but the disk did not finish a "
+                              ORVEL_PRODUCT_NAME
+                              ": %s is saved, but the disk did not finish a "
                               "flush of it: its new contents may not be on the disk yet.\n",
                               target);
   if (n <= 0) return;

@@ -19,8 +19,10 @@
 #include <memory>
 #include <utility>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "runtime/App.h"
 #include "runtime/Form.h"
@@ -30,11 +32,6 @@
 #include "shell/mLogFile.h"
 
 namespace {
-
-// Message-box style and buttons of the log's messages.
-constexpr int kStyleExclamation = 48;
-constexpr int kButtonsOK = 0;
-constexpr int kButtonsYesNo = 4;
 
 std::string Joined(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -141,7 +138,7 @@ void frmMain::LoadLogFile() {
   auto ask = [this, &reason](std::string_view key, int buttons) {
     MessageBoxRequest request;
     request.prompt = WithReason(mLanguage::UiText("Calculator", key), reason);
-    request.style = kStyleExclamation;
+    request.style = win::MB_ICONEXCLAMATION;
     request.buttons = buttons;
     request.customSounds = true;
     return ShowMessageBox ? ShowMessageBox(request) : 0;
@@ -155,7 +152,7 @@ void frmMain::LoadLogFile() {
     }
     if (!win::PathFileExists(path)) {
       reason = LogFileReason(path, error ? error : ENOENT);
-      ask("Msg4", kButtonsOK);
+      ask("Msg4", win::MB_OK);
       return;
     }
     std::string bytes;
@@ -168,7 +165,7 @@ void frmMain::LoadLogFile() {
       if (!LogText().empty()) return;
     }
     reason = LogFileReason(path, error);
-    if (ask("Msg3", kButtonsYesNo) != kMsgResultYes) {
+    if (ask("Msg3", win::MB_YESNO) != kMsgResultYes) {
       m_LogLoadAbandoned = true;
       return;
     }
@@ -260,13 +257,14 @@ bool frmMain::LogSaveFailed(int error, const mLogFile::TempWrite& temp) {
            std::string(mLogFile::kUnsavedLogPrefix) + "<date>.txt\".";
   else
     what = "the lines of this session are lost.";
-  std::fprintf(stderr, "Orvel Calculator: the calculation log could not be saved in %s (%s): %s\n",
+  std::fprintf(stderr,
+               ORVEL_PRODUCT_NAME ": the calculation log could not be saved in %s (%s): %s\n",
                logPath.c_str(), std::strerror(error), what.c_str());
   if (m_SessionEnds) return false;
   MessageBoxRequest request;
   request.prompt = mLanguage::UiText("Calculator", "Msg5");
-  request.style = kStyleExclamation;
-  request.buttons = kButtonsOK;
+  request.style = win::MB_ICONEXCLAMATION;
+  request.buttons = win::MB_OK;
   request.customSounds = true;
   if (ShowMessageBox) ShowMessageBox(request);
   return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
 #include "calculator/frmClipboardViewer.h"
 #include "calculator/frmMain.h"
 #include "calculator/frmScientific.h"
@@ -25,9 +26,13 @@
 #include "services/mSkinModuleServices.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/DesktopOpener.h"
+#include "shell/frmAbout.h"
 #include "shell/frmLog.h"
+#include "shell/frmOptions.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
+#include "tools/ToolWindow.h"
+#include "tools/frmConverter.h"
 
 namespace {
 
@@ -131,19 +136,6 @@ static_assert(kLogItems[frmMain::kLogTextEditor].key == "OpenInNotepad");
 static_assert(kTrayItems[frmMain::kTrayOnTop].key == "AlwaysOnTop");
 static_assert(kTrayItems[frmMain::kTrayExit].key == "Exit");
 
-// The tool windows of the Tools menu by position, with their open flags.
-struct ToolItem {
-  std::string_view formName;
-  bool frmMain::*showed;
-};
-constexpr ToolItem kToolItems[] = {
-    {"frmEquationSolver", &frmMain::IsFormEqSolverShowed},
-    {"frmArthMean", &frmMain::IsFormArthMeanShowed},
-    {"frmExprCalc", &frmMain::IsFormExprCalcShowed},
-    {"frmRomanNumConv", &frmMain::IsFormRomNumConvShowed},
-    {"frmGraph", &frmMain::IsFormGraphShowed},
-};
-
 constexpr std::string_view kLogForm = frmLog::kFormName;
 constexpr std::string_view kScientificForm = frmScientific::kFormName;
 
@@ -178,16 +170,12 @@ constexpr KeyHint kKeyHints[] = {
     {&frmMain::cmd_ButtonRaiseToThePower, "BtnPowerTip"},
 };
 
-vb::Object* SkinnerOf(std::string_view formName) {
-  return vb::FindObject(std::string(formName) + ".ucAlphaSkinner1");
-}
-
 }  // namespace
 
 void frmMain::SetAlwaysOnTop(bool onTop) {
   m_AlwaysOnTop = onTop;
   CheckTrayMenuAlwaysOnTop(onTop);
-  if (vb::Object* skinner = SkinnerOf(kFormName)) skinner->SetWindowOnTop(onTop);
+  if (vb::Object* skinner = vb::Forms::SkinnerOf(kFormName)) skinner->SetWindowOnTop(onTop);
 }
 
 // ---- Building ------------------------------------------------------------------------------
@@ -307,12 +295,12 @@ void frmMain::EditCommand(int32_t item) {
   if (!m_Error.empty()) return mSkinModule::PlayInterfaceSound("Ding");
   // The open converter is neither focused nor opened again.
   if (IsFormConverterShowed) return;
-  OpenToolWindow("frmConverter", &frmMain::IsFormConverterShowed);
+  OpenToolWindow(frmConverter::kFormName, &frmMain::IsFormConverterShowed);
 }
 
 void frmMain::ToggleSatellite(std::string_view formName, int16_t viewItem, int16_t trayItem) {
   if (!bSatellitesReady) return;
-  vb::Object* skinner = SkinnerOf(formName);
+  vb::Object* skinner = vb::Forms::SkinnerOf(formName);
   if (!skinner) return;
   const bool hidden = skinner->IsWindowHidden().value_or(true);
   ucAlphaMenuBar1.CheckMenuItem(kMenuView, viewItem, hidden);
@@ -358,10 +346,10 @@ void frmMain::ViewCommand(int32_t item) {
 }
 
 void frmMain::ToolsCommand(int32_t item) {
-  if (item == kToolsOptions) return ShowModalWindow("frmOptions");
-  if (item < 0 || item >= static_cast<int32_t>(std::size(kToolItems))) return;
-  const ToolItem& tool = kToolItems[item];
-  OpenToolWindow(tool.formName, tool.showed);
+  if (item == kToolsOptions) return ShowModalWindow(frmOptions::kFormName);
+  if (item < kToolsSolver || item > kToolsGrapher) return;
+  const ToolWindow::Tool& tool = ToolWindow::Tools()[item];
+  OpenToolWindow(tool.formName, tool.openFlag);
 }
 
 bool frmMain::OpenToolWindow(std::string_view formName, bool frmMain::*showedFlag) {
@@ -375,7 +363,7 @@ bool frmMain::OpenToolWindow(std::string_view formName, bool frmMain::*showedFla
     if (!tool || !tool->Load()) return false;
   }
   this->*showedFlag = true;
-  if (vb::Object* skinner = SkinnerOf(formName))
+  if (vb::Object* skinner = vb::Forms::SkinnerOf(formName))
     skinner->ShowWindow(vb::vbModeless, this, false);
   else
     tool->Show(vb::vbModeless, this);
@@ -388,7 +376,7 @@ void frmMain::ShowModalWindow(std::string_view formName) {
     form = vb::FormClasses::New(formName);
     if (!form || !form->Load()) return;
   }
-  if (vb::Object* skinner = SkinnerOf(formName))
+  if (vb::Object* skinner = vb::Forms::SkinnerOf(formName))
     skinner->ShowWindow(vb::vbModal, this, false);
   else
     form->Show(vb::vbModal, this);
@@ -400,7 +388,7 @@ void frmMain::OpenHomePage() {
 
 std::string frmMain::HelpText() {
   // The same words as the usage of --help.
-  return "Help for Orvel Calculator is its manual page. In a terminal, type:\r\n\r\n" +
+  return "Help for " ORVEL_PRODUCT_NAME " is its manual page. In a terminal, type:\r\n\r\n" +
          CommandLineOptions::ManualPageCommand() + "\r\n\r\nThe menus show the shortcut keys.";
 }
 
@@ -412,7 +400,7 @@ void frmMain::HelpCommand(int32_t item) {
   } else if (item == kHelpHomePage) {
     OpenHomePage();
   } else if (item == kHelpAbout) {
-    ShowModalWindow("frmAbout");
+    ShowModalWindow(frmAbout::kFormName);
   }
 }
 
@@ -454,7 +442,7 @@ void frmMain::TrayCommand(int32_t item) {
     case kTrayShowHide:
       return ucAlphaSkinner1_SystemButtonMinimizeToTrayClick();
     case kTrayAbout:
-      if (IsNormalState()) ShowModalWindow("frmAbout");
+      if (IsNormalState()) ShowModalWindow(frmAbout::kFormName);
       return;
     case kTrayWebSite:
       return OpenHomePage();
@@ -473,7 +461,7 @@ void frmMain::TrayCommand(int32_t item) {
       if (IsNormalState()) ToolsCommand(kToolsOptions);
       return;
     case kTrayExit:
-      if (vb::Object* skinner = SkinnerOf(kFormName))
+      if (vb::Object* skinner = vb::Forms::SkinnerOf(kFormName))
         skinner->UnloadProc(true);
       else
         Unload();

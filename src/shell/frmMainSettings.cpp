@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
+#include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
+#include "services/mSkinModule.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
-#include "services/mSkinModule.h"
 
 namespace {
 
@@ -152,13 +154,12 @@ bool frmMain::TellUnsavedSettings(bool programEnds) {
 }
 
 void frmMain::TellSaveFailure(const std::string& text) {
-  std::fprintf(stderr, "Orvel Calculator: %s\n", text.c_str());
+  std::fprintf(stderr, ORVEL_PRODUCT_NAME ": %s\n", text.c_str());
   // At the end of the session nobody could answer.
   if (m_SessionEnds || win::SessionEndRequested() || !ShowMessageBox) return;
-  constexpr int kStyleExclamation = 48;
   MessageBoxRequest request;
   request.prompt = text;
-  request.style = kStyleExclamation;
+  request.style = win::MB_ICONEXCLAMATION;
   request.customSounds = true;
   ShowMessageBox(request);
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "calculator/frmScientific.h"
 #include "platform/Clock.h"
@@ -41,6 +42,7 @@
 #include "shell/PrivateSkinFolders.h"
 #include "shell/RegistryMod.h"
 #include "shell/frmLog.h"
+#include "shell/frmSpalsh.h"
 #include "shell/mBuiltinSkin.h"
 #include "shell/mHotkey.h"
 #include "shell/mINISettingsManage.h"
@@ -51,6 +53,7 @@
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
+#include "tools/ToolWindow.h"
 #include "tools/frmExprCalc.h"
 
 namespace fs = std::filesystem;
@@ -82,9 +85,9 @@ constexpr std::string_view kStartupErrorText =
     "An error has occurred when loading skin!\r\nApplication will be terminated.";
 
 // The name a settings file too large to read is kept under (then the date, ".txt").
-constexpr std::string_view kOversizedSettingsPrefix = "OrvelCalc.ini too large ";
+const std::string kOversizedSettingsPrefix = std::string(Product::kSettingsFile) + " too large ";
 // The name what is no file but has the settings file's name is kept under (then the date).
-constexpr std::string_view kNonFileSettingsPrefix = "OrvelCalc.ini not a file ";
+const std::string kNonFileSettingsPrefix = std::string(Product::kSettingsFile) + " not a file ";
 
 // The file written into a new Temp folder to learn whether it takes files (a folder can
 // often still be made on a full disk); removed at once.
@@ -102,38 +105,14 @@ constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
 // Resource cursors are numbered from this base plus 1..9.
 constexpr int kResourceCursorBase = 100;
 
-// The tool windows in the order the shut-down closes them, with their open flags.
-struct ToolWindow {
-  std::string_view formName;
-  bool frmMain::*showed;
-};
-constexpr ToolWindow kToolWindows[] = {
-    {"frmArthMean", &frmMain::IsFormArthMeanShowed},
-    {"frmConverter", &frmMain::IsFormConverterShowed},
-    {"frmExprCalc", &frmMain::IsFormExprCalcShowed},
-    {"frmGraph", &frmMain::IsFormGraphShowed},
-    {"frmEquationSolver", &frmMain::IsFormEqSolverShowed},
-    {"frmRomanNumConv", &frmMain::IsFormRomNumConvShowed},
-};
-
 constexpr std::string_view kLogForm = frmLog::kFormName;
 constexpr std::string_view kScientificForm = frmScientific::kFormName;
-constexpr std::string_view kSplashForm = "frmSpalsh";
+constexpr std::string_view kSplashForm = frmSpalsh::kFormName;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-vb::Object* SkinnerOf(std::string_view formName) {
-  return vb::FindObject(std::string(formName) + ".ucAlphaSkinner1");
-}
-
-std::string SkinsFolder() {
-  std::string folder = mSkinUnpacker::ProgramFolder();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + "Skins";
 }
 
 }  // namespace
@@ -220,7 +199,7 @@ void frmMain::Form_Load() {
   std::string skinName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SkinName");
   std::string subStyleName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SubStyleName");
   std::error_code ec;
-  fs::create_directory(SkinsFolder(), ec);
+  fs::create_directory(mSkinUnpacker::SkinsFolder(), ec);
   ClearTempFolder();
   ClearUnfinishedSaves();
   ChooseTempFolder();
@@ -295,7 +274,7 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::TellAtStart(const std::string& what, const std::string& outcome) {
-  std::fprintf(stderr, "Orvel Calculator: %s %s\n", what.c_str(), outcome.c_str());
+  std::fprintf(stderr, ORVEL_PRODUCT_NAME ": %s %s\n", what.c_str(), outcome.c_str());
   if (startupLinks.SystemMessageBox)
     startupLinks.SystemMessageBox(what + "\r\n" + outcome, vb::App::Title(),
                                   win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -401,9 +380,9 @@ bool frmMain::LeaveToRunningCopy() {
   // A copy that is stopped or hangs would leave every later start ending unseen: the
   // person who starts the program hears of it, and this start fails.
   const std::string text =
-      reply.pid > 0 ? "Orvel Calculator is already running (process " + std::to_string(reply.pid) +
-                          ") but does not answer."
-                    : std::string("Orvel Calculator is already running but does not answer.");
+      reply.pid > 0 ? ORVEL_PRODUCT_NAME " is already running (process " +
+                          std::to_string(reply.pid) + ") but does not answer."
+                    : std::string(ORVEL_PRODUCT_NAME " is already running but does not answer.");
   std::fprintf(stderr, "%s\n", text.c_str());
   if (startupLinks.SystemMessageBox)
     startupLinks.SystemMessageBox(text, vb::App::Title(), win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -464,7 +443,7 @@ std::string frmMain::ResolveCursorSetting(std::string_view CursorType, std::stri
 }
 
 std::string frmMain::WindowCaption() {
-  return std::string(kTrayTip) + " v" + CommandLineOptions::kVersion;
+  return std::string(Product::kName) + " v" + Product::kVersion;
 }
 
 std::string frmMain::BuiltinSkinFileName(int hour, int minute, int second) {
@@ -545,7 +524,7 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
       why.empty() ? "the skin could not be unpacked into " + temp
                   : "the program folder " + app + " cannot be written (" + why + ")";
   if (folder.empty()) {
-    std::fprintf(stderr, "Orvel Calculator: %s, nor a folder for the skin be made in %s.\n",
+    std::fprintf(stderr, ORVEL_PRODUCT_NAME ": %s, nor a folder for the skin be made in %s.\n",
                  whatFailed.c_str(), tried.c_str());
     return false;
   }
@@ -569,7 +548,8 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
     });
   made->push_back(folder);
   std::fprintf(
-      stderr, "Orvel Calculator: %s%s. The skin is unpacked into %s, which is removed at exit.\n",
+      stderr,
+      ORVEL_PRODUCT_NAME ": %s%s. The skin is unpacked into %s, which is removed at exit.\n",
       whatFailed.c_str(),
       why.empty() ? "" : ": the settings and the calculation log cannot be saved in this run",
       folder.c_str());
@@ -662,7 +642,7 @@ void frmMain::StartSatellite(std::string_view formName) {
     if (form && !form->Load()) form = nullptr;
   }
   if (!form) return;
-  if (vb::Object* skinner = SkinnerOf(formName)) {
+  if (vb::Object* skinner = vb::Forms::SkinnerOf(formName)) {
     skinner->ShowWindow(0, this, true);
     skinner->set_WindowCanBeClosed(false);
   }
@@ -683,8 +663,9 @@ void frmMain::ucAlphaSkinner1_WindowIsStartToBeShowed() {
   if (vb::Form* log = vb::Forms::Find(kLogForm)) log->AllowLogging(m_AllowLogging);
   if (m_AllowLogging) CheckLogMenuAllowLogging(true);
 
-  if (vb::Object* s = SkinnerOf(kLogForm)) s->set_WindowCanBeMoved(!MoveLogWindowWithMain);
-  if (vb::Object* s = SkinnerOf(kScientificForm))
+  if (vb::Object* s = vb::Forms::SkinnerOf(kLogForm))
+    s->set_WindowCanBeMoved(!MoveLogWindowWithMain);
+  if (vb::Object* s = vb::Forms::SkinnerOf(kScientificForm))
     s->set_WindowCanBeMoved(!MoveScientificWindowWithMain);
   if (m_AlwaysOnTop) CheckTrayMenuAlwaysOnTop(true);
 
@@ -716,9 +697,9 @@ void frmMain::SplashUnloaded() {
   if (skinner && skinner->CloseAskedAtStart()) return;
   if (skinner) skinner->ShowHideWindow(true);
   if (!bShowLogWindowHidden)
-    if (vb::Object* s = SkinnerOf(kLogForm)) s->ShowHideWindow(true);
+    if (vb::Object* s = vb::Forms::SkinnerOf(kLogForm)) s->ShowHideWindow(true);
   if (!bShowScientificWindowHidden)
-    if (vb::Object* s = SkinnerOf(kScientificForm)) s->ShowHideWindow(true);
+    if (vb::Object* s = vb::Forms::SkinnerOf(kScientificForm)) s->ShowHideWindow(true);
   if (m_CommandLine == CommandLineOptions::kTrayOption) TimerGoToTray.set_Enabled(true);
   bStartupComplete = true;
   m_SatellitesPending = false;
@@ -764,7 +745,7 @@ bool frmMain::ExitSave(bool sessionEnds) {
     SaveSettingsOnExit();
   }
   for (std::string_view name : {kLogForm, kScientificForm}) {
-    if (vb::Object* skinner = SkinnerOf(name)) {
+    if (vb::Object* skinner = vb::Forms::SkinnerOf(name)) {
       skinner->set_WindowCanBeClosed(true);
       skinner->UnloadProc(false);
     } else if (vb::Form* form = vb::Forms::Find(name)) {
@@ -810,13 +791,13 @@ void frmMain::SaveSettingsOnExit() {
 }
 
 void frmMain::CloseToolWindows() {
-  for (const ToolWindow& tool : kToolWindows) {
-    if (!(this->*tool.showed)) continue;
-    if (vb::Object* skinner = SkinnerOf(tool.formName))
+  for (const ToolWindow::Tool& tool : ToolWindow::Tools()) {
+    if (!(this->*tool.openFlag)) continue;
+    if (vb::Object* skinner = vb::Forms::SkinnerOf(tool.formName))
       skinner->UnloadProc(false);
     else if (vb::Form* form = vb::Forms::Find(tool.formName))
       form->Unload();
-    this->*tool.showed = false;
+    this->*tool.openFlag = false;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
@@ -158,7 +159,7 @@ void frmMain::TimerGoToTray_Timer() {
 bool frmMain::AddTrayIcon() {
   if (!pichook.hWnd()) return false;
   if (!m_TrayIcon) m_TrayIcon = LoadTrayIcon();
-  return mSkinModule::AddTrayIcon(pichook.hWnd(), m_TrayIcon, kTrayTip);
+  return mSkinModule::AddTrayIcon(pichook.hWnd(), m_TrayIcon, Product::kName);
 }
 
 void frmMain::RemoveTrayIcon() {

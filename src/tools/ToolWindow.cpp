@@ -12,28 +12,31 @@
 #include "runtime/Form.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/mINISettingsManage.h"
+#include "shell/mLanguage.h"
+#include "tools/frmArthMean.h"
+#include "tools/frmConverter.h"
+#include "tools/frmEquationSolver.h"
+#include "tools/frmExprCalc.h"
+#include "tools/frmGraph.h"
+#include "tools/frmRomanNumConv.h"
 
 namespace ToolWindow {
 
 namespace {
 
-// The tool windows and their open flags on the main window.
-struct ToolFlag {
-  std::string_view formName;
-  bool frmMain::*flag;
+constexpr Tool kTools[] = {
+    {frmEquationSolver::kFormName, &frmMain::IsFormEqSolverShowed},
+    {frmArthMean::kFormName, &frmMain::IsFormArthMeanShowed},
+    {frmExprCalc::kFormName, &frmMain::IsFormExprCalcShowed},
+    {frmRomanNumConv::kFormName, &frmMain::IsFormRomNumConvShowed},
+    {frmGraph::kFormName, &frmMain::IsFormGraphShowed},
+    {frmConverter::kFormName, &frmMain::IsFormConverterShowed},
 };
-constexpr std::array<ToolFlag, 6> kToolFlags{{
-    {"frmConverter", &frmMain::IsFormConverterShowed},
-    {"frmEquationSolver", &frmMain::IsFormEqSolverShowed},
-    {"frmArthMean", &frmMain::IsFormArthMeanShowed},
-    {"frmExprCalc", &frmMain::IsFormExprCalcShowed},
-    {"frmRomanNumConv", &frmMain::IsFormRomNumConvShowed},
-    {"frmGraph", &frmMain::IsFormGraphShowed},
-}};
+static_assert(frmMain::kToolsSolver == 0 && frmMain::kToolsGrapher == 4,
+              "the Tools menu's tool windows lead the list in the menu's order");
 
 int ReadTwips(std::string_view section, std::string_view key) {
   return mSkinModule::StringToLong(mINISettingsManage::ReadSetting(section, key));
@@ -107,13 +110,21 @@ void SavePlacement(const vb::Form& form, std::string_view section, bool withSize
 
 // ---- The main window ----------------------------------------------------------------------
 
+std::span<const Tool> Tools() {
+  return kTools;
+}
+
 frmMain* MainWindow() {
   return frmMain::Loaded();
 }
 
+vb::Control* MainWindowSkinner() {
+  return vb::Forms::SkinnerOf(frmMain::kFormName);
+}
+
 bool* OpenFlag(frmMain& main, std::string_view formName) {
-  for (const ToolFlag& t : kToolFlags)
-    if (vb::NamesEqual(t.formName, formName)) return &(main.*t.flag);
+  for (const Tool& t : kTools)
+    if (vb::NamesEqual(t.formName, formName)) return &(main.*t.openFlag);
   return nullptr;
 }
 

@@ -12,8 +12,11 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/MessageBox.h"
 
 class frmMain;
 class ucAlphaSkinner;
@@ -33,12 +36,12 @@ namespace ToolWindow {
 constexpr int kScreenMarginPixels = 75;
 
 // The message-box styles the tools use.
-constexpr int32_t kStyleExclamation = 48;
-constexpr int32_t kStyleInformation = 64;
+constexpr int32_t kStyleExclamation = win::MB_ICONEXCLAMATION;
+constexpr int32_t kStyleInformation = win::MB_ICONINFORMATION;
 // Button sets: OK alone, Yes and No.
-constexpr int32_t kButtonsOK = 0;
-constexpr int32_t kButtonsYesNo = 4;
-constexpr int32_t kResultYes = 6;
+constexpr int32_t kButtonsOK = win::MB_OK;
+constexpr int32_t kButtonsYesNo = win::MB_YESNO;
+constexpr int32_t kResultYes = win::IDYES;
 
 // ---- Placement ------------------------------------------------------------------------
 // A stored Left or Top (twips) on a screen side of screenTwips: below 0 gives 0, the
@@ -89,8 +92,21 @@ void KeepFrameOnScreen(vb::Form& form, ucAlphaSkinner& skinner);
 void SavePlacement(const vb::Form& form, std::string_view section, bool withSize = false);
 
 // ---- The main window --------------------------------------------------------------------
+// A tool window the main window opens (at most one of each), by its form name, with its
+// open flag on the main window.
+struct Tool {
+  std::string_view formName;
+  bool frmMain::*openFlag;
+};
+// Every tool window: those of the Tools menu in the menu's order (frmMain::kToolsSolver
+// to frmMain::kToolsGrapher), then the unit converter (Edit, Convert to). The main window
+// opens them from here and closes them in this order when it shuts down.
+std::span<const Tool> Tools();
+
 // The main window when it is loaded; null otherwise.
 frmMain* MainWindow();
+// The main window's skinner; null when the main window is not loaded.
+vb::Control* MainWindowSkinner();
 // The open flag of a tool window on the main window, by the tool's form name; null for a
 // name that is no tool window.
 bool* OpenFlag(frmMain& main, std::string_view formName);

@@ -6,6 +6,7 @@
 #include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
 #include "tools/ToolWindow.h"
+#include "tools/frmConverter.h"
 #include "tools/mUnitConverter.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kContentsWidth = 372;
 
 }  // namespace
 
-frmAboutConv::frmAboutConv() : vb::Form("frmAboutConv") {
+frmAboutConv::frmAboutConv() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_KeyPreview(true);
@@ -64,7 +65,7 @@ void frmAboutConv::Form_Load() {
   // The box keeps its size and opens centred over the converter (over the screen when
   // the converter is not there).
   const int width = kClientWidth * vb::kTwipsPerPixel, height = kClientHeight * vb::kTwipsPerPixel;
-  const vb::Form* owner = vb::Forms::Find("frmConverter");
+  const vb::Form* owner = vb::Forms::Find(frmConverter::kFormName);
   if (owner && owner->IsLoaded() && owner->WindowState() == vb::vbNormal)
     Move(owner->Left() + (owner->Width() - width) / 2,
          owner->Top() + (owner->Height() - height) / 2, width, height);

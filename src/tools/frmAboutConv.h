@@ -14,6 +14,8 @@
 
 class frmAboutConv : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmAboutConv";
   // Client area in pixels.
   static constexpr int kClientWidth = 426;
   static constexpr int kClientHeight = 107;

@@ -90,7 +90,7 @@ int NeededWidth(const cAlphaLabel& label) {
 
 }  // namespace
 
-frmAboutExpr::frmAboutExpr() : vb::Form("frmAboutExpr") {
+frmAboutExpr::frmAboutExpr() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_KeyPreview(true);

@@ -14,6 +14,8 @@
 
 class frmAboutExpr : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmAboutExpr";
   // The design size; the box grows wider when a font draws its lines wider than the
   // columns' design places allow.
   static constexpr int kClientWidth = 535;

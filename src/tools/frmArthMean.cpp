@@ -39,7 +39,7 @@ bool EscapePressed() {
 
 }  // namespace
 
-frmArthMean::frmArthMean() : vb::Form("frmArthMean") {
+frmArthMean::frmArthMean() : vb::Form(std::string(kFormName)) {
   ToolWindow::SetUpForm(*this, kMinWidth, kMinHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 

@@ -22,6 +22,8 @@
 
 class frmArthMean : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmArthMean";
   static constexpr const char* kSettingsSection = "ArithmeticMean";
   static constexpr const char* kLanguageSection = "ArithmeticMean";
   // The smallest size of the window, in pixels.

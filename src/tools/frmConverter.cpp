@@ -50,7 +50,7 @@ std::string Text(std::string_view key) {
 
 }  // namespace
 
-frmConverter::frmConverter() : vb::Form("frmConverter") {
+frmConverter::frmConverter() : vb::Form(std::string(kFormName)) {
   ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
@@ -302,11 +302,11 @@ void frmConverter::cmd_ButtonClose_Click(int16_t Button) {
 }
 
 void frmConverter::ShowAbout() {
-  if (vb::Form* open = vb::Forms::Find("frmAboutConv")) {
+  if (vb::Form* open = vb::Forms::Find(frmAboutConv::kFormName)) {
     open->SetFocus();
     return;
   }
-  vb::Form* about = vb::FormClasses::New("frmAboutConv");
+  vb::Form* about = vb::FormClasses::New(frmAboutConv::kFormName);
   if (!about) about = &vb::NewForm<frmAboutConv>();
   if (!about->Load()) return;
   if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);

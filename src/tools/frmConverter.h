@@ -28,6 +28,8 @@
 
 class frmConverter : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmConverter";
   // The window's section in the settings file and in the language files.
   static constexpr const char* kSettingsSection = "Converter";
   static constexpr const char* kLanguageSection = "Converter";

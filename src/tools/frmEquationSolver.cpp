@@ -31,7 +31,7 @@ std::string Text(std::string_view key) {
 
 }  // namespace
 
-frmEquationSolver::frmEquationSolver() : vb::Form("frmEquationSolver") {
+frmEquationSolver::frmEquationSolver() : vb::Form(std::string(kFormName)) {
   ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 

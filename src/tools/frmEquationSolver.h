@@ -21,6 +21,8 @@
 
 class frmEquationSolver : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmEquationSolver";
   static constexpr const char* kSettingsSection = "EquationSolver";
   static constexpr const char* kLanguageSection = "EquationSolver";
   static constexpr int kClientWidth = 399;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Product.h"
 #include "platform/Clipboard.h"
 #include "platform/File.h"
 #include "platform/FileText.h"
@@ -165,7 +166,7 @@ bool EndsWith(std::string_view s, std::string_view end) {
 
 }  // namespace
 
-frmExprCalc::frmExprCalc() : vb::Form("frmExprCalc") {
+frmExprCalc::frmExprCalc() : vb::Form(std::string(kFormName)) {
   ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};
 
@@ -375,11 +376,11 @@ void frmExprCalc::EvaluateExpression() {
 // ---- The About box -------------------------------------------------------------------------
 
 void frmExprCalc::ShowAbout() {
-  if (vb::Form* open = vb::Forms::Find("frmAboutExpr")) {
+  if (vb::Form* open = vb::Forms::Find(frmAboutExpr::kFormName)) {
     open->SetFocus();
     return;
   }
-  vb::Form* about = vb::FormClasses::New("frmAboutExpr");
+  vb::Form* about = vb::FormClasses::New(frmAboutExpr::kFormName);
   if (!about) about = &vb::NewForm<frmAboutExpr>();
   if (!about->Load()) return;
   if (vb::Control* skinner = about->Skinner()) skinner->ShowWindow(1, this, false);
@@ -432,7 +433,7 @@ void frmExprCalc::SaveExpressionLog() {
   // In the end's save group the file is put in place later, when the window is gone: a
   // failure then is told on standard error.
   auto failedLater = [path](int error, size_t) {
-    std::fprintf(stderr, "Orvel Calculator: the expression log could not be saved in %s (%s).\n",
+    std::fprintf(stderr, ORVEL_PRODUCT_NAME ": the expression log could not be saved in %s (%s).\n",
                  path.c_str(), std::strerror(error));
   };
   const bool saved =

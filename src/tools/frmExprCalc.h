@@ -25,6 +25,8 @@
 
 class frmExprCalc : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmExprCalc";
   static constexpr const char* kSettingsSection = "ExprCalc";
   static constexpr const char* kLanguageSection = "ExpressionCalculator";
   static constexpr const char* kLogFileName = "exp_log.txt";

@@ -22,10 +22,9 @@
 #include "tools/GraphPlot.h"
 #include "tools/GrapherFormula.h"
 #include "tools/ToolWindow.h"
+#include "tools/frmGraphOpt.h"
 
 namespace {
-
-constexpr const char* kMainSkinner = "frmMain.ucAlphaSkinner1";
 
 // Design places of the left column, in pixels.
 using ToolWindow::Place;
@@ -53,8 +52,8 @@ constexpr int kDrawWidthMaxLength = 1;
 constexpr int kScaleMaxLength = 3;
 
 // Message-box settings of the grapher's boxes.
-constexpr int32_t kStyleExclamation = 48;
-constexpr int32_t kStyleInformation = 64;
+using ToolWindow::kStyleExclamation;
+using ToolWindow::kStyleInformation;
 constexpr int32_t kButtonsOK = 0;
 
 // The characters Enter and Escape type.
@@ -142,7 +141,7 @@ int WholeIn(const std::string& text, int low, int high) {
 
 }  // namespace
 
-frmGraph::frmGraph() : vb::Form("frmGraph") {
+frmGraph::frmGraph() : vb::Form(std::string(kFormName)) {
   PlaceControls();
   ConnectEvents();
   AddMembers();
@@ -317,8 +316,8 @@ void frmGraph::Form_Load() {
   DrawScale();
 
   // The options window lives hidden beside the grapher and cannot close on its own.
-  vb::Form* options = vb::Forms::Find(kOptionsForm);
-  if (!options) options = vb::FormClasses::New(kOptionsForm);
+  vb::Form* options = vb::Forms::Find(frmGraphOpt::kFormName);
+  if (!options) options = vb::FormClasses::New(frmGraphOpt::kFormName);
   if (options && options->Load()) {
     if (vb::Control* skinner = options->Controls().Find(ucAlphaSkinner::kSkinnerName)) {
       skinner->ShowWindow(0, this, true);
@@ -509,11 +508,12 @@ void frmGraph::SetInputsEnabled(bool enabled) {
 }
 
 void frmGraph::SetMainWindowClosable(bool closable) {
-  if (vb::Object* skinner = vb::FindObject(kMainSkinner)) skinner->set_WindowCanBeClosed(closable);
+  if (vb::Object* skinner = ToolWindow::MainWindowSkinner())
+    skinner->set_WindowCanBeClosed(closable);
 }
 
 bool frmGraph::MainWindowClosable() const {
-  vb::Object* skinner = vb::FindObject(kMainSkinner);
+  vb::Object* skinner = ToolWindow::MainWindowSkinner();
   return !skinner || skinner->WindowCanBeClosed().value_or(true);
 }
 
@@ -559,7 +559,7 @@ void frmGraph::cmd_ButtonClose_Click(int16_t Button) {
 
 void frmGraph::cmd_ButtonOptions_Click(int16_t Button) {
   if (Button != 1) return;
-  vb::Form* options = vb::Forms::Find(kOptionsForm);
+  vb::Form* options = vb::Forms::Find(frmGraphOpt::kFormName);
   if (!options) return;
   if (vb::Control* skinner = options->Controls().Find(ucAlphaSkinner::kSkinnerName))
     skinner->ShowHideWindow(true);
@@ -636,7 +636,7 @@ void frmGraph::ucAlphaSkinner1_FormQueryUnload(int32_t& Cancel) {
     Cancel = 1;
     return;
   }
-  if (vb::Form* options = vb::Forms::Find(kOptionsForm)) {
+  if (vb::Form* options = vb::Forms::Find(frmGraphOpt::kFormName)) {
     if (vb::Control* skinner = options->Controls().Find(ucAlphaSkinner::kSkinnerName)) {
       skinner->set_WindowCanBeClosed(true);
       skinner->UnloadProc(false);

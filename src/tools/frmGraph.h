@@ -34,10 +34,11 @@
 
 class frmGraph : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmGraph";
   static constexpr const char* kSettingsSection = "Grapher";
   static constexpr const char* kOptionsSection = "GrapherOptions";
   static constexpr const char* kLanguageSection = "Grapher";
-  static constexpr const char* kOptionsForm = "frmGraphOpt";
   // The window at design and its smallest size, in pixels.
   static constexpr int kDesignWidth = 537;
   static constexpr int kDesignHeight = 481;

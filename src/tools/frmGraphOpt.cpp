@@ -35,7 +35,7 @@ std::string Text(std::string_view key) {
 
 }  // namespace
 
-frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
+frmGraphOpt::frmGraphOpt() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   Move(kDesignLeft * vb::kTwipsPerPixel, kDesignTop * vb::kTwipsPerPixel,
@@ -135,7 +135,7 @@ frmGraphOpt::frmGraphOpt() : vb::Form("frmGraphOpt") {
 frmGraphOpt::~frmGraphOpt() = default;
 
 frmGraph* frmGraphOpt::Grapher() const {
-  return dynamic_cast<frmGraph*>(vb::Forms::Find(kGrapherForm));
+  return dynamic_cast<frmGraph*>(vb::Forms::Find(frmGraph::kFormName));
 }
 
 // ---- Opening ---------------------------------------------------------------------------------

@@ -31,8 +31,9 @@ class frmGraph;
 
 class frmGraphOpt : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmGraphOpt";
   static constexpr const char* kLanguageSection = "GrapherOptions";
-  static constexpr const char* kGrapherForm = "frmGraph";
   // The window at design, and where it first shows, in pixels.
   static constexpr int kDesignWidth = 227;
   static constexpr int kDesignHeight = 405;

@@ -29,7 +29,7 @@ std::string Text(std::string_view key) {
 
 }  // namespace
 
-frmRomanNumConv::frmRomanNumConv() : vb::Form("frmRomanNumConv") {
+frmRomanNumConv::frmRomanNumConv() : vb::Form(std::string(kFormName)) {
   ToolWindow::SetUpForm(*this, kClientWidth, kClientHeight);
 
   const ControlFont font{ToolWindow::kFontName, ToolWindow::kFontSize};

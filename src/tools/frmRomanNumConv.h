@@ -22,6 +22,8 @@
 
 class frmRomanNumConv : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmRomanNumConv";
   // The window's section in the settings file and in the language files.
   static constexpr const char* kSettingsSection = "RomanConverter";
   static constexpr const char* kLanguageSection = "RomanNumeralsConverter";

@@ -10,8 +10,9 @@
 
 // X headers last: they define macros (None, Bool, Status) the platform's names must not
 // meet.
-#include "platform/present/x11/X11Windows.h"
+#include "Product.h"
 #include "platform/present/ChangedPixels.h"
+#include "platform/present/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -513,7 +514,7 @@ void WindowMirror::create(Mirror& m) {
 // leader, decorations and type.
 void WindowMirror::setFixedProperties(Mirror& m) {
   XClassHint cls{};
-  std::string name = "orvelcalc", klass = "OrvelCalc";
+  std::string name = Product::kProgramName, klass = Product::kWindowClass;
   cls.res_name = name.data();
   cls.res_class = klass.data();
   XSetClassHint(c_.dpy, m.xid, &cls);
