@@ -31,8 +31,8 @@
 #include "shell/frmOptions.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLanguage.h"
-#include "tools/ToolWindow.h"
-#include "tools/frmConverter.h"
+#include "toolwindows/ToolWindow.h"
+#include "toolwindows/frmConverter.h"
 
 namespace {
 

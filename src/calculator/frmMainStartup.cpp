@@ -53,8 +53,8 @@
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 #include "skin/mSkinUnpacker.h"
-#include "tools/ToolWindow.h"
-#include "tools/frmExprCalc.h"
+#include "toolwindows/ToolWindow.h"
+#include "toolwindows/frmExprCalc.h"
 
 namespace fs = std::filesystem;
 
