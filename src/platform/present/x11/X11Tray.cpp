@@ -1,10 +1,10 @@
+#include "Product.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/SessionEnd.h"
 #include "platform/Tray.h"
 
-#include "Product.h"
 #include "platform/present/x11/X11Tray.h"
 
 #include <X11/Xatom.h>

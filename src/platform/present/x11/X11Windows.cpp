@@ -1,3 +1,4 @@
+#include "Product.h"
 #include "platform/Compositor.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
@@ -10,9 +11,8 @@
 
 // X headers last: they define macros (None, Bool, Status) the platform's names must not
 // meet.
-#include "Product.h"
-#include "platform/present/ChangedPixels.h"
 #include "platform/present/x11/X11Windows.h"
+#include "platform/present/ChangedPixels.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
