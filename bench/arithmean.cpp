@@ -20,8 +20,8 @@
 #include "shell/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinUnpacker.h"
-#include "tools/ArithmeticMean.h"
-#include "tools/frmArthMean.h"
+#include "toolwindows/ArithmeticMean.h"
+#include "toolwindows/frmArthMean.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Locale.h"
-#include "tools/mUnitConverter.h"
+#include "toolwindows/mUnitConverter.h"
 
 namespace {
 

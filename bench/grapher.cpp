@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/GraphArea.h"
-#include "tools/GraphPlot.h"
-#include "tools/GrapherFormula.h"
+#include "toolwindows/GraphArea.h"
+#include "toolwindows/GraphPlot.h"
+#include "toolwindows/GrapherFormula.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/CExpressionEvaluator.h"
+#include "toolwindows/CExpressionEvaluator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/Calculate.h"
-#include "tools/GrapherFormula.h"
+#include "toolwindows/Calculate.h"
+#include "toolwindows/GrapherFormula.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

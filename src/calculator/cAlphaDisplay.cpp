@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/menus/HintDelay.h"
 #include "graphics/DrawPieces.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "graphics/mDrawText.h"

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/menus/HintDelay.h"
 #include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "platform/Gdi.h"

@@ -44,7 +44,7 @@ std::string CountLine(int32_t count) {
 
 }  // namespace
 
-frmClipboardViewer::frmClipboardViewer() : vb::Form("frmClipboardViewer") {
+frmClipboardViewer::frmClipboardViewer() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_Caption(mLanguage::EnglishText(kSection, "Title"));
@@ -75,7 +75,8 @@ frmClipboardViewer::frmClipboardViewer() : vb::Form("frmClipboardViewer") {
 frmClipboardViewer::~frmClipboardViewer() = default;
 
 frmClipboardViewer* frmClipboardViewer::ShowModal(vb::Form& owner) {
-  auto* viewer = dynamic_cast<frmClipboardViewer*>(vb::FormClasses::New("frmClipboardViewer"));
+  auto* viewer =
+      dynamic_cast<frmClipboardViewer*>(vb::FormClasses::New(frmClipboardViewer::kFormName));
   if (!viewer || !viewer->Load()) return nullptr;
   viewer->ucAlphaSkinner1.ShowWindow(1, &owner);
   return viewer;

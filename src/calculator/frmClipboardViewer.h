@@ -19,6 +19,8 @@
 
 class frmClipboardViewer : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmClipboardViewer";
   // The smallest size and the designed size, in pixels.
   static constexpr int kMinWidth = 340;
   static constexpr int kMinHeight = 130;

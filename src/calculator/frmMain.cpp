@@ -8,6 +8,7 @@
 #include "calculator/frmScientific.h"
 #include "calculator/mConvertNumSys.h"
 #include "platform/Locale.h"
+#include "platform/MessageBox.h"
 #include "platform/Trim.h"
 #include "runtime/App.h"
 #include "runtime/CheckedMath.h"
@@ -33,14 +34,9 @@ constexpr double kOverflowLimitDouble = 9999999999999999999999999999.0;
 // The largest octal text that fits in 64 bits, 22 digits long.
 constexpr std::string_view kMaxOctalText = "1777777777777777777777";
 
-// Periods of the display-message timer after Copy and after CLR (milliseconds).
+// The period of the display-message timer after Copy (milliseconds); after CLR it is
+// frmMain::kDisplayMessageMs.
 constexpr int kCopyMessageMs = 200;
-constexpr int kClearMessageMs = 500;
-
-// Message-box style and buttons of the calculator's questions.
-constexpr int kMsgStyleWarning = 48;
-constexpr int kMsgButtonsYesNo = 4;
-constexpr int kMsgDefaultSecond = 256;
 
 // Positions of the View menu's base and angle items.
 constexpr int kMenuItemHex = 3, kMenuItemDec = 4, kMenuItemOct = 5, kMenuItemBin = 6;
@@ -580,9 +576,9 @@ bool frmMain::AskOverflow() {
   MessageBoxRequest request;
   request.prompt =
       TextOr("Calculator", "Msg2", "Next operation will cause an overflow error!\r\nContinue?");
-  request.style = kMsgStyleWarning;
-  request.buttons = kMsgButtonsYesNo;
-  request.defaultButton = kMsgDefaultSecond;
+  request.style = win::MB_ICONEXCLAMATION;
+  request.buttons = win::MB_YESNO;
+  request.defaultButton = win::MB_DEFBUTTON2;
   request.customSounds = true;
   return ShowMessageBox && ShowMessageBox(request) == kMsgResultYes;
 }
@@ -887,15 +883,15 @@ void frmMain::cmd_ButtonCLR_Click(int Button) {
   if (calc_clipboard::HasText()) {
     MessageBoxRequest request;
     request.prompt = TextOr("Calculator", "Msg1", "Do you really want to clear clipboard?");
-    request.style = kMsgStyleWarning;
-    request.buttons = kMsgButtonsYesNo;
+    request.style = win::MB_ICONEXCLAMATION;
+    request.buttons = win::MB_YESNO;
     request.defaultButton = 0;
     request.customSounds = true;
     if (ShowMessageBox && ShowMessageBox(request) == kMsgResultYes) calc_clipboard::Clear();
     return;
   }
   ShowDisplayMessage(TextOr("Calculator", "Str5", "Clipboard is empty."));
-  TimerDisplayMsg.Interval = kClearMessageMs;
+  TimerDisplayMsg.Interval = kDisplayMessageMs;
   TimerDisplayMsg.Enabled = true;
 }
 

@@ -14,24 +14,24 @@
 // without showing the window. The public members are registered by name (the driver's
 // get, set and call).
 //
-// The class is the whole main window: its calculator half lives in src/calculator, its
-// shell half (start-up, settings, menus, tray, log, satellites) in src/shell. This header
+// The class is the whole main window, calculator and shell (start-up, settings, menus,
+// tray, log, satellites) alike, and all its files are here in src/calculator. This header
 // declares all of it, its sections mostly following these files:
-//   calculator/frmMain.cpp        construction, the by-name member table, the calculation
-//                                 state and keys, operations, number systems and angle,
-//                                 memory and clipboard keys, display messages
-//   calculator/frmMainKeypad.cpp  the keypad laid out from the skin, its key buttons and
-//                                 the keyboard (Form_KeyDown, Form_KeyPress, Form_KeyUp)
-//   shell/frmMainStartup.cpp      Form_Load's start-up order, the built-in skin fallback,
-//                                 the satellites' first showing, the close and shut-down
-//   shell/frmMainSettings.cpp     the settings read at start-up and written at exit
-//   shell/frmMainMenus.cpp        the menu bar and the log and tray popups, the one command
-//                                 dispatcher, the re-labelling on a language change
-//   shell/frmMainTray.cpp         the tray icon, moves to and from the tray, the hot key
-//   shell/frmMainLog.cpp          the calculation log text, log.txt and its dated backup
-//   shell/frmMainSatellites.cpp   the log window and the scientific keypad: docking, the
-//                                 messages passed on to them, their menu checks, the
-//                                 keypad's mirror of the calculator state
+//   frmMain.cpp            construction, the by-name member table, the calculation state
+//                          and keys, operations, number systems and angle, memory and
+//                          clipboard keys, display messages
+//   frmMainKeypad.cpp      the keypad laid out from the skin, its key buttons and the
+//                          keyboard (Form_KeyDown, Form_KeyPress, Form_KeyUp)
+//   frmMainStartup.cpp     Form_Load's start-up order, the built-in skin fallback, the
+//                          satellites' first showing, the close and shut-down
+//   frmMainSettings.cpp    the settings read at start-up and written at exit
+//   frmMainMenus.cpp       the menu bar and the log and tray popups, the one command
+//                          dispatcher, the re-labelling on a language change
+//   frmMainTray.cpp        the tray icon, moves to and from the tray, the hot key
+//   frmMainLog.cpp         the calculation log text, log.txt and its dated backup
+//   frmMainSatellites.cpp  the log window and the scientific keypad: docking, the
+//                          messages passed on to them, their menu checks, the keypad's
+//                          mirror of the calculator state
 #pragma once
 
 #include <array>
@@ -47,6 +47,7 @@
 #include "controls/buttons/cAlphaButtonSB.h"
 #include "controls/menus/cAlphaGroupBox.h"
 #include "controls/menus/ucAlphaMenuBar.h"
+#include "frame/MessageBoxRequest.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/App.h"
@@ -59,22 +60,9 @@ namespace mLogFile {
 struct TempWrite;
 }
 
-// One question put to the user through the window's message box.
 namespace mSkinUnpacker {
 struct RefusalReason;
 }
-
-struct MessageBoxRequest {
-  std::string prompt;
-  int style = 0;          // 16, 32, 48 (warning) or 64: the icon
-  int buttons = 0;        // 0 OK, 3 Yes/No/Cancel, 4 Yes/No
-  int defaultButton = 0;  // 0 the first button, 256 the second, 512 the third
-  bool customSounds = false;
-};
-
-// Message-box results.
-inline constexpr int kMsgResultYes = 6;
-inline constexpr int kMsgResultNo = 7;
 
 class frmMain : public vb::Form {
  public:
@@ -199,7 +187,10 @@ class frmMain : public vb::Form {
   // The display control; every change of `view`'s display fields reaches it.
   cAlphaDisplay cAlphaDisplay1{*this, "cAlphaDisplay1"};
 
-  vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", 500, false};
+  // How long a message stays on the display (after CLR, a refused paste); a copy's
+  // message stays a shorter while.
+  static constexpr int kDisplayMessageMs = 500;
+  vb::Timer TimerDisplayMsg{*this, "TimerDisplayMsg", kDisplayMessageMs, false};
   vb::Timer TimerShowClpbViewer{*this, "TimerShowClpbViewer", 500, false};
 
   // ---- The main keypad (calculator/frmMainKeypad.cpp) --------------------------------
@@ -336,7 +327,7 @@ class frmMain : public vb::Form {
   // The keypad key of a scientific-keypad key name when that window is open.
   void PressScientificKey(std::string_view controlName);
 
-  // ==== Menus and their commands (shell/frmMainMenus.cpp) ===========================
+  // ==== Menus and their commands (calculator/frmMainMenus.cpp) ======================
  public:
   // The menu sections.
   enum MenuSection : int16_t {
@@ -348,7 +339,7 @@ class frmMain : public vb::Form {
     kMenuTray = 5,
   };
   // The items that commands, keys and check marks name, by their position in their section
-  // (separators count; the sections' item tables are in shell/frmMainMenus.cpp).
+  // (separators count; the sections' item tables are in calculator/frmMainMenus.cpp).
   static constexpr int16_t kEditCopy = 0, kEditPaste = 1, kEditConvert = 3;
   static constexpr int16_t kViewScientific = 0, kViewLog = 1, kViewHex = 3, kViewDec = 4,
                            kViewOct = 5, kViewBin = 6, kViewDeg = 8, kViewRad = 9, kViewGrad = 10,
@@ -389,7 +380,7 @@ class frmMain : public vb::Form {
   void TrayCommand(int32_t item);
   void OpenHomePage();
 
-  // ==== Settings file (shell/frmMainSettings.cpp) ====================================
+  // ==== Settings file (calculator/frmMainSettings.cpp) ===============================
  public:
   // A window's place and size in twips.
   struct WindowPlace {
@@ -450,7 +441,7 @@ class frmMain : public vb::Form {
     std::function<bool()> IsScientificWindowHidden;
   } settingsLinks;
 
-  // ==== Tray icon and hot key (shell/frmMainTray.cpp) ================================
+  // ==== Tray icon and hot key (calculator/frmMainTray.cpp) ===========================
  public:
   // Tray clicks and the show-or-hide toggles are taken; false until start-up ends and
   // for 500 ms after a toggle.
@@ -492,11 +483,10 @@ class frmMain : public vb::Form {
   bool m_OnTaskbar = true;
   win::HICON m_TrayIcon = 0;
 
-  // ==== Start-up and shut-down (shell/frmMainStartup.cpp) ============================
+  // ==== Start-up and shut-down (calculator/frmMainStartup.cpp) =======================
  public:
   // The window's caption (English only): the tray icon's tip with the program's version.
   static std::string WindowCaption();
-  static constexpr std::string_view kTrayTip = "Orvel Calculator";
   // The built-in skin's names once it serves.
   static constexpr std::string_view kBuiltinSkinName = "Aqua (internal)";
   static constexpr std::string_view kBuiltinSubStyleName = "Skin";
@@ -654,9 +644,9 @@ class frmMain : public vb::Form {
   bool m_SessionEnds = false;        // the exit save runs at the end of the session: nothing asks
 
   // ==== Log window and scientific keypad ====
-  // (shell/frmMainLog.cpp: the log text and its files; shell/frmMainSatellites.cpp:
-  // docking, the messages passed on to the satellites, their menu checks and the
-  // keypad's state.)
+  // (calculator/frmMainLog.cpp: the log text and its files; calculator/
+  // frmMainSatellites.cpp: docking, the messages passed on to the satellites, their menu
+  // checks and the keypad's state.)
  public:
   // The log text (the log window shows it): its entries joined by CR LF. Held once, by
   // the log window's text box or by logText; not copied, valid until the log changes.

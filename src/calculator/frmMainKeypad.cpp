@@ -324,7 +324,8 @@ void frmMain::ShowViewState() {
 // ---- Keyboard -------------------------------------------------------------------------------
 
 void frmMain::PressScientificKey(std::string_view controlName) {
-  vb::Object* key = vb::FindObject("frmScientific." + std::string(controlName));
+  vb::Object* key =
+      vb::FindObject(std::string(frmScientific::kFormName) + "." + std::string(controlName));
   if (key) key->ForceMouseDown();
 }
 

@@ -394,7 +394,7 @@ class Driver {
   }
 
   void loadForm(const std::string& name) {
-    if (vb::NamesEqual(name, "frmMain")) {
+    if (vb::NamesEqual(name, frmMain::kFormName)) {
       if (!frmMain::Loaded()) {
         // Loading the main window runs the program's start-up in its program folder.
         UseProgramFolder();
@@ -438,7 +438,7 @@ class Driver {
   // (A box merely loaded by `load` asks nothing and is left alone.)
   static void WatchMessageBox(HWND, win::UINT, win::UINT_PTR, win::DWORD) {
     Driver* driver = Instance();
-    auto* box = dynamic_cast<frmMessageDialog*>(vb::Forms::Find("frmMessageDialog"));
+    auto* box = dynamic_cast<frmMessageDialog*>(vb::Forms::Find(frmMessageDialog::kFormName));
     if (!driver || !box || !box->IsStillModal().value_or(false) || driver->answering_) return;
     if (!box->ucAlphaSkinner1.IsWindowModal()) return;
     if (!win::IsWindowVisible(box->hWnd()) || WindowAlpha(box->hWnd()) < 255) return;

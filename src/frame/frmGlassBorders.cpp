@@ -8,6 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "controls/buttons/frmGlowing.h"
+#include "controls/menus/HintDelay.h"
+#include "controls/menus/frmPopupMenu.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Clock.h"
@@ -19,8 +22,8 @@
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
-#include "shell/BuiltinResources.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/BuiltinResources.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 
@@ -55,7 +58,8 @@ int frmGlassBorders::SecondHalfStart(int n) {
   return RoundHalfEven(n / 2.0);
 }
 
-frmGlassBorders::frmGlassBorders() : vb::Form("frmGlassBorders") {
+frmGlassBorders::frmGlassBorders() : vb::Form(std::string(kFormName)) {
+  TimerShowHint.Interval = kDefaultHintDelayMs;
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   TimerFadeUnload.OnTimer = [this] { TimerFadeUnload_Timer(); };
@@ -145,10 +149,10 @@ void frmGlassBorders::Form_Load() {
   // menu's popup window.
   for (vb::Form** glow : {&frmCloseButtonGlow, &frmMaximizeButtonGlow, &frmMinimizeButtonGlow,
                           &frmHelpButtonGlow, &MenuItemFadeWindow}) {
-    *glow = vb::FormClasses::New("frmGlowing");
+    *glow = vb::FormClasses::New(frmGlowing::kFormName);
     if (*glow && !(*glow)->Load()) *glow = nullptr;
   }
-  frmSystemMenu = vb::FormClasses::New("frmPopupMenu");
+  frmSystemMenu = vb::FormClasses::New(frmPopupMenu::kFormName);
   if (frmSystemMenu && !frmSystemMenu->Load()) frmSystemMenu = nullptr;
   CreateWindowFrame();
   AllowToPositionWindowFrame = false;
@@ -437,8 +441,8 @@ void frmGlassBorders::StackAboveOwnerForm() {
 
 // ---- Calls to the skinner ------------------------------------------------------------------
 
-void frmGlassBorders::NotifyOwnerControl(const std::string& EventName, int32_t X, int32_t Y) {
-  if (ctrlOwner_) ctrlOwner_->WindowFrameEvents(EventName, X, Y);
+void frmGlassBorders::NotifyOwnerControl(vb::FrameEvent Event, int32_t X, int32_t Y) {
+  if (ctrlOwner_) ctrlOwner_->WindowFrameEvents(Event, X, Y);
 }
 
 bool frmGlassBorders::CanOwnerBeClosed() {
@@ -492,7 +496,7 @@ void frmGlassBorders::TimerFadeUnload_Timer() {
     fadeTick_ = win::GetTickCount();
     fadeLevel_ = std::max(fadeLevel_ - kFadeOutStep, 0);
     FadeOutAlpha = static_cast<uint8_t>(fadeLevel_);
-    NotifyOwnerControl("Unloading", -1, -1);
+    NotifyOwnerControl(vb::FrameEvent::Unloading, -1, -1);
     SystemButtonsAlpha = 0;
     RenderWindowFrame();
     RenderAllSystemButtons();

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/menus/HintDelay.h"
 #include "controls/menus/MenuRowGeometry.h"
 #include "frame/FrameTextureSheets.h"
 #include "frame/SkinnedWindowStyle.h"
@@ -60,6 +59,8 @@ struct FramePicture {
 
 class frmGlassBorders : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmGlassBorders";
   // Border sizes are half of one dimension of a skin picture, kept inside these bounds
   // so that a skin without frame pictures still gives a usable frame.
   static constexpr int kMinBorderSize = 1;
@@ -157,7 +158,7 @@ class frmGlassBorders : public vb::Form {
   // when the title icon was pressed.
   void ShowSystemMenu(bool TitleIconWasPressed = false);
   // The popup's report (and the system move command): events, rows, keys, capture.
-  void MenuEvents(std::string& EventName, int16_t& Button, float& X, float& Y,
+  void MenuEvents(vb::MenuEvent Event, int16_t& Button, float& X, float& Y,
                   int16_t& ItemIndex) override;
 
   // ---- State other parts of the program read -------------------------------------------
@@ -376,7 +377,7 @@ class frmGlassBorders : public vb::Form {
   void CalculateBorderSizes();
   void CalculateSystemButtonsAreaWidth();
   void ApplyMinMaxInfo();
-  void NotifyOwnerControl(const std::string& EventName, int32_t X, int32_t Y);
+  void NotifyOwnerControl(vb::FrameEvent Event, int32_t X, int32_t Y);
   bool CanOwnerBeClosed();
   void HideSystemButtonHints(bool force);
   void TimerFadeUnload_Timer();
@@ -475,7 +476,8 @@ class frmGlassBorders : public vb::Form {
   vb::Timer TimerSystemButtonsControl{*this, "TimerSystemButtonsControl", 1, true};
   // Starts the buttons' animation timer again after the pointer or a press changed.
   void WakeSystemButtons();
-  vb::Timer TimerShowHint{*this, "TimerShowHint", kDefaultHintDelayMs, false};
+  // Its interval, kDefaultHintDelayMs, is set by the constructor.
+  vb::Timer TimerShowHint{*this, "TimerShowHint", 0, false};
   vb::Timer TimerLeftBtnMouseUp{*this, "TimerLeftBtnMouseUp", 1, false};
 
   // One system-button slot: layer alphas (Normal, Hover, Pressed), whether each layer

@@ -176,10 +176,10 @@ void frmGlassBorders::Form_MouseDown(int Button, int /*Shift*/, float X, float Y
   // The drag this press may start stops at an Esc pressed while it runs; a press of Esc
   // made before (to clear the display, say) is over and must not stop it.
   if (inCaption && Button == 1) ForgetEscapePress();
-  NotifyOwnerControl("WindowFrameMouseDown", -1, -1);
+  NotifyOwnerControl(vb::FrameEvent::WindowFrameMouseDown, -1, -1);
   if (inCaption) {
-    NotifyOwnerControl("TitleBarMouseDown", -1, -1);
-    if (Button == 1) NotifyOwnerControl("TitleBarMouseDownLMB", -1, -1);
+    NotifyOwnerControl(vb::FrameEvent::TitleBarMouseDown, -1, -1);
+    if (Button == 1) NotifyOwnerControl(vb::FrameEvent::TitleBarMouseDownLMB, -1, -1);
   }
   if (!IsLoaded()) return;
   // An owned window comes to the top of its owner's windows, with its frame right over
@@ -247,7 +247,7 @@ void frmGlassBorders::StartNativeSizing(int hitTest) {
 void frmGlassBorders::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
   // The pointer is over the frame: the buttons' timer follows it again.
   WakeSystemButtons();
-  NotifyOwnerControl("MouseMove", -1, -1);
+  NotifyOwnerControl(vb::FrameEvent::MouseMove, -1, -1);
   if (!OwnerEnabled()) return;
   if (Button == 0) {
     // The hint of a hovered button shows once the pointer has rested on it.
@@ -291,7 +291,7 @@ void frmGlassBorders::DragStep(float X, float Y) {
   }
   if (!bIsWindowFreezed) {
     FreezeWindow(true);
-    NotifyOwnerControl("WindowIsStartMoving", -1, -1);
+    NotifyOwnerControl(vb::FrameEvent::WindowIsStartMoving, -1, -1);
     if (!IsLoaded()) return;
   }
   const double tx = vb::Screen::TwipsPerPixelX(), ty = vb::Screen::TwipsPerPixelY();
@@ -300,7 +300,7 @@ void frmGlassBorders::DragStep(float X, float Y) {
   const int width = RoundHalfEven(Width() / tx);
   const int height = RoundHalfEven(Height() / ty);
   win::MoveWindow(hWnd(), left, top, width, height, win::TRUE);
-  NotifyOwnerControl("WindowFrameIsMoving", Left(), Top());
+  NotifyOwnerControl(vb::FrameEvent::WindowFrameIsMoving, Left(), Top());
   if (IsLoaded()) TimerUpdateWindow_Timer();
 }
 
@@ -309,9 +309,9 @@ void frmGlassBorders::DragStep(float X, float Y) {
 void frmGlassBorders::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) {
   if (Button == 1 && bIsWindowFreezed) {
     FreezeWindow(false);
-    NotifyOwnerControl("WindowIsFinishedMoving", -1, -1);
+    NotifyOwnerControl(vb::FrameEvent::WindowIsFinishedMoving, -1, -1);
   }
-  if (Button == 1) NotifyOwnerControl("TitleBarMouseUpLMB", -1, -1);
+  if (Button == 1) NotifyOwnerControl(vb::FrameEvent::TitleBarMouseUpLMB, -1, -1);
   if (!IsLoaded()) return;
   if (WindowStyle == SkinnedWindowStyle::MiniWindow ||
       WindowStyle == SkinnedWindowStyle::ToolWindow)
@@ -326,7 +326,7 @@ void frmGlassBorders::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) 
 
 void frmGlassBorders::ucSubclasser1_LeftBtnDblClick(int32_t X, int32_t Y) {
   if (!OwnerEnabled()) return;
-  if (mouseDownPosY_ != -1.0f) NotifyOwnerControl("TitleBarDblClickLMB", -1, -1);
+  if (mouseDownPosY_ != -1.0f) NotifyOwnerControl(vb::FrameEvent::TitleBarDblClickLMB, -1, -1);
   if (!IsLoaded() || WindowStyle < SkinnedWindowStyle::MainWindow ||
       WindowStyle > SkinnedWindowStyle::Sizable)
     return;
@@ -457,7 +457,7 @@ void frmGlassBorders::MaximizeRestore() {
     RenderWindowFrame();
     RenderAllSystemButtons();
   }
-  NotifyOwnerControl("MaximizeRestore", -1, -1);
+  NotifyOwnerControl(vb::FrameEvent::MaximizeRestore, -1, -1);
 }
 
 // ---- Click-through edges ---------------------------------------------------------------------------
@@ -500,13 +500,13 @@ void frmGlassBorders::TimerSetTransparentBorders_Timer() {
 void frmGlassBorders::ucSubclasser1_FormIsMoving() {
   // The glass follows a frame that moves other than by its caption drag.
   if (!IsLeftButtonDown) TimerUpdateWindow_Timer();
-  if (!IsMaximized) NotifyOwnerControl("Moving", -1, -1);
+  if (!IsMaximized) NotifyOwnerControl(vb::FrameEvent::Moving, -1, -1);
 }
 
 void frmGlassBorders::ucSubclasser1_FormIsSizing() {
-  if (!IsMaximized) NotifyOwnerControl("Sizing", -1, -1);
+  if (!IsMaximized) NotifyOwnerControl(vb::FrameEvent::Sizing, -1, -1);
 }
 
 void frmGlassBorders::ucSubclasser1_FormGetMsgWmWindowPosChanged() {
-  NotifyOwnerControl("WM_WINDOWPOSCHANGED", -1, -1);
+  NotifyOwnerControl(vb::FrameEvent::WindowPosChanged, -1, -1);
 }

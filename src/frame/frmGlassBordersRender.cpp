@@ -259,7 +259,8 @@ void frmGlassBorders::IsWindowActivated(bool bValue) {
   }
   RenderWindowFrame();
   RenderAllSystemButtons();
-  NotifyOwnerControl(bValue ? "WM_NCACTIVATE_1" : "WM_NCACTIVATE_0", -1, -1);
+  NotifyOwnerControl(bValue ? vb::FrameEvent::CaptionActive : vb::FrameEvent::CaptionInactive, -1,
+                     -1);
   if (!bValue) {
     IsLeftButtonDown = false;
     AllowToPositionWindowFrame = false;

@@ -537,7 +537,7 @@ bool frmGlassBorders::ClickSystemButton(int slot) {
     case kSlotClose:
       IsSystemButtonPressed = false;
       // The event goes out even when the window may not close: its host may hide it.
-      NotifyOwnerControl("SystemButtonCloseClick", -1, -1);
+      NotifyOwnerControl(vb::FrameEvent::SystemButtonCloseClick, -1, -1);
       if (CanOwnerBeClosed()) {
         if (ctrlOwner_) ctrlOwner_->UnloadProc(true);
         return true;

@@ -342,7 +342,7 @@ void frmGlassBorders::ParkClosedSystemMenu(frmPopupMenuAccess popup) {
   PositionOwnerWindow();
   AllowToPositionWindowFrame = true;
   isSystemMenuFromTitleIcon_ = false;
-  NotifyOwnerControl("MenuHide", -1, -1);
+  NotifyOwnerControl(vb::FrameEvent::MenuHide, -1, -1);
 }
 
 void frmGlassBorders::StartMenuItemFade(frmPopupMenuAccess popup, int16_t ActiveItem,
@@ -493,8 +493,8 @@ void frmGlassBorders::CloseSystemMenu() {
   TimerIsOwnerWindowActive.set_Enabled(false);
 }
 
-void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float& /*X*/,
-                                 float& /*Y*/, int16_t& ItemIndex) {
+void frmGlassBorders::MenuEvents(vb::MenuEvent Event, int16_t& Button, float& /*X*/, float& /*Y*/,
+                                 int16_t& ItemIndex) {
   frmPopupMenuAccess popup = SystemMenuPopup();
   const vb::HWND popupHwnd = popup ? popup->hWnd() : 0;
   auto underPointerIsPopup = [&] {
@@ -505,7 +505,7 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
   auto rowEnabled = [&](int row) {
     return systemMenuItemEnabled_[static_cast<size_t>(row)] != 0;
   };
-  if (EventName == "MouseDown") {
+  if (Event == vb::MenuEvent::MouseDown) {
     if (underPointerIsPopup()) return;
     win::POINT client{};
     const bool doubleClick = Button == 1 && CompletesTitleIconDoubleClick(client);
@@ -527,7 +527,7 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
     if (flag) win::mouse_event(flag, 0, 0, 0, 0);
     return;
   }
-  if (EventName == "MouseUp") {
+  if (Event == vb::MenuEvent::MouseUp) {
     if (underPointerIsPopup()) {
       if (Button != 1) {
         win::SetCapture(popupHwnd);
@@ -544,17 +544,17 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
     IsLeftButtonDown = false;
     return;
   }
-  if (EventName == "KeyDown") {
-    if (Button == 27) {
+  if (Event == vb::MenuEvent::KeyDown) {
+    if (Button == win::VK_ESCAPE) {
       CloseSystemMenu();
       RenderWindowFrame();
       IsSystemButtonPressed = false;
-    } else if (Button == 13) {
+    } else if (Button == win::VK_RETURN) {
       ExecuteSystemMenuCommand(ItemIndex);
     }
     return;
   }
-  if (EventName == "LostCapture") {
+  if (Event == vb::MenuEvent::LostCapture) {
     if (isSystemMenuFromTitleIcon_) {
       IsLeftButtonDown = false;
       if (popupHwnd) win::SetCapture(popupHwnd);
@@ -564,12 +564,12 @@ void frmGlassBorders::MenuEvents(std::string& EventName, int16_t& Button, float&
     }
     return;
   }
-  if (EventName == "ActiveItemIndex") {
+  if (Event == vb::MenuEvent::ActiveItemIndex) {
     systemMenuActiveItem_ = Button;
     RenderSystemMenu(systemMenuAlpha_, systemMenuActiveItem_);
     return;
   }
-  if (EventName == "SelectedItemIndex") {
+  if (Event == vb::MenuEvent::SelectedItemIndex) {
     if (ItemIndex >= 0 && ItemIndex < kSystemMenuRows && !rowEnabled(ItemIndex)) {
       win::ReleaseCapture();
       if (popupHwnd) win::SetCapture(popupHwnd);

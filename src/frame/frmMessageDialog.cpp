@@ -10,6 +10,7 @@
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/frmSpalsh.h"
 #include "shell/mLanguage.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool IsIconStyle(int32_t style) {
 
 }  // namespace
 
-frmMessageDialog::frmMessageDialog() : vb::Form("frmMessageDialog") {
+frmMessageDialog::frmMessageDialog() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_Caption("Message");
@@ -94,14 +95,11 @@ frmMessageDialog::frmMessageDialog() : vb::Form("frmMessageDialog") {
     if (MessageName == kShowWindowMessage && wParam != 0 && isStillModal_) PlayMsgBoxSound();
   };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    vb::Form* main = vb::Forms::Find(frmMain::kFormName);
-    const vb::MemberResult onTop =
-        main ? main->Members().get("m_AlwaysOnTop") : vb::MemberResult::None();
+    const frmMain* main = frmMain::Loaded();
     // Above the top-most splash too, or a question asked during the start-up would wait
     // unseen behind it.
-    const bool splashShown = vb::Forms::Find("frmSpalsh") != nullptr;
-    if (splashShown || (onTop.value && vb::BoolFromText(*onTop.value).value_or(false)))
-      ucAlphaSkinner1.SetWindowOnTop(true);
+    const bool splashShown = vb::Forms::Find(frmSpalsh::kFormName) != nullptr;
+    if (splashShown || (main && main->m_AlwaysOnTop)) ucAlphaSkinner1.SetWindowOnTop(true);
     focusDefaultButton();
   };
 }

@@ -23,6 +23,8 @@
 
 class frmMessageDialog : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmMessageDialog";
   // Result codes, as the callers compare them.
   static constexpr int32_t kResultNone = 0;
   static constexpr int32_t kResultOK = 1;

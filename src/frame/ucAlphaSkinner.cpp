@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "calculator/frmMain.h"
+#include "controls/menus/frmHints.h"
 #include "frame/frmGlassBorders.h"
 #include "graphics/FormBackground.h"
 #include "platform/Cursor.h"
@@ -212,7 +213,7 @@ void ucAlphaSkinner::InitializeMode() {
   frmGlassBorders& frame = Frame();
   if (!hintLooked_) {
     hintLooked_ = true;
-    hintWindow_ = vb::FormClasses::New("frmHints");
+    hintWindow_ = vb::FormClasses::New(frmHints::kFormName);
     if (hintWindow_ && !hintWindow_->Load()) hintWindow_ = nullptr;
   }
   frame.SetOwnerWindowHandle(this, &form);

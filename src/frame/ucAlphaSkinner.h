@@ -148,7 +148,7 @@ class ucAlphaSkinner : public vb::UserControl {
   vb::LRESULT WindowProc(vb::HWND hWnd, vb::UINT uMsg, vb::WPARAM wParam,
                          vb::LPARAM lParam) override;
   void CatchMessage() { catchMessage_ = true; }
-  void WindowFrameEvents(std::string_view EventName, int32_t X, int32_t Y) override;
+  void WindowFrameEvents(vb::FrameEvent Event, int32_t X, int32_t Y) override;
   void IsWindowActivated(bool bValue) override;
   void ShowMenuBar(bool Show) override;
   void SetWindowOnTop(bool bOnTop) override;

@@ -214,10 +214,9 @@ vb::LRESULT ucAlphaSkinner::onSysCommand(vb::HWND hWnd, vb::UINT uMsg, vb::WPARA
   if (wParam == kScMove) {
     // The system menu's "no item" selection: nothing moves.
     if (frameWindow_) {
-      std::string event = "SelectedItemIndex";
       int16_t button = 1, item = -1;
       float x = 0, y = 0;
-      frameWindow_->MenuEvents(event, button, x, y, item);
+      frameWindow_->MenuEvents(vb::MenuEvent::SelectedItemIndex, button, x, y, item);
     }
     return 0;
   }
@@ -281,34 +280,59 @@ vb::Control* ucAlphaSkinner::MenuBar() const {
 // ---- Frame callbacks
 // ------------------------------------------------------------------------------
 
-void ucAlphaSkinner::WindowFrameEvents(std::string_view EventName, int32_t X, int32_t Y) {
+void ucAlphaSkinner::WindowFrameEvents(vb::FrameEvent Event, int32_t X, int32_t Y) {
   auto menuHide = [this] {
     ShowMenuBar(false);
     SizeMenuBarDrawer();
     startTimer(kTimerMenuBarShower, kMenuBarShowDelayMs);
   };
-  if (EventName == "MenuHide") menuHide();
-  if (EventName == "WM_WINDOWPOSCHANGED") menuHide();
-  if (EventName == "WindowIsStartMoving" && WindowIsStartMoving) WindowIsStartMoving();
-  if (EventName == "WindowFrameIsMoving" && WindowFrameIsMoving) WindowFrameIsMoving(X, Y);
-  if (EventName == "WindowIsFinishedMoving" && WindowIsFinishedMoving) WindowIsFinishedMoving();
-  if (EventName == "TitleBarMouseDownLMB") {
-    SizeMenuBarDrawer();
-    ShowMenuBar(true);
-    if (TitleBarMouseDownLMB) TitleBarMouseDownLMB();
+  using vb::FrameEvent;
+  switch (Event) {
+    case FrameEvent::MenuHide:
+    case FrameEvent::WindowPosChanged:
+    case FrameEvent::MaximizeRestore:
+      return menuHide();
+    case FrameEvent::WindowIsStartMoving:
+      if (WindowIsStartMoving) WindowIsStartMoving();
+      return;
+    case FrameEvent::WindowFrameIsMoving:
+      if (WindowFrameIsMoving) WindowFrameIsMoving(X, Y);
+      return;
+    case FrameEvent::WindowIsFinishedMoving:
+      if (WindowIsFinishedMoving) WindowIsFinishedMoving();
+      return;
+    case FrameEvent::TitleBarMouseDownLMB:
+      SizeMenuBarDrawer();
+      ShowMenuBar(true);
+      if (TitleBarMouseDownLMB) TitleBarMouseDownLMB();
+      return;
+    case FrameEvent::TitleBarDblClickLMB:
+      if (TitleBarDblClickLMB) TitleBarDblClickLMB();
+      return;
+    case FrameEvent::TitleBarMouseUpLMB:
+      SizeMenuBarDrawer();
+      ShowMenuBar(true);
+      return;
+    case FrameEvent::TitleBarMouseDown:
+      if (TitleBarMouseDown) TitleBarMouseDown();
+      return;
+    case FrameEvent::WindowFrameMouseDown:
+      if (WindowFrameMouseDown) WindowFrameMouseDown();
+      return;
+    case FrameEvent::CaptionInactive:
+      return SetMenuBarActiveState(false);
+    case FrameEvent::CaptionActive:
+      return SetMenuBarActiveState(true);
+    case FrameEvent::Unloading:
+      return ShowMenuBar(false);
+    case FrameEvent::SystemButtonCloseClick:
+      if (SystemButtonCloseClick) SystemButtonCloseClick();
+      return;
+    case FrameEvent::MouseMove:
+    case FrameEvent::Moving:
+    case FrameEvent::Sizing:
+      return;
   }
-  if (EventName == "TitleBarDblClickLMB" && TitleBarDblClickLMB) TitleBarDblClickLMB();
-  if (EventName == "TitleBarMouseUpLMB") {
-    SizeMenuBarDrawer();
-    ShowMenuBar(true);
-  }
-  if (EventName == "TitleBarMouseDown" && TitleBarMouseDown) TitleBarMouseDown();
-  if (EventName == "WindowFrameMouseDown" && WindowFrameMouseDown) WindowFrameMouseDown();
-  if (EventName == "MaximizeRestore") menuHide();
-  if (EventName == "WM_NCACTIVATE_0") SetMenuBarActiveState(false);
-  if (EventName == "WM_NCACTIVATE_1") SetMenuBarActiveState(true);
-  if (EventName == "Unloading") ShowMenuBar(false);
-  if (EventName == "SystemButtonCloseClick" && SystemButtonCloseClick) SystemButtonCloseClick();
 }
 
 void ucAlphaSkinner::IsWindowActivated(bool bValue) {

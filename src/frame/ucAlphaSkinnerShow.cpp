@@ -1,6 +1,7 @@
 // Showing, fading, closing and modality of a skinned window, its list of modeless
 // windows and the program's own message box.
 #include "frame/frmGlassBorders.h"
+#include "frame/frmMessageDialog.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -306,7 +307,7 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   // timer, or another window's handler, while its caller waits) waits until that box has
   // closed and then gets a box of its own: each caller gets its own answer, and each box
   // enables again exactly the window it disabled.
-  while (vb::Form* open = vb::Forms::Find("frmMessageDialog")) {
+  while (vb::Form* open = vb::Forms::Find(frmMessageDialog::kFormName)) {
     if (!open->IsLoaded() || !open->IsStillModal().value_or(false)) break;
     vb::DoEvents();
     win::WaitMessage();
@@ -314,8 +315,8 @@ int32_t ucAlphaSkinner::ShowMessageBox(const std::string& sPrompt, int32_t eStyl
   }
   int32_t result = kClosedWithoutButton;
   messageBoxResult_ = kClosedWithoutButton;
-  vb::Form* box = vb::Forms::Find("frmMessageDialog");
-  if (!box) box = vb::FormClasses::New("frmMessageDialog");
+  vb::Form* box = vb::Forms::Find(frmMessageDialog::kFormName);
+  if (!box) box = vb::FormClasses::New(frmMessageDialog::kFormName);
   if (!box || !box->Load()) return kClosedWithoutButton;
   int32_t* const outerRequest = activeMessageBoxResult_;
   activeMessageBoxResult_ = &result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/PixelMath.h"
+#include "graphics/SkinTypes.h"
 #include "graphics/SurfaceAccess.h"
 
 namespace mAsmGraphicFilters {
@@ -58,7 +59,7 @@ void AddAlphaChannel(uint8_t* picture, const uint8_t* mask, size_t count) {
 void MakeTransparentPixelColor(uint8_t* bits, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     uint32_t p = load(bits + 4 * i);
-    store(bits + 4 * i, (p & 0x00FFFFFFu) == 0x00FF00FFu ? 0u : p);
+    store(bits + 4 * i, (p & 0x00FFFFFFu) == SkinColorKey ? 0u : p);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "Product.h"
 #include "platform/File.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
@@ -150,7 +151,7 @@ std::string AutostartEntryText(std::string_view valueName, std::string_view comm
          "Type=Application\n"
          "Version=1.0\n"
          "Name=" +
-         DesktopString(valueName.empty() ? "Orvel Calculator" : valueName) +
+         DesktopString(valueName.empty() ? Product::kName : valueName) +
          "\n"
          "Exec=" +
          exec +

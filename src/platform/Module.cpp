@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Product.h"
 #include "platform/Path.h"
 #include "platform/ProgramFolder.h"
 
@@ -55,12 +56,14 @@ std::string DefaultProgramFolder(const std::string& exeFolder) {
     const char* shown = folder.empty() ? "(no home folder)" : folder.c_str();
     if (access(exeFolder.c_str(), W_OK | X_OK) == 0)
       std::fprintf(stderr,
-                   "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
+                   ORVEL_PRODUCT_NAME
+                   ": the program folder %s cannot be made or written (%s); the "
                    "settings and the log are kept in %s.\n",
                    shown, setup.error.c_str(), exeFolder.c_str());
     else  // the start-up tells why that one cannot be written either, and what follows
       std::fprintf(stderr,
-                   "Orvel Calculator: the program folder %s cannot be made or written (%s); the "
+                   ORVEL_PRODUCT_NAME
+                   ": the program folder %s cannot be made or written (%s); the "
                    "program's own folder %s serves instead.\n",
                    shown, setup.error.c_str(), exeFolder.c_str());
   }

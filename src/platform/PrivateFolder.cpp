@@ -12,6 +12,8 @@
 #include <set>
 #include <string_view>
 
+#include "Product.h"
+
 namespace win {
 
 namespace {
@@ -79,11 +81,13 @@ std::string MakePrivateFolder(const std::string& base, const std::string& name) 
   static std::set<std::string> told;
   if (told.insert(path).second) {
     if (made)
-      std::fprintf(stderr, "Orvel Calculator: the folder %s is not used: %s. %s is used instead.\n",
+      std::fprintf(stderr,
+                   ORVEL_PRODUCT_NAME ": the folder %s is not used: %s. %s is used instead.\n",
                    path.c_str(), why.c_str(), other.c_str());
     else
       std::fprintf(stderr,
-                   "Orvel Calculator: the folder %s is not used: %s; no other folder can be made "
+                   ORVEL_PRODUCT_NAME
+                   ": the folder %s is not used: %s; no other folder can be made "
                    "in %s (%s).\n",
                    path.c_str(), why.c_str(), base.c_str(), std::strerror(error));
   }

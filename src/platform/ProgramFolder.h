@@ -13,19 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "Product.h"
+
 namespace win {
 
 // The folder's name in the user's data folder.
-inline constexpr const char* kProgramFolderName = "orvelcalc";
+inline constexpr const char* kProgramFolderName = Product::kProgramName;
 // The manifest of installed files: one line per file, "<crc32 hex> <relative path>".
-inline constexpr const char* kInstalledManifestName = ".orvelcalc-installed";
+inline constexpr const char* kInstalledManifestName = "." ORVEL_PROGRAM_NAME "-installed";
 // The subfolders of the shipped files that are installed (their files and subfolders).
-inline constexpr const char* kShippedFolders[] = {"Language", "Skins", "Sounds", "Cursors"};
+inline constexpr const char* kShippedFolders[] = {Product::kLanguageFolder, Product::kSkinsFolder,
+                                                  Product::kSoundsFolder, Product::kCursorsFolder};
 // The shipped files' folder of an installation, relative to the executable's folder.
-inline constexpr const char* kInstalledShareFolder = "../share/orvelcalc";
+inline constexpr const char* kInstalledShareFolder = "../share/" ORVEL_PROGRAM_NAME;
 // The files of a program folder that are copied from the executable's folder: the
 // settings file and the calculation log (the log's backups go to the documents folder).
-inline constexpr const char* kMovedProgramFiles[] = {"OrvelCalc.ini", "log.txt"};
+inline constexpr const char* kMovedProgramFiles[] = {Product::kSettingsFile, Product::kLogFile};
 
 // $XDG_DATA_HOME/orvelcalc, or ~/.local/share/orvelcalc when XDG_DATA_HOME is unset,
 // empty or not absolute (no trailing '/'). Empty when no home folder is known.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Product.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -143,25 +144,25 @@ void tellUnfinished(const UnfinishedSave& save) {
   char line[3 * PATH_MAX + 320];
   int n;
   if (save.error != 0)
-    n = std::snprintf(line, sizeof line, "Orvel Calculator: %s could not be saved (%s)%s%s.\n",
+    n = std::snprintf(line, sizeof line, ORVEL_PRODUCT_NAME ": %s could not be saved (%s)%s%s.\n",
                       save.target, ::strerrordesc_np(save.error),
                       save.keptWhenFailed ? ": its new contents are kept in " : "",
                       save.keptWhenFailed ? save.current : ": it keeps its old contents");
   else if (save.process > 0 && save.written)
     n = std::snprintf(line, sizeof line,
-                      "Orvel Calculator: %s is not saved yet, as the disk does not answer: its "
+                      ORVEL_PRODUCT_NAME ": %s is not saved yet, as the disk does not answer: its "
                       "new contents are written in %s, and process %d gives them their name "
                       "when the disk answers.\n",
                       save.target, save.current, save.process);
   else if (save.process > 0)
     n = std::snprintf(line, sizeof line,
-                      "Orvel Calculator: %s is not saved yet, as the disk does not answer: "
+                      ORVEL_PRODUCT_NAME ": %s is not saved yet, as the disk does not answer: "
                       "process %d writes its new contents into %s and gives them their name "
                       "when the disk answers.\n",
                       save.target, save.process, save.current);
   else
     n = std::snprintf(line, sizeof line,
-                      "Orvel Calculator: %s could not be saved, as the disk does not answer: it "
+                      ORVEL_PRODUCT_NAME ": %s could not be saved, as the disk does not answer: it "
                       "keeps its old contents.\n",
                       save.target);
   if (n <= 0) return;

@@ -12,7 +12,7 @@ constexpr COLORREF kColors[kSystemColorCount] = {
     RGB(58, 110, 165),   // COLOR_BACKGROUND
     RGB(153, 180, 209),  // COLOR_ACTIVECAPTION
     RGB(191, 205, 219),  // COLOR_INACTIVECAPTION
-    RGB(240, 240, 240),  // COLOR_MENU
+    kButtonFaceGrey,     // COLOR_MENU
     RGB(255, 255, 255),  // COLOR_WINDOW
     RGB(100, 100, 100),  // COLOR_WINDOWFRAME
     RGB(0, 0, 0),        // COLOR_MENUTEXT
@@ -23,7 +23,7 @@ constexpr COLORREF kColors[kSystemColorCount] = {
     RGB(171, 171, 171),  // COLOR_APPWORKSPACE
     RGB(0, 120, 215),    // COLOR_HIGHLIGHT
     RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-    RGB(240, 240, 240),  // COLOR_BTNFACE
+    kButtonFaceGrey,     // COLOR_BTNFACE
     RGB(160, 160, 160),  // COLOR_BTNSHADOW
     RGB(109, 109, 109),  // COLOR_GRAYTEXT
     RGB(0, 0, 0),        // COLOR_BTNTEXT
@@ -38,7 +38,7 @@ constexpr COLORREF kColors[kSystemColorCount] = {
     RGB(185, 209, 234),  // COLOR_GRADIENTACTIVECAPTION
     RGB(215, 228, 242),  // COLOR_GRADIENTINACTIVECAPTION
     RGB(51, 153, 255),   // COLOR_MENUHILIGHT
-    RGB(240, 240, 240),  // COLOR_MENUBAR
+    kButtonFaceGrey,     // COLOR_MENUBAR
 };
 
 }  // namespace

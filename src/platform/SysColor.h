@@ -42,6 +42,10 @@ constexpr int COLOR_MENUBAR = 30;
 // One past the last system colour index.
 constexpr int kSystemColorCount = 31;
 
+// The light grey of button faces, menus and the menu bar: the back colour forms and
+// controls start with.
+constexpr COLORREF kButtonFaceGrey = RGB(240, 240, 240);
+
 // A colour of the table; 0 for an index outside it.
 DWORD GetSysColor(int index);
 // A stock solid brush of the colour; 0 for an index outside the table.

@@ -19,18 +19,6 @@ using namespace detail;
 
 namespace {
 
-MINMAXINFO trackingLimits(HWND hwnd) {
-  RECT work;
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-  MINMAXINFO mmi;
-  mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
-  mmi.ptMaxPosition = POINT{work.left, work.top};
-  mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  return mmi;
-}
-
 // Windows with a sizing border or overlapped windows have their size kept inside the
 // tracking limits whenever it changes; borderless popups and children do not.
 bool keepsTrackingLimits(const Wnd& w) {
@@ -148,7 +136,7 @@ LRESULT sysKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 LRESULT posChanging(HWND hwnd, const Wnd& w, LPARAM lParam) {
   auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
   if (wp && !(wp->flags & SWP_NOSIZE) && keepsTrackingLimits(w)) {
-    MINMAXINFO mmi = trackingLimits(hwnd);
+    MINMAXINFO mmi = queryMinMax(hwnd);
     wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x,
                              std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
     wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y,
@@ -340,7 +328,7 @@ void runSizeMoveLoop(HWND hwnd, WPARAM command) {
     s.parkedSizeMove(end);
   }
 
-  run->mmi = trackingLimits(hwnd);
+  run->mmi = queryMinMax(hwnd);
   run->startCursor = s.cursor;
   SetCapture(hwnd);
   SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);

@@ -219,10 +219,7 @@ BOOL BringWindowToTop(HWND hwnd) {
   return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-namespace {
-
-// The maximised place and the tracking limits, as the window's procedure adjusts them.
-MINMAXINFO queryMinMax(HWND hwnd) {
+MINMAXINFO detail::queryMinMax(HWND hwnd) {
   RECT work;
   SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   MINMAXINFO mmi;
@@ -233,6 +230,8 @@ MINMAXINFO queryMinMax(HWND hwnd) {
   SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   return mmi;
 }
+
+namespace {
 
 // Hides (or shows again) the windows owned by hwnd, as when it is minimised or restored.
 void showOwnedForOwnerState(HWND hwnd, bool show) {

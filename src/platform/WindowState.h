@@ -329,6 +329,9 @@ void zInsert(HWND hwnd, HWND insertAfter, bool moveOwned);
 void bringToTopForActivation(HWND hwnd);
 // The move/size loop (DefWindowProc of SC_MOVE / SC_SIZE).
 void runSizeMoveLoop(HWND hwnd, WPARAM command);
+// The maximised place and the tracking limits, as the window's procedure adjusts them
+// (WM_GETMINMAXINFO).
+MINMAXINFO queryMinMax(HWND hwnd);
 // Gives a message to a parked move/size loop first; true when the loop took it.
 bool feedParkedSizeMove(const MSG& msg);
 // Hit testing and mouse.

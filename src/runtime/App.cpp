@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Product.h"
 #include "platform/LockHolder.h"
 #include "platform/Module.h"
 #include "platform/PrivateFolder.h"
@@ -47,7 +48,7 @@ InstanceLock::InstanceLock(const std::string& folder, const char* fileName)
       struct stat now {};
       if (::stat(path_.c_str(), &now) == 0 && now.st_dev == file.st_dev &&
           now.st_ino == file.st_ino)
-        return;  // this claim holds it
+        return;      // this claim holds it
       ::close(fd_);  // the file was removed meanwhile
       fd_ = -1;
       continue;
@@ -106,7 +107,7 @@ namespace App {
 namespace {
 
 std::string& TitleText() {
-  static std::string title = "Orvel Calculator";
+  static std::string title = Product::kName;
   return title;
 }
 

@@ -675,6 +675,11 @@ void ResetForTests() {
 
 }  // namespace Forms
 
+Control* Forms::SkinnerOf(std::string_view name) {
+  Form* form = Forms::Find(name);
+  return form ? form->Skinner() : nullptr;
+}
+
 Object* FindObject(std::string_view path) {
   size_t dot = path.find('.');
   Form* form = Forms::Find(path.substr(0, dot));

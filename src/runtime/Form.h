@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "platform/Picture.h"
+#include "platform/SysColor.h"
 #include "platform/WinTypes.h"
 #include "runtime/MouseRouting.h"
 #include "runtime/Object.h"
@@ -259,7 +260,7 @@ class Form : public Object {
   std::shared_ptr<win::Picture> picture_;
   MouseState mouse_;
   std::string caption_;
-  COLORREF backColor_ = 0x00F0F0F0;  // the system's button-face grey
+  COLORREF backColor_ = win::kButtonFaceGrey;
   int borderStyle_ = 2;
   bool showInTaskbar_ = true;
   bool keyPreview_ = false;
@@ -289,6 +290,9 @@ class Form : public Object {
 namespace Forms {
 // The loaded form of that name (any case); null when none is loaded.
 Form* Find(std::string_view name);
+// The skinner of the loaded form of that name (Form::Skinner); null when the form is not
+// loaded or carries none.
+Control* SkinnerOf(std::string_view name);
 std::vector<Form*> All();
 int Count();
 // Keeps a form made by the program alive for the rest of the run, like the program's

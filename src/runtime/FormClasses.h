@@ -30,10 +30,15 @@ std::vector<std::string> Names();
 // Forgets every class (the instances made stay alive). For tests.
 void ResetForTests();
 
-// Registers class T under its name: FormClasses::Register<frmHints>("frmHints").
+// Registers class T under a name: FormClasses::Register<frmHints>("frmHints").
 template <class T>
 void Register(std::string_view className) {
   Register(className, [] { return std::unique_ptr<Form>(std::make_unique<T>()); });
+}
+// Registers class T under its own name, T::kFormName: FormClasses::Register<frmHints>().
+template <class T>
+void Register() {
+  Register<T>(T::kFormName);
 }
 
 }  // namespace FormClasses

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SysColor.h"
 #include "runtime/Control.h"
 #include "runtime/ControlEvents.h"
 
@@ -83,7 +84,7 @@ class Label : public Control, public MouseEvents {
 
   std::string caption_;
   COLORREF foreColor_ = 0x00000000;
-  COLORREF backColor_ = 0x00F0F0F0;
+  COLORREF backColor_ = win::kButtonFaceGrey;
   int backStyle_ = 1;
   int alignment_ = kLeftJustify;
   std::string fontName_ = "MS Sans Serif";

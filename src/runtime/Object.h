@@ -15,6 +15,7 @@
 
 #include "platform/WinTypes.h"
 #include "runtime/MemberTable.h"
+#include "runtime/WindowEvents.h"
 
 namespace vb {
 
@@ -59,12 +60,12 @@ class Object {
   // Presses a key button from the keyboard.
   virtual void ForceMouseDown() {}
   // A popup menu's report to its owner; every argument is in and out.
-  virtual void MenuEvents(std::string& /*EventName*/, int16_t& /*Button*/, float& /*X*/,
-                          float& /*Y*/, int16_t& /*ItemIndex*/) {}
+  virtual void MenuEvents(MenuEvent /*Event*/, int16_t& /*Button*/, float& /*X*/, float& /*Y*/,
+                          int16_t& /*ItemIndex*/) {}
   // The message box's result reported to the object that showed it.
   virtual void CustomMessageBoxResult(int32_t /*lResult*/) {}
   // A frame's report to its form skinner.
-  virtual void WindowFrameEvents(std::string_view /*EventName*/, int32_t /*X*/, int32_t /*Y*/) {}
+  virtual void WindowFrameEvents(FrameEvent /*Event*/, int32_t /*X*/, int32_t /*Y*/) {}
   // The form's hint window as a form skinner hands it out; null when there is none.
   virtual Form* GetHintFormObj() { return nullptr; }
   // Whether the form's frame shows a frozen picture; empty when it cannot be asked.

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/SysColor.h"
 #include "runtime/Control.h"
 #include "runtime/ControlEvents.h"
 
@@ -67,7 +68,7 @@ class PictureBox : public Control, public MouseEvents {
 
  private:
   HDC hdc_ = 0;
-  COLORREF backColor_ = 0x00F0F0F0;
+  COLORREF backColor_ = win::kButtonFaceGrey;
   win::HBITMAP picture_ = 0;
 };
 

@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "platform/SysColor.h"
 #include "runtime/ButtonMemory.h"
 #include "runtime/Control.h"
 
@@ -83,7 +84,7 @@ class UserControl : public Control {
 
  private:
   HDC hdc_ = 0;
-  COLORREF backColor_ = 0x00F0F0F0;
+  COLORREF backColor_ = win::kButtonFaceGrey;
   bool canGetFocus_ = true;
 };
 

@@ -3,15 +3,16 @@
 #include <cctype>
 #include <fstream>
 
+#include "Product.h"
 #include "platform/Compositor.h"
 #include "platform/File.h"
+#include "platform/Input.h"
 #include "platform/Locale.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
-#include "platform/Input.h"
 #include "platform/Window.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
@@ -57,7 +58,7 @@ void PlayInterfaceSound(std::string_view SoundName) {
   std::string name = Lower(SoundName);
   std::string folder = win::ModuleFolder();
   if (folder.empty() || folder.back() != '\\') folder += '\\';
-  folder += "Sounds\\";
+  folder += std::string(Product::kSoundsFolder) + "\\";
   for (const InterfaceSound& sound : sounds) {
     if (name != sound.name) continue;
     if (!sound.file->empty()) {

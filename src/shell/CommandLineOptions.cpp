@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Product.h"
 #include "platform/File.h"
 #include "platform/Module.h"
 #include "platform/Path.h"
@@ -13,11 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace CommandLineOptions {
-
-#ifndef ORVEL_VERSION
-#error "ORVEL_VERSION comes from the build: the project's VERSION in CMakeLists.txt"
-#endif
-const char* const kVersion = ORVEL_VERSION;
 
 namespace {
 
@@ -134,13 +130,14 @@ bool FolderOnPath(const std::string& folder) {
 }  // namespace
 
 std::string ManualPageCommand() {
-  const std::string byName = "man orvelcalc";
+  const std::string byName = "man " ORVEL_PROGRAM_NAME;
   const std::string exe = win::ExecutableFile();
   if (exe.empty()) return byName;
   const std::string folder = win::ParentFolder(exe);
-  const std::string installed = win::ParentFolder(folder) + "/share/man/man1/orvelcalc.1";
+  const std::string installed =
+      win::ParentFolder(folder) + "/share/man/man1/" ORVEL_PROGRAM_NAME ".1";
   if (win::PathFileExists(installed)) return FolderOnPath(folder) ? byName : "man " + installed;
-  const std::string built = folder + "/orvelcalc.1";
+  const std::string built = folder + "/" ORVEL_PROGRAM_NAME ".1";
   if (win::PathFileExists(built)) return "man " + built;
   return byName;
 }
@@ -150,11 +147,12 @@ std::string Usage() {
   constexpr size_t kNameColumn = 13;
   const std::string tray(kTray);
   const std::string trayName = "  " + tray + std::string(kNameColumn - tray.size(), ' ');
-  return "Usage: orvelcalc [" + tray + "]\n" +
-         "       orvelcalc --help | -h | --version\n"
-         "Orvel Calculator, a skinned desktop calculator.\n"
+  return "Usage: " ORVEL_PROGRAM_NAME " [" + tray + "]\n" +
+         "       " ORVEL_PROGRAM_NAME " --help | -h | --version\n" ORVEL_PRODUCT_NAME
+         ", a skinned desktop calculator.\n"
          "\n" +
-         trayName + "start in the notification area (the log-in start uses it);\n"
+         trayName +
+         "start in the notification area (the log-in start uses it);\n"
          "               the window comes back with a click on the tray icon or the hot key\n"
          "  -h, --help   show this help and end\n"
          "  --version    show the version and end\n"
@@ -186,7 +184,8 @@ Answer Read(const std::vector<std::string>& args) {
   if (args.empty() || !OptionOf(args[0])->standsAlone) return answer;
   const std::string& only = args[0];
   answer.run = false;
-  answer.out = IsHelp(only) ? Usage() : std::string("Orvel Calculator ") + kVersion + "\n";
+  answer.out =
+      IsHelp(only) ? Usage() : std::string(Product::kName) + " " + Product::kVersion + "\n";
   return answer;
 }
 

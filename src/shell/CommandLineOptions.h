@@ -12,10 +12,6 @@
 
 namespace CommandLineOptions {
 
-// The version the program reports, set by the build from the project's VERSION in the
-// top CMakeLists.txt; the About window and the main window's caption show it too.
-extern const char* const kVersion;
-
 // The only argument that starts the calculator: the window goes to the notification area
 // once it is shown (compared exactly).
 inline constexpr std::string_view kTrayOption = "-tray";

@@ -1,5 +1,6 @@
 #include "shell/DesktopOpener.h"
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/Shell.h"
@@ -8,7 +9,7 @@
 namespace DesktopOpener {
 
 std::string CannotOpenText(const std::string& target, const std::string& reason) {
-  return "Orvel Calculator cannot open\r\n" + target + "\r\n\r\n" + reason + ".";
+  return ORVEL_PRODUCT_NAME " cannot open\r\n" + target + "\r\n\r\n" + reason + ".";
 }
 
 void Open(const std::string& target, std::function<void(const std::string& text)> sayCannot) {
@@ -22,9 +23,7 @@ void Open(const std::string& target, std::function<void(const std::string& text)
 
 void OpenOrSay(const std::string& target, std::string_view formName) {
   Open(target, [name = std::string(formName)](const std::string& text) {
-    auto* skinner = vb::Forms::Find(name)
-                        ? dynamic_cast<ucAlphaSkinner*>(vb::FindObject(name + ".ucAlphaSkinner1"))
-                        : nullptr;
+    auto* skinner = dynamic_cast<ucAlphaSkinner*>(vb::Forms::SkinnerOf(name));
     if (skinner)
       skinner->ShowMessageBox(text, kCannotOpenStyle);
     else
@@ -33,7 +32,7 @@ void OpenOrSay(const std::string& target, std::string_view formName) {
 }
 
 void SayInMainWindow(const std::string& text) {
-  auto* main = dynamic_cast<frmMain*>(vb::Forms::Find(frmMain::kFormName));
+  frmMain* main = frmMain::Loaded();
   if (main && main->ShowMessageBox) main->ShowMessageBox(MessageBoxRequest{text, kCannotOpenStyle});
 }
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MessageBox.h"
+
 namespace DesktopOpener {
 
 // The message box's style for a target that does not open (exclamation).
-inline constexpr int kCannotOpenStyle = 48;
+inline constexpr int kCannotOpenStyle = win::MB_ICONEXCLAMATION;
 
 // The message box's text for a target that does not open, for its reason.
 std::string CannotOpenText(const std::string& target, const std::string& reason);

@@ -1,5 +1,6 @@
 #include "shell/LanguageKeyTable.h"
 
+#include "Product.h"
 #include "platform/Path.h"
 
 namespace mLanguage {
@@ -353,7 +354,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"GrapherOptions", "Str7", T, "Color of the plot:"},
     {"GrapherOptions", "Str8", T, "Background color:"},
     // The About window.
-    {"About", "Title", T, "About Orvel Calculator"},
+    {"About", "Title", T, "About " ORVEL_PRODUCT_NAME},
     // The options window.
     {"OptionsWindow", "Title", T, "Options"},
     {"OptionsWindow", "Tab1", T, "General"},
@@ -363,7 +364,7 @@ const std::array<LanguageKey, kLanguageKeyCount> kLanguageKeys = {{
     {"OptionsWindow", "Flag1", T, "Run when I log in"},
     {"OptionsWindow", "Flag2", T, "Always on Top"},
     {"OptionsWindow", "Flag3", T,
-     "Save log backups into ''Orvel Calculator Logs'' in Documents or home"},
+     "Save log backups into ''" ORVEL_LOG_BACKUP_FOLDER "'' in Documents or home"},
     {"OptionsWindow", "Option1", T, "Default system cursor"},
     {"OptionsWindow", "Option2", T, "Internal cursor"},
     {"OptionsWindow", "Option3", T, "Skin cursor"},

@@ -9,15 +9,15 @@
 #include "frame/frmMessageDialog.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "runtime/FormClasses.h"
-#include "tools/frmAboutExpr.h"
-#include "tools/frmAboutConv.h"
-#include "tools/frmArthMean.h"
-#include "tools/frmEquationSolver.h"
-#include "tools/frmConverter.h"
-#include "tools/frmExprCalc.h"
-#include "tools/frmGraph.h"
-#include "tools/frmGraphOpt.h"
-#include "tools/frmRomanNumConv.h"
+#include "toolwindows/frmAboutExpr.h"
+#include "toolwindows/frmAboutConv.h"
+#include "toolwindows/frmArthMean.h"
+#include "toolwindows/frmEquationSolver.h"
+#include "toolwindows/frmConverter.h"
+#include "toolwindows/frmExprCalc.h"
+#include "toolwindows/frmGraph.h"
+#include "toolwindows/frmGraphOpt.h"
+#include "toolwindows/frmRomanNumConv.h"
 #include "shell/frmLog.h"
 #include "shell/frmAbout.h"
 #include "shell/frmOptions.h"
@@ -26,29 +26,28 @@
 namespace ProgramForms {
 
 void RegisterProgramForms() {
-  // One line per form class.
-  vb::FormClasses::Register<frmMain>(frmMain::kFormName);
-  vb::FormClasses::Register<frmGlowing>("frmGlowing");
-  vb::FormClasses::Register<frmGlassBorders>("frmGlassBorders");
-  vb::FormClasses::Register<frmHints>("frmHints");
-  vb::FormClasses::Register<frmPopupMenu>("frmPopupMenu");
-  vb::FormClasses::Register<frmMessageDialog>("frmMessageDialog");
-  vb::FormClasses::Register<frmSpalsh>("frmSpalsh");
-  vb::FormClasses::Register<frmAbout>("frmAbout");
-  vb::FormClasses::Register<frmOptions>("frmOptions");
-  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
-  vb::FormClasses::Register<frmRomanNumConv>("frmRomanNumConv");
-  vb::FormClasses::Register<frmEquationSolver>("frmEquationSolver");
-  vb::FormClasses::Register<frmArthMean>("frmArthMean");
-  vb::FormClasses::Register<frmExprCalc>("frmExprCalc");
-  vb::FormClasses::Register<frmAboutExpr>("frmAboutExpr");
-  vb::FormClasses::Register<frmConverter>("frmConverter");
-  vb::FormClasses::Register<frmAboutConv>("frmAboutConv");
-  vb::FormClasses::Register<frmGraph>("frmGraph");
-  vb::FormClasses::Register<frmGraphOpt>("frmGraphOpt");
-  vb::FormClasses::Register<frmClipboardViewer>("frmClipboardViewer");
-  vb::FormClasses::Register<frmLog>(frmLog::kFormName);
-  vb::FormClasses::Register<frmScientific>(frmScientific::kFormName);
+  // One line per form class, each under its class's kFormName.
+  vb::FormClasses::Register<frmMain>();
+  vb::FormClasses::Register<frmGlowing>();
+  vb::FormClasses::Register<frmGlassBorders>();
+  vb::FormClasses::Register<frmHints>();
+  vb::FormClasses::Register<frmPopupMenu>();
+  vb::FormClasses::Register<frmMessageDialog>();
+  vb::FormClasses::Register<frmSpalsh>();
+  vb::FormClasses::Register<frmAbout>();
+  vb::FormClasses::Register<frmOptions>();
+  vb::FormClasses::Register<frmClipboardViewer>();
+  vb::FormClasses::Register<frmRomanNumConv>();
+  vb::FormClasses::Register<frmEquationSolver>();
+  vb::FormClasses::Register<frmArthMean>();
+  vb::FormClasses::Register<frmExprCalc>();
+  vb::FormClasses::Register<frmAboutExpr>();
+  vb::FormClasses::Register<frmConverter>();
+  vb::FormClasses::Register<frmAboutConv>();
+  vb::FormClasses::Register<frmGraph>();
+  vb::FormClasses::Register<frmGraphOpt>();
+  vb::FormClasses::Register<frmLog>();
+  vb::FormClasses::Register<frmScientific>();
 }
 
 }  // namespace ProgramForms

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
 #include "platform/Registry.h"
 
 namespace RegistryMod {
@@ -25,7 +26,7 @@ bool DeleteRegistryValue(win::HKEY RootKey, std::string_view SubKey, std::string
 
 // ---- Autostart ----
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr std::string_view kAutostartValueName = "Orvel Calculator";
+inline constexpr std::string_view kAutostartValueName = Product::kName;
 
 // The command the autostart value holds: the full path of the executable that runs (the
 // program folder's path and the program's name when it cannot be read) in double quotes

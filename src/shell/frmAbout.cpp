@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
@@ -12,7 +13,6 @@
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/BuiltinResources.h"
-#include "shell/CommandLineOptions.h"
 #include "shell/DesktopOpener.h"
 #include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
@@ -32,10 +32,9 @@ constexpr size_t kTextStyleColourField = 6;
 // The links' colour: red 0, green 128, blue 255.
 constexpr vb::COLORREF kLinkColour = 0x00FF8000;
 
-constexpr const char* kAppName = "Orvel Calculator  ";
 // The version line: the version that --version reports, and its release date.
 std::string VersionLine() {
-  return "Version " + std::string(CommandLineOptions::kVersion) + " (August-21-2011)";
+  return "Version " + std::string(Product::kVersion) + " (August-21-2011)";
 }
 constexpr const char* kNotice = "Freeware. All rights reserved.";
 constexpr const char* kWarning =
@@ -86,7 +85,7 @@ void StyleLink(vb::Label& link, const Place& place, std::string_view address) {
 
 }  // namespace
 
-frmAbout::frmAbout() : vb::Form("frmAbout") {
+frmAbout::frmAbout() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_Caption(EnglishCaption());
@@ -101,7 +100,7 @@ frmAbout::frmAbout() : vb::Form("frmAbout") {
   MoveTo(cmd_buttonOK, kOkPlace);
   cmd_buttonOK.set_TabIndex(0);
 
-  StyleTextLabel(LabelAppName, kAppNamePlace, kAppName);
+  StyleTextLabel(LabelAppName, kAppNamePlace, std::string(Product::kName) + "  ");
   LabelAppName.set_FontName("Arial");
   LabelAppName.set_FontSize(14);
   LabelAppName.set_FontItalic(true);
@@ -146,7 +145,7 @@ frmAbout::frmAbout() : vb::Form("frmAbout") {
 frmAbout::~frmAbout() = default;
 
 void frmAbout::ShowModal(vb::Form& owner) {
-  if (vb::Form* open = vb::Forms::Find("frmAbout")) {
+  if (vb::Form* open = vb::Forms::Find(frmAbout::kFormName)) {
     open->SetFocus();
     return;
   }

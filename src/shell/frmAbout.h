@@ -23,6 +23,8 @@
 
 class frmAbout : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmAbout";
   // The window's size in twips (366 x 262 pixels) and its place beside a main window in
   // the normal state, in pixels from the main window's top-left corner.
   static constexpr int kWidthTwips = 5490;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "calculator/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/Window.h"
 #include "runtime/App.h"
@@ -22,12 +24,6 @@ namespace {
 
 constexpr std::string_view kLanguageSection = "LogWindow";
 constexpr std::string_view kSettingsSection = "Log";
-
-// Message-box style and buttons of the log's messages.
-constexpr int kStyleExclamation = 48;
-constexpr int kButtonsOK = 0;
-constexpr int kButtonsYesNoCancel = 3;
-constexpr int kButtonsYesNo = 4;
 
 // The save dialog's filters: text files first.
 const std::string kSaveFilter("Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*", 44);
@@ -125,7 +121,7 @@ CdlgEx& frmLog::Dialogs() {
 int frmLog::Ask(std::string_view section, std::string_view key, int buttons) {
   MessageBoxRequest request;
   request.prompt = mLanguage::UiText(section, key);
-  request.style = kStyleExclamation;
+  request.style = win::MB_ICONEXCLAMATION;
   request.buttons = buttons;
   request.defaultButton = 0;
   request.customSounds = true;
@@ -279,9 +275,9 @@ void frmLog::SaveLogProc() {
   // The question names the file that will really be written.
   const std::string target = mLogFile::SaveAsFileName(dialog.Filename);
   if (win::PathFileExists(target) &&
-      Ask(kLanguageSection, "Str7", kButtonsYesNoCancel) != kMsgResultYes)
+      Ask(kLanguageSection, "Str7", win::MB_YESNOCANCEL) != kMsgResultYes)
     return;
-  if (!WriteLogToFile(target)) Ask(kLanguageSection, "Str6", kButtonsOK);
+  if (!WriteLogToFile(target)) Ask(kLanguageSection, "Str6", win::MB_OK);
 }
 
 bool frmLog::WriteLogToFile(std::string_view Path) {
@@ -326,7 +322,7 @@ void frmLog::OpenInNotepad() {
 void frmLog::ClearLogProc() {
   frmMain* main = Main();
   if (!main || main->LogText().empty()) return;
-  if (Ask(kLanguageSection, "Msg1", kButtonsYesNo) != kMsgResultYes) return;
+  if (Ask(kLanguageSection, "Msg1", win::MB_YESNO) != kMsgResultYes) return;
   main->SetLogText("");
   // An unread log.txt is kept aside rather than emptied: what is cleared is this log.
   if (main->SetAsideUnreadLogFile())

@@ -17,11 +17,13 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/frmMain.h"
 #include "controls/inputs/ucTextBoxExW.h"
+#include "frame/MessageBoxRequest.h"
 #include "frame/ucAlphaSkinner.h"
 #include "runtime/Form.h"
 #include "shell/CdlgEx.h"
+
+class frmMain;
 
 class frmLog : public vb::Form {
  public:

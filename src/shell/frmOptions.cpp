@@ -109,7 +109,7 @@ std::optional<std::pair<int32_t, int32_t>> NormalisedHotKey(std::string_view tex
 
 }  // namespace
 
-frmOptions::frmOptions() : vb::Form("frmOptions") {
+frmOptions::frmOptions() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_Caption(mLanguage::EnglishText(kLanguageSection, "Title"));
@@ -257,7 +257,7 @@ void frmOptions::AddMembers() {
 frmOptions::~frmOptions() = default;
 
 void frmOptions::ShowModal(vb::Form& owner) {
-  if (vb::Form* open = vb::Forms::Find("frmOptions")) {
+  if (vb::Form* open = vb::Forms::Find(frmOptions::kFormName)) {
     open->SetFocus();
     return;
   }

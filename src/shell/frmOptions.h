@@ -41,6 +41,8 @@
 
 class frmOptions : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmOptions";
   // The window's size in twips (451 x 278 pixels).
   static constexpr int kWidthTwips = 6765;
   static constexpr int kHeightTwips = 4170;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "graphics/mDrawTextIni.h"
 #include "platform/Clock.h"
@@ -123,7 +124,7 @@ void frmOptions::FillLanguageList() {
 
 void frmOptions::FillSkinList() {
   const std::vector<std::string> files =
-      Scan(mINISettingsManage::ProgramFolderFile("Skins"), kSkinPattern);
+      Scan(mINISettingsManage::ProgramFolderFile(Product::kSkinsFolder), kSkinPattern);
   ucListBoxSkin.Clear();
   ucListBoxSkin.AddItem(std::string(kBuiltinSkinEntry));
   for (const std::string& file : files) {

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "calculator/frmMain.h"
+#include "controls/buttons/frmGlowing.h"
 #include "platform/Clock.h"
 #include "platform/Picture.h"
 #include "platform/SessionEnd.h"
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
-#include "shell/BuiltinResources.h"
 #include "services/mSkinModuleServices.h"
+#include "shell/BuiltinResources.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void StyleLabel(vb::Label& label, int leftTwips, vb::COLORREF colour) {
 
 }  // namespace
 
-frmSpalsh::frmSpalsh() : vb::Form("frmSpalsh") {
+frmSpalsh::frmSpalsh() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   set_BackColor(kWhite);
@@ -96,7 +97,7 @@ void frmSpalsh::Form_Load() {
   for (vb::Label* line : {&LblProgress, &LblProgress2, &LblNotice, &LblNotice2}) line->Refresh();
 
   // The glow window, owned by this one.
-  glowWindow_ = vb::FormClasses::New("frmGlowing");
+  glowWindow_ = vb::FormClasses::New(frmGlowing::kFormName);
   if (glowWindow_ && glowWindow_->Load())
     glowWindow_->Show(vb::vbModeless, this);
   else

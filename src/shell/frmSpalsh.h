@@ -19,6 +19,8 @@
 
 class frmSpalsh : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmSpalsh";
   // The window's size in twips, set when it loads (315 x 87 pixels).
   static constexpr int kWidthTwips = 4725;
   static constexpr int kHeightTwips = 1305;

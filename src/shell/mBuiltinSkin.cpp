@@ -16,12 +16,6 @@ namespace mBuiltinSkin {
 
 namespace {
 
-std::string SkinsFolder() {
-  std::string folder = mSkinUnpacker::ProgramFolder();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + "Skins";
-}
-
 // The stored CRC-32 text as a number; a text that is not a whole number matches nothing.
 std::optional<int64_t> ParseStoredCrc(std::string_view text) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);
@@ -65,7 +59,7 @@ Outcome Install(std::span<const uint8_t> archive, std::string_view storedCrc, co
   if (archive.size() < kMinArchiveBytes) return Outcome::Missing;
 
   const std::string fileName = ArchiveFileName(now.tm_hour, now.tm_min, now.tm_sec);
-  const std::string path = SkinsFolder() + "/" + fileName;
+  const std::string path = mSkinUnpacker::SkinsFolder() + "/" + fileName;
   const bool written = WriteFile(path, archive);
 
   std::error_code ec;

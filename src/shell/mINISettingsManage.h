@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
 #include "platform/Profile.h"
 #include "platform/Trim.h"
 
@@ -22,7 +23,7 @@ inline constexpr int kIniValueBufferChars = 1024;
 inline constexpr int kIniValueMaxChars = kIniValueBufferChars - 1;
 
 // The settings file's name in the program folder.
-inline constexpr std::string_view kSettingsFileName = "OrvelCalc.ini";
+inline constexpr std::string_view kSettingsFileName = Product::kSettingsFile;
 
 // The program folder followed by one separator and the relative name.
 std::string ProgramFolderFile(std::string_view relativeName);

@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
 #include "shell/LanguageKeyTable.h"
 
 namespace mLanguage {
 
 // The folder of the language files, and a language file's extension.
-inline constexpr std::string_view kLanguageFolder = "Language";
+inline constexpr std::string_view kLanguageFolder = Product::kLanguageFolder;
 inline constexpr std::string_view kLanguageFileExtension = ".lng";
 
 // The texts read from the current language file, one per key of kLanguageKeys; all

@@ -14,12 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
+
 namespace mLogFile {
 
 // The log file's name in the program folder.
-inline constexpr std::string_view kLogFileName = "log.txt";
+inline constexpr std::string_view kLogFileName = Product::kLogFile;
 // The folder of the backups inside the user's documents folder.
-inline constexpr std::string_view kBackupFolderName = "Orvel Calculator Logs";
+inline constexpr std::string_view kBackupFolderName = Product::kLogBackupFolder;
 // The largest log file that is read at start-up (a log is a few megabytes at most; a
 // larger file is not a log the window could show).
 inline constexpr size_t kMaxLogFileBytes = size_t{256} << 20;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "graphics/SkinTypes.h"
 #include "skin/AnsiCodePage.h"
 #include "skin/Crc32.h"
 #include "skin/mSkinUnpacker.h"
@@ -36,9 +37,10 @@ std::vector<uint8_t> StripedBitmap(uint32_t w, uint32_t h) {
   const uint32_t stride = (w + 31) / 32 * 4;
   std::vector<uint8_t> b = {'B', 'M'};
   // File header (size, reserved, pixel offset), info header (size, width, height, one
-  // plane of one bit, no compression, the rest 0), colour table (black, magenta).
+  // plane of one bit, no compression, the rest 0), colour table (black, the colour key:
+  // magenta reads the same in a colour table's byte order).
   for (uint32_t v : {kHeadersSize + stride * h, 0u, kHeadersSize, 40u, w, h, 0x00010001u, 0u, 0u,
-                     0u, 0u, 0u, 0u, 0u, 0xFF00FFu})
+                     0u, 0u, 0u, 0u, 0u, uint32_t{SkinColorKey}})
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
   b.resize(b.size() + size_t(stride) * h, 0x55);
   return b;

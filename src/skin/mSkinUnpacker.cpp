@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "Product.h"
 #include "skin/AnsiCodePage.h"
 #include "skin/Crc32.h"
 #include "skin/clsFolderScan.h"
@@ -402,8 +403,11 @@ void SetTempFolder(const std::string& folder) {
   TempFolderStore() = folder;
 }
 
+std::string SkinsFolder() {
+  return WithSeparator(ProgramFolder()) + Product::kSkinsFolder;
+}
 std::string SkinArchivePath(const std::string& skinName) {
-  return WithSeparator(ProgramFolder()) + "Skins/" + skinName + kArchiveExtension;
+  return SkinsFolder() + "/" + skinName + kArchiveExtension;
 }
 std::string TempFolder() {
   if (!TempFolderStore().empty()) return TempFolderStore();

@@ -112,7 +112,9 @@ std::string RefusalText(const std::string& skinName, const RefusalReason& reason
 std::string ProgramFolder();
 void SetProgramFolder(const std::string& folder);
 
-// <program folder>/Skins/<name>.ovskin, <program folder>/Temp and <program folder>/Temp/Temp.
+// <program folder>/Skins (no trailing '/'), <program folder>/Skins/<name>.ovskin,
+// <program folder>/Temp and <program folder>/Temp/Temp.
+std::string SkinsFolder();
 std::string SkinArchivePath(const std::string& skinName);
 std::string TempFolder();
 std::string PreviewFolder();

@@ -185,7 +185,7 @@ TEST_F(CalcFixture, PasteOfAnEmptyClipboardShowsAMessageWithoutSound) {
   Keys("7 Paste");
   EXPECT_EQ(main.view.displayText, "Clipboard is empty.");
   EXPECT_TRUE(main.TimerDisplayMsg.Enabled);
-  EXPECT_EQ(main.TimerDisplayMsg.Interval, 500);
+  EXPECT_EQ(main.TimerDisplayMsg.Interval, frmMain::kDisplayMessageMs);
   EXPECT_TRUE(Sounds().empty());
   EXPECT_TRUE(events.empty());
   main.TimerDisplayMsg_Timer();
@@ -233,7 +233,7 @@ TEST_F(CalcFixture, ClearClipboardWorksDuringAnErrorAndReportsAnEmptyClipboard) 
   Keys("CLR");
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(main.view.displayText, "Clipboard is empty.");
-  EXPECT_EQ(main.TimerDisplayMsg.Interval, 500);
+  EXPECT_EQ(main.TimerDisplayMsg.Interval, frmMain::kDisplayMessageMs);
   EXPECT_TRUE(main.TimerDisplayMsg.Enabled);
   main.TimerDisplayMsg_Timer();
   EXPECT_EQ(main.view.displayText, "Division by zero.");

@@ -7,7 +7,7 @@
 # Usage: manual_page.sh PROGRAM [PAGE]
 set -uo pipefail
 program=$1
-page=${2:-"$(dirname "$0")/../../resources/orvelcalc.1"}
+page=${2:-"$(dirname "$0")/../../build/src/orvelcalc.1"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvelcalc-manual-page.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -46,10 +46,10 @@ class RecordingOwner : public vb::Object {
   std::vector<win::DWORD> times;  // the tick count of each report
   bool logMoves = false;
 
-  void MenuEvents(std::string& EventName, int16_t& Button, float& X, float& Y,
+  void MenuEvents(vb::MenuEvent Event, int16_t& Button, float& X, float& Y,
                   int16_t& ItemIndex) override {
-    if (EventName == "MouseMove" && !logMoves) return;
-    events.push_back(EventName + " " + std::to_string(Button) + " " +
+    if (Event == vb::MenuEvent::MouseMove && !logMoves) return;
+    events.push_back(std::string(vb::EventName(Event)) + " " + std::to_string(Button) + " " +
                      std::to_string(static_cast<int>(X)) + "," +
                      std::to_string(static_cast<int>(Y)) + " " + std::to_string(ItemIndex));
     times.push_back(win::GetTickCount());

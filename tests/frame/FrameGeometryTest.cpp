@@ -13,10 +13,14 @@ namespace hl = win::headless;
 class OwnerRecorder : public vb::Object {
  public:
   OwnerRecorder() : vb::Object("ownerRecorder") {}
-  void WindowFrameEvents(std::string_view name, int32_t, int32_t) override {
+  void WindowFrameEvents(vb::FrameEvent event, int32_t, int32_t) override {
     // What the frame window hears of its own moves and sizes is not part of these cases.
-    if (name == "Moving" || name == "Sizing" || name == "WM_WINDOWPOSCHANGED") return;
-    events.push_back(std::string(name) + " " + std::to_string(frame ? frame->FadeOutAlpha : -1));
+    using vb::FrameEvent;
+    if (event == FrameEvent::Moving || event == FrameEvent::Sizing ||
+        event == FrameEvent::WindowPosChanged)
+      return;
+    events.push_back(std::string(vb::EventName(event)) + " " +
+                     std::to_string(frame ? frame->FadeOutAlpha : -1));
   }
   void UnloadParentForm() override { events.push_back("UnloadParentForm"); }
   void ShowMenuBar(bool show) override {

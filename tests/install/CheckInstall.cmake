@@ -112,15 +112,15 @@ foreach(rel IN LISTS shipped)
   endif()
 endforeach()
 
-# The manual page, as the source holds it, where man finds it.
+# The manual page, as the build filled it in, where man finds it.
 set(page "${PREFIX}/share/man/man1/orvelcalc.1")
 if(NOT EXISTS "${page}")
   fail("no manual page")
 else()
   file(SHA256 "${page}" got)
-  file(SHA256 "${SOURCE}/resources/orvelcalc.1" want)
+  file(SHA256 "${BUILD}/src/orvelcalc.1" want)
   if(NOT got STREQUAL want)
-    fail("the manual page differs from the source's")
+    fail("the manual page differs from the build's")
   endif()
 endif()
 

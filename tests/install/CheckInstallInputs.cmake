@@ -2,8 +2,9 @@
 # one build ./run.sh does: configures SOURCE afresh in FRESH as run.sh configures its
 # build (nothing is built), reads the build graph through CMake's file API and checks
 # every installation rule against it. An installed file of the build tree must come from
-# a custom command of `orvelcalc` or of a target it depends on, however far down; an
-# installed target must be one of those; an installed file of the source tree must exist.
+# a custom command of `orvelcalc` or of a target it depends on, however far down, or be
+# written by the configure itself; an installed target must be one of those; an installed
+# file of the source tree must exist.
 # A full build of the program would prove the same at the cost of minutes; the graph is
 # what that build follows.
 #   cmake -DSOURCE=<source folder> -DFRESH=<folder> -P CheckInstallInputs.cmake
@@ -128,6 +129,11 @@ foreach(directory_file IN LISTS directories)
         if(NOT EXISTS "${from}")
           string(APPEND failures "the installed ${from} does not exist\n")
         endif()
+        continue()
+      endif()
+      # A file CMake writes as it configures (the manual page, with the product's names
+      # filled in) is there before anything is built.
+      if(EXISTS "${from}")
         continue()
       endif()
       cmake_path(GET from PARENT_PATH folder)

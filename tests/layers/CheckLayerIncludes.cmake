@@ -2,9 +2,9 @@
 #
 #   platform <- runtime <- services <- graphics <- skin <- controls <- the program's forms
 #
-# (calculator, shell, frame, tools and the executables sit above them and call each other
-# freely). A file of a lower layer that includes a header of a higher folder, or reaches
-# out of src/ with "..", is listed and the check fails.
+# (calculator, shell, frame, toolwindows and the executables sit above them and call each
+# other freely). A file of a lower layer that includes a header of a higher folder, or
+# reaches out of src/ with "..", is listed and the check fails.
 #
 #   cmake -DSOURCE=<the src folder> -P CheckLayerIncludes.cmake
 cmake_minimum_required(VERSION 3.25)

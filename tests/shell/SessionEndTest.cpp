@@ -30,7 +30,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/mINISettingsManage.h"
 #include "shell/mLogFile.h"
-#include "tools/frmExprCalc.h"
+#include "toolwindows/frmExprCalc.h"
 
 namespace {
 

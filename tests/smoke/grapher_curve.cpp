@@ -1,6 +1,6 @@
 // The grapher display test's look at a curve on the screen: the part of a screen shot
 // where the grapher's drawing area shows, its pixels of the curve's colour, against the
-// points of the plot's loop computed apart from the program (tests/tools/
+// points of the plot's loop computed apart from the program (tests/toolwindows/
 // GrapherReference.h), within 3 pixels both ways.
 //
 //   grapher_curve SHOT.png X Y W H FORMULA SCALE ACCURACY RRGGBB
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/GrapherReference.h"
+#include "toolwindows/GrapherReference.h"
 
 namespace {
 

@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Art.h"
+#include "Product.h"
 
 namespace skingen {
 
 namespace {
+
+// The text in capitals (ASCII letters), as the splash writes the product's name.
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
 
 struct Pt {
   float x, y;
@@ -146,8 +156,8 @@ bool DrawProgramPictures(std::vector<OutFile>& files) {
     Canvas splash(315, 87);
     splash.FillRound({0, 0, 315, 87}, 0, Hex(0xFFFFFF), Hex(0xD7EEFB));
     splash.Over(Emblem(48), 14, 12);
-    splash.Text(76, 16, "ORVEL CALCULATOR", Hex(0x14507A), 2);
-    splash.Text(78, 38, "Version 2.0", Hex(0x4F7F9F));
+    splash.Text(76, 16, Upper(Product::kName), Hex(0x14507A), 2);
+    splash.Text(78, 38, std::string("Version ") + Product::kVersion, Hex(0x4F7F9F));
     for (int x = 0; x < 315; ++x) splash.Blend(x, 86, Hex(0x8DBFE0), 1);
     files.push_back({"splash.bmp", Bmp24Opaque(splash, 0xFFFFFF)});
     Canvas glow(335, 107);
@@ -161,7 +171,7 @@ bool DrawProgramPictures(std::vector<OutFile>& files) {
     about.Shadow({4, 4, 44, 86}, 8, 4, 0.3f, Hex(0x16324A));
     about.FillRound({4, 4, 44, 86}, 8, Hex(0xFFFFFF), Hex(0xCFEAFB));
     about.Over(Emblem(32), 8, 12);
-    about.Text(12, 56, "2.0", Hex(0x14507A));
+    about.Text(12, 56, Product::kVersion, Hex(0x14507A));
     files.push_back({"about.bmp", Bmp24MaskBelow(about, 0xFFFFFF)});
   }
   return true;

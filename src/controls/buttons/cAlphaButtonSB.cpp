@@ -6,13 +6,14 @@
 #include "controls/buttons/ButtonKeyNames.h"
 #include "controls/buttons/ButtonSkin.h"
 #include "controls/buttons/frmGlowing.h"
-#include "skin/HintPicture.h"
+#include "controls/menus/HintDelay.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
+#include "skin/HintPicture.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ cAlphaButtonSB::cAlphaButtonSB(vb::Form& form, std::string name)
       TimerUpdateTransparencyEffect(form, name + ".TimerUpdateTransparencyEffect",
                                     kTransparencyRefreshInterval, false),
       TimerUpdateTransparencyEffect2(form, name + ".TimerUpdateTransparencyEffect2",
-                                     kTransparencyAfterSizingInterval, false) {
+                                     kTransparencyAfterSizingInterval, false),
+      hintDelay_(kDefaultHintDelayMs) {
   TimerUserControlStates.OnTimer = [this] { onStatesTick(); };
   TimerGetCursorPos.OnTimer = [this] { onCursorPosTick(); };
   // Where the pointer is changes only with input: the hover poll rests while idle.

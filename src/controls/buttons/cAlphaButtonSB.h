@@ -21,10 +21,9 @@
 #include <string>
 
 #include "controls/buttons/ButtonLayers.h"
-#include "controls/menus/HintDelay.h"
-#include "skin/HintPicture.h"
 #include "runtime/Timer.h"
 #include "runtime/UserControl.h"
+#include "skin/HintPicture.h"
 #include "skin/mSkinStore.h"
 
 class frmGlowing;
@@ -207,7 +206,7 @@ class cAlphaButtonSB : public vb::UserControl {
   std::array<std::string, 3> hotKey_;
   std::array<int32_t, 3> hotKeyCode_{0, 0, 0};
   std::string hintText_;
-  int32_t hintDelay_ = kDefaultHintDelayMs;
+  int32_t hintDelay_;  // kDefaultHintDelayMs from the constructor
   bool isMiniStyle_ = false;
 
   std::array<vb::HDC, 4> faceDC_{0, 0, 0, 0};

@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 #include "runtime/Screen.h"
 
-frmGlowing::frmGlowing() : vb::Form("frmGlowing") {
+frmGlowing::frmGlowing() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   blend_.BlendOp = win::AC_SRC_OVER;

@@ -15,6 +15,8 @@
 
 class frmGlowing : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmGlowing";
   frmGlowing();
 
   // Sizes the window to frmWidth x frmHeight pixels, moves it to frmLeft, frmTop (twips,

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "skin/HintPicture.h"
+#include "controls/buttons/frmGlowing.h"
+#include "controls/menus/HintDelay.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -11,11 +12,18 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
+#include "skin/HintPicture.h"
 
 namespace inputs {
 
 InputControlBase::InputControlBase(vb::Form& form, std::string name, std::string section)
-    : UserControl(form, std::move(name)), frame_(std::move(section)) {}
+    : UserControl(form, std::move(name)),
+      frame_(std::move(section)),
+      hintDelay_(kDefaultHintDelayMs) {}
+
+void InputControlBase::set_HintDelay(int ms) {
+  if (IsHintDelay(ms)) hintDelay_ = ms;
+}
 
 InputControlBase::~InputControlBase() {
   ReleaseGlowWindow();
@@ -111,7 +119,7 @@ void InputControlBase::ReloadGlowWindow() {
   if (!running_) return;
   // A new skin may turn the fade on or off: the glow timer looks again.
   wakeGlow();
-  glowWindow_ = vb::FormClasses::New("frmGlowing");
+  glowWindow_ = vb::FormClasses::New(frmGlowing::kFormName);
   if (!glowWindow_) return;
   glowWindow_->set_Left(kParkedGlowLeft);
   if (frame_.HasGlowPicture()) glowWindow_->Show(vb::vbModeless, &Parent());

@@ -9,9 +9,8 @@
 #include <string>
 
 #include "controls/inputs/InputControlFrame.h"
-#include "controls/menus/HintDelay.h"
-#include "skin/HintPicture.h"
 #include "runtime/UserControl.h"
+#include "skin/HintPicture.h"
 
 namespace inputs {
 
@@ -50,9 +49,7 @@ class InputControlBase : public vb::UserControl {
   void set_HintText(std::string text);
   int HintDelay() const { return hintDelay_; }
   // Values outside 0..kMaxHintDelayMs are ignored: the delay keeps its value.
-  void set_HintDelay(int ms) {
-    if (IsHintDelay(ms)) hintDelay_ = ms;
-  }
+  void set_HintDelay(int ms);
   void CreateToolTip();
   bool IsContainer() const override { return true; }
 
@@ -115,7 +112,7 @@ class InputControlBase : public vb::UserControl {
 
   bool mouseOver_ = false;
   std::string hintText_;
-  int hintDelay_ = kDefaultHintDelayMs;
+  int hintDelay_;  // kDefaultHintDelayMs from the constructor
   mBuildCopy24to32::LazyHintDC hintDC_;
   vb::Form* glowWindow_ = nullptr;
   bool glowTimerOn_ = false;

@@ -1,7 +1,7 @@
 #include "controls/inputs/ucAlphaScrollbar.h"
 
 #include "controls/inputs/InputControlFrame.h"
-#include "skin/HintPicture.h"
+#include "controls/menus/HintDelay.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -9,6 +9,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
+#include "skin/HintPicture.h"
 
 namespace inputs {
 
@@ -26,7 +27,7 @@ win::POINT PointOf(LPARAM lParam) {
 }  // namespace
 
 ucAlphaScrollbar::ucAlphaScrollbar(vb::Form& form, std::string name)
-    : UserControl(form, std::move(name)) {
+    : UserControl(form, std::move(name)), hintDelay_(kDefaultHintDelayMs) {
   set_CanGetFocus(false);
   set_TabStop(false);
   members_.property(this, "Value", &ucAlphaScrollbar::Value, &ucAlphaScrollbar::set_Value);

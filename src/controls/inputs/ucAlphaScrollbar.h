@@ -22,9 +22,8 @@
 #include <string>
 
 #include "controls/inputs/ScrollBarModel.h"
-#include "controls/menus/HintDelay.h"
-#include "skin/HintPicture.h"
 #include "runtime/UserControl.h"
+#include "skin/HintPicture.h"
 
 namespace inputs {
 
@@ -152,7 +151,7 @@ class ucAlphaScrollbar : public vb::UserControl {
   ScrollBarModel model_;
   int32_t style_ = 2;
   std::string hintText_;
-  int hintDelay_ = kDefaultHintDelayMs;
+  int hintDelay_;  // kDefaultHintDelayMs from the constructor
   mBuildCopy24to32::LazyHintDC hintDC_;
   bool mouseOver_ = false;
 

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
-#include "skin/HintPicture.h"
+#include "controls/menus/HintDelay.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
+#include "skin/HintPicture.h"
 
 namespace {
 

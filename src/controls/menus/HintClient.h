@@ -21,10 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "skin/HintPicture.h"
-#include "controls/menus/HintDelay.h"
 #include "platform/WinTypes.h"
 #include "runtime/Timer.h"
+#include "skin/HintPicture.h"
 
 namespace vb {
 class Control;

@@ -13,15 +13,16 @@
 #include <optional>
 
 #include "controls/menus/SkinnedStatic.h"
+#include "platform/MessageBox.h"
 #include "platform/Picture.h"
 
 class cAlphaMsgBoxIcons : public SkinnedStatic {
  public:
   // The message-box styles that select a quarter; any other IconType draws nothing.
-  static constexpr int32_t kIconCritical = 16;
-  static constexpr int32_t kIconQuestion = 32;
-  static constexpr int32_t kIconExclamation = 48;
-  static constexpr int32_t kIconInformation = 64;
+  static constexpr int32_t kIconCritical = win::MB_ICONERROR;
+  static constexpr int32_t kIconQuestion = win::MB_ICONQUESTION;
+  static constexpr int32_t kIconExclamation = win::MB_ICONEXCLAMATION;
+  static constexpr int32_t kIconInformation = win::MB_ICONINFORMATION;
 
   cAlphaMsgBoxIcons(vb::Form& form, std::string name);
   ~cAlphaMsgBoxIcons() override;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "controls/menus/HintDelay.h"
 #include "graphics/DrawPieces.h"
-#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "runtime/Form.h"
 #include "services/mSkinModule.h"
+#include "skin/HintPicture.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

@@ -35,7 +35,7 @@ win::HDC EffectsMaskDC() {
 
 }  // namespace
 
-frmHints::frmHints() : vb::Form("frmHints") {
+frmHints::frmHints() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   TimerShowHint.OnTimer = [this] { TimerShowHint_Timer(); };

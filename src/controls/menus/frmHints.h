@@ -24,6 +24,8 @@
 
 class frmHints : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmHints";
   // Size of the transparent surface shown while there is no picture.
   static constexpr int kEmptySize = 10;
   // Change of the layer's constant alpha per fade tick (15 steps from 0 to 255).

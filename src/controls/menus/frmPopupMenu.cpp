@@ -50,7 +50,7 @@ void ForgetWatchedPresses() {
 
 }  // namespace
 
-frmPopupMenu::frmPopupMenu() : vb::Form("frmPopupMenu") {
+frmPopupMenu::frmPopupMenu() : vb::Form(std::string(kFormName)) {
   set_BorderStyle(0);
   set_ShowInTaskbar(false);
   TimerCheckCapture.OnTimer = [this] { TimerCheckCapture_Timer(); };
@@ -100,22 +100,20 @@ bool frmPopupMenu::IsShown() const {
   return IsLoaded() && win::IsWindowVisible(hWnd());
 }
 
-void frmPopupMenu::SendMenuEvent(const char* EventName, int Button, float X, float Y,
-                                 int ItemIndex) {
+void frmPopupMenu::SendMenuEvent(vb::MenuEvent Event, int Button, float X, float Y, int ItemIndex) {
   if (!owner_) return;
-  std::string name(EventName);
   int16_t button = static_cast<int16_t>(Button);
   int16_t item = static_cast<int16_t>(ItemIndex);
-  owner_->MenuEvents(name, button, X, Y, item);
+  owner_->MenuEvents(Event, button, X, Y, item);
 }
 
 void frmPopupMenu::ActivateRow(int16_t row) {
-  if (row != CurrentActiveMenuItem) SendMenuEvent("ActiveItemIndex", row, 0, 0, -1);
+  if (row != CurrentActiveMenuItem) SendMenuEvent(vb::MenuEvent::ActiveItemIndex, row, 0, 0, -1);
   CurrentActiveMenuItem = row;
 }
 
 void frmPopupMenu::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
-  SendMenuEvent("MouseMove", Button, X, Y, -1);
+  SendMenuEvent(vb::MenuEvent::MouseMove, Button, X, Y, -1);
   // On the click-through edges the row test is skipped and the active row stays. The
   // edge is judged by where this move is, not by the last look of the edge check: a
   // pointer that jumps from the bar onto a row and clicks at once (a quick click, a tap)
@@ -143,16 +141,17 @@ void frmPopupMenu::Form_MouseMove(int Button, int /*Shift*/, float X, float Y) {
 }
 
 void frmPopupMenu::Form_MouseDown(int Button, int /*Shift*/, float X, float Y) {
-  SendMenuEvent("MouseDown", Button, X, Y, -1);
+  SendMenuEvent(vb::MenuEvent::MouseDown, Button, X, Y, -1);
 }
 
 void frmPopupMenu::Form_MouseUp(int Button, int /*Shift*/, float X, float Y) {
   const int w = ScaleWidth(), h = ScaleHeight();
   if (X < 0 || Y < 0 || X > w || Y > h) CurrentActiveMenuItem = -1;
   if (Button == 1)
-    SendMenuEvent("SelectedItemIndex", CurrentActiveMenuItem, X, Y, CurrentActiveMenuItem);
+    SendMenuEvent(vb::MenuEvent::SelectedItemIndex, CurrentActiveMenuItem, X, Y,
+                  CurrentActiveMenuItem);
   else
-    SendMenuEvent("MouseUp", Button, X, Y, CurrentActiveMenuItem);
+    SendMenuEvent(vb::MenuEvent::MouseUp, Button, X, Y, CurrentActiveMenuItem);
 }
 
 bool frmPopupMenu::ReadsKeys() const {
@@ -162,7 +161,7 @@ bool frmPopupMenu::ReadsKeys() const {
 void frmPopupMenu::TimerCheckCapture_Timer() {
   if (!IsShown()) return;
   if (!ReadsKeys()) {
-    SendMenuEvent("LostCapture", 0, 0, 0, -1);
+    SendMenuEvent(vb::MenuEvent::LostCapture, 0, 0, 0, -1);
     return;
   }
   // Each key as it is now (0x8000) and whether it was pressed since the last look (1).
@@ -173,10 +172,10 @@ void frmPopupMenu::TimerCheckCapture_Timer() {
   upHeld_ = (upKey & 0x8000) != 0;
   downHeld_ = (downKey & 0x8000) != 0;
   if (KeyIsDown(win::VK_ESCAPE)) {
-    SendMenuEvent("KeyDown", 27, 0, 0, -1);
+    SendMenuEvent(vb::MenuEvent::KeyDown, win::VK_ESCAPE, 0, 0, -1);
     TimerKeyBoardEvents.set_Enabled(false);
   } else if (KeyIsDown(win::VK_RETURN)) {
-    SendMenuEvent("KeyDown", 13, 0, 0, CurrentActiveMenuItem);
+    SendMenuEvent(vb::MenuEvent::KeyDown, win::VK_RETURN, 0, 0, CurrentActiveMenuItem);
     TimerKeyBoardEvents.set_Enabled(false);
   } else if (up != down) {
     // One step for each press, at once, also for a press that came while the key was
@@ -223,7 +222,7 @@ void frmPopupMenu::StepActiveRow(bool forward) {
     }
   } while (items_[cur] != MenuRowGeometry::kSelectableRow);
   CurrentActiveMenuItem = static_cast<int16_t>(cur);
-  SendMenuEvent("ActiveItemIndex", cur, 0, 0, -1);
+  SendMenuEvent(vb::MenuEvent::ActiveItemIndex, cur, 0, 0, -1);
 }
 
 bool frmPopupMenu::OnClickThroughEdge(win::POINT screen) const {

@@ -6,17 +6,17 @@
 // the pointer, reads Up, Down, Enter and Esc from the asynchronous key state (it is never
 // activated, so the focus stays with the owner's form), watches the mouse capture, lets
 // the mouse through on its edges, and reports all of it to its owner object through
-// MenuEvents(EventName, Button, X, Y, ItemIndex):
+// MenuEvents(Event, Button, X, Y, ItemIndex), the Event a vb::MenuEvent:
 //
-//   EventName           Button                 X, Y      ItemIndex   when
-//   "MouseMove"         buttons held           pointer   -1          every move, before the row
-//   test "ActiveItemIndex"   new active row         0, 0      -1          the mouse or a key moved
-//   it "MouseDown"         button pressed         pointer   -1          every press received
-//   "SelectedItemIndex" active row             pointer   active row  left release
-//   "MouseUp"           button released        pointer   active row  any other release
-//   "KeyDown"           27                     0, 0      -1          each check while Esc is down
-//   "KeyDown"           13                     0, 0      active row  each check while Enter is down
-//   "LostCapture"       0                      0, 0      -1          each check without the capture
+//   Event              Button              X, Y     ItemIndex   when
+//   MouseMove          buttons held        pointer  -1          every move, before the row test
+//   ActiveItemIndex    new active row      0, 0     -1          the mouse or a key moved it
+//   MouseDown          button pressed      pointer  -1          every press received
+//   SelectedItemIndex  active row          pointer  active row  left release
+//   MouseUp            button released     pointer  active row  any other release
+//   KeyDown            VK_ESCAPE           0, 0     -1          each check while Esc is down
+//   KeyDown            VK_RETURN           0, 0     active row  each check while Enter is down
+//   LostCapture        0                   0, 0     -1          each check without the capture
 //
 // A release outside the client area makes the active row -1 first. Each owner keeps its
 // own instance for its whole life.
@@ -30,6 +30,8 @@
 
 class frmPopupMenu : public vb::Form {
  public:
+  // The name the form is registered and found by.
+  static constexpr std::string_view kFormName = "frmPopupMenu";
   // The key step: a press of Up or Down moves the active row at once; a key held for the
   // desktop's keyboard repeat delay (SPI_GETKEYBOARDDELAY) then moves it this often.
   static constexpr int kKeyRepeatMs = 20;
@@ -68,7 +70,7 @@ class frmPopupMenu : public vb::Form {
                          vb::LPARAM lParam) override;
 
  private:
-  void SendMenuEvent(const char* EventName, int Button, float X, float Y, int ItemIndex);
+  void SendMenuEvent(vb::MenuEvent Event, int Button, float X, float Y, int ItemIndex);
   void TimerCheckCapture_Timer();
   void TimerKeyBoardEvents_Timer();
   void TimerSetTransparentBorders_Timer();

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "controls/buttons/frmGlowing.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Gdi.h"
@@ -200,7 +201,7 @@ void ucAlphaMenuBar::UserControl_ReadProperties() {
     popup_ = nullptr;
   }
   // The glow window in which a chosen row fades out; skipped while its class is missing.
-  glow_ = vb::FormClasses::New("frmGlowing");
+  glow_ = vb::FormClasses::New(frmGlowing::kFormName);
   if (glow_ && glow_->Load()) {
     glow_->Show(vb::vbModeless, &Parent());
     glow_->SetOwnerWindowHandle(this);

@@ -81,7 +81,7 @@ class ucAlphaMenuBar : public vb::UserControl {
   void ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) override;
 
   // ---- The contract with the popup window and the form skinner ----
-  void MenuEvents(std::string& EventName, int16_t& Button, float& X, float& Y,
+  void MenuEvents(vb::MenuEvent Event, int16_t& Button, float& X, float& Y,
                   int16_t& ItemIndex) override;
   void UserControl_Paint() override;
   void UpdateControlStyle() override;

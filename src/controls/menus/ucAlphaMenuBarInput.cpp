@@ -502,10 +502,10 @@ void ucAlphaMenuBar::CloseMenu(bool restartHoverPoll) {
   ResetBarItemStates();
 }
 
-void ucAlphaMenuBar::MenuEvents(std::string& EventName, int16_t& Button, float& /*X*/, float& /*Y*/,
+void ucAlphaMenuBar::MenuEvents(vb::MenuEvent Event, int16_t& Button, float& /*X*/, float& /*Y*/,
                                 int16_t& ItemIndex) {
   const win::HWND popupHwnd = popup_ ? popup_->hWnd() : 0;
-  if (EventName == "MouseDown") {
+  if (Event == vb::MenuEvent::MouseDown) {
     if (WindowUnderPointer() == popupHwnd) return;
     // A press outside (or on the click-through edges) closes the menu and then acts on
     // the window under the pointer.
@@ -514,25 +514,25 @@ void ucAlphaMenuBar::MenuEvents(std::string& EventName, int16_t& Button, float& 
                             : Button == 4 ? win::MOUSEEVENTF_MIDDLEDOWN
                                           : win::MOUSEEVENTF_LEFTDOWN;
     win::mouse_event(flag, 0, 0, 0, 0);
-  } else if (EventName == "MouseUp") {
+  } else if (Event == vb::MenuEvent::MouseUp) {
     if (WindowUnderPointer() == popupHwnd)
       win::SetCapture(popupHwnd);
     else
       CloseMenu(true);
-  } else if (EventName == "KeyDown") {
-    if (Button == 27)
+  } else if (Event == vb::MenuEvent::KeyDown) {
+    if (Button == win::VK_ESCAPE)
       CloseMenu(true);
-    else if (Button == 13)
+    else if (Button == win::VK_RETURN)
       ChooseMenuItem(ItemIndex);
-  } else if (EventName == "MouseMove") {
+  } else if (Event == vb::MenuEvent::MouseMove) {
     PassMouseBetweenBarAndPopup();
-  } else if (EventName == "LostCapture") {
+  } else if (Event == vb::MenuEvent::LostCapture) {
     CloseMenu(false);
-  } else if (EventName == "ActiveItemIndex") {
+  } else if (Event == vb::MenuEvent::ActiveItemIndex) {
     activeRow_ = Button;
     RenderPopupMenu(hot_, fadeAlpha_, activeRow_);
     if (popup_) popup_->set_MousePointer(0);
-  } else if (EventName == "SelectedItemIndex") {
+  } else if (Event == vb::MenuEvent::SelectedItemIndex) {
     if (Button == -1 || hot_ == -1) return;
     const MenuRow* row = model_.Applied().Row(hot_, ItemIndex);
     if (row && !row->Enabled) {

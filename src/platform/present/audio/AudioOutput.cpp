@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "Product.h"
+
 namespace win::audio {
 
 namespace {
@@ -46,7 +48,7 @@ constexpr auto kShutDownWaitMs = std::chrono::milliseconds(1000);
 constexpr auto kQuietBeforeCloseMs = std::chrono::milliseconds(3000);
 constexpr auto kWatchStepMs = std::chrono::milliseconds(250);
 // The name the desktop's sound server shows for the program's stream.
-constexpr const char* kAppName = "Orvel Calculator";
+constexpr const char* kAppName = Product::kName;
 
 using Clock = std::chrono::steady_clock;
 
@@ -287,8 +289,7 @@ void ShutDownAudioOutput() {
     o.stopping = true;
     o.wake.notify_all();
     player = std::move(o.player);
-    if (player.joinable() &&
-        !o.progress.wait_for(lock, kShutDownWaitMs, [&] { return o.ended; })) {
+    if (player.joinable() && !o.progress.wait_for(lock, kShutDownWaitMs, [&] { return o.ended; })) {
       // The player is held inside SDL (a device that does not answer): the program ends
       // without it; the player keeps its own state alive.
       player.detach();

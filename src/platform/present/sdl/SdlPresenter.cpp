@@ -35,6 +35,7 @@
 #include "platform/Compositor.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
+#include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "platform/SessionEnd.h"
 #include "platform/Taskbar.h"
@@ -59,8 +60,6 @@ constexpr uint64_t kDefaultFrameMs = 16;
 constexpr DWORD kCursorAnimationPollMs = 15;
 // SDL is asked for events at least this often even when the display sent nothing.
 constexpr uint64_t kEventsAskedAtLeastMs = 250;
-// One notch of a wheel.
-constexpr int kWheelDelta = 120;
 // Longest text taken from the desktop's clipboard (a larger one is left there).
 constexpr size_t kMaxClipboardText = 16u << 20;
 
@@ -467,7 +466,7 @@ void Presenter::handle(const SDL_Event& e) {
       if (notches == 0) break;
       RawInput in;
       in.kind = RawInput::MouseWheel;
-      in.wheel = notches * kWheelDelta;
+      in.wheel = notches * WHEEL_DELTA;
       GetCursorPos(&in.pt);
       detail::pushRawInput(in);
       break;

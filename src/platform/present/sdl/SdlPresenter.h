@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "Product.h"
+
 namespace win::sdl {
 
 struct Options {
-  std::string title = "Orvel Calculator";
+  std::string title = Product::kName;
   // The virtual screen's size; 0 takes the display's usable area, capped at
   // kMaxDefaultWidth x kMaxDefaultHeight.
   int width = 0;

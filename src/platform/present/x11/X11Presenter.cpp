@@ -56,8 +56,6 @@ using detail::RawInput;
 
 namespace {
 
-// One notch of a wheel.
-constexpr int kWheelDelta = 120;
 // Between waits, the windows are brought in step at least this often while the program
 // runs (about twice a frame).
 constexpr uint64_t kPollSyncIntervalMs = 8;
@@ -754,7 +752,7 @@ void Presenter::mouseButton(const XButtonEvent& b, bool down) {
     if (!down) return;
     RawInput in;
     in.kind = RawInput::MouseWheel;
-    in.wheel = b.button == Button4 ? kWheelDelta : -kWheelDelta;
+    in.wheel = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
     in.pt = pt;
     detail::pushRawInput(in);
     return;

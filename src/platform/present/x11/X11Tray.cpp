@@ -1,3 +1,4 @@
+#include "Product.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -117,7 +118,7 @@ void TrayDock::dock(const Key& key, Icon& icon) {
   c_.setUtf8(icon.xid, c_.atoms.netWmName, icon.tip);
   c_.setCardinals(icon.xid, c_.atoms.orvelHwnd, {long(key.first)});
   XClassHint cls{};
-  std::string name = "orvelcalc", klass = "OrvelCalc";
+  std::string name = Product::kProgramName, klass = Product::kWindowClass;
   cls.res_name = name.data();
   cls.res_class = klass.data();
   if (!c_.live()) return;

@@ -1,3 +1,4 @@
+#include "Product.h"
 #include "platform/Compositor.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
@@ -542,7 +543,7 @@ void WindowMirror::create(Mirror& m) {
 // leader, decorations and type.
 void WindowMirror::setFixedProperties(Mirror& m) {
   XClassHint cls{};
-  std::string name = "orvelcalc", klass = "OrvelCalc";
+  std::string name = Product::kProgramName, klass = Product::kWindowClass;
   cls.res_name = name.data();
   cls.res_class = klass.data();
   XSetClassHint(c_.dpy, m.xid, &cls);
