@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "Product.h"
 #include "platform/Handles.h"
 #include "platform/Path.h"
 
@@ -345,7 +346,7 @@ void TellOrphanedFailure(const StagedSave& save) {
   const size_t renamed = RenamesMade(progress.stage.load());
   const char* reason = ::strerrordesc_np(progress.error.load());
   const bool kept = !save.removeWhenFailed || renamed > 0;
-  TellOnStandardError({"Orvel Calculator: ", save.renames.back().second.c_str(),
+  TellOnStandardError({ORVEL_PRODUCT_NAME ": ", save.renames.back().second.c_str(),
                        " could not be saved (", reason ? reason : "unknown error",
                        "): ", kept ? "its new contents are kept in " : "it keeps its old contents.",
                        kept ? CurrentName(save, renamed).c_str() : "", kept ? "." : ""});
