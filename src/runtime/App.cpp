@@ -445,4 +445,8 @@ void DoEvents() {
   win::DoEvents();
 }
 
+void DoEventsExceptKeys() {
+  win::DoEventsExceptKeys();
+}
+
 }  // namespace vb
