@@ -460,10 +460,11 @@ void pushRawInput(RawInput in) {
   s.rawInput.push_back(in);
 }
 
-bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool remove) {
+bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit, bool remove,
+                      bool keys) {
   WmState& s = wm();
   bool any = min == 0 && max == 0;
-  bool wantsKeys = any || (min <= WM_KEYLAST && max >= WM_KEYFIRST);
+  bool wantsKeys = keys && (any || (min <= WM_KEYLAST && max >= WM_KEYFIRST));
   bool wantsMouse = any || (min <= WM_MOUSELAST && max >= WM_NCMOUSEMOVE) || max >= WM_HOTKEY;
   for (int guard = 0; guard < 100000; ++guard) {
     if (!s.inputMsgs.empty()) {
@@ -471,7 +472,8 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t limit,
       if (q.seq >= limit) return false;
       bool hw = filter == 0 || filter == q.msg.hwnd || isDescendant(filter, q.msg.hwnd);
       bool rg = any || (q.msg.message >= min && q.msg.message <= max);
-      if (!hw || !rg) return false;
+      bool key = q.msg.message >= WM_KEYFIRST && q.msg.message <= WM_KEYLAST;
+      if (!hw || !rg || (key && !keys)) return false;
       *msg = q.msg;
       if (remove) s.inputMsgs.pop_front();
       return true;

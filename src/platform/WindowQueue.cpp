@@ -100,8 +100,10 @@ void postFromInbox() {
   for (const ThreadPost& p : posts) PostMessage(p.hwnd, p.msg, p.wParam, p.lParam);
 }
 
-// The one place every Peek goes through; skipQuit leaves WM_QUIT for the main loop.
-BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit, bool skipQuit) {
+// The one place every Peek goes through; skipQuit leaves WM_QUIT for the main loop, keys
+// false leaves key input waiting.
+BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit, bool skipQuit,
+          bool keys = true) {
   ensureInit();
   WmState& s = wm();
   if (s.eventSource) s.eventSource->poll();
@@ -112,7 +114,7 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
   bool remove = (flags & PM_REMOVE) != 0;
   MSG m{};
   bool got = takePosted(&m, filter, min, max, limit, remove) ||
-             takeInputMessage(&m, filter, min, max, limit, remove);
+             takeInputMessage(&m, filter, min, max, limit, remove, keys);
   if (!got && s.quitPosted && !skipQuit && rangeMatches(min, max, WM_QUIT)) {
     m = MSG{};
     m.message = WM_QUIT;
@@ -299,16 +301,28 @@ LRESULT DispatchMessage(const MSG* msg) {
   return deliver(*msg);
 }
 
-void DoEvents() {
+namespace {
+
+void pumpPending(bool keys) {
   ensureInit();
   if (wm().eventSource) wm().eventSource->poll();
   checkTimers();
   uint64_t limit = wm().seq;
   MSG m;
-  while (peek(&m, 0, 0, 0, PM_REMOVE, limit, true)) {
+  while (peek(&m, 0, 0, 0, PM_REMOVE, limit, true, keys)) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
+}
+
+}  // namespace
+
+void DoEvents() {
+  pumpPending(true);
+}
+
+void DoEventsExceptKeys() {
+  pumpPending(false);
 }
 
 DWORD GetMessageTime() {

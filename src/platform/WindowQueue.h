@@ -42,6 +42,9 @@ LRESULT DispatchMessage(const MSG* msg);
 // next call) and returns; it may be entered again from inside a handler. WM_QUIT is left in
 // the queue for the main loop.
 void DoEvents();
+// DoEvents that leaves key input waiting, and the input behind it: keys typed while a
+// window that is closing still has the focus are addressed once it has gone.
+void DoEventsExceptKeys();
 DWORD GetMessageTime();
 POINT GetMessagePos();
 // Sees every message as it is taken from the queue, by whichever loop takes it (the main

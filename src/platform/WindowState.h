@@ -369,7 +369,9 @@ inline void noteActivity() {
 bool anyTimerReady(HWND filter, uint64_t seqLimit);
 // Input internals.
 void pushRawInput(RawInput in);
-bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t seqLimit, bool remove);
+// keys false leaves key input waiting (raw, or converted already), and what comes behind it.
+bool takeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, uint64_t seqLimit, bool remove,
+                      bool keys = true);
 void dropInputOf(HWND hwnd);
 // When the next input becomes available: now when some is there, the end of a pause at the
 // front of the stream, UINT64_MAX when the stream is empty.

@@ -446,4 +446,8 @@ void DoEvents() {
   win::DoEvents();
 }
 
+void DoEventsExceptKeys() {
+  win::DoEventsExceptKeys();
+}
+
 }  // namespace vb

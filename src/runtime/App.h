@@ -97,5 +97,7 @@ void ReleaseRunLock();
 
 // Handles everything pending once (window messages, input, paint, due timers).
 void DoEvents();
+// The same, leaving key input (and what was typed or clicked after it) for a later pump.
+void DoEventsExceptKeys();
 
 }  // namespace vb

@@ -227,7 +227,9 @@ void frmOptions::ApplyHotKey() {
   // The pending check runs now: a refused combination is deleted with "Ding".
   TimerCheckHotKey.set_Enabled(false);
   TimerCheckHotKey_Timer();
-  vb::DoEvents();
+  // Its painting runs now; keys typed with the click on OK wait for the window that has
+  // the focus once this one has gone.
+  vb::DoEventsExceptKeys();
   if (!IsLoaded()) return;
   liveModifiers_ = chosenModifiers_;
   liveKeyCode_ = chosenKeyCode_;

@@ -435,6 +435,24 @@ TEST_F(OptionsTest, AlwaysOnTopFromTheOptionsReachesEveryWindowAsTheTrayItemDoes
   }
 }
 
+TEST_F(OptionsTest, KeysTypedWithTheClickOnOkReachTheMainWindow) {
+  frmMain& main = StartProgram();
+  ASSERT_EQ(main.pDisplayText(), "0");
+  frmOptions& options = OpenOptions(main);
+  // The click and the keys are all waiting when the click is handled: OK's pump must not
+  // hand the keys to the options window, which has the focus until it has gone.
+  const win::POINT p = ScreenPoint(options.cmd_ButtonOK);
+  hl::MouseMove(p.x + options.cmd_ButtonOK.Width() / 2, p.y + options.cmd_ButtonOK.Height() / 2);
+  hl::MouseDown(win::VK_LBUTTON);
+  hl::MouseUp(win::VK_LBUTTON);
+  hl::KeyPress('1');
+  hl::KeyPress('2');
+  hl::Pump();
+  Settle();
+  EXPECT_EQ(vb::Forms::Find("frmOptions"), nullptr);
+  EXPECT_EQ(main.pDisplayText(), "12");
+}
+
 TEST_F(OptionsTest, SkinsArePreviewedAppliedAndSwitchedBack) {
   frmMain& main = StartProgram(true);
   // The main window's frame picture (whatever stands over it on the screen).

@@ -10,9 +10,8 @@
 # - "outside": a click on the xterm while the View menu is open closes the menu (the
 #   menu's grab takes the click, as menus on the desktop do), and "3 + 3 =" typed at once
 #   shows 6 (x11).
-# - "options": the options window closed by the desktop's close (Alt+F4), with "1 2
-#   Ctrl+2" typed right after it as xdotool types, and by OK, with the keys typed the
-#   moment the options window gives up the keyboard: 144 shows (x11).
+# - "options": the options window closed by the desktop's close (Alt+F4) or by a click on
+#   OK, with "1 2 Ctrl+2" typed in the same instant as xdotool types: 144 shows (x11).
 # Each part is tried ROUNDS times (2 unless the fourth argument says otherwise).
 # Usage: keys_after_close.sh PROGRAM PRESENTER PART [ROUNDS]. Exit 77 (skipped) where a
 # tool it needs is missing.
@@ -148,11 +147,11 @@ case $part in
         take_keyboard
         open_options
         if [ "$close" = OK ]; then
-          # OK at 208, 240 (73 by 25) from the options window's corner; the keys come the
-          # moment the options window gives up the keyboard.
+          # OK at 208, 240 (73 by 25) from the options window's corner; the keys are typed
+          # in the same instant as the click, while the options window still has the focus.
           read -r ox oy _ _ < <(geometry "$options")
-          look close-then "$options" "click:$((ox + 244)),$((oy + 252))" 1 2 ctrl+2 >/dev/null ||
-            fail "OK left the options window the keyboard"
+          xdotool mousemove $((ox + 244)) $((oy + 252))
+          xdotool click 1 key 1 2 ctrl+2
         else
           xdotool key alt+F4 1 2 ctrl+2
         fi
