@@ -28,3 +28,10 @@ as_root() {
   fi
   sudo -- "$@"
 }
+
+# The record of the folders an installation made, beside its manifest MANIFEST (the name
+# with ".txt" replaced, or followed, by ".folders.txt"): scripts/install.sh writes it and
+# scripts/uninstall.sh removes those folders again, and only those.
+folders_record() {
+  printf '%s.folders.txt\n' "${1%.txt}"
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Removes an installation that `cmake --install` made: every file its manifest lists, then
-# every folder of the installation prefix that removing them left empty (the program's
-# share/orvelcalc, bin, the manual page's and the desktop entry's folders, the icon
-# theme's size folders), up to the prefix itself, which stays. A folder that still holds
-# anything (another program's files) stays as it is.
+# Removes an installation that scripts/install.sh made: every file its manifest lists, then
+# the folders the installation made (the record beside the manifest, see folders_record),
+# deepest first, each when it is empty. A folder that was there before the installation
+# stays, even when empty (the system's share/man), and so does a made one that still
+# holds anything (another program's files, or the person's settings and log where the
+# prefix's share/orvelcalc is their program folder, as with the prefix ~/.local); the
+# record then keeps naming those.
 # With sudo unless you are root or may change the installation's folders.
 # Usage: scripts/uninstall.sh [MANIFEST]   (default build/install_manifest.txt)
 set -euo pipefail
@@ -15,24 +17,49 @@ manifest=${1:-"$here/../build/install_manifest.txt"}
 program=$(grep -m1 '/bin/orvelcalc$' "$manifest" || true)
 [ -n "$program" ] || { echo "uninstall.sh: $manifest lists no bin/orvelcalc" >&2; exit 2; }
 prefix=${program%/bin/orvelcalc}
-# The folders whose entries go (each file's folder): where the user may not change them
-# and is not root, the removal runs again through sudo.
-mapfile -t installed_folders < <(sed -n 's|/[^/]*$||p' "$manifest" | sort -u)
-if owner_needed "$prefix" "${installed_folders[@]}"; then
+record=$(folders_record "$manifest")
+# The folders the installation made: absolute paths, each a plain one (no "." or ".."
+# part), whatever else the record holds.
+made=()
+if [ -f "$record" ]; then
+  while IFS= read -r folder || [ -n "$folder" ]; do
+    case "$folder" in
+      /*/ | */./* | */../* | */. | */.. | "") ;;
+      /*) made+=("$folder") ;;
+    esac
+  done <"$record"
+fi
+# The folders whose entries go (each file's folder, and the folder each made one lies in):
+# where the user may not change them and is not root, the removal runs again through sudo.
+mapfile -t changed_folders < <({
+  sed -n 's|/[^/]*$||p' "$manifest"
+  for folder in "${made[@]}"; do printf '%s\n' "${folder%/*}"; done
+} | sort -u)
+if owner_needed "$prefix" "${changed_folders[@]}"; then
   as_root "$here/uninstall.sh" "$(realpath "$manifest")"
   exit
 fi
-folders=()
 while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
   rm -f -- "$file"
-  folders+=("${file%/*}")
 done <"$manifest"
-# Deepest folders first, each with the parents it leaves empty, below the prefix.
-printf '%s\n' "${folders[@]}" | sort -ru | while IFS= read -r folder; do
-  while [ "$folder" != "$prefix" ] && [ "${folder#"$prefix"/}" != "$folder" ] &&
-    rmdir -- "$folder" 2>/dev/null; do
-    folder=${folder%/*}
-  done
-done
+if [ ! -f "$record" ]; then
+  echo "uninstall.sh: no record of the folders the installation made ($record):" \
+    "the files are removed, every folder stays" >&2
+  echo "removed the installed files in $prefix"
+  exit 0
+fi
+# Deepest first: in reverse order a folder comes before the one it lies in.
+standing=()
+while IFS= read -r folder; do
+  [ -n "$folder" ] || continue
+  rmdir -- "$folder" 2>/dev/null || [ ! -d "$folder" ] || standing+=("$folder")
+done < <(printf '%s\n' "${made[@]}" | sort -ru)
+if [ ${#standing[@]} -gt 0 ]; then
+  printf '%s\n' "${standing[@]}" | sort >"$record"
+  echo "uninstall.sh: kept, as they hold files that are not the installation's:" >&2
+  printf '  %s\n' "${standing[@]}" >&2
+else
+  rm -f -- "$record"
+fi
 echo "removed the installation in $prefix"

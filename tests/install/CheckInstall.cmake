@@ -213,17 +213,28 @@ if(EXISTS "${PREFIX}/bin/orvelcalc")
   endforeach()
 endif()
 
-# The README's removal (scripts/uninstall.sh with the manifest) leaves nothing in a prefix
-# the installation made: neither the files nor the folders they were in.
+# The README's removal (scripts/uninstall.sh with the manifest) leaves nothing of a prefix
+# the installation made: neither the files nor the folders they were in, nor the prefix.
+# The prefix did not exist before, so every folder in it is one the installation made, as
+# scripts/install.sh records them beside the manifest.
 # (as cmake writes a manifest: one file a line, no line break after the last)
 string(REPLACE ";" "\n" manifest_text "${listed}")
 file(WRITE "${PREFIX}.manifest" "${manifest_text}")
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${PREFIX}/*")
+set(made "${PREFIX}")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${entry}")
+    list(APPEND made "${entry}")
+  endif()
+endforeach()
+string(REPLACE ";" "\n" made_text "${made}")
+file(WRITE "${PREFIX}.manifest.folders.txt" "${made_text}\n")
 execute_process(COMMAND "${SOURCE}/scripts/uninstall.sh" "${PREFIX}.manifest"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-file(REMOVE "${PREFIX}.manifest")
+file(REMOVE "${PREFIX}.manifest" "${PREFIX}.manifest.folders.txt")
 file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
-if(NOT rc EQUAL 0 OR left)
-  fail("scripts/uninstall.sh (${rc}: ${out}) left in the prefix: ${left}")
+if(NOT rc EQUAL 0 OR left OR EXISTS "${PREFIX}")
+  fail("scripts/uninstall.sh (${rc}: ${out}) left the prefix or in it: ${left}")
 endif()
 
 file(REMOVE_RECURSE "${PREFIX}")
