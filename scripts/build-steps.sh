@@ -40,9 +40,17 @@ configure_build() {
     fi
     echo "Configuring the build folder $dir with CMake ($why) ..."
     # The list goes first, so that a file added while CMake runs is seen the next time.
-    local listing
+    local listing log status
     listing=$(source_listing)
-    if ! out=$(cmake -S . -B "$dir" -G Ninja "$@" 2>&1); then
+    # CMake's words are kept in a file and a line every 10 s says that it still works (a
+    # first configure on a busy machine takes half a minute).
+    log=$(mktemp)
+    { cmake -S . -B "$dir" -G Ninja "$@" 2>&1; echo "$?" >"$log.status"; } |
+      while_quiet "configuring" "$log"
+    status=$(cat "$log.status" 2>/dev/null || echo 1)
+    out=$(<"$log")
+    rm -f -- "$log" "$log.status"
+    if [ "$status" != 0 ]; then
       printf '%s\n' "$out" >&2
       echo "Configuring the build folder $dir failed (above)." >&2
       return 1
@@ -50,6 +58,29 @@ configure_build() {
     printf '%s\n' "$out" | grep -Ev '^-- |^$' >&2 || true
     printf '%s\n' "$listing" >"$dir/$source_list"
   fi
+}
+
+# while_quiet WHAT FILE [SECONDS]: keeps its input in FILE and says every SECONDS (10
+# unless given), while the input goes on, "  still WHAT after N s".
+while_quiet() {
+  local what=$1 file=$2 every=${3:-10} chunk start=$SECONDS last=$SECONDS status
+  : >"$file"
+  while :; do
+    if IFS= read -r -t 1 chunk; then
+      printf '%s\n' "$chunk" >>"$file"
+    else
+      status=$?
+      if [ "$status" -le 128 ]; then
+        [ -z "$chunk" ] || printf '%s' "$chunk" >>"$file"
+        return 0
+      fi
+      [ -z "$chunk" ] || printf '%s' "$chunk" >>"$file"
+    fi
+    if [ $((SECONDS - last)) -ge "$every" ]; then
+      echo "  still $what after $((SECONDS - start)) s"
+      last=$SECONDS
+    fi
+  done
 }
 
 # The list of source files as the last configure saw them, in the build folder; its time
@@ -130,9 +161,8 @@ build_configured() {
 # build_targets FOLDER WHAT [--target NAME...]: builds the targets named (all when none is)
 # with every core, by Ninja itself: `cmake --build` would only start it, and the start of a
 # CMake process costs more than Ninja's whole check of a built program. (Ninja re-runs
-# CMake by itself when a CMake file changed.) The first line of real work (a compile, a
-# generated file, a warning) brings a heading naming WHAT, then the build's own progress
-# lines; a build that has nothing to do prints nothing. Returns the build's status.
+# CMake by itself when a CMake file changed.) What it says while it builds: see
+# build_progress; a build that has nothing to do prints nothing. Returns the build's status.
 build_targets() {
   local dir=$1 what=$2 cores targets=()
   shift 2
@@ -148,22 +178,134 @@ build_targets() {
     shift
   done
   cores=$(nproc)
-  ninja -C "$dir" -j "$cores" "${targets[@]}" 2>&1 | announce_work "$what" "$cores"
+  ninja -C "$dir" -j "$cores" "${targets[@]}" 2>&1 | build_progress "$what" "$cores" "$dir"
   return "${PIPESTATUS[0]}"
 }
 
-# Passes the build's output through, held back until the first line that is more than
-# Ninja's word of the folder it works in and that there is nothing to do.
-announce_work() {
-  local said='' line
-  while IFS= read -r line; do
-    if [ -z "$said" ]; then
-      case "$line" in
-        "ninja: Entering directory "* | "ninja: no work to do.") continue ;;
-      esac
-      echo "Building $1: a first build takes a few minutes on this machine's $2 cores."
-      said=1
+# The record of the last builds in a build folder that did all their steps (at least
+# build_record_least): one "STEPS SECONDS CORES" line each, the newest last, at most
+# build_record_runs of them.
+build_record=orvel-build-times.txt
+build_record_runs=5
+# A build of fewer steps says too little of the machine's pace to be recorded.
+build_record_least=20
+# The pace of a first build, when the folder has no record: the seconds one core takes
+# for a step, on average over the whole build of the program, its tools and the tests
+# (541 steps in 21.5 min on 8 cores at a load of 18 to 58, 8 min when the machine was
+# otherwise idle): a free machine's figure, said as the least it takes.
+build_first_core_seconds=9
+
+# build_progress WHAT CORES FOLDER [SECONDS]: Ninja's output, told briefly. The first line
+# of real work (a compile, a generated file, a warning) brings a heading naming WHAT, the
+# number of steps and about how long they take: from the record of the last builds in
+# FOLDER on this machine, else a first build's figure. Ninja's line for each step is held
+# back; every SECONDS (10 unless given) a line says how many steps are done and about how
+# long is left, from this build's pace once it has done some steps. Every other line
+# (warnings, errors, Ninja's own words) passes through at once. A whole build, once done,
+# is added to the record.
+build_progress() {
+  local what=$1 cores=$2 dir=$3 every=${4:-10} chunk='' line='' status said='' steps=0 total=0
+  local start=$SECONDS last=$SECONDS first=0 pace=''
+
+  # The record's pace: seconds per step on this machine, in hundredths.
+  if [ -f "$dir/$build_record" ]; then
+    pace=$(awk '$1 > 0 && $2 >= 0 { steps += $1; seconds += $2 }
+                END { if (steps > 0) printf "%d\n", seconds * 100 / steps }' "$dir/$build_record")
+  fi
+  while :; do
+    if IFS= read -r -t 1 chunk; then
+      line+=$chunk
+      if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
+        steps=${BASH_REMATCH[1]}
+        total=${BASH_REMATCH[2]}
+        [ -n "$said" ] || build_heading
+      elif [ -z "$said" ] && { [[ "$line" == "ninja: Entering directory "* ]] ||
+        [ "$line" = "ninja: no work to do." ]; }; then
+        :
+      else
+        [ -n "$said" ] || build_heading
+        printf '%s\n' "$line"
+        last=$SECONDS
+      fi
+      line=''
+    else
+      status=$?
+      line+=$chunk  # a line not yet ended when the wait was over, or the last one
+      if [ "$status" -le 128 ]; then
+        [ -z "$line" ] || printf '%s\n' "$line"
+        break
+      fi
     fi
-    printf '%s\n' "$line"
+    chunk=''
+    if [ -n "$said" ] && [ $((SECONDS - last)) -ge "$every" ]; then
+      echo "  $steps of $total steps done after $(build_words $((SECONDS - start)))$(build_left)"
+      last=$SECONDS
+    fi
   done
+  [ -n "$said" ] && [ "$total" -gt 0 ] && [ "$steps" = "$total" ] || return 0
+  echo "Built $what: $total steps in $(build_words $((SECONDS - start)))."
+  [ "$total" -ge "$build_record_least" ] || return 0
+  {
+    tail -n $((build_record_runs - 1)) "$dir/$build_record" 2>/dev/null
+    echo "$total $((SECONDS - start)) $cores"
+  } >"$dir/$build_record.new" && mv -f -- "$dir/$build_record.new" "$dir/$build_record"
+}
+
+# For build_progress (its variables): the heading, said once.
+build_heading() {
+  local figure
+  said=1
+  first=$SECONDS
+  if [ "$total" -eq 0 ]; then
+    echo "Building $what ..."
+  elif [ -n "$pace" ]; then
+    figure=$((total * pace / 100))
+    echo "Building $what: $total steps, about $(build_words_about "$figure") on this machine's" \
+      "$cores cores (from the pace of its last builds in this folder)."
+  else
+    figure=$((total * build_first_core_seconds / cores))
+    echo "Building $what: $total steps; this folder has not been built before: a first build" \
+      "takes $(build_words_about "$figure") or more on $cores free cores, far longer on a busy machine."
+  fi
+}
+
+# How long a build runs before its own pace counts (its first steps say little of it).
+build_pace_seconds=20
+
+# For build_progress (its variables): ", about K min left" from this build's pace once it
+# has done a tenth of its steps (at least 10) for build_pace_seconds, else from the
+# record; empty when neither tells.
+build_left() {
+  local done_steps=$((steps > 0 ? steps : 0)) left='' ran=$((SECONDS - first))
+  if [ "$done_steps" -ge 10 ] && [ $((done_steps * 10)) -ge "$total" ] &&
+    [ "$ran" -ge "$build_pace_seconds" ]; then
+    left=$((ran * (total - done_steps) / done_steps))
+  elif [ -n "$pace" ]; then
+    left=$(((total - done_steps) * pace / 100))
+  fi
+  [ -n "$left" ] || return 0
+  if [ "$left" -lt 60 ]; then
+    echo ", less than a minute left"
+  else
+    echo ", about $((left / 60 + (left % 60 >= 30))) min left"
+  fi
+}
+
+# SECONDS as a person says them: "45 s", "2 min 5 s".
+build_words() {
+  if [ "$1" -lt 60 ]; then
+    echo "$1 s"
+  else
+    echo "$(($1 / 60)) min $(($1 % 60)) s"
+  fi
+}
+
+# A duration of SECONDS, roughly: "a minute", "12 minutes".
+build_words_about() {
+  local minutes=$((($1 + 30) / 60))
+  if [ "$minutes" -le 1 ]; then
+    echo "a minute"
+  else
+    echo "$minutes minutes"
+  fi
 }

@@ -4,8 +4,9 @@
 #   first free place), from this machine's record where there is one, else their COST, and
 #   says which it used;
 # - the watch passes CTest's output through unchanged, names the tests still running
-#   between its lines (with a short interval here) and nothing after CTest's last line, and
-#   a pipe into it keeps CTest's exit status.
+#   between its lines (with a short interval here), how many are done and, given the tests'
+#   expected times, about how long is left, and nothing after CTest's last line, and a pipe
+#   into it keeps CTest's exit status.
 # Usage: test_steps.sh SCRIPTS_FOLDER
 set -u
 . "$1/test-steps.sh"
@@ -96,7 +97,8 @@ first=$(grep -m1 '^Still running after ' "$out")
 [[ "$first" =~ ^Still\ running\ after\ [0-9]+\ s:\ alpha\ \([0-9]+\ s\),\ beta\ \([0-9]+\ s\)$ ]] ||
   fail "the first report is \"$first\""
 second=$(grep '^Still running after ' "$out" | sed -n 2p)
-[[ "$second" =~ ^Still\ running\ after\ [0-9]+\ s:\ beta\ \([0-9]+\ s\)$ ]] || fail "the second report is \"$second\""
+[[ "$second" =~ ^Still\ running\ after\ [0-9]+\ s\ \(1\ of\ 2\ done\):\ beta\ \([0-9]+\ s\)$ ]] ||
+  fail "the second report is \"$second\""
 after_beta=$(sed -n '/Test  #2: beta/,$p' "$out" | grep -c '^Still running after ')
 [ "$after_beta" = 0 ] || fail "$after_beta reports came after the last test ended"
 # Each report came while the tests it names ran: between their Start and their end lines.
@@ -104,6 +106,33 @@ awk '/^Still running after /{ if (!/alpha/ && !/beta/) exit 1 } END {}' "$out" |
 report_line=$(grep -n -m1 '^Still running after ' "$out" | cut -d: -f1)
 alpha_end=$(grep -n 'Test  #1: alpha' "$out" | cut -d: -f1)
 [ "$report_line" -lt "$alpha_end" ] || fail "the first report came after alpha ended"
+
+# With the tests' expected times (tests_costs' lines), two at a time: what is left is the
+# longer of the expected work shared between the places and the longest test, and once a
+# test ended, the others' times are scaled by how long it took against its expected time
+# (alpha took 2 s of its expected 120: beta's 600 count as a fifth, 120, the least scale).
+costs="$work/costs"
+printf 'alpha 120 record\nbeta 600 cost\n' >"$costs"
+: >"$out"
+fake_ctest | watch_tests 1 "$costs" 2 >"$out"
+first=$(grep -m1 '^Still running after ' "$out")
+[[ "$first" =~ ^Still\ running\ after\ [0-9]+\ s\ \(0\ of\ 2\ done,\ about\ 10\ min\ left\):\ alpha ]] ||
+  fail "the first report with the expected times is \"$first\""
+second=$(grep '^Still running after ' "$out" | sed -n 2p)
+[[ "$second" =~ ^Still\ running\ after\ [0-9]+\ s\ \(1\ of\ 2\ done,\ about\ 2\ min\ left\):\ beta ]] ||
+  fail "the second report with the expected times is \"$second\""
+# The words for the time left.
+for row in "0:less than a minute left" "59:less than a minute left" "60:about 1 min left" \
+  "89:about 1 min left" "90:about 2 min left" "600:about 10 min left"; do
+  [ "$(words_for_time_left "${row%%:*}")" = "${row#*:}" ] ||
+    fail "${row%%:*} s left are said \"$(words_for_time_left "${row%%:*}")\", not \"${row#*:}\""
+done
+# The expected times as tests_costs gives them, for the test folder above: the record for
+# alpha, the COST for the others, 10 s for delta.
+printf 'alpha 3 30\n---\n' >"$record"
+got=$(tests_costs "$work/build" | sort)
+want=$(printf '%s\n' "alpha 30 record" "beta 200 cost" "delta 10 none" "gamma 100 cost")
+[ "$got" = "$want" ] || fail "tests_costs gave: $got"
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS"
