@@ -21,7 +21,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox xcompmgr tint2 xterm
   time strace util-linux
-  desktop-file-utils xdg-utils xclip
+  desktop-file-utils xdg-utils xclip locales
 )
 stamp=.cache/install-deps.stamp
 dpkg_status=/var/lib/dpkg/status

@@ -18,6 +18,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/frmLog.h"
 #include "skin/mSkinStore.h"
 
@@ -406,6 +407,12 @@ void frmMain::Form_KeyPress(int& KeyAscii) {
       return;
     case '.':
       return PressKey(cmd_ButtonDecimalSeparator);
+    case ',':
+      // Where the number format writes a decimal comma, the comma is what a person types
+      // for the separator (the keypad's separator key types it there too); elsewhere it
+      // is no key of the calculator's.
+      if (mSkinModule::GetDecimalSeparator() == ",") PressKey(cmd_ButtonDecimalSeparator);
+      return;
     case '=':
     case '\r':
       return PressKey(cmd_ButtonResult);

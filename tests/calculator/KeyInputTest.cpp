@@ -306,6 +306,52 @@ TEST_F(CalcFixture, CommaLocaleReadsAndWritesTheComma) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"0,1+0,2=0,3", "2^0,5=1,4142135623731"}));
 }
 
+// Characters typed on the main window's keyboard (its KeyPress): the point presses the
+// separator key in every number format; the comma presses it where the format writes a
+// decimal comma (where a person of that locale types it), and elsewhere is no key at all,
+// without a sound.
+struct TypedCase {
+  bool comma;         // the number format writes a decimal comma
+  const char* typed;  // the characters, one after the other
+  const char* shown;  // the display's text afterwards
+  std::vector<std::string> sounds;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << (c.comma ? "comma format: " : "point format: ") << c.typed;
+}
+
+class TypedKeys : public CalcFixture, public ::testing::WithParamInterface<TypedCase> {
+ protected:
+  // The form's own handler of a typed character, reached through a class of its own.
+  struct Typing : frmMain {
+    static constexpr auto kKeyPress = &Typing::Form_KeyPress;
+  };
+  void Type(const std::string& characters) {
+    for (char c : characters) {
+      int ascii = static_cast<unsigned char>(c);
+      (main.*Typing::kKeyPress)(ascii);
+    }
+  }
+};
+
+TEST_P(TypedKeys, PressTheirKeys) {
+  const TypedCase& c = GetParam();
+  if (c.comma) UseFormat(CommaFormat());
+  Type(c.typed);
+  EXPECT_EQ(main.view.displayText, c.shown);
+  EXPECT_EQ(Sounds(), c.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, TypedKeys,
+    ::testing::Values(TypedCase{false, "1.5*2=", "3", {}}, TypedCase{false, "1,5*2=", "30", {}},
+                      TypedCase{false, "1,5", "15", {}}, TypedCase{false, "1.2.", "1.2", {}},
+                      TypedCase{true, "1,5*2=", "3", {}}, TypedCase{true, "1.5*2=", "3", {}},
+                      TypedCase{true, "1,5", "1,5", {}}, TypedCase{true, "1,25+1.5=", "2,75", {}},
+                      TypedCase{true, "1,2,", "1,2", {}}, TypedCase{true, ",5\r", "0,5", {}},
+                      TypedCase{true, "7/0=,", "Division by zero.", {kDing}}));
+
 TEST_F(CalcFixture, BaseEightRefusedDigitAfterResultLeavesAnEmptyDisplay) {
   Keys("5 + 3 =");
   main.ChangeNumSys(8);

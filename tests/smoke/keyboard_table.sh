@@ -14,8 +14,12 @@
 # writes one separator line into the log, which the program keeps in log.txt when it ends.
 # PART "table1" and "table2" type every other row of the table (the odd rows, the even
 # rows), so that the table's two halves run side by side as two tests.
+# PART "comma" types the rows of the separator keys with the program in a locale whose
+# decimal separator is a comma (de_DE.UTF-8, made by localedef into the test's own
+# folder): there the comma key and the keypad's separator key press the separator key as
+# the point does (in the plain locale of the table above, the comma is no key).
 # Usage: keyboard_table.sh PROGRAM PRESENTER [PART] (PART: table, the default, table1,
-# table2 or windows).
+# table2, comma or windows).
 # Exit 77 (skipped) where a tool it needs is missing.
 set -uo pipefail
 program=$1
@@ -29,10 +33,26 @@ start_work
 step=start
 fail() { fail_on_desktop "$presenter, $part, $step" "$*" "input=$work/input.log:40"; }
 
+# The comma locale: the system's locale data compiled into the test's folder (LOCPATH),
+# whatever locales the machine has made.
+locale_env=()
+if [ "$part" = comma ]; then
+  need localedef locale
+  [ -f /usr/share/i18n/locales/de_DE ] ||
+    { echo "SKIP: no locale source de_DE (the package locales has it)"; exit 77; }
+  step="locale"
+  mkdir "$work/locale"
+  localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" >"$work/localedef.out" 2>&1 ||
+    fail "localedef could not make de_DE.UTF-8: $(tail -n 5 "$work/localedef.out")"
+  [ "$(LOCPATH="$work/locale" LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" = "," ] ||
+    fail "the locale made has no decimal comma"
+  locale_env=(LOCPATH="$work/locale" LC_ALL=de_DE.UTF-8)
+fi
+
 fresh_desktop bare 1280x1024x24
 # Logging on: the log shows what each key did.
 printf '[Log]\r\nEnabled=1\r\n' >"$work/home/OrvelCalc.ini"
-start_program_on "$presenter"
+start_program_on "$presenter" "${locale_env[@]}"
 
 # ---- The display, read back ----------------------------------------------------------------
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
@@ -101,6 +121,19 @@ hex digits A to F     | F5                           | a b c d e f           | A
 F7 octal              | 6 4                          | F7                    | 100
 F8 binary             | 5                            | F8                    | 101
 F6 back to decimal    | F5 f f                       | F6                    | 255
+comma is no key       | 1 comma 5                    | plus 1 Return         | 16
+EOF
+}
+# The separator keys in the comma locale (PART comma): the display and the clipboard
+# write the comma. Num Lock is on for the keypad's rows (the first of them turns it on).
+comma_table() {
+  cat <<'EOF'
+# name                | start keys                   | keys                  | display
+comma separator       | 1 comma 5                    | asterisk 2 Return     | 3
+comma shown           | 1 comma 2 5                  | plus 1 Return         | 2,25
+point separator       | 1 period 5                   | asterisk 2 Return     | 3
+keypad separator      | Num_Lock KP_1 KP_Decimal KP_5 | KP_Multiply KP_2 KP_Enter | 3
+keypad shown          | KP_2 KP_Decimal KP_5         | KP_Add KP_1 KP_Enter  | 3,5
 EOF
 }
 
@@ -113,7 +146,8 @@ words() {
 # Types every row of the table and reads the display back after each.
 check_table() {
   step="keyboard table"
-  local half=${part#table} row=0
+  local half='' row=0
+  [[ "$part" != table? ]] || half=${part#table}
   rows=0
   wrong=()
   while IFS='|' read -r name start keys want; do
@@ -152,11 +186,11 @@ check_table() {
     rows=$((rows + 1))
     # Every row is tried: a failure names all the rows that went wrong.
     [ "$got" = "$want" ] || wrong+=("$name: [$start] then [$keys] shows \"$got\", not \"$want\"")
-  done < <(table)
+  done < <(if [ "$part" = comma ]; then comma_table; else table; fi)
   [ "${#wrong[@]}" = 0 ] || fail "${#wrong[@]} of $rows rows went wrong:$(printf '\n  %s' "${wrong[@]}")"
   echo "ok: $step, $rows rows (${SECONDS} s)"
 }
-if [[ "$part" == table* ]]; then
+if [[ "$part" == table* ]] || [ "$part" = comma ]; then
   check_table
   echo "PASS"
   exit 0

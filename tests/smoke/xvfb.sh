@@ -324,14 +324,15 @@ start_program_settled() {
   poll holds_keyboard "$main" || fail "the main window did not take the keyboard"
 }
 # Starts the caller's `program` on PRESENTER (x11: start_program_settled; sdl: its one
-# window, until the start is over there and the window has the keyboard). Sets prog and
-# main (on sdl the presenter's window).
+# window, until the start is over there and the window has the keyboard); the arguments
+# after PRESENTER (NAME=VALUE) set more of its environment. Sets prog and main (on sdl the
+# presenter's window).
 start_program_on() {
   if [ "$1" != sdl ]; then
-    start_program_settled
+    start_program_settled "${@:2}"
     return
   fi
-  start_program ORVELCALC_PRESENTER=sdl
+  start_program ORVELCALC_PRESENTER=sdl "${@:2}"
   main=
   poll_limit=$start_limit
   poll eval 'main=$(named "^Orvel Calculator"); [ -n "$main" ] && viewable "$main" && sdl_started "$shot"' ||
