@@ -323,8 +323,13 @@ void convertMouse(const RawInput& in) {
     if (!in.elsewhere) SetCursor(LoadCursor(0, IDC_ARROW));
     // A press outside every window of the program goes to another program, unless the
     // program injected it over a desktop that is another's, where it reaches nothing.
-    if (press && !callDesktopMouseHandler(base, pt) && !(in.injected && s.desktopIsOthers))
+    if (press && !callDesktopMouseHandler(base, pt) && !(in.injected && s.desktopIsOthers)) {
+      const bool wasOthers = s.otherProgramForeground;
       SetOtherProgramForeground(true);
+      // The other program's input is this press, in its place in the stream: a press on a
+      // window of the program that came after it still brings the program back.
+      if (!wasOthers) s.otherInputSeq = in.seq;
+    }
     if (!press) callDesktopMouseHandler(base, pt);
     return;
   }
@@ -334,9 +339,15 @@ void convertMouse(const RawInput& in) {
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(int(HTERROR), int(base)));
     return;
   }
+  // A press that arrived before another program took the foreground was made before the
+  // person chose that program (OK clicked, then at once the other program's taskbar
+  // entry): a busy program reads it only after the window manager's word of the choice.
+  // It is the press it was, on the window it was made on, and brings nothing back over
+  // the person's later choice.
+  const bool madeBeforeOtherProgram = s.otherProgramForeground && in.seq < s.otherInputSeq;
   bool eat = false;
   if (press && r && !s.capture && (root != s.active || s.otherProgramForeground) &&
-      canActivate(*r)) {
+      canActivate(*r) && !madeBeforeOtherProgram) {
     LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, root, MAKELPARAM(int(hit), int(base)));
     if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
       // Also brings the program back when another one was in front.

@@ -290,6 +290,41 @@ TEST_F(ShowActivate, AnotherProgramInTheForeground) {
   EXPECT_EQ(GetActiveWindow(), a);
 }
 
+// A click the program reads only after another program took the foreground (the person
+// clicked a window's OK, then at once chose the other program in the taskbar, and a busy
+// program reads both the click and the window manager's word after them) was made before
+// that choice: the press and the release reach the window they were made on, and the
+// program stays behind the other program. A click made after the other program took the
+// foreground, also one read in the same batch after a press on the desktop, brings the
+// program back.
+TEST_F(ShowActivate, AClickMadeBeforeAnotherProgramTookTheForegroundStaysAClickBehindIt) {
+  HWND a = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  ASSERT_EQ(GetActiveWindow(), a);
+  log().setFilter({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_ACTIVATE});
+  headless::Click(50, 50, VK_LBUTTON);
+  SetOtherProgramForeground(true);
+  log().clear();
+  headless::Pump();
+  expectLog({a}, {MW(0, WM_LBUTTONDOWN, MK_LBUTTON), MW(0, WM_LBUTTONUP, 0)},
+            "the click made before the other program's choice");
+  EXPECT_TRUE(IsOtherProgramForeground());
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  headless::Pause(1000);
+  headless::Click(50, 50, VK_LBUTTON);
+  headless::Pump();
+  EXPECT_FALSE(IsOtherProgramForeground());
+  EXPECT_EQ(GetActiveWindow(), a) << "a click made after the other program's choice";
+  // A press on the desktop, then one on the window, read together.
+  headless::Pause(1000);
+  headless::Click(700, 500, VK_LBUTTON);
+  headless::Pause(1000);
+  headless::Click(50, 50, VK_LBUTTON);
+  headless::Pump();
+  EXPECT_FALSE(IsOtherProgramForeground());
+  EXPECT_EQ(GetActiveWindow(), a) << "a click on the window after one on the desktop";
+}
+
 // The foreground rule: while another program is in front, the program takes the foreground
 // back (SetFocus, SetActiveWindow, ShowWindow) only after it received the latest input,
 // whether or not that input activated a window by itself.
