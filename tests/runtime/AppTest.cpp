@@ -281,8 +281,9 @@ TEST(App, ALaterStartFindsTheRunningOneWhateverItsEnvironment) {
     ::chmod((places + "/run").c_str(), 0700);
     ::chmod((places + "/other").c_str(), 0700);
     // A program folder that cannot hold the lock file (a folder has its name).
-    if (!c.writableFolder)
+    if (!c.writableFolder) {
       ASSERT_EQ(::mkdir((home + "/" + vb::InstanceLock::kFileName).c_str(), 0700), 0);
+    }
     auto place = [&](const std::string& value) {
       return value == runtime ? places + "/run"
              : value == otherRuntime ? places + "/other"
@@ -731,7 +732,9 @@ TEST(App, TheFallbackLockIsThisUsersOwnInTheSharedPlaceAndGoesAtTheEnd) {
   // over, with a word, and this run starts as the only copy in a folder of its own.
   ASSERT_EQ(::mkdir(own.c_str(), 0777), 0);
   ::chmod(own.c_str(), 0777);
-  if (::getuid() == 0) ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+  }
   {
     vb::InstanceLock foreign(own, file.c_str());
     ASSERT_TRUE(foreign.Holds());
