@@ -275,7 +275,9 @@ TEST_F(RegistryTest, AnEntryLeftApartFromItsValueFollowsTheValue) {
 
     EXPECT_TRUE(RepairAutostartEntry(HKEY_LOCAL_MACHINE, run, "Orvel Calculator"));
     EXPECT_EQ(dir_.exists(entryName), c.entryAfter);
-    if (c.entryAfter) EXPECT_EQ(dir_.read(entryName), written);
+    if (c.entryAfter) {
+      EXPECT_EQ(dir_.read(entryName), written);
+    }
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, run, "Orvel Calculator"),
               c.value ? std::optional(command + '\0') : std::nullopt);
     for (const std::string& file : leftovers) EXPECT_FALSE(dir_.exists(file)) << file;
