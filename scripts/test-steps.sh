@@ -79,8 +79,9 @@ tests_estimate() {
 # which stay the output's end. COSTS is a file of tests_costs' lines, the tests CTest runs,
 # JOBS how many run at once: what is left is the expected time of the tests not yet ended,
 # scaled by how much longer (or shorter) than expected the ended ones took, shared among
-# the JOBS places but never less than the longest of them. Without COSTS the count of
-# tests comes from CTest's lines, and the time left is not said.
+# the JOBS places but never less than the longest of them. The count of tests is COSTS'
+# until CTest's first line of a test's end gives its own; without COSTS the time left is
+# not said.
 watch_tests() {
   local every=${1:-30} costs=${2:-} jobs=${3:-1} quiet=10 chunk='' line='' status name number
   local report total=0 finished=0 took expected taken=0 planned=0 left
@@ -104,7 +105,7 @@ watch_tests() {
         began[${BASH_REMATCH[1]}]=$SECONDS
       elif [[ "$line" =~ ^\ *([0-9]+)/([0-9]+)\ +Test\ +#([0-9]+): ]]; then
         finished=${BASH_REMATCH[1]}
-        [ "$total" -gt 0 ] || total=${BASH_REMATCH[2]}
+        total=${BASH_REMATCH[2]}  # CTest's own count of the tests it runs
         number=${BASH_REMATCH[3]}
         name=${running[$number]:-}
         if [ -n "$name" ]; then
