@@ -56,19 +56,19 @@ sources_unchanged build && fail "a folder without a list counts as unchanged"
 # a warning among them.
 said="$work/progress.out"
 fake_ninja() {
-  # Waits (20 s at most) until the progress's output holds more than COUNT summary lines.
+  # Waits (20 s at most) until the progress's output has said that N steps are done.
   summarised() {
     local until=$((SECONDS + 20))
-    while [ "$(grep -c ' steps done after ' "$said")" -le "$1" ] && [ "$SECONDS" -lt "$until" ]; do
+    while ! grep -q "^  $1 of 30 steps done after " "$said" && [ "$SECONDS" -lt "$until" ]; do
       sleep 0.05
     done
   }
   echo "ninja: Entering directory \`build'"
   echo "[1/30] Building CXX object a.o"
-  summarised 0
+  summarised 1
   echo "src/a.cpp:3:1: warning: something to look at"
   for n in $(seq 2 29); do echo "[$n/30] Building CXX object $n.o"; done
-  summarised 1
+  summarised 29
   echo "[30/30] Linking CXX executable app"
 }
 mkdir -p progress

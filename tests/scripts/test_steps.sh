@@ -55,19 +55,20 @@ check_estimate 2 "the times of the last runs here for 1 of them"
 # (CTest's for failed tests).
 out="$work/watched.out"
 fake_ctest() {
-  # Waits (20 s at most) until the watch's output holds one more report than COUNT.
+  # Waits (20 s at most) until the watch's output holds a report after the line that
+  # matches PATTERN.
   reported() {
     local until=$((SECONDS + 20))
-    while [ "$(grep -c '^Still running after ' "$out")" -le "$1" ] && [ "$SECONDS" -lt "$until" ]; do
+    until sed -n "/$1/,\$p" "$out" | grep -q '^Still running after ' || [ "$SECONDS" -ge "$until" ]; do
       sleep 0.05
     done
   }
   echo "Test project /somewhere"
   # Both in one write, as CTest starts tests side by side: the watch reads them together.
   printf '%s\n' "    Start  1: alpha" "    Start  2: beta"
-  reported 0
+  reported 'Start  2: beta'
   echo "1/2 Test  #1: alpha ............................   Passed    2.01 sec"
-  reported 1
+  reported 'Test  #1: alpha'
   echo "2/2 Test  #2: beta .............................***Failed    3.02 sec"
   echo
   echo "50% tests passed, 1 tests failed out of 2"
@@ -92,11 +93,11 @@ passed=$(diff <(grep -v '^Still running after ' "$out") <(cat "$expected"; echo)
   fail "CTest's output did not pass through unchanged: $passed"
 last="Total Test time (real) =   3.05 sec"
 [ "$(tail -c ${#last} "$out")" = "$last" ] || fail "the output does not end with CTest's last line: $(tail -n 2 "$out")"
-# The first report names both tests, the one after alpha's end only beta; none after beta.
+# The first report names both tests, the first after alpha's end only beta; none after beta.
 first=$(grep -m1 '^Still running after ' "$out")
 [[ "$first" =~ ^Still\ running\ after\ [0-9]+\ s:\ alpha\ \([0-9]+\ s\),\ beta\ \([0-9]+\ s\)$ ]] ||
   fail "the first report is \"$first\""
-second=$(grep '^Still running after ' "$out" | sed -n 2p)
+second=$(sed -n '/Test  #1: alpha/,$p' "$out" | grep -m1 '^Still running after ')
 [[ "$second" =~ ^Still\ running\ after\ [0-9]+\ s\ \(1\ of\ 2\ done\):\ beta\ \([0-9]+\ s\)$ ]] ||
   fail "the second report is \"$second\""
 after_beta=$(sed -n '/Test  #2: beta/,$p' "$out" | grep -c '^Still running after ')
@@ -118,7 +119,7 @@ fake_ctest | watch_tests 1 "$costs" 2 >"$out"
 first=$(grep -m1 '^Still running after ' "$out")
 [[ "$first" =~ ^Still\ running\ after\ [0-9]+\ s\ \(0\ of\ 2\ done,\ about\ 10\ min\ left\):\ alpha ]] ||
   fail "the first report with the expected times is \"$first\""
-second=$(grep '^Still running after ' "$out" | sed -n 2p)
+second=$(sed -n '/Test  #1: alpha/,$p' "$out" | grep -m1 '^Still running after ')
 [[ "$second" =~ ^Still\ running\ after\ [0-9]+\ s\ \(1\ of\ 2\ done,\ about\ 2\ min\ left\):\ beta ]] ||
   fail "the second report with the expected times is \"$second\""
 # The words for the time left.

@@ -646,9 +646,10 @@ TEST_F(SkinUnpackerTest, PicturesAreBoundedByWhatTheirHeadersNeed) {
     EXPECT_EQ(why.kind, c.refusal) << c.what;
     EXPECT_EQ(why.limit, c.limit) << c.what;
     // A refused entry costs its first bytes: the header that refuses it.
-    if (!c.unpacks)
+    if (!c.unpacks) {
       EXPECT_LE(mUncompress::BytesDecoded() - before, mSkinUnpacker::kPictureHeadBytes + 4096)
           << c.what;
+    }
   }
 }
 
