@@ -264,8 +264,8 @@ build_heading() {
       "$cores cores (from the pace of its last builds in this folder)."
   else
     figure=$((total * build_first_core_seconds / cores))
-    echo "Building $what: $total steps; this folder has not been built before: a first build" \
-      "takes $(build_words_about "$figure") or more on $cores free cores, far longer on a busy machine."
+    echo "Building $what: $total steps, about $(build_words_about "$figure") on $cores free cores," \
+      "far longer on a busy machine (no build here has recorded this machine's pace yet)."
   fi
 }
 
@@ -300,10 +300,12 @@ build_words() {
   fi
 }
 
-# A duration of SECONDS, roughly: "a minute", "12 minutes".
+# A duration of SECONDS, roughly: "less than a minute", "a minute", "12 minutes".
 build_words_about() {
   local minutes=$((($1 + 30) / 60))
-  if [ "$minutes" -le 1 ]; then
+  if [ "$1" -lt 60 ]; then
+    echo "less than a minute"
+  elif [ "$minutes" -le 1 ]; then
     echo "a minute"
   else
     echo "$minutes minutes"

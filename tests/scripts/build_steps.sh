@@ -77,7 +77,7 @@ mkdir -p progress
 # minute left).
 build_pace_seconds=0
 fake_ninja | build_progress "the app" 4 progress 1 >"$said"
-grep -q '^Building the app: 30 steps; this folder has not been built before: a first build takes ' "$said" ||
+grep -qx "Building the app: 30 steps, about a minute on 4 free cores, far longer on a busy machine (no build here has recorded this machine's pace yet)." "$said" ||
   fail "the first heading: $(head -n 1 "$said")"
 grep -q '^  1 of 30 steps done after [0-9]* s$' "$said" ||
   fail "no summary after the first step (without a pace of its own yet): $(cat "$said")"
