@@ -264,8 +264,10 @@ TempWrite StageLogFile(std::string_view app, std::string_view bytes, const std::
     const std::string name = TempLogFileName(draw());
     const std::string path = FolderJoin(folder, name);
     const std::string partial = FolderJoin(folder, PartialTempLogFileName(name));
-    // A taken name (a leftover of an earlier run) is passed over, as in WriteTempLogFile.
-    if (win::GetFileAttributes(path) != win::INVALID_FILE_ATTRIBUTES) continue;
+    // A taken name (a leftover of an earlier run) is passed over, as in WriteTempLogFile
+    // (looked up as it is: a look in another case would read the folder).
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) continue;
     int error = 0;
     const bool staged =
         afterTarget
