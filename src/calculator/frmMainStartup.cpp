@@ -653,7 +653,7 @@ void frmMain::TellCutShortSaves() {
   if (told.empty()) return;
   std::string outcome;
   for (const std::string& line : told) outcome += (outcome.empty() ? "" : " ") + line;
-  TellAtStart("The save of an earlier run was cut short:", outcome);
+  TellAtStart("The save of an earlier run did not finish:", outcome);
 }
 
 void frmMain::WaitForEarlierSave() {

@@ -916,7 +916,7 @@ TEST_F(Startup, WhatSavesOfAnEndedRunLeftIsClearedOrKeptAtTheStart) {
   // What was lost and what was kept where is told once, in a box and on standard error.
   ASSERT_EQ(boxes.size(), 1u);
   for (const std::string& told :
-       {"The save of an earlier run was cut short:\r\n"s,
+       {"The save of an earlier run did not finish:\r\n"s,
         "the changes it made to " + app / "OrvelCalc.ini" + " are lost",
         "the changes it made to " + app / "exp_log.txt" + " are lost",
         "the calculation log it was saving (TempLog_123456789.txt) is kept as \"log unsaved "
@@ -1012,7 +1012,7 @@ TEST_F(Startup, AnEarlierRunsSaveThatStillWorksIsWaitedForAndLeftItsFiles) {
       EXPECT_FALSE(app.Exists(".OrvelCalc.ini.Ab12Cd")) << "left by a save that no longer works";
       EXPECT_EQ(main.m_EarlierSaveProcess, 0);
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_NE(boxes[0].text.find("The save of an earlier run was cut short:"), std::string::npos)
+      EXPECT_NE(boxes[0].text.find("The save of an earlier run did not finish:"), std::string::npos)
           << boxes[0].text;
     } else {
       ASSERT_EQ(boxes.size(), 1u);

@@ -291,7 +291,7 @@ for held in "${kinds[@]}"; do
         case=$folder-2
         box=yes keys="9+9=" start_and_calculate
         end_run
-        told=$(grep -c "The save of an earlier run was cut short:" "$work/$case.err")
+        told=$(grep -c "The save of an earlier run did not finish:" "$work/$case.err")
         [ "$told" = 1 ] || fail "the next start told $told times that the save was cut short"
         if [ "$when" = write ]; then
           for words in "the lines it added to the calculation log are lost" "the changes it made to $home/OrvelCalc.ini are lost"; do
