@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -954,14 +956,20 @@ TEST_F(Startup, WhatSavesOfAnEndedRunLeftIsClearedOrKeptAtTheStart) {
 
 // An earlier run's flushing process that still works as the next run starts (a disk that
 // holds its save up), in a process of its own: it holds the save-order lock, and puts the
-// log it saves in place when it lets go (after `holdMs`, or when the file `gate` is there).
+// log it saves in place when it lets go: `holdMs` after the start has opened the lock's file
+// (the start looks at the lock at once then), or when the file `gate` is there.
 pid_t StartEarlierSaver(const std::string& app, int holdMs, const std::string& gate) {
   const std::string lock = app + "/.orvelcalc.saving", locked = app + "/locked";
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, lock.c_str(), IN_OPEN) < 0) ::_exit(3);
     ::close(::open(locked.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    // A bound far beyond any start, so that a failing test ends.
+    pollfd opened{watch, POLLIN, 0};
+    if (::poll(&opened, 1, 60000) != 1) ::_exit(4);
     for (int waited = 0; waited < holdMs && ::access(gate.c_str(), F_OK) != 0; waited += 10)
       ::usleep(10000);
     const std::string part = app + "/TempLog_77.part", log = app + "/log.txt";
@@ -983,7 +991,7 @@ TEST_F(Startup, AnEarlierRunsSaveThatStillWorksIsWaitedForAndLeftItsFiles) {
     unsigned waitMs;  // how long the start waits
     bool landsFirst;  // the earlier save lands before the start reads log.txt
   };
-  const Case cases[] = {{"lands within the wait", 300, 60000, true},
+  const Case cases[] = {{"lands within the wait", 2000, 60000, true},
                         {"works on after the wait", 60000, 200, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
