@@ -515,6 +515,10 @@ class frmMain : public vb::Form {
     // The system's message box (win::MessageBox with no owner).
     std::function<int(std::string_view text, std::string_view caption, win::UINT type)>
         SystemMessageBox;
+    // How long the start waits for an earlier run's flushing process that still works: a
+    // disk that holds a save up for a while answers within it; one that does not answer
+    // leaves the earlier run's files to that process, and this run's saves come after them.
+    unsigned EarlierSaveWaitMs = 30000;
   } startupLinks;
 
   // The window's form skinner; null for a window made without one.
@@ -533,8 +537,18 @@ class frmMain : public vb::Form {
   void ClearTempFolder();
   // What saves of an earlier run that was ended during them left in the program folder:
   // the new files of the settings and of the expression log are removed, a temporary
-  // file of the log's exit save is kept as "log unsaved <date>.txt".
+  // file of the log's exit save is kept as "log unsaved <date>.txt"; what was kept where,
+  // and what was lost, is told once. While the flushing process of an earlier run still
+  // works (WaitForEarlierSave), its files are left to it.
   void ClearUnfinishedSaves();
+  // An earlier run's flushing process that still works (a disk held its save up) is waited
+  // for, a bounded time, before the start reads or touches any file it may still write or
+  // put in place. m_EarlierSaveProcess keeps the one still working after the wait.
+  void WaitForEarlierSave();
+  // The files of saves cut short that no process works on any more: removed or kept aside,
+  // and what was lost or kept where told at the start (ClearUnfinishedSaves).
+  void TellCutShortSaves();
+  long m_EarlierSaveProcess = 0;
   // A settings file larger than the settings reader takes would be ignored and never
   // written again: it is kept as "OrvelCalc.ini too large <date>.txt" beside it, which
   // standard error tells, and the run starts with fresh settings that it saves. A folder
@@ -663,10 +677,18 @@ class frmMain : public vb::Form {
   // The start-up runs and has not loaded log.txt yet: the log in memory is not the one
   // on disk, so a save now leaves log.txt as it is.
   bool m_LogLoadPending = false;
+  // The start went on while an earlier run's save still worked (WaitForEarlierSave), so
+  // log.txt was not loaded: the log holds this run's lines alone, and its save adds them to
+  // log.txt as it is once that earlier save has landed.
+  bool m_LogAddsToFile = false;
   // Whatever writes log.txt calls this first: a log.txt the start could not read is kept
   // as "log unread <date>.txt" beside it. False when it could not be kept; log.txt must
   // then not be written.
   bool SetAsideUnreadLogFile();
+  // A log that holds this run's lines alone (m_LogAddsToFile) takes in what log.txt holds
+  // before them, once no earlier run's save may replace log.txt any more; false while one
+  // may (or log.txt cannot be read): log.txt is not to be written then.
+  bool TakeInEarlierLog();
 
   // What the log files take from the system; the defaults are the real ones, tests
   // replace them.

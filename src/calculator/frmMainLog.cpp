@@ -69,12 +69,6 @@ size_t AppendRoom(int64_t fileBytes) {
   return std::max(kLeastRoom, static_cast<size_t>(std::max<int64_t>(fileBytes, 0)) / 8);
 }
 
-bool IsFolder(const std::string& path) {
-  const win::DWORD attributes = win::GetFileAttributes(path);
-  return attributes != win::INVALID_FILE_ATTRIBUTES &&
-         (attributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 }  // namespace
 
 // ---- The log text -------------------------------------------------------------------------
@@ -134,6 +128,12 @@ std::string frmMain::WithReason(std::string text, const std::string& reason) {
 
 void frmMain::LoadLogFile() {
   m_LogLoadPending = false;
+  // log.txt may still be replaced by the earlier run's save: this run's lines are added to
+  // whatever it holds then (SaveLogOnExit).
+  if (m_EarlierSaveProcess != 0) {
+    m_LogAddsToFile = true;
+    return;
+  }
   std::string reason;
   auto ask = [this, &reason](std::string_view key, int buttons) {
     MessageBoxRequest request;
@@ -172,7 +172,26 @@ void frmMain::LoadLogFile() {
   }
 }
 
+bool frmMain::TakeInEarlierLog() {
+  if (!m_LogAddsToFile) return true;
+  // The earlier run's save may still replace log.txt: nothing writes it meanwhile.
+  if (win::EarlierSaveProcess() != 0) return false;
+  const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  std::string bytes;
+  int error = 0;
+  if (!win::ReadWholeFile(path, bytes, mLogFile::kMaxLogFileBytes, &error) && error != ENOENT)
+    return false;
+  std::string text = mLogFile::DecodeLogBytes(std::move(bytes));
+  if (!text.empty() && !LogText().empty()) text += "\r\n";
+  text += LogText();
+  SetLogText(std::move(text));
+  m_LogAddsToFile = false;
+  return true;
+}
+
 bool frmMain::SetAsideUnreadLogFile() {
+  // A log that holds this run's lines alone takes in log.txt first, once it can.
+  if (!TakeInEarlierLog()) return false;
   if (!m_LogLoadAbandoned) return true;
   // A log.txt that is a link keeps the file it leads to aside; the link stays.
   const std::string log = LinkedFile(win::ResolvePath(mLogFile::LogFilePath(vb::App::Path())));
@@ -185,6 +204,17 @@ bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
   // Ended before the log was loaded: log.txt holds the log, untouched.
   if (m_LogLoadPending) return true;
+  if (m_LogAddsToFile) {
+    // Added to log.txt by the flushing process after the earlier run's save, also on a
+    // close (its commit waits for that save then).
+    if (LogText().empty()) return m_LogSaved = true;
+    if (win::SaveGroup::Open()) return StageLogOnExit();
+    {
+      win::SaveGroup group;
+      StageLogOnExit();
+    }
+    return m_LogSaved;
+  }
   const std::string app = vb::App::Path();
   const std::string_view bytes = mLogFile::EncodeLogText(LogText());
   const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(app));
@@ -223,8 +253,9 @@ bool frmMain::StageLogOnExit() {
                                 mLogFile::PartialTempLogFileName(win::LastComponent(tempPath));
     if (renamed >= 1)
       temp = {true, tempPath};
-    else if (win::GetFileSizeOf(partial) ==
-             static_cast<int64_t>(mLogFile::EncodeLogText(LogText()).size()))
+    else if (const int64_t size = win::GetFileSizeOf(partial),
+             whole = static_cast<int64_t>(mLogFile::EncodeLogText(LogText()).size());
+             m_LogAddsToFile ? size >= whole : size == whole)
       temp = {true, partial};
     m_LogSaved = false;
     LogSaveFailed(error, temp);
@@ -235,7 +266,8 @@ bool frmMain::StageLogOnExit() {
       vb::App::Path(), mLogFile::EncodeLogText(LogText()), logPath, logLinks.RandomDraw,
       [failedLater, tempPath](int error, size_t renamed) {
         failedLater(*tempPath, error, renamed);
-      });
+      },
+      m_LogAddsToFile);
   if (!temp.ok) return LogSaveFailed(errno ? errno : EIO, temp);
   *tempPath = temp.path;
   if (m_SaveLogBackup) BackupLog();
@@ -285,8 +317,9 @@ void frmMain::BackupLog() {
   const std::string documents = logLinks.DocumentsFolder();
   if (documents.empty()) return;
   const std::string folder = win::ResolvePath(Joined(documents, mLogFile::kBackupFolderName));
-  if (!IsFolder(folder)) win::CreateDirectory(folder);
-  const std::string path =
-      win::ResolvePath(Joined(folder, mLogFile::BackupFileName(logLinks.LocalTime())));
-  win::WriteFileAtomically(path, mLogFile::EncodeLogText(LogText()));
+  // The folder is made by whoever writes the file: at the end of the session the flushing
+  // process (File.h: SaveGroup), so that a disk that holds it up holds up no other save. The
+  // dated name is a new one, joined as it is (nothing to find in another case).
+  const std::string path = Joined(folder, mLogFile::BackupFileName(logLinks.LocalTime()));
+  win::WriteFileAtomicallyMakingFolder(path, mLogFile::EncodeLogText(LogText()));
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,11 @@ constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kDefaultSkinSetting = "<default>";
 // The main window's skinner style.
 constexpr int32_t kMainWindowStyle = SkinnedWindowStyle::MainWindow;
+// The file whose lock orders the flushing processes of the runs of one program folder
+// (File.h: UseSaveOrderLock), beside the one-copy lock.
+constexpr std::string_view kSaveOrderFileName = ".orvelcalc.saving";
+// How often the start looks whether that process has finished.
+constexpr unsigned kEarlierSaveLookMs = 50;
 // The pause before the program ends on a damaged built-in archive.
 constexpr win::DWORD kCrcFailurePauseMs = 1000;
 // Exit status when the start-up could not load any skin, or another copy runs but does
@@ -189,6 +195,9 @@ void frmMain::Form_Load() {
 
   // 1. Another copy runs: end before touching any file, folder or window of it.
   if (startupLinks.PrevInstance && startupLinks.PrevInstance() && LeaveToRunningCopy()) return;
+
+  // An earlier run's save that a disk holds up lands before this run reads the files.
+  WaitForEarlierSave();
 
   mSkinUnpacker::SetProgramFolder(vb::App::Path());
   // From here a session end may come before the windows are shown or the log is loaded:
@@ -620,13 +629,73 @@ void frmMain::SetAsideSettingsAsIs(const std::string& path, const std::string& w
   }
 }
 
+void frmMain::TellCutShortSaves() {
+  // A run ended in the middle of a save (the program killed, or its flushing process)
+  // leaves that save's new file in the program folder. The settings file and the
+  // expression log were still whole beside theirs, so those go; the calculation log's may
+  // hold a newer log than log.txt and is kept. Whatever was lost or kept is told, once.
+  const std::string app = vb::App::Path();
+  std::vector<std::string> told;
+  for (const std::string& file :
+       {win::ResolvePath(mINISettingsManage::SettingsFilePath()), frmExprCalc::LogFilePath()})
+    if (win::RemoveAtomicWriteLeftovers(file) > 0)
+      told.push_back("the changes it made to " + file +
+                     " are lost (the file keeps what was saved "
+                     "before).");
+  for (const mLogFile::UnsavedTempLog& log : mLogFile::KeepUnsavedTempLogFiles(app)) {
+    if (log.kept)
+      told.push_back("the calculation log it was saving (" + log.found + ") is kept as \"" +
+                     log.keptAs + "\" in " + app + ".");
+    else
+      told.push_back("the lines it added to the calculation log are lost (" +
+                     std::string(mLogFile::kLogFileName) + " keeps the log saved before).");
+  }
+  if (told.empty()) return;
+  std::string outcome;
+  for (const std::string& line : told) outcome += (outcome.empty() ? "" : " ") + line;
+  TellAtStart("The save of an earlier run did not finish:", outcome);
+}
+
+void frmMain::WaitForEarlierSave() {
+  m_EarlierSaveProcess = 0;
+  std::string lock = vb::App::Path();
+  if (lock.empty() || lock.back() != '/') lock += '/';
+  if (!win::UseSaveOrderLock(lock + std::string(kSaveOrderFileName))) return;
+  long saver = win::EarlierSaveProcess();
+  if (saver == 0) return;
+  const std::string who = saver > 0 ? " (process " + std::to_string(saver) + ")" : "";
+  std::fprintf(stderr,
+               ORVEL_PRODUCT_NAME
+               ": the save of an earlier run%s has not finished yet, as the "
+               "disk does not answer: the start waits up to %u s for it.\n",
+               who.c_str(), (startupLinks.EarlierSaveWaitMs + 999) / 1000);
+  // The wall's time: the process may run on a virtual clock (the headless presenter).
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(startupLinks.EarlierSaveWaitMs);
+  while (saver != 0 && std::chrono::steady_clock::now() < until && !win::SessionEndRequested()) {
+    win::SleepUntilSessionEnd(kEarlierSaveLookMs);
+    saver = win::EarlierSaveProcess();
+  }
+  m_EarlierSaveProcess = saver;
+}
+
 void frmMain::ClearUnfinishedSaves() {
-  // A run ended in the middle of a save leaves that save's new file in the program
-  // folder. The settings file and the expression log were still whole beside theirs, so
-  // those go; the calculation log's may hold a newer log than log.txt and is kept.
-  win::RemoveAtomicWriteLeftovers(win::ResolvePath(mINISettingsManage::SettingsFilePath()));
-  win::RemoveAtomicWriteLeftovers(frmExprCalc::LogFilePath());
-  mLogFile::KeepUnsavedTempLogFiles(vb::App::Path());
+  const std::string app = vb::App::Path();
+  if (m_EarlierSaveProcess != 0) {
+    // That process may still make, write or rename any of the files a killed run leaves:
+    // they are left to it, and the next start sees to what it leaves.
+    const std::string who =
+        m_EarlierSaveProcess > 0 ? " (process " + std::to_string(m_EarlierSaveProcess) + ")" : "";
+    TellAtStart("The save of an earlier run" + who +
+                    " has not finished, as the disk does not "
+                    "answer;",
+                "its files in " + app +
+                    " are left to it, and the saves of this run come after "
+                    "it: the log of this run starts empty, and its lines are added to " +
+                    std::string(mLogFile::kLogFileName) + " then.");
+  } else {
+    TellCutShortSaves();
+  }
   // A run ended while it changed the autostart value may have left its log-on entry
   // apart from it: the entry follows the value again.
   RegistryMod::RepairAutostart();

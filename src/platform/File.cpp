@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 
 #include "Product.h"
 #include "platform/Handles.h"
+#include "platform/LockHolder.h"
 #include "platform/Path.h"
 
 namespace win {
@@ -171,21 +173,47 @@ namespace {
 // threads only read it. For a commit made by the flushing process it lies in memory that
 // process shares with the program, so that the program knows, however that process or the
 // program itself ends, which steps are made.
+// For the tests' hook only: before the flushing process waits for an earlier run's, and
+// before a new file is made.
+constexpr int kWaiting = -2;
+constexpr int kMaking = -1;
 constexpr int kWritten = 1;
 constexpr int kFlushed = 2;
 struct SaveProgress {
   std::atomic<int> stage{0};
   std::atomic<int> error{0};  // the errno of the step that failed; 0 while none did
+  // Whether the new file is made, and the name it was made under (a temporary name is
+  // drawn by whoever makes it).
+  std::atomic<int> made{0};
+  char name[PATH_MAX] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
+// What the flushing process of a commit says of itself, in the memory it shares with the
+// program: whether it waits for the flushing process of an earlier run to finish first.
+struct FlushingState {
+  std::atomic<int> waitsForEarlier{0};
+};
 
 // The files of a save whose writing, flush and renames are still to come: each new file
 // is made (empty) at once, and its contents, flush and renames wait for the commit, in that
 // order. The program's thread adds and commits them; the watchdog of a stalled end (another
 // thread, while the program's is blocked) only reads what an entry says about itself and
 // its progress. Entries are freed only when no other thread can be using them.
+// How a save's new file comes to be: made already (fd open), or made by whoever commits
+// it, under a temporary name drawn then (the first rename's source is the template) or
+// under a name of its own that must not be taken.
+enum class Making { Made, TemporaryName, NewName };
+
 struct StagedSave {
-  int fd = -1;         // the new file, open for its contents and its flush
+  int fd = -1;  // the new file, open for its contents and its flush
+  Making making = Making::Made;
+  std::string newName;     // Making::NewName: the name the new file is made under
+  std::string makeFolder;  // made first (ignored when there), empty for none
+  mode_t mode = 0644;      // the new file's permission bits
+  // A file whose contents, as they are when the new file is written, come first in it, then
+  // `joiner` (when both are not empty), then `bytes`; empty for none.
+  std::string before;
+  std::string joiner;
   std::string bytes;   // its contents, written by the committer
   bool writes = true;  // false: the caller wrote the file (StageFlushAndRenames)
   std::vector<std::pair<std::string, std::string>> renames;
@@ -215,9 +243,16 @@ thread_local int t_groupDepth = 0;
 // The flushing process of the commit under way, 0 while none runs; and the memory it
 // shares with the program (the saves' progress), freed with the saves.
 std::atomic<pid_t> g_flushProcess{0};
-SaveProgress* g_sharedProgress = nullptr;
-size_t g_sharedProgressBytes = 0;
+void* g_sharedMemory = nullptr;
+size_t g_sharedMemoryBytes = 0;
+std::atomic<FlushingState*> g_flushingState{nullptr};
 std::atomic<SaveStepHook> g_stepHook{nullptr};
+// The file whose lock (flock, exclusive) every flushing process of the runs that share it
+// holds while it works, opened by the program at its start (UseSaveOrderLock): -1 while
+// there is none. A later run's flushing process waits for an earlier one's, so that their
+// saves land in the order the runs made them, and a start sees whether one still works.
+int g_orderLock = -1;
+std::string g_orderLockPath;
 
 // Writes all the bytes; false (errno set) when a write fails.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -243,6 +278,83 @@ size_t RenamesMade(int stage) {
   return stage > kFlushed ? static_cast<size_t>(stage - kFlushed) : 0;
 }
 
+// Copies the regular file at `path`, as it is now, to the end of `fd`: how many bytes, 0 when
+// there is no such file (or it is no regular file), -1 (errno set) when the copy fails.
+// Only system calls and the stack: it runs in the flushing process.
+off_t CopyFileInto(int fd, const char* path) {
+  const int in = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return errno == ENOENT ? 0 : -1;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return 0;
+  }
+  off_t copied = 0;
+  bool plain = false;  // copy_file_range not taken between these files: read and write
+  for (;;) {
+    ssize_t n = -1;
+    if (!plain) {
+      n = ::copy_file_range(in, nullptr, fd, nullptr, size_t{1} << 30, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        plain = true;
+        continue;
+      }
+    } else {
+      char piece[65536];
+      n = ::read(in, piece, sizeof piece);
+      if (n > 0 && !WriteAll(fd, std::string_view(piece, static_cast<size_t>(n)))) n = -1;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(in);
+      errno = error;
+      return -1;
+    }
+    if (n == 0) break;
+    copied += n;
+  }
+  ::close(in);
+  return copied;
+}
+
+// Notes in the progress that the save's new file is made, and its name.
+void NoteMade(const StagedSave& save, SaveProgress& progress) {
+  static const std::string kNoName;
+  const std::string& name = save.making == Making::NewName ? save.newName
+                            : save.renames.empty()         ? kNoName
+                                                           : save.renames.front().first;
+  const size_t length = std::min(name.size(), sizeof progress.name - 1);
+  std::memcpy(progress.name, name.data(), length);
+  progress.name[length] = '\0';
+  progress.made.store(1);
+}
+
+// Makes the new file of a save that the committer makes (its folder first, when asked),
+// notes its name in the progress and leaves it open in save.fd; false (errno set) when it
+// cannot be made. Only system calls: it runs in the flushing process.
+bool MakeNewFile(StagedSave& save, SaveProgress& progress) {
+  if (!save.makeFolder.empty() && ::mkdir(save.makeFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    return false;
+  std::string& name =
+      save.making == Making::TemporaryName ? save.renames.front().first : save.newName;
+  if (save.making == Making::TemporaryName)
+    save.fd = ::mkostemp(name.data(), O_CLOEXEC);
+  else
+    save.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (save.fd < 0) return false;
+  if (save.making == Making::TemporaryName && ::fchmod(save.fd, save.mode) != 0) {
+    const int error = errno;
+    ::close(save.fd);
+    save.fd = -1;
+    ::unlink(name.c_str());
+    errno = error;
+    return false;
+  }
+  NoteMade(save, progress);
+  return true;
+}
+
 // Every step of one save in order: its contents, its flush, its renames; the progress says
 // how far it came and why it stopped. Only system calls and memory prepared beforehand: it
 // runs in the flushing process, forked from a program with other threads. `index` is the
@@ -252,15 +364,27 @@ void RunSaveSteps(StagedSave& save, size_t index) {
   const SaveStepHook hook = g_stepHook.load();
   int error = 0;
   const char* first = save.renames.empty() ? "" : save.renames.front().first.c_str();
+  if (progress.error.load() != 0) return;  // its new file could not be made
+  if (save.fd < 0 && !MakeNewFile(save, progress)) {
+    progress.error.store(errno ? errno : EIO);
+    return;  // nothing was made, nothing is left
+  }
   if (hook) hook(index, 0, first);
   if (save.writes) {
     struct stat st;
-    if (!WriteAll(save.fd, save.bytes))
-      error = errno ? errno : EIO;
-    else if (::fstat(save.fd, &st) != 0)
-      error = errno;
-    else if (st.st_size != static_cast<off_t>(save.bytes.size()))
-      error = EIO;
+    off_t expected = static_cast<off_t>(save.bytes.size());
+    if (!save.before.empty()) {
+      const off_t copied = CopyFileInto(save.fd, save.before.c_str());
+      if (copied < 0) error = errno ? errno : EIO;
+      if (copied > 0 && !save.bytes.empty()) {
+        if (!WriteAll(save.fd, save.joiner)) error = errno ? errno : EIO;
+        expected += static_cast<off_t>(save.joiner.size());
+      }
+      expected += copied > 0 ? copied : 0;
+    }
+    if (error == 0 && !WriteAll(save.fd, save.bytes)) error = errno ? errno : EIO;
+    if (error == 0 && ::fstat(save.fd, &st) != 0) error = errno;
+    if (error == 0 && st.st_size != expected) error = EIO;
   }
   if (error == 0) {
     progress.stage.store(kWritten);
@@ -309,9 +433,10 @@ void FreeStaged() {
   for (int i = 0; i < count; ++i) delete g_staged[i].exchange(nullptr);
   g_stagedCount.store(0);
   g_flushProcess.store(0);
-  if (g_sharedProgress) {
-    ::munmap(g_sharedProgress, g_sharedProgressBytes);
-    g_sharedProgress = nullptr;
+  g_flushingState.store(nullptr);
+  if (g_sharedMemory) {
+    ::munmap(g_sharedMemory, g_sharedMemoryBytes);
+    g_sharedMemory = nullptr;
   }
   g_stagedHeld.store(false);
 }
@@ -345,7 +470,8 @@ void TellOrphanedFailure(const StagedSave& save) {
   const SaveProgress& progress = *save.progress.load();
   const size_t renamed = RenamesMade(progress.stage.load());
   const char* reason = ::strerrordesc_np(progress.error.load());
-  const bool kept = !save.removeWhenFailed || renamed > 0;
+  // A new file that was never made keeps nothing.
+  const bool kept = progress.made.load() != 0 && (!save.removeWhenFailed || renamed > 0);
   TellOnStandardError({ORVEL_PRODUCT_NAME ": ", save.renames.back().second.c_str(),
                        " could not be saved (", reason ? reason : "unknown error",
                        "): ", kept ? "its new contents are kept in " : "it keeps its old contents.",
@@ -358,8 +484,27 @@ void TellOrphanedFailure(const StagedSave& save) {
 // the fork.
 [[noreturn]] void FlushInChild(const std::vector<StagedSave*>& saves,
                                const std::vector<const char*>& folders, pid_t program,
-                               const std::vector<int>& kept) {
+                               const std::vector<int>& kept, FlushingState* state) {
   CloseAllBut(kept.data(), kept.size());
+  // An earlier run's flushing process that still works (a disk that holds it up) goes
+  // first: its files land before these, and nothing of these is made before.
+  if (g_orderLock >= 0 && ::flock(g_orderLock, LOCK_EX | LOCK_NB) != 0) {
+    state->waitsForEarlier.store(1);
+    if (const SaveStepHook hook = g_stepHook.load()) hook(0, kWaiting, "");
+    while (::flock(g_orderLock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    state->waitsForEarlier.store(0);
+  }
+  // Every new file first: should this process be killed in the middle, each save it had
+  // not finished has left a file that the next start finds (and tells of).
+  for (size_t i = 0; i < saves.size(); ++i) {
+    const SaveStepHook hook = g_stepHook.load();
+    StagedSave& save = *saves[i];
+    SaveProgress& progress = *save.progress.load();
+    if (save.fd >= 0) continue;
+    if (hook) hook(i, kMaking, save.making == Making::NewName ? save.newName.c_str() : "");
+    if (!MakeNewFile(save, progress)) progress.error.store(errno ? errno : EIO);
+  }
   for (size_t i = 0; i < saves.size(); ++i) {
     RunSaveSteps(*saves[i], i);
     if (saves[i]->progress.load()->error.load() != 0 && !saves[i]->renames.empty() &&
@@ -373,6 +518,8 @@ void TellOrphanedFailure(const StagedSave& save) {
       ::close(fd);
     }
   }
+  // The program shares the lock's descriptor: let go of it explicitly.
+  if (g_orderLock >= 0) ::flock(g_orderLock, LOCK_UN);
   ::_exit(0);
 }
 
@@ -386,7 +533,10 @@ bool FlushInChildProcess(const std::vector<StagedSave*>& saves,
                          const std::vector<std::string>& folderNames) {
   std::vector<const char*> folders;
   for (const std::string& folder : folderNames) folders.push_back(folder.c_str());
-  const size_t bytes = std::max<size_t>(1, saves.size()) * sizeof(SaveProgress);
+  // The flushing process's own state, then each save's progress.
+  constexpr size_t kStateBytes = (sizeof(FlushingState) + alignof(SaveProgress) - 1) /
+                                 alignof(SaveProgress) * alignof(SaveProgress);
+  const size_t bytes = kStateBytes + std::max<size_t>(1, saves.size()) * sizeof(SaveProgress);
   void* shared = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return false;
   int pipeFds[2];
@@ -394,29 +544,37 @@ bool FlushInChildProcess(const std::vector<StagedSave*>& saves,
     ::munmap(shared, bytes);
     return false;
   }
+  auto* state = new (shared) FlushingState;
+  auto* progresses = reinterpret_cast<SaveProgress*>(static_cast<char*>(shared) + kStateBytes);
   {
     std::lock_guard lock(g_stagedMutex);
-    if (g_sharedProgress) ::munmap(g_sharedProgress, g_sharedProgressBytes);
-    g_sharedProgress = static_cast<SaveProgress*>(shared);
-    g_sharedProgressBytes = bytes;
+    if (g_sharedMemory) ::munmap(g_sharedMemory, g_sharedMemoryBytes);
+    g_sharedMemory = shared;
+    g_sharedMemoryBytes = bytes;
   }
-  for (size_t i = 0; i < saves.size(); ++i)
-    saves[i]->progress.store(new (g_sharedProgress + i) SaveProgress);
+  for (size_t i = 0; i < saves.size(); ++i) {
+    SaveProgress* progress = new (progresses + i) SaveProgress;
+    if (saves[i]->fd >= 0) NoteMade(*saves[i], *progress);
+    saves[i]->progress.store(progress);
+  }
   std::vector<int> kept{pipeFds[1]};
-  for (StagedSave* save : saves) kept.push_back(save->fd);
+  for (StagedSave* save : saves)
+    if (save->fd >= 0) kept.push_back(save->fd);
+  if (g_orderLock >= 0) kept.push_back(g_orderLock);
   std::sort(kept.begin(), kept.end());
   const pid_t program = ::getpid();
   const pid_t child = ::fork();
-  if (child == 0) FlushInChild(saves, folders, program, kept);
+  if (child == 0) FlushInChild(saves, folders, program, kept, state);
   ::close(pipeFds[1]);
   if (child < 0) {
     ::close(pipeFds[0]);
     for (StagedSave* save : saves) save->progress.store(&save->own);
     return false;
   }
+  g_flushingState.store(state);
   g_flushProcess.store(child);
   for (StagedSave* save : saves) {
-    ::close(save->fd);
+    if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
   }
   // The child holds the pipe's other end until it ends: the read returns then.
@@ -442,7 +600,8 @@ void CommitAllStaged() {
   const int count = g_stagedCount.load();
   std::vector<StagedSave*> saves;
   for (int i = 0; i < count; ++i)
-    if (StagedSave* save = g_staged[i].load(); save && !save->dropped.load() && save->fd >= 0)
+    if (StagedSave* save = g_staged[i].load();
+        save && !save->dropped.load() && (save->fd >= 0 || save->making != Making::Made))
       saves.push_back(save);
   std::vector<std::string> folders;
   for (StagedSave* save : saves)
@@ -471,10 +630,11 @@ void DropEarlierSave(const std::string& target) {
   const int count = g_stagedCount.load();
   for (int i = 0; i < count; ++i) {
     StagedSave* save = g_staged[i].load();
-    if (!save || save->dropped.load() || save->fd < 0 || save->renames.size() != 1 ||
-        save->renames[0].second != target)
+    if (!save || save->dropped.load() || (save->fd < 0 && save->making == Making::Made) ||
+        save->renames.size() != 1 || save->renames[0].second != target)
       continue;
     save->dropped.store(true);
+    if (save->fd < 0) continue;  // its new file is not made yet
     ::close(save->fd);
     save->fd = -1;
     ::unlink(save->renames[0].first.c_str());
@@ -535,6 +695,7 @@ StagedSave* NewSave(int fd, std::string_view bytes,
   save->folder = renames.empty() ? std::string() : ParentFolder(renames.back().second);
   save->renames = std::move(renames);
   save->late = std::move(late);
+  if (fd >= 0) NoteMade(*save, save->own);
   return save;
 }
 
@@ -568,14 +729,42 @@ int TellUnfinishedSaves(void (*told)(const UnfinishedSave& save)) {
     if (!told) continue;
     UnfinishedSave about;
     about.target = save->renames.back().second.c_str();
-    about.current = CurrentName(*save, RenamesMade(stage)).c_str();
+    const size_t renamed = RenamesMade(stage);
+    // A temporary name is drawn as the file is made, by the process that makes it.
+    about.made = progress->made.load() != 0;
+    about.current = renamed == 0 && about.made && progress->name[0] != '\0'
+                        ? progress->name
+                        : CurrentName(*save, renamed).c_str();
+    about.named = about.made || save->making != Making::TemporaryName;
+    const FlushingState* state = g_flushingState.load();
+    about.waitsForEarlier = handedOver && state && state->waitsForEarlier.load() != 0;
     about.written = stage >= kWritten;
     about.error = progress->error.load();
     about.process = handedOver ? process : 0;
-    about.keptWhenFailed = !save->removeWhenFailed;
+    about.keptWhenFailed = about.made && (!save->removeWhenFailed || renamed > 0);
     told(about);
   }
   return unfinished;
+}
+
+bool UseSaveOrderLock(const std::string& nativePath) {
+  if (g_orderLock >= 0) ::close(g_orderLock);
+  g_orderLock =
+      ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  g_orderLockPath = g_orderLock >= 0 ? nativePath : std::string();
+  return g_orderLock >= 0;
+}
+
+long EarlierSaveProcess() {
+  if (g_orderLock < 0) return 0;
+  // This run's own descriptor: no process of this run holds the lock before its commit.
+  if (::flock(g_orderLock, LOCK_SH | LOCK_NB) == 0) {
+    ::flock(g_orderLock, LOCK_UN);
+    return 0;
+  }
+  if (errno != EWOULDBLOCK) return 0;
+  const long holder = LockHolder(g_orderLockPath);
+  return holder > 0 ? holder : -1;
 }
 
 void SetSaveStepHookForTests(SaveStepHook hook) {
@@ -599,13 +788,31 @@ uint64_t AtomicFileWriteCount() {
   return g_atomicWrites.load();
 }
 
-bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
-                         SaveGroup::LateFailure late) {
+namespace {
+
+bool WriteAtomically(const std::string& nativePath, std::string_view bytes,
+                     SaveGroup::LateFailure late, bool makeFolder) {
   std::string path;
   if (!WriteTarget(nativePath, path)) return false;
   std::string folder = ParentFolder(path);
   std::string temp = folder + "/" + std::string(kAtomicTempPrefix) + LastComponent(path) +
                      std::string(kAtomicTempTemplate);
+  if (SaveGroup::Open()) {
+    // Nothing that a disk could hold up is made here: the new file is made (and its folder,
+    // when asked) by whoever commits the group, the flushing process mostly.
+    mode_t mode = 0644;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    DropEarlierSave(path);
+    StagedSave* save = NewSave(-1, bytes, {{temp, path}}, std::move(late));
+    save->making = Making::TemporaryName;
+    save->mode = mode;
+    if (makeFolder) save->makeFolder = folder;
+    save->replaces = true;
+    save->removeWhenFailed = true;
+    return Stage(save);
+  }
+  if (makeFolder && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   mode_t mode = 0644;
@@ -618,24 +825,67 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
     errno = error;
     return false;
   }
-  if (SaveGroup::Open()) DropEarlierSave(path);
-  // The contents, their flush and the rename over the old one: now, or at the group's end.
-  // Either way the new file goes when they fail, and the old one stays.
+  // The contents, their flush and the rename over the old one, now. The new file goes
+  // when they fail, and the old one stays.
   StagedSave* save = NewSave(fd, bytes, {{temp, path}}, std::move(late));
   save->replaces = true;
   save->removeWhenFailed = true;
   return Stage(save);
 }
 
+}  // namespace
+
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
+                         SaveGroup::LateFailure late) {
+  return WriteAtomically(nativePath, bytes, std::move(late), false);
+}
+
+bool WriteFileAtomicallyMakingFolder(const std::string& nativePath, std::string_view bytes) {
+  return WriteAtomically(nativePath, bytes, {}, true);
+}
+
 bool StageNewFile(const std::string& path, std::string_view bytes,
                   std::vector<std::pair<std::string, std::string>> renames,
                   SaveGroup::LateFailure late, int* error) {
+  if (SaveGroup::Open()) {
+    // Made by whoever commits the group; a name that is taken already is answered now.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+      if (error) *error = EEXIST;
+      return false;
+    }
+    StagedSave* save = NewSave(-1, bytes, std::move(renames), std::move(late));
+    save->making = Making::NewName;
+    save->newName = path;
+    if (Stage(save)) return true;
+    if (error) *error = errno;
+    return false;
+  }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error) *error = errno;
     return false;
   }
   if (Stage(NewSave(fd, bytes, std::move(renames), std::move(late)))) return true;
+  if (error) *error = errno;
+  return false;
+}
+
+bool StageNewFileAfter(const std::string& nativePath, const std::string& before,
+                       std::string_view joiner, std::string_view bytes,
+                       std::vector<std::pair<std::string, std::string>> renames,
+                       SaveGroup::LateFailure late, int* error) {
+  struct stat st;
+  if (lstat(nativePath.c_str(), &st) == 0) {
+    if (error) *error = EEXIST;
+    return false;
+  }
+  StagedSave* save = NewSave(-1, bytes, std::move(renames), std::move(late));
+  save->making = Making::NewName;
+  save->newName = nativePath;
+  save->before = before;
+  save->joiner.assign(joiner);
+  if (Stage(save)) return true;
   if (error) *error = errno;
   return false;
 }

@@ -105,18 +105,22 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, size_t maxBy
                    int* error = nullptr);
 
 // Saves made together, as at the end of the program's run: while a SaveGroup is open on a
-// thread, WriteFileAtomically (and StageNewFile, StageFlushAndRenames) on that thread makes
-// each new file and keeps its whole new contents, and leaves their writing, their flush and
-// their renames for the end of the outermost group (or its Commit). There a child process
-// makes every step of every file, in the order they were saved (contents, flush, renames),
-// and flushes their folders last, while the program waits for it. So no write, flush or
-// rename that a disk holds up is made by the program itself: a process one of whose threads
+// thread, WriteFileAtomically (and StageNewFile, StageFlushAndRenames) on that thread keeps
+// each file's whole new contents in memory and leaves the making of its new file, its
+// writing, its flush and its renames for the end of the outermost group (or its Commit).
+// There a child process makes every step of every file, in the order they were saved (new
+// file, contents, flush, renames), and flushes their folders last, while the program waits
+// for it. So no open, mkdir, write, flush or rename that a disk holds up is made by the
+// program itself (it only looks at what is there: stat, lstat): a process one of whose threads
 // is blocked in the kernel cannot end before the call returns, and the program can end
 // while its save waits (the watchdog, SessionEnd.h); the child then finishes what it began
 // when the disk answers, and tells of a failure itself. Each file takes its name only once
 // its contents are written whole and flushed (a crash never leaves a name with contents not
 // yet on the disk), so every file is either the old one or the whole new one. Groups are for
 // the program's user-interface thread.
+// The flushing processes of runs that share a save-order lock (UseSaveOrderLock) make their
+// steps one process after the other, in the order the runs committed: a later run's waits
+// until an earlier one's has finished or ended, and makes nothing before.
 class SaveGroup {
  public:
   // Told, at the commit, of a save of the group that failed there: the errno and how many
@@ -147,6 +151,9 @@ class SaveGroup {
 // the group that has not been committed yet is dropped for this one.
 bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
                          SaveGroup::LateFailure late = {});
+// WriteFileAtomically into a folder that is made first when it is not there (the last
+// folder alone; inside a SaveGroup by whoever commits it).
+bool WriteFileAtomicallyMakingFolder(const std::string& nativePath, std::string_view bytes);
 
 // A file written whole, open as `fd` (taken over and closed): it is flushed, then renamed
 // as `renames` say, one after the other (each from its first name to its second), and the
@@ -158,12 +165,15 @@ bool StageFlushAndRenames(int fd, std::vector<std::pair<std::string, std::string
 
 // A save of a group whose commit has not finished, as TellUnfinishedSaves sees it.
 struct UnfinishedSave {
-  const char* target;   // the last name the file is to take
-  const char* current;  // where its new contents are now
-  bool written;         // whether they are written whole there
-  int error;            // the errno of a step that failed, 0 while none did
-  int process;          // the child process that goes on with it, 0 when none does
-  bool keptWhenFailed;  // whether its new file stays when the save fails
+  const char* target;    // the last name the file is to take
+  const char* current;   // where its new contents are now, or are to be written
+  bool made;             // whether the new file is made yet
+  bool named;            // whether `current` is its name (false: a temporary name not drawn yet)
+  bool waitsForEarlier;  // the process waits for an earlier run's flushing process first
+  bool written;          // whether they are written whole there
+  int error;             // the errno of a step that failed, 0 while none did
+  int process;           // the child process that goes on with it, 0 when none does
+  bool keptWhenFailed;   // whether its new file stays when the save fails
 };
 
 // Tells, for each save of the group being committed that is not finished, what it is and
@@ -173,8 +183,20 @@ struct UnfinishedSave {
 // process is ending).
 int TellUnfinishedSaves(void (*told)(const UnfinishedSave& save));
 
+// The file whose lock orders the flushing processes of every run of the program that names
+// it (the program folder's): opened now (made when missing), at the start, so that the end
+// opens nothing. A flushing process holds it from its first step to its last. False when it
+// cannot be opened (the saves are then not ordered).
+bool UseSaveOrderLock(const std::string& nativePath);
+// The flushing process of an earlier run that still works (it holds the save-order lock):
+// its process id, -1 when one works whose id is not known, 0 when none does. For the start,
+// before it touches the files such a process may still make or put in place.
+long EarlierSaveProcess();
+
 // For tests: called by whoever makes a save's steps (the flushing process, mostly) before
-// each of them: `save` its place in the commit, `stage` 0 before its contents are written, 1
+// each of them: `save` its place in the commit, `stage` -2 (save 0) before the flushing
+// process waits for an earlier run's, -1 before its new file is made (when the committer
+// makes it), 0 before its contents are written, 1
 // before its flush, 2 + n before its rename n, `name` where its new contents stand. Null:
 // none. Only system calls may run in it.
 using SaveStepHook = void (*)(size_t save, int stage, const char* name);
@@ -209,6 +231,16 @@ int RemoveAtomicWriteLeftovers(const std::string& nativePath);
 bool StageNewFile(const std::string& nativePath, std::string_view bytes,
                   std::vector<std::pair<std::string, std::string>> renames,
                   SaveGroup::LateFailure late, int* error = nullptr);
+
+// StageNewFile whose new file holds, before the bytes, the contents of the regular file at
+// `before` as they are when it is written (at the commit inside a SaveGroup: after the
+// saves of earlier runs have landed), and `joiner` between the two when both are not
+// empty. No file at `before` adds nothing. The new file is made when it is written, inside
+// a group and outside.
+bool StageNewFileAfter(const std::string& nativePath, const std::string& before,
+                       std::string_view joiner, std::string_view bytes,
+                       std::vector<std::pair<std::string, std::string>> renames,
+                       SaveGroup::LateFailure late, int* error = nullptr);
 
 // Creates a file that does not exist yet at a native path (an existing file or link of
 // that name makes it fail), writes the bytes and flushes them to the disk. When any

@@ -148,21 +148,39 @@ void tellUnfinished(const UnfinishedSave& save) {
                       save.target, ::strerrordesc_np(save.error),
                       save.keptWhenFailed ? ": its new contents are kept in " : "",
                       save.keptWhenFailed ? save.current : ": it keeps its old contents");
+  else if (save.process > 0 && save.waitsForEarlier)
+    n = std::snprintf(line, sizeof line,
+                      ORVEL_PRODUCT_NAME
+                      ": %s is not saved yet, as the save of an earlier run "
+                      "has not finished (the disk does not answer): process %d holds its new "
+                      "contents, writes them beside it once that save is done and gives them "
+                      "their name.\n",
+                      save.target, save.process);
   else if (save.process > 0 && save.written)
     n = std::snprintf(line, sizeof line,
-                      ORVEL_PRODUCT_NAME ": %s is not saved yet, as the disk does not answer: its "
+                      ORVEL_PRODUCT_NAME
+                      ": %s is not saved yet, as the disk does not answer: its "
                       "new contents are written in %s, and process %d gives them their name "
                       "when the disk answers.\n",
                       save.target, save.current, save.process);
+  else if (save.process > 0 && !save.named)
+    n = std::snprintf(line, sizeof line,
+                      ORVEL_PRODUCT_NAME
+                      ": %s is not saved yet, as the disk does not answer: "
+                      "process %d holds its new contents, writes them into a new file beside it "
+                      "and gives them their name when the disk answers.\n",
+                      save.target, save.process);
   else if (save.process > 0)
     n = std::snprintf(line, sizeof line,
-                      ORVEL_PRODUCT_NAME ": %s is not saved yet, as the disk does not answer: "
+                      ORVEL_PRODUCT_NAME
+                      ": %s is not saved yet, as the disk does not answer: "
                       "process %d writes its new contents into %s and gives them their name "
                       "when the disk answers.\n",
                       save.target, save.process, save.current);
   else
     n = std::snprintf(line, sizeof line,
-                      ORVEL_PRODUCT_NAME ": %s could not be saved, as the disk does not answer: it "
+                      ORVEL_PRODUCT_NAME
+                      ": %s could not be saved, as the disk does not answer: it "
                       "keeps its old contents.\n",
                       save.target);
   if (n <= 0) return;
@@ -177,8 +195,17 @@ void tellUnfinished(const UnfinishedSave& save) {
 void endStalledSave(int signal) {
   if (g_saved.load()) ::_exit(g_savedExitCode.load());
   TellUnfinishedSaves(tellUnfinished);
-  // What the program does last (its unpacked skin goes).
-  if (const StalledSaveLastResort last = g_lastResort.load()) last();
+  // What the program does last (its unpacked skin goes), in a process of its own: the disk
+  // that holds the save up may hold this up as well, and a process one of whose threads is
+  // blocked in the kernel cannot end. It keeps no descriptor of the program's (no lock of
+  // it outlives the program).
+  if (const StalledSaveLastResort last = g_lastResort.load()) {
+    if (::fork() == 0) {
+      ::close_range(3, ~0U, 0);
+      last();
+      ::_exit(0);
+    }
+  }
   endBySignal(signal);
 }
 

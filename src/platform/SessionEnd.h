@@ -93,9 +93,10 @@ void BeginDisplayRelease(int exitCode);
 // BeginDisplayRelease the process ends here; before it, this returns.
 void EndProcessIfReleasingDisplay();
 
-// What the program does last when the watchdog ends a save that made no progress: run on
-// the watchdog's thread while the user-interface thread is blocked, so it may only touch
-// what it owns (a path kept for the purpose, the file system). Null: nothing.
+// What the program does last when the watchdog ends a save that made no progress: run in a
+// process forked from the watchdog's thread (the disk may hold it up too; the program ends
+// meanwhile) while the user-interface thread is blocked, so it may only touch what it owns
+// (a path kept for the purpose, the file system). Null: nothing.
 using StalledSaveLastResort = void (*)();
 void SetStalledSaveLastResort(StalledSaveLastResort lastResort);
 

@@ -61,8 +61,8 @@ bool IsNumberedTempName(std::string_view name, std::string_view extension) {
 }
 
 // Whether the file at `path` holds the first bytes of the file at `whole` (all of them or
-// fewer), read a piece at a time.
-bool StartsFileAt(const std::string& path, const std::string& whole) {
+// fewer), read a piece at a time; `all` says whether it holds every byte of it.
+bool StartsFileAt(const std::string& path, const std::string& whole, bool* all = nullptr) {
   constexpr size_t kPieceBytes = size_t{1} << 20;
   std::FILE* part = std::fopen(path.c_str(), "rb");
   if (!part) return false;
@@ -75,6 +75,7 @@ bool StartsFileAt(const std::string& path, const std::string& whole) {
     same = std::fread(b.data(), 1, n, full) == n && std::memcmp(a.data(), b.data(), n) == 0;
   }
   same = same && !std::ferror(part);
+  if (all) *all = same && std::fgetc(full) == EOF;
   std::fclose(part);
   if (full) std::fclose(full);
   return same;
@@ -118,14 +119,19 @@ std::tm LocalTimeNow() {
 namespace {
 
 // Renames what is at `path` to `stem` + `extension` in its folder, or, when that name is
-// taken, to `stem` + " (2)" + `extension` and so on; never over anything.
-bool MoveAsideUnder(const std::string& path, const std::string& stem, std::string_view extension) {
+// taken, to `stem` + " (2)" + `extension` and so on; never over anything. `movedTo` hears
+// the name it took.
+bool MoveAsideUnder(const std::string& path, const std::string& stem, std::string_view extension,
+                    std::string* movedTo = nullptr) {
   const std::string folder = win::ParentFolder(path);
   for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
     const std::string name =
         stem + (attempt == 1 ? "" : " (" + std::to_string(attempt) + ")") + std::string(extension);
     // MoveFile never replaces a file of the new name.
-    if (win::MoveFile(path, FolderJoin(folder, name))) return true;
+    if (win::MoveFile(path, FolderJoin(folder, name))) {
+      if (movedTo) *movedTo = name;
+      return true;
+    }
     if (win::GetFileAttributes(FolderJoin(folder, name)) == win::INVALID_FILE_ATTRIBUTES)
       return false;  // the name was free: the rename itself failed
   }
@@ -153,7 +159,8 @@ bool KeepNonFileAside(const std::string& path, std::string_view prefix, const st
   return MoveAsideUnder(path, DatedStem(prefix, when), "");
 }
 
-void KeepUnsavedTempLogFiles(std::string_view app) {
+std::vector<UnsavedTempLog> KeepUnsavedTempLogFiles(std::string_view app) {
+  std::vector<UnsavedTempLog> told;
   const std::string folder = win::ResolvePath(app);
   std::vector<std::string> names;
   std::error_code ec;
@@ -167,14 +174,22 @@ void KeepUnsavedTempLogFiles(std::string_view app) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const bool partial = IsPartialTempLogFileName(name);
-    if (st.st_size == 0 || (partial && StartsFileAt(path, logPath))) {
-      win::DeleteFile(path);
+    // A save cut short before it wrote anything, or after it wrote only part of what
+    // log.txt holds already: the lines it was to add are lost (only an empty whole file, or
+    // one that holds what log.txt holds, lost nothing).
+    bool holdsAll = false;
+    if (st.st_size == 0 || (partial && StartsFileAt(path, logPath, &holdsAll))) {
+      if (win::DeleteFile(path) && partial && !holdsAll) told.push_back({name, "", false});
       continue;
     }
     std::tm written{};
     localtime_r(&st.st_mtime, &written);
-    KeepFileAside(path, partial ? kIncompleteLogPrefix : kUnsavedLogPrefix, written);
+    const std::string_view prefix = partial ? kIncompleteLogPrefix : kUnsavedLogPrefix;
+    std::string keptAs;
+    if (MoveAsideUnder(path, DatedStem(prefix, written), kTextExtension, &keptAs))
+      told.push_back({name, keptAs, true});
   }
+  return told;
 }
 
 std::string SaveAsFileName(std::string_view chosen) {
@@ -239,16 +254,27 @@ TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
 
 TempWrite StageLogFile(std::string_view app, std::string_view bytes, const std::string& target,
                        const std::function<double()>& draw,
-                       std::function<void(int error, size_t renamed)> late) {
+                       std::function<void(int error, size_t renamed)> late, bool afterTarget) {
+  // The log's entries are joined by a line break.
+  constexpr std::string_view kJoiner = "\r\n";
+  // The folder is there: its new names are joined to it as they are (finding a name in
+  // another case would read the folder, which a disk may hold up at the end).
+  const std::string folder = win::ResolvePath(app);
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     const std::string name = TempLogFileName(draw());
-    const std::string path = win::ResolvePath(FolderJoin(app, name));
-    const std::string partial = win::ResolvePath(FolderJoin(app, PartialTempLogFileName(name)));
-    // A taken name (a leftover of an earlier run) is passed over, as in WriteTempLogFile.
-    if (win::GetFileAttributes(path) != win::INVALID_FILE_ATTRIBUTES) continue;
+    const std::string path = FolderJoin(folder, name);
+    const std::string partial = FolderJoin(folder, PartialTempLogFileName(name));
+    // A taken name (a leftover of an earlier run) is passed over, as in WriteTempLogFile
+    // (looked up as it is: a look in another case would read the folder).
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) continue;
     int error = 0;
-    if (win::StageNewFile(partial, bytes, {{partial, path}, {path, target}}, late, &error))
-      return {true, path};
+    const bool staged =
+        afterTarget
+            ? win::StageNewFileAfter(partial, target, kJoiner, bytes,
+                                     {{partial, path}, {path, target}}, late, &error)
+            : win::StageNewFile(partial, bytes, {{partial, path}, {path, target}}, late, &error);
+    if (staged) return {true, path};
     if (error == EEXIST) continue;
     errno = error;
     return {};

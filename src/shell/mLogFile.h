@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Product.h"
 
@@ -84,8 +85,14 @@ bool KeepNonFileAside(const std::string& path, std::string_view prefix, const st
 // One that was still being written (TempLog_<digits>.part) is removed when log.txt starts
 // with all it holds (it has nothing log.txt lacks), and kept as "log incomplete <its
 // last-write time>.txt" otherwise. Empty ones are removed; links and folders of such names
-// are left alone.
-void KeepUnsavedTempLogFiles(std::string_view app);
+// are left alone. Returns what the start is to tell: each file kept and its new name, and
+// each save of which nothing, or less than log.txt holds, was written (its lines lost).
+struct UnsavedTempLog {
+  std::string found;   // the temporary file's name
+  std::string keptAs;  // the name it is kept under, empty when it went
+  bool kept = false;   // kept aside (false: removed, the lines it was to hold lost)
+};
+std::vector<UnsavedTempLog> KeepUnsavedTempLogFiles(std::string_view app);
 
 // The name the log is written under by "Save log as...": the chosen name trimmed of
 // blanks; a name without any "." gets ".txt"; a name ending in a folder separator gets
@@ -118,9 +125,13 @@ TempWrite WriteTempLogFile(std::string_view app, std::string_view bytes,
 // renames were made: after one the temporary file keeps the log). Outside a group all of
 // it is done now. Returns the temporary file's name; ok false (errno set) when the bytes
 // could not be written, and nothing is left behind then.
+// With `afterTarget` the new file holds what `target` holds when it is written (after the
+// saves of earlier runs: File.h, StageNewFileAfter), a line break, then the bytes: the
+// lines of a run that did not load the log are added to it.
 TempWrite StageLogFile(std::string_view app, std::string_view bytes, const std::string& target,
                        const std::function<double()>& draw,
-                       std::function<void(int error, size_t renamed)> late);
+                       std::function<void(int error, size_t renamed)> late,
+                       bool afterTarget = false);
 
 // Puts a whole temporary file in the place of `target` in one step (a rename over it),
 // so that at every moment `target` is either the old file or the new one, and flushes

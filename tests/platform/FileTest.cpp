@@ -222,11 +222,11 @@ std::vector<std::string> OtherNames(const TempFolder& dir, std::vector<std::stri
   return names;
 }
 
-// In a save group every new file is made at once and keeps its old contents under its
-// name until the group's commit writes the new contents and puts them in place; a file
-// saved twice is written and put in place once, with its last contents; a save that fails
-// at the commit tells so and leaves the old file (and nothing of the new one).
-TEST(SaveGroups, FilesAreMadeFirstAndWrittenAndPutInPlaceAtTheCommit) {
+// In a save group nothing is made before the commit (each file keeps its old contents under
+// its name): the commit makes every new file, writes the new contents and puts them in
+// place; a file saved twice is written and put in place once, with its last contents; a
+// save that fails at the commit tells so and leaves the old file (and nothing of the new one).
+TEST(SaveGroups, FilesAreMadeWrittenAndPutInPlaceAtTheCommit) {
   TempFolder dir;
   dir.write("settings.ini", "old settings");
   dir.write("expr.txt", "old expressions");
@@ -246,13 +246,11 @@ TEST(SaveGroups, FilesAreMadeFirstAndWrittenAndPutInPlaceAtTheCommit) {
     {
       SaveGroup inner;  // an inner group's end commits nothing
     }
-    // Every new file is made, nothing is written or in place yet (the program's own
-    // process writes nothing that a disk could hold up).
+    // Nothing is made, written or in place yet (the program's own process opens nothing
+    // that a disk could hold up).
     EXPECT_EQ(dir.read("settings.ini"), "old settings");
     EXPECT_EQ(dir.read("expr.txt"), "old expressions");
-    const std::vector<std::string> made = OtherNames(dir, {"settings.ini", "expr.txt", "taken"});
-    EXPECT_EQ(made.size(), 3u) << "the earlier write of the same file is dropped";
-    for (const std::string& name : made) EXPECT_EQ(dir.read(name), "") << name;
+    EXPECT_TRUE(OtherNames(dir, {"settings.ini", "expr.txt", "taken"}).empty());
     EXPECT_TRUE(late.empty());
     EXPECT_EQ(AtomicFileWriteCount(), writes);
   }
@@ -292,11 +290,11 @@ TEST(SaveGroups, ANewFileTakesItsNamesInTurn) {
           StageNewFile(dir / name, std::string("new ") + target,
                        {{dir / name, dir / temp}, {dir / temp, dir / target}},
                        [&late](int error, size_t renamed) { late.emplace_back(error, renamed); }));
-      EXPECT_TRUE(dir.exists(name));
-      EXPECT_EQ(dir.read(name), "") << "written at the commit";
+      EXPECT_FALSE(dir.exists(name)) << "made at the commit";
     }
+    // A name that is taken already is answered at once.
     int error = 0;
-    EXPECT_FALSE(StageNewFile(dir / "log.txt.part", "taken", {}, {}, &error));
+    EXPECT_FALSE(StageNewFile(dir / "log.txt", "taken", {}, {}, &error));
     EXPECT_EQ(error, EEXIST);
     EXPECT_EQ(dir.read("log.txt"), "old log");
   }
@@ -316,7 +314,12 @@ const char* g_gate = nullptr;
 const char* g_reached = nullptr;
 std::pair<size_t, int> g_holdAt{~size_t{0}, 0};
 std::pair<size_t, int> g_killAt{~size_t{0}, 0};
+// The step kMarkAt names leaves the file g_marked, without waiting.
+const char* g_marked = nullptr;
+std::pair<size_t, int> g_markAt{~size_t{0}, 0};
 void HoldStep(size_t save, int stage, const char*) {
+  if (std::pair(save, stage) == g_markAt)
+    if (const int fd = ::open(g_marked, O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   if (std::pair(save, stage) == g_killAt) ::kill(::getpid(), SIGKILL);
   if (std::pair(save, stage) != g_holdAt) return;
   if (const int fd = ::open(g_reached, O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
@@ -339,73 +342,84 @@ bool Eventually(Done done) {
 }
 
 // A save group whose commit waits for a disk that does not answer (its first step held in
-// the flushing process): the program's own process touches none of the files; the
-// watchdog's look (from another thread) tells each save as not written yet, in the hands
-// of the flushing process; and the program may end meanwhile: the flushing process makes
-// every step when the disk answers, each file whole, leaves nothing behind, and tells on
-// standard error of a save that failed, as no one else can then.
+// the flushing process: the making of the first new file, or the writing of its contents):
+// the program's own process touches none of the files; the watchdog's look (from another
+// thread) tells each save as not written yet, in the hands of the flushing process, with
+// where its contents go (a temporary name not drawn yet is not named); and the program may
+// end meanwhile: the flushing process makes every step when the disk answers, each file
+// whole, leaves nothing behind, and tells on standard error of a save that failed, as no
+// one else can then.
 TEST(SaveGroups, AHeldCommitIsFinishedByTheFlushingProcessAfterTheProgramEnds) {
-  TempFolder dir;
-  dir.write("settings.ini", "old settings");
-  dir.write("log.txt", "old log");
-  fs::create_directories(dir / "taken/full");  // a folder where a file is to go
-  testing::internal::CaptureStderr();
-  const std::string gate = dir / "gate", reached = dir / "reached";
-  g_gate = gate.c_str();
-  g_reached = reached.c_str();
-  g_holdAt = {0, 0};
-  // The program, in a process of its own: it ends while its commit waits.
-  const int status = RunBounded(
-      [&] {
-        SetSaveStepHookForTests(HoldStep);
-        std::thread([&] {
-          SaveGroup group;
-          WriteFileAtomically(dir / "settings.ini", "new settings");
-          StageNewFile(dir / "log.part", "7+8=15",
-                       {{dir / "log.part", dir / "log.tmp"}, {dir / "log.tmp", dir / "log.txt"}},
-                       {});
-          WriteFileAtomically(dir / "taken", "cannot go");
-        }).detach();
-        if (!Eventually([&] { return dir.exists("reached"); })) return 10;
-        static std::vector<UnfinishedSave> told;
-        std::thread([] {
-          TellUnfinishedSaves([](const UnfinishedSave& save) { told.push_back(save); });
-        }).join();
-        if (told.size() != 3 || told[0].target != dir / "settings.ini" ||
-            !IsAtomicWriteTempName("settings.ini", LastComponent(told[0].current)) ||
-            told[1].target != dir / "log.txt" || told[1].current != dir / "log.part" ||
-            told[2].target != dir / "taken")
-          return 11;
-        for (const UnfinishedSave& save : told)
-          if (save.written || save.error != 0 || save.process <= 0 || save.process == ::getpid())
-            return 12;
-        if (dir.read("settings.ini") != "old settings" || dir.read("log.txt") != "old log" ||
-            dir.read("log.part") != "")
-          return 13;
-        dir.write("flushing", std::to_string(told[0].process));
-        return 0;  // the program ends; its commit never returned
-      },
-      30000);
-  g_holdAt = {~size_t{0}, 0};
-  EXPECT_EQ(dir.read("settings.ini"), "old settings");
-  EXPECT_EQ(dir.read("log.txt"), "old log");
-  dir.write("gate", "");
-  ASSERT_EQ(status, 0);
-  EXPECT_TRUE(Eventually([&] { return dir.read("log.txt") == "7+8=15"; }))
-      << "the flushing process did not finish the save";
-  EXPECT_EQ(dir.read("settings.ini"), "new settings");
-  // Once the flushing process has ended.
-  const pid_t flushing = std::stoi(dir.read("flushing"));
-  EXPECT_TRUE(Eventually([&] { return ::kill(flushing, 0) != 0; }));
-  EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "taken", "gate", "reached", "flushing"})
-                  .empty())
-      << "a new file was left behind";
-  EXPECT_TRUE(fs::is_directory(dir / "taken/full"));
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("Orvel Calculator: " + dir / "taken" +
-                      " could not be saved (Is a directory): it keeps its old contents."),
-            std::string::npos)
-      << said;
+  for (const int heldStage : {-1, 0}) {
+    SCOPED_TRACE(heldStage);
+    const bool made = heldStage == 0;
+    TempFolder dir;
+    dir.write("settings.ini", "old settings");
+    dir.write("log.txt", "old log");
+    fs::create_directories(dir / "taken/full");  // a folder where a file is to go
+    testing::internal::CaptureStderr();
+    const std::string gate = dir / "gate", reached = dir / "reached";
+    g_gate = gate.c_str();
+    g_reached = reached.c_str();
+    g_holdAt = {0, heldStage};
+    // The program, in a process of its own: it ends while its commit waits.
+    const int status = RunBounded(
+        [&] {
+          SetSaveStepHookForTests(HoldStep);
+          std::thread([&] {
+            SaveGroup group;
+            WriteFileAtomically(dir / "settings.ini", "new settings");
+            StageNewFile(dir / "log.part", "7+8=15",
+                         {{dir / "log.part", dir / "log.tmp"}, {dir / "log.tmp", dir / "log.txt"}},
+                         {});
+            WriteFileAtomically(dir / "taken", "cannot go");
+            WriteFileAtomicallyMakingFolder(dir / "backups/b.txt", "backup");
+          }).detach();
+          if (!Eventually([&] { return dir.exists("reached"); })) return 10;
+          static std::vector<UnfinishedSave> told;
+          std::thread([] {
+            TellUnfinishedSaves([](const UnfinishedSave& save) { told.push_back(save); });
+          }).join();
+          if (told.size() != 4 || told[0].target != dir / "settings.ini" || told[0].named != made ||
+              (made && !IsAtomicWriteTempName("settings.ini", LastComponent(told[0].current))) ||
+              told[1].target != dir / "log.txt" || told[1].current != dir / "log.part" ||
+              !told[1].named || told[2].target != dir / "taken" ||
+              told[3].target != dir / "backups/b.txt")
+            return 11;
+          for (const UnfinishedSave& save : told)
+            if (save.written || save.error != 0 || save.process <= 0 ||
+                save.process == ::getpid() || save.made != made || save.waitsForEarlier)
+              return 12;
+          if (dir.read("settings.ini") != "old settings" || dir.read("log.txt") != "old log" ||
+              dir.exists("log.part") != made || dir.exists("backups") != made)
+            return 13;
+          dir.write("flushing", std::to_string(told[0].process));
+          return 0;  // the program ends; its commit never returned
+        },
+        30000);
+    g_holdAt = {~size_t{0}, 0};
+    EXPECT_EQ(dir.read("settings.ini"), "old settings");
+    EXPECT_EQ(dir.read("log.txt"), "old log");
+    dir.write("gate", "");
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(Eventually([&] { return dir.read("log.txt") == "7+8=15"; }))
+        << "the flushing process did not finish the save";
+    EXPECT_EQ(dir.read("settings.ini"), "new settings");
+    // Once the flushing process has ended.
+    const pid_t flushing = std::stoi(dir.read("flushing"));
+    EXPECT_TRUE(Eventually([&] { return ::kill(flushing, 0) != 0; }));
+    EXPECT_EQ(dir.read("backups/b.txt"), "backup");
+    EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "taken", "gate", "reached", "flushing",
+                                 "backups"})
+                    .empty())
+        << "a new file was left behind";
+    EXPECT_TRUE(fs::is_directory(dir / "taken/full"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Orvel Calculator: " + dir / "taken" +
+                        " could not be saved (Is a directory): it keeps its old contents."),
+              std::string::npos)
+        << said;
+  }
 }
 
 // A flushing process killed between two renames of one save: the program counts what that
@@ -437,6 +451,83 @@ TEST(SaveGroups, AKilledFlushingProcessIsToldWithTheStepsItMade) {
   EXPECT_EQ(dir.read("log.txt"), "old log");
   EXPECT_EQ(dir.read("log.tmp"), "7+8=15");
   EXPECT_TRUE(OtherNames(dir, {"settings.ini", "log.txt", "log.tmp"}).empty());
+}
+
+// Two runs of the program that share a save-order lock, each ended while its commit waits:
+// the later run's start sees the earlier run's flushing process at work (by its process
+// id); the later run's flushing process makes nothing before the earlier one has finished,
+// says so, and then adds its lines to the log the earlier one put in place. Both lines land
+// in the order the runs made them, and nothing is left beside the log.
+TEST(SaveGroups, ALaterRunsFlushingProcessWaitsForAnEarlierOnes) {
+  TempFolder dir;
+  dir.write("log.txt", "old log");
+  const std::string lock = dir / "order", gate = dir / "gate", reached = dir / "reached";
+  g_gate = gate.c_str();
+  g_reached = reached.c_str();
+  g_holdAt = {0, 3};  // the earlier run's log waits before it takes the name log.txt
+  const std::vector<std::pair<std::string, std::string>> renames1 = {
+      {dir / "log1.part", dir / "log1.tmp"}, {dir / "log1.tmp", dir / "log.txt"}};
+  const std::vector<std::pair<std::string, std::string>> renames2 = {
+      {dir / "log2.part", dir / "log2.tmp"}, {dir / "log2.tmp", dir / "log.txt"}};
+  // Each run, in a process of its own, ends while its commit waits; it leaves the process
+  // id of its flushing process in the file `flushing`.
+  // `marked`: the file whose appearance says the commit has reached the state to look at.
+  std::string marked;
+  auto run = [&](auto stage, auto waiting) {
+    return RunBounded(
+        [&] {
+          if (!UseSaveOrderLock(lock)) return 30;
+          SetSaveStepHookForTests(HoldStep);
+          const long earlier = EarlierSaveProcess();
+          std::thread([&] {
+            SaveGroup group;
+            stage();
+          }).detach();
+          if (!Eventually([&] { return fs::exists(marked); })) return 31;
+          // Looked at once, as the watchdog does.
+          static std::vector<UnfinishedSave> told;
+          std::thread([] {
+            TellUnfinishedSaves([](const UnfinishedSave& save) { told.push_back(save); });
+          }).join();
+          if (told.size() != 1 || told[0].process <= 0 || !waiting(told[0])) return 32;
+          dir.write("flushing", std::to_string(told[0].process));
+          dir.write("earlier", std::to_string(earlier));
+          return 0;
+        },
+        30000);
+  };
+  marked = reached;
+  ASSERT_EQ(run([&] { StageNewFile(renames1[0].first, "old log\r\n7+8=15", renames1, {}); },
+                [](const UnfinishedSave& save) { return save.made && save.written; }),
+            0);
+  EXPECT_EQ(dir.read("earlier"), "0") << "no earlier save worked";
+  const std::string first = dir.read("flushing");
+  const std::string waitingMark = dir / "waiting";
+  g_marked = waitingMark.c_str();
+  g_markAt = {0, -2};  // the later run's flushing process begins to wait
+  marked = waitingMark;
+  ASSERT_EQ(run(
+                [&] {
+                  StageNewFileAfter(renames2[0].first, dir / "log.txt", "\r\n", "9+9=18", renames2,
+                                    {});
+                },
+                [](const UnfinishedSave& save) { return save.waitsForEarlier && !save.made; }),
+            0);
+  EXPECT_EQ(dir.read("earlier"), first) << "the later start names the earlier flushing process";
+  EXPECT_FALSE(dir.exists("log2.part")) << "nothing is made before the earlier save is done";
+  EXPECT_EQ(dir.read("log.txt"), "old log");
+  dir.write("gate", "");
+  EXPECT_TRUE(Eventually([&] { return dir.read("log.txt") == "old log\r\n7+8=15\r\n9+9=18"; }))
+      << dir.read("log.txt");
+  const pid_t second = std::stoi(dir.read("flushing"));
+  EXPECT_TRUE(Eventually([&] { return ::kill(second, 0) != 0; }));
+  ASSERT_TRUE(UseSaveOrderLock(lock));
+  EXPECT_EQ(EarlierSaveProcess(), 0) << "the lock is free once both have finished";
+  EXPECT_TRUE(
+      OtherNames(dir, {"log.txt", "order", "gate", "reached", "flushing", "earlier", "waiting"})
+          .empty());
+  g_holdAt = {~size_t{0}, 0};
+  g_markAt = {~size_t{0}, 0};
 }
 
 TEST(FileOps, TimesRoundTrip) {

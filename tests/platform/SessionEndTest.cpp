@@ -160,6 +160,18 @@ std::string LastResortMark() {
 void MarkLastResort() {
   if (std::FILE* f = std::fopen(LastResortMark().c_str(), "w")) std::fclose(f);
 }
+// Whether the mark appears (the last resort runs in a process of its own, which may still
+// run as the program ends): waits up to a bound far beyond any on a busy machine.
+bool LastResortMarked() {
+  // The process of a death test's statement runs the test's other lines too: it waits for
+  // nothing there.
+  if (::testing::internal::InDeathTestChild()) return true;
+  for (int waited = 0; waited < 30000; waited += 10) {
+    if (::access(LastResortMark().c_str(), F_OK) == 0) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
 
 // A save that makes no progress after a session signal is cut short by the latest one,
 // whether it only wakes now and then to wait again or is blocked for good (a flush the disk
@@ -191,7 +203,7 @@ TEST(SessionEndDeathTest, ASaveWithoutProgressIsCutShortFromTheFirstSignalOn) {
         },
         ::testing::KilledBySignal(signals.back()), "")
         << signals.size() << " signals, the last " << signals.back();
-    EXPECT_EQ(::access(LastResortMark().c_str(), F_OK), 0) << "the last resort did not run";
+    EXPECT_TRUE(LastResortMarked()) << "the last resort did not run";
     std::remove(LastResortMark().c_str());
   }
   EXPECT_EXIT(
@@ -228,7 +240,7 @@ TEST(SessionEndDeathTest, SignalsArriveWhileTheProgramsThreadIsBlocked) {
         std::_Exit(0);
       },
       ::testing::KilledBySignal(SIGHUP), "");
-  EXPECT_EQ(::access(LastResortMark().c_str(), F_OK), 0) << "the last resort did not run";
+  EXPECT_TRUE(LastResortMarked()) << "the last resort did not run";
   std::remove(LastResortMark().c_str());
 }
 

@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,6 +61,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 namespace hl = win::headless;
 using Journal = std::vector<std::string>;
 using program_test::RefusedSkinArchive;
@@ -903,8 +911,28 @@ TEST_F(Startup, WhatSavesOfAnEndedRunLeftIsClearedOrKeptAtTheStart) {
   temp.write("orvelcalc-skin-gone/.in-use", "");
 
   frmMain& main = NewMain();
+  testing::internal::CaptureStderr();
   main.Show();
+  const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(main.IsLoaded());
+  // What was lost and what was kept where is told once, in a box and on standard error.
+  ASSERT_EQ(boxes.size(), 1u);
+  for (const std::string& told :
+       {"The save of an earlier run did not finish:\r\n"s,
+        "the changes it made to " + app / "OrvelCalc.ini" + " are lost",
+        "the changes it made to " + app / "exp_log.txt" + " are lost",
+        "the calculation log it was saving (TempLog_123456789.txt) is kept as \"log unsaved "
+        "2011-08-21 9-05-07.txt\" in " +
+            app.path(),
+        "(TempLog_5.txt) is kept as \"log unsaved 2011-08-21 10-00-00 (2).txt\""s,
+        "(TempLog_13.part) is kept as \"log incomplete 2011-08-21 9-05-07.txt\""s,
+        "the lines it added to the calculation log are lost (log.txt keeps the log saved "
+        "before)."s}) {
+    EXPECT_NE(boxes[0].text.find(told), std::string::npos) << told << "\n" << boxes[0].text;
+    std::string line = told;
+    if (const size_t end = line.find("\r\n"); end != std::string::npos) line.erase(end);
+    EXPECT_NE(said.find(line), std::string::npos) << told << "\n" << said;
+  }
   EXPECT_FALSE(fs::exists(temp / "orvelcalc-skin-gone"));
   EXPECT_TRUE(fs::exists(temp / "orvelcalc-skin-lives"));
 
@@ -924,6 +952,97 @@ TEST_F(Startup, WhatSavesOfAnEndedRunLeftIsClearedOrKeptAtTheStart) {
   EXPECT_TRUE(fs::is_symlink(app / "TempLog_8.txt"));
   EXPECT_EQ(app.Read("outside/settings.ini"), "linked");
   EXPECT_EQ(app.Read("outside/log.txt"), "linked log");
+}
+
+// An earlier run's flushing process that still works as the next run starts (a disk that
+// holds its save up), in a process of its own: it holds the save-order lock, and puts the
+// log it saves in place when it lets go: `holdMs` after the start has opened the lock's file
+// (the start looks at the lock at once then), or when the file `gate` is there.
+pid_t StartEarlierSaver(const std::string& app, int holdMs, const std::string& gate) {
+  const std::string lock = app + "/.orvelcalc.saving", locked = app + "/locked";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, lock.c_str(), IN_OPEN) < 0) ::_exit(3);
+    ::close(::open(locked.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    // A bound far beyond any start, so that a failing test ends.
+    pollfd opened{watch, POLLIN, 0};
+    if (::poll(&opened, 1, 60000) != 1) ::_exit(4);
+    for (int waited = 0; waited < holdMs && ::access(gate.c_str(), F_OK) != 0; waited += 10)
+      ::usleep(10000);
+    const std::string part = app + "/TempLog_77.part", log = app + "/log.txt";
+    ::_exit(::rename(part.c_str(), log.c_str()) == 0 ? 0 : 2);
+  }
+  while (pid > 0 && ::access(locked.c_str(), F_OK) != 0) ::usleep(1000);
+  return pid;
+}
+
+// A start while an earlier run's save still works waits for it a bounded time. One that
+// lands meanwhile is there for the start to read (the new log loaded; nothing to tell). One
+// that still works after the wait keeps its files: none is removed or kept aside, the start
+// tells once that they are left to that process (named), and the run's log starts empty, to
+// be added to log.txt after that save.
+TEST_F(Startup, AnEarlierRunsSaveThatStillWorksIsWaitedForAndLeftItsFiles) {
+  struct Case {
+    const char* name;
+    int holdMs;       // how long the earlier save works
+    unsigned waitMs;  // how long the start waits
+    bool landsFirst;  // the earlier save lands before the start reads log.txt
+  };
+  const Case cases[] = {{"lands within the wait", 2000, 60000, true},
+                        {"works on after the wait", 60000, 200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vb::Forms::ResetForTests();
+    boxes.clear();
+    for (const char* name : {"locked", "gate", "log unsaved 2011-08-21 9-05-07.txt"})
+      fs::remove(app / name);
+    app.Write("log.txt", "the saved log");
+    app.Write("TempLog_77.part", "the saved log\r\n7+8=15");
+    app.Write(".OrvelCalc.ini.Ab12Cd", "[General]\r\nSkinN");
+    const pid_t saver = StartEarlierSaver(app.path(), c.holdMs, app / "gate");
+    ASSERT_GT(saver, 0);
+    testing::internal::CaptureStderr();
+    frmMain& main = NewMain();
+    main.startupLinks.EarlierSaveWaitMs = c.waitMs;
+    main.Show();
+    ASSERT_TRUE(main.IsLoaded());
+    main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the save of an earlier run (process " + std::to_string(saver) +
+                        ") has not finished yet"),
+              std::string::npos)
+        << said;
+    if (c.landsFirst) {
+      EXPECT_EQ(main.LogText(), "the saved log\r\n7+8=15");
+      EXPECT_FALSE(app.Exists(".OrvelCalc.ini.Ab12Cd")) << "left by a save that no longer works";
+      EXPECT_EQ(main.m_EarlierSaveProcess, 0);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find("The save of an earlier run did not finish:"), std::string::npos)
+          << boxes[0].text;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find("The save of an earlier run (process " + std::to_string(saver) +
+                                   ") has not finished"),
+                std::string::npos)
+          << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("its files in " + app.path() + " are left to it"),
+                std::string::npos)
+          << boxes[0].text;
+      EXPECT_EQ(app.Read("TempLog_77.part"), "the saved log\r\n7+8=15");
+      EXPECT_EQ(app.Read(".OrvelCalc.ini.Ab12Cd"), "[General]\r\nSkinN");
+      EXPECT_EQ(app.Read("log.txt"), "the saved log");
+      EXPECT_EQ(main.LogText(), "") << "log.txt is not loaded while it may still be replaced";
+      EXPECT_TRUE(main.m_LogAddsToFile);
+      app.Write("gate", "");
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(app.Read("log.txt"), "the saved log\r\n7+8=15");
+  }
 }
 
 TEST_F(Startup, TheTrayCommandLineIsMatchedExactly) {

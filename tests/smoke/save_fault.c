@@ -10,12 +10,17 @@
 // milliseconds, as a flush held up in the kernel does. With SAVE_HOLD_WRITE_MS and
 // SAVE_HOLD_FOLDER set, every write to a file in that folder (write, pwrite, writev) first
 // waits that many milliseconds while the SAVE_FAULT_WHILE file exists; with
-// SAVE_HOLD_RENAME_MS, every rename onto a name in that folder likewise.
+// SAVE_HOLD_RENAME_MS, every rename onto a name in that folder likewise; with
+// SAVE_HOLD_OPEN_MS every opening of a file or folder in that folder or of the folder itself
+// (open, openat, creat, fopen, opendir, and the temporary files mkstemp and mkostemp make);
+// with SAVE_HOLD_MKDIR_MS every folder made there (mkdir, mkdirat); with SAVE_HOLD_UNLINK_MS
+// every removal there (unlink, unlinkat, rmdir, remove).
 // A file that cannot be read: while the SAVE_FAULT_WHILE file exists, opening a file named in
 // SAVE_UNREADABLE_NAME (':'-separated last parts, as SAVE_FAULT_NAME) for reading only fails
 // with the errno SAVE_UNREADABLE_ERRNO gives (EACCES unless given), as for a file without the
 // right to read it (which root, who runs the tests, always has) or a disk's I/O error.
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -78,7 +83,8 @@ int rename(const char* from, const char* to) {
     errno = ENOSPC;
     return -1;
   }
-  int (*real)(const char*, const char*) = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  int (*real)(const char*, const char*) =
+      (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
   return real(from, to);
 }
 
@@ -146,6 +152,130 @@ static void hold_rename(const char* to) {
   pause_ms(atol(ms));
 }
 
+// Whether `path` (relative to the folder `at` when it is not absolute) is SAVE_HOLD_FOLDER
+// or lies in it.
+static int in_held_folder(int at, const char* path) {
+  const char* folder = getenv("SAVE_HOLD_FOLDER");
+  if (!folder || !path) return 0;
+  char full[2 * PATH_MAX + 2];
+  if (path[0] == '/') {
+    snprintf(full, sizeof full, "%s", path);
+  } else {
+    char base[PATH_MAX];
+    if (at == AT_FDCWD) {
+      if (!getcwd(base, sizeof base)) return 0;
+    } else {
+      char link[64];
+      snprintf(link, sizeof link, "/proc/self/fd/%d", at);
+      const ssize_t n = readlink(link, base, sizeof base - 1);
+      if (n <= 0) return 0;
+      base[n] = '\0';
+    }
+    snprintf(full, sizeof full, "%s/%s", base, path);
+  }
+  const size_t length = strlen(folder);
+  return strncmp(full, folder, length) == 0 && (full[length] == '/' || full[length] == '\0');
+}
+
+// Holds a call of the kind `variable` names (SAVE_HOLD_OPEN_MS, ...) on `path` up while the
+// test wants.
+static void hold_call(const char* variable, int at, const char* path) {
+  const char* ms = getenv(variable);
+  const char* flag = getenv("SAVE_FAULT_WHILE");
+  if (!ms || !flag || access(flag, F_OK) != 0 || !in_held_folder(at, path)) return;
+  pause_ms(atol(ms));
+}
+
+#define HOLD_OPEN(at, path) hold_call("SAVE_HOLD_OPEN_MS", at, path)
+
+int creat(const char* path, mode_t mode) {
+  HOLD_OPEN(AT_FDCWD, path);
+  int (*real)(const char*, mode_t) = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "creat");
+  return real(path, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  HOLD_OPEN(AT_FDCWD, path);
+  FILE* (*real)(const char*, const char*) =
+      (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen");
+  return real(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  HOLD_OPEN(AT_FDCWD, path);
+  FILE* (*real)(const char*, const char*) =
+      (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen64");
+  return real(path, mode);
+}
+
+DIR* opendir(const char* path) {
+  HOLD_OPEN(AT_FDCWD, path);
+  DIR* (*real)(const char*) = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
+  return real(path);
+}
+
+// The temporary file's folder: the template's.
+int mkstemp(char* path) {
+  HOLD_OPEN(AT_FDCWD, path);
+  int (*real)(char*) = (int (*)(char*))dlsym(RTLD_NEXT, "mkstemp");
+  return real(path);
+}
+
+int mkstemp64(char* path) {
+  HOLD_OPEN(AT_FDCWD, path);
+  int (*real)(char*) = (int (*)(char*))dlsym(RTLD_NEXT, "mkstemp64");
+  return real(path);
+}
+
+int mkostemp(char* path, int flags) {
+  HOLD_OPEN(AT_FDCWD, path);
+  int (*real)(char*, int) = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp");
+  return real(path, flags);
+}
+
+int mkostemp64(char* path, int flags) {
+  HOLD_OPEN(AT_FDCWD, path);
+  int (*real)(char*, int) = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp64");
+  return real(path, flags);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  hold_call("SAVE_HOLD_MKDIR_MS", AT_FDCWD, path);
+  int (*real)(const char*, mode_t) = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "mkdir");
+  return real(path, mode);
+}
+
+int mkdirat(int at, const char* path, mode_t mode) {
+  hold_call("SAVE_HOLD_MKDIR_MS", at, path);
+  int (*real)(int, const char*, mode_t) =
+      (int (*)(int, const char*, mode_t))dlsym(RTLD_NEXT, "mkdirat");
+  return real(at, path, mode);
+}
+
+int unlink(const char* path) {
+  hold_call("SAVE_HOLD_UNLINK_MS", AT_FDCWD, path);
+  int (*real)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "unlink");
+  return real(path);
+}
+
+int unlinkat(int at, const char* path, int flags) {
+  hold_call("SAVE_HOLD_UNLINK_MS", at, path);
+  int (*real)(int, const char*, int) = (int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat");
+  return real(at, path, flags);
+}
+
+int rmdir(const char* path) {
+  hold_call("SAVE_HOLD_UNLINK_MS", AT_FDCWD, path);
+  int (*real)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "rmdir");
+  return real(path);
+}
+
+int remove(const char* path) {
+  hold_call("SAVE_HOLD_UNLINK_MS", AT_FDCWD, path);
+  int (*real)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "remove");
+  return real(path);
+}
+
 ssize_t write(int fd, const void* bytes, size_t count) {
   hold_write(fd);
   ssize_t (*real)(int, const void*, size_t) =
@@ -196,6 +326,7 @@ static int unreadable(const char* path, int flags) {
     mode_t mode = 0;                                                                              \
     OPEN_MODE(flags, mode);                                                                       \
     if (unreadable(path, flags)) return -1;                                                       \
+    HOLD_OPEN(AT_FDCWD, path);                                                                    \
     int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name); \
     return real(path, flags, mode);                                                               \
   }
@@ -207,6 +338,7 @@ OPEN_THROUGH(open64)
     mode_t mode = 0;                                                  \
     OPEN_MODE(flags, mode);                                           \
     if (unreadable(path, flags)) return -1;                           \
+    HOLD_OPEN(folder, path);                                          \
     int (*real)(int, const char*, int, ...) =                         \
         (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, #name); \
     return real(folder, path, flags, mode);                           \
