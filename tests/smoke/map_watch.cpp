@@ -38,14 +38,14 @@
 //   --end-at PATH   the same, the moment PATH exists (looked at every millisecond): a
 //                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture
-//                   written to FIRST.png the moment it first shows and has been drawn into
-//                   (its first frame, read from the X server at once: a compositing
-//                   manager shows a window only once something was drawn into it, and
-//                   without one the server paints a window's background as it maps it; a
-//                   window the watch met only once it showed is read at once), and then,
+//                   written to FIRST.png the moment it first shows (its first frame, read
+//                   from the X server at once; under a compositing manager, which paints a
+//                   window only once something was drawn into it, the moment it is first
+//                   drawn into, where the watch met it before it was mapped), and then,
 //                   read every 20 ms while it still
 //                   shows, to STILL.png once it has stayed the same for 300 ms (its finished
-//                   picture; the one it held longest where it went before):
+//                   picture; the one it held longest where it went before, leaving out
+//                   pictures wholly transparent):
 //                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
 //                   is written with its alpha.
 //   --black W H OUT.png  the first window of CLASS that shows at that size (for 0 0: the
@@ -285,9 +285,12 @@ struct Grab {
   std::vector<uint8_t> last, best;
   long lastChange = 0, nextRead = 0, bestHeld = -1;
   // The drawing into each window of that size, followed from the moment the watch met the
-  // window (the damage extension's reports), and the windows drawn into since.
+  // window (the damage extension's reports), and the windows drawn into since. The report
+  // the server makes as it maps a window (of a window manager's mapping it into its
+  // frame: the same request, so the same serial as its map event) is no drawing.
   std::map<Window, Damage> damage;
   std::map<Window, bool> drawn;
+  std::map<Window, unsigned long> mapSerial;
 } grab;
 int damageEvent = -1;  // -1: the server has no damage extension
 
@@ -299,12 +302,20 @@ void followDrawing(Window w, int width, int height) {
   grab.damage[w] = XDamageCreate(d, w, XDamageReportNonEmpty);
 }
 
+bool compositing() {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
+  return XGetSelectionOwner(d, atom(name)) != None;
+}
+
 void grabFirst(Window w) {
   if (!grab.first || grab.window != None) return;
   const Watched& watched = windows[w];
   if (watched.width != grab.width || watched.height != grab.height) return;
-  // Not yet drawn into: nothing of it is on the screen yet.
-  if (grab.damage.count(w) && !grab.drawn[w]) return;
+  // Under a compositing manager, which paints a window only once something was drawn into
+  // it, nothing of it is on the screen before (a window the watch met only once it showed
+  // is read at once); without one, the server shows it as it maps it.
+  if (compositing() && grab.damage.count(w) && !grab.drawn[w]) return;
   grab.window = w;
   if (!readWindow(w, 0, 0, grab.width, grab.height, grab.last)) {
     grab.done = true;
@@ -319,9 +330,15 @@ bool reading() {
 }
 
 // The finished picture: the one held longest, written once one has been held for the
-// whole span or the window no longer shows (a fade changes every picture after it).
+// whole span or the window no longer shows (a fade changes every picture after it); one
+// that shows nothing does not count.
 void keepLongestHeld(long at) {
   if (at - grab.lastChange < grab.bestHeld) return;
+  // A picture that shows nothing (the window faded out, waiting to go) is no finished one.
+  bool showsSomething = false;
+  for (size_t i = 3; i < grab.last.size() && !showsSomething; i += 4)
+    showsSomething = grab.last[i] != 0;
+  if (!showsSomething) return;
   grab.bestHeld = at - grab.lastChange;
   grab.best = grab.last;
 }
@@ -791,6 +808,7 @@ void take(const XEvent& e) {
       // Each window's own event; the same map seen by its parent is left out.
       if (e.xmap.event != e.xmap.window) break;
       windows[e.xmap.window].mapped = true;
+      grab.mapSerial[e.xmap.window] = e.xmap.serial;
       windows[e.xmap.window].klass = classOf(e.xmap.window);
       say("map", e.xmap.window, details(e.xmap.window));
       darkMapped(e.xmap.window);
@@ -837,6 +855,8 @@ void take(const XEvent& e) {
         if (it == grab.damage.end()) break;
         XDamageSubtract(d, it->second, None, None);
         if (grab.drawn[damage.drawable]) break;
+        auto mapped = grab.mapSerial.find(damage.drawable);
+        if (mapped != grab.mapSerial.end() && mapped->second == damage.serial) break;
         grab.drawn[damage.drawable] = true;
         if (windows[damage.drawable].shows) grabFirst(damage.drawable);
         break;

@@ -299,15 +299,15 @@ struct WindowMirror::Mirror {
   uint64_t tellOpacityUntil = 0;
   std::optional<uint64_t> opacityTicket;
   bool opacityTold = false;
-  // Under a compositing manager a window the desktop manages has no background while it is
-  // newly mapped (nothing is drawn into it, so the compositing manager, which paints a
-  // window only once something was drawn into it, shows nothing of it, its shadow neither)
-  // until its opacity has been told and taken in (see tellOpacity); then its picture is put
-  // in. Drawn at once, it showed for up to a second on a busy machine as a dark block (the
-  // shadow made for the window manager's frame before the compositing manager knew its
-  // alpha, under the still transparent window), and a window shown faded stood dimmed.
-  // Windows the desktop does not manage are mapped where they were made, and met with
-  // their alpha known: they are drawn at once (an open menu shows without delay).
+  // Under a compositing manager a window newly mapped has no background (nothing is drawn
+  // into it, so the compositing manager, which paints a window only once something was
+  // drawn into it, shows nothing of it, its shadow neither) until its opacity has been
+  // told and taken in (see tellOpacity); then its picture is put in. Drawn at once, it
+  // showed for up to a second on a busy machine as a dark block (the shadow made for the
+  // window, or the window manager's frame, before the compositing manager knew its alpha,
+  // under the still transparent window), and a window shown faded (the splash, its glow)
+  // stood dimmed. A window the desktop does not manage waits one round of the compositing
+  // manager's (a few milliseconds).
   bool pictureHeld = false;
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
@@ -1062,7 +1062,7 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
   // that focus is no user's choice and goes back to the active window.
   m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
   m.quietMapPending = m.quietMapUntil != 0;
-  if (managed) holdPicture(m);
+  holdPicture(m);
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
   XFlush(c_.dpy);
