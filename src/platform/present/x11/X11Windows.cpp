@@ -309,6 +309,8 @@ struct WindowMirror::Mirror {
   // stood dimmed. A window the desktop does not manage waits one round of the compositing
   // manager's (a few milliseconds).
   bool pictureHeld = false;
+  // The compositing manager's catching up with the picture put in (see releasePicture).
+  std::optional<uint64_t> drawnTicket;
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
   // otherwise. An event tells of the window as it stood when the X server made it; the
@@ -542,6 +544,7 @@ void WindowMirror::create(Mirror& m) {
   m.haveShown = false;
   m.shownNothing = false;
   m.pictureHeld = false;
+  m.drawnTicket.reset();
   m.generation = 0;
   m.mapped = m.viewable = false;
   m.wantIconic = false;
@@ -895,9 +898,21 @@ void WindowMirror::releasePicture(Mirror& m) {
   XSetWindowBackgroundPixmap(c_.dpy, m.xid, m.content);
   XClearWindow(c_.dpy, m.xid);
   XFlush(c_.dpy);
+  // The picture comes on the screen only now: a frame delivered (the frame shot follows)
+  // once the compositing manager has painted it.
+  m.drawnTicket = barrier_.ask();
 }
 
 void WindowMirror::tellOpacity(Mirror& m) {
+  if (m.drawnTicket && c_.live()) {
+    if (barrier_.passed(*m.drawnTicket)) {
+      m.drawnTicket.reset();
+      ++stats_.framesDelivered;
+      ++deliveredPerWindow_[m.hwnd];
+    } else {
+      repaintWaiting_ = true;
+    }
+  }
   if (!m.tellOpacityUntil || !c_.live()) {
     releasePicture(m);
     return;
