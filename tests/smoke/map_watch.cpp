@@ -16,7 +16,8 @@
 // Details: class=RES_CLASS name="NAME" pid=N skip-taskbar=0|1 override=0|1 size=WxH.
 //
 // Usage: map_watch CLASS [(--end-after MS | --end-at PATH) --program FILE]
-//                  [--grab W H FIRST.png STILL.png] [--black W H OUT.png].
+//                  [--grab W H FIRST.png STILL.png] [--black W H OUT.png]
+//                  [--dark PREFIX].
 // It prints "ready" once it watches, and runs until it is ended or the display goes.
 //   --end-after MS  reads a process id from its standard input (the program the test has
 //                   just started: "MS started PID", or "MS no program WHY" where none
@@ -38,9 +39,13 @@
 //                   step of the program's start that leaves a file or folder.
 //   --grab W H ...  the first window of CLASS that shows at that size has its picture
 //                   written to FIRST.png the moment it first shows (its first frame, read
-//                   from the X server at once), and then, read every 20 ms while it still
+//                   from the X server at once; under a compositing manager, which paints a
+//                   window only once something was drawn into it, the moment it is first
+//                   drawn into, where the watch met it before it was mapped), and then,
+//                   read every 20 ms while it still
 //                   shows, to STILL.png once it has stayed the same for 300 ms (its finished
-//                   picture; the one it held longest where it went before):
+//                   picture; the one it held longest where it went before, leaving out
+//                   pictures wholly transparent):
 //                   "MS grabbed first 0xID", "MS grabbed still 0xID". A window of depth 32
 //                   is written with its alpha.
 //   --black W H OUT.png  the first window of CLASS that shows at that size (for 0 0: the
@@ -54,9 +59,25 @@
 //                   watched). The root window is
 //                   painted grey first (an X server's root is black), so that the desktop
 //                   is told from a black block without a compositing manager too.
+//   --dark PREFIX   every window of CLASS larger than 100 x 50 has its place, with room
+//                   for a shadow around it, watched from its mapping until 2 s after it
+//                   hides ("MS dark-watch began 0xID at X Y W H"): read every 4 ms, the
+//                   screen there must show nothing darker than the window's own colours
+//                   and the desktop's grey allow. A pixel shown darker than both, by more
+//                   than a blend or a soft edge makes, is shadowed: a compositing manager's
+//                   shadow standing where the window is about to show, under its see-through
+//                   pixels, or left behind after it went. Pixels where another window of
+//                   CLASS shows are not judged, and the place must show none of the
+//                   desktop's other programs. The first read of a window's place with at
+//                   least 5% of its judged pixels shadowed is written to PREFIX-0xID.png:
+//                   "MS dark 0xID PERCENT% (shown|hidden)"; after its tenth read "MS
+//                   dark-watch read 0xID 10 reads"; once a window's watch is over:
+//                   "MS dark-watch over 0xID READS reads at X Y W H". The root is painted
+//                   grey as for --black.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/shape.h>
 #include <png.h>
 #include <poll.h>
@@ -104,6 +125,7 @@ Atom atom(const char* name) {
 }
 
 struct Watched {
+  std::string klass;  // WM_CLASS's second part, as it was when the watch first met it
   bool mapped = false;
   bool shapeEmpty = false;
   bool shows = false;
@@ -186,6 +208,8 @@ void say(const char* what, Window w, const std::string& rest = "") {
 }
 
 void judge(Window w);
+void darkMapped(Window w);
+void followDrawing(Window w, int width, int height);
 void take(const XEvent& e);
 
 // Follows a window from now on: its own structure events, its properties and its shape.
@@ -194,14 +218,18 @@ void follow(Window w) {
   XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
   XShapeSelectInput(d, w, ShapeNotifyMask);
   Watched& watched = windows[w];
+  watched.klass = classOf(w);
   // A window that was mapped before the watch saw it comes in as it stands.
   XWindowAttributes a{};
   if (XGetWindowAttributes(d, w, &a)) {
     watched.mapped = a.map_state != IsUnmapped;
     watched.width = a.width;
     watched.height = a.height;
+    // A window already mapped may have been drawn into already: it is read as it shows.
+    if (!watched.mapped) followDrawing(w, a.width, a.height);
     watched.shapeEmpty = shapeIsEmpty(w);
     if (watched.mapped) say("map", w, details(w));
+    if (watched.mapped) darkMapped(w);
     judge(w);
   }
 }
@@ -256,12 +284,38 @@ struct Grab {
   bool done = false;
   std::vector<uint8_t> last, best;
   long lastChange = 0, nextRead = 0, bestHeld = -1;
+  // The drawing into each window of that size, followed from the moment the watch met the
+  // window (the damage extension's reports), and the windows drawn into since. The report
+  // the server makes as it maps a window (of a window manager's mapping it into its
+  // frame: the same request, so the same serial as its map event) is no drawing.
+  std::map<Window, Damage> damage;
+  std::map<Window, bool> drawn;
+  std::map<Window, unsigned long> mapSerial;
 } grab;
+int damageEvent = -1;  // -1: the server has no damage extension
+
+// Follows the drawing into window w where it may be the grabbed one.
+void followDrawing(Window w, int width, int height) {
+  if (!grab.first || grab.window != None || damageEvent < 0 || width != grab.width ||
+      height != grab.height || grab.damage.count(w))
+    return;
+  grab.damage[w] = XDamageCreate(d, w, XDamageReportNonEmpty);
+}
+
+bool compositing() {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
+  return XGetSelectionOwner(d, atom(name)) != None;
+}
 
 void grabFirst(Window w) {
   if (!grab.first || grab.window != None) return;
   const Watched& watched = windows[w];
   if (watched.width != grab.width || watched.height != grab.height) return;
+  // Under a compositing manager, which paints a window only once something was drawn into
+  // it, nothing of it is on the screen before (a window the watch met only once it showed
+  // is read at once); without one, the server shows it as it maps it.
+  if (compositing() && grab.damage.count(w) && !grab.drawn[w]) return;
   grab.window = w;
   if (!readWindow(w, 0, 0, grab.width, grab.height, grab.last)) {
     grab.done = true;
@@ -276,9 +330,15 @@ bool reading() {
 }
 
 // The finished picture: the one held longest, written once one has been held for the
-// whole span or the window no longer shows (a fade changes every picture after it).
+// whole span or the window no longer shows (a fade changes every picture after it); one
+// that shows nothing does not count.
 void keepLongestHeld(long at) {
   if (at - grab.lastChange < grab.bestHeld) return;
+  // A picture that shows nothing (the window faded out, waiting to go) is no finished one.
+  bool showsSomething = false;
+  for (size_t i = 3; i < grab.last.size() && !showsSomething; i += 4)
+    showsSomething = grab.last[i] != 0;
+  if (!showsSomething) return;
   grab.bestHeld = at - grab.lastChange;
   grab.best = grab.last;
 }
@@ -371,6 +431,170 @@ void blackRead() {
   writePng(black.out, black.width, black.height, rgba);
   say("black", black.window,
       std::to_string(percent) + "% " + (black.hiddenAt >= 0 ? "hidden" : "shown"));
+}
+
+// Places watched for a shadow where none belongs (--dark).
+struct Dark {
+  Window window = None;
+  int x = 0, y = 0;  // the window's corner on the root, as last seen
+  int width = 0, height = 0;
+  long hiddenAt = -1, nextRead = 0;
+  long reads = 0;
+  bool found = false, over = false;
+};
+const char* darkPrefix = nullptr;
+std::vector<Dark> darks;
+constexpr long kDarkReadMs = 4;
+constexpr long kDarkAfterHideMs = 2000;
+// Room around the window for a shadow: xcompmgr's reaches 15 pixels left and above and 21
+// right and below it.
+constexpr int kDarkRoom = 24;
+// The desktop's grey (the root as the watch paints it, and as xcompmgr paints a root
+// without a picture).
+constexpr int kDesktopGrey = 0x80;
+// A pixel is shadowed when each of its channels lies this far below both the desktop's
+// grey and the window's own colour there; a blend of the two never does, whatever the
+// window's alpha.
+constexpr int kDarkMargin = 0x30;
+// Below this alpha a window's colour is too faint to be known: the desktop's grey is
+// expected there.
+constexpr int kFaintAlpha = 16;
+constexpr int kDarkPercent = 5;
+constexpr size_t kDarkLeastPixels = 200;
+
+// Whether window w is one of CLASS's windows that is mapped, other than `except`.
+bool otherOfClass(Window w, const Watched& watched, Window except) {
+  return w != except && watched.mapped && watched.klass == watchedClass;
+}
+
+void darkMapped(Window w) {
+  const Watched& watched = windows[w];
+  constexpr int kLeastWidth = 100, kLeastHeight = 50;
+  if (!darkPrefix || watched.klass != watchedClass || watched.width <= kLeastWidth ||
+      watched.height <= kLeastHeight)
+    return;
+  for (Dark& dark : darks)
+    if (dark.window == w && !dark.over) {
+      dark.hiddenAt = -1;  // shown again
+      return;
+    }
+  Dark dark;
+  Window child = None;
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &dark.x, &dark.y, &child)) return;
+  dark.window = w;
+  dark.width = watched.width;
+  dark.height = watched.height;
+  dark.nextRead = Ms();
+  darks.push_back(dark);
+  say("dark-watch began", w,
+      "at " + std::to_string(dark.x) + " " + std::to_string(dark.y) + " " +
+          std::to_string(dark.width) + " " + std::to_string(dark.height));
+}
+
+void darkHidden(Window w) {
+  for (Dark& dark : darks)
+    if (dark.window == w && dark.hiddenAt < 0) dark.hiddenAt = Ms();
+}
+
+// One window of CLASS's pixels over the area (root coordinates): where it shows (alpha at
+// least kFaintAlpha, or any pixel of a window without alpha) `covered` is set; with
+// `colour`, its colour there (unpremultiplied) is written, and kDesktopGrey where it is
+// faint or absent.
+void overlay(Window w, int ax, int ay, int aw, int ah, std::vector<uint8_t>& covered,
+             std::vector<uint8_t>* colour) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return;
+  int wx = 0, wy = 0;
+  Window child = None;
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &child)) return;
+  const int x0 = std::max(ax, wx), y0 = std::max(ay, wy);
+  const int x1 = std::min(ax + aw, wx + a.width), y1 = std::min(ay + ah, wy + a.height);
+  if (x1 <= x0 || y1 <= y0) return;
+  XImage* image =
+      XGetImage(d, w, x0 - wx, y0 - wy, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
+  if (!image) return;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned long px = XGetPixel(image, x - x0, y - y0);
+      const int alpha = a.depth == 32 ? int(px >> 24) : 255;
+      const size_t i = size_t(y - ay) * size_t(aw) + size_t(x - ax);
+      if (alpha < kFaintAlpha) continue;
+      if (!colour) {
+        covered[i] = 1;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        const int premultiplied = int((px >> (16 - 8 * c)) & 0xff);
+        (*colour)[i * 3 + size_t(c)] = uint8_t(std::min(255, premultiplied * 255 / alpha));
+      }
+    }
+  XDestroyImage(image);
+}
+
+void darkRead(Dark& dark) {
+  if (dark.over || Ms() < dark.nextRead) return;
+  const long at = Ms();
+  dark.nextRead = at + kDarkReadMs;
+  if (dark.hiddenAt >= 0 && at - dark.hiddenAt > kDarkAfterHideMs) {
+    dark.over = true;
+    say("dark-watch over", dark.window,
+        std::to_string(dark.reads) + " reads at " + std::to_string(dark.x) + " " +
+            std::to_string(dark.y) + " " + std::to_string(dark.width) + " " +
+            std::to_string(dark.height));
+    return;
+  }
+  if (dark.found) return;
+  // The window may have been placed since (a window manager's placement).
+  if (dark.hiddenAt < 0) {
+    Window child = None;
+    XTranslateCoordinates(d, dark.window, DefaultRootWindow(d), 0, 0, &dark.x, &dark.y, &child);
+  }
+  const int screenW = DisplayWidth(d, DefaultScreen(d)), screenH = DisplayHeight(d, DefaultScreen(d));
+  const int ax = std::max(0, dark.x - kDarkRoom), ay = std::max(0, dark.y - kDarkRoom);
+  const int aw = std::min(screenW, dark.x + dark.width + kDarkRoom) - ax;
+  const int ah = std::min(screenH, dark.y + dark.height + kDarkRoom) - ay;
+  if (aw <= 0 || ah <= 0) return;
+  std::vector<uint8_t> screen;
+  if (!readWindow(DefaultRootWindow(d), ax, ay, aw, ah, screen)) return;
+  constexpr long kReadsTold = 10;
+  if (++dark.reads == kReadsTold)
+    say("dark-watch read", dark.window, std::to_string(kReadsTold) + " reads");
+  const size_t count = size_t(aw) * size_t(ah);
+  std::vector<uint8_t> colour(count * 3, uint8_t(kDesktopGrey)), covered(count, 0);
+  if (dark.hiddenAt < 0) overlay(dark.window, ax, ay, aw, ah, covered, &colour);
+  for (const auto& [w, watched] : windows)
+    if (otherOfClass(w, watched, dark.window)) overlay(w, ax, ay, aw, ah, covered, nullptr);
+  size_t judged = 0, shadowed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (covered[i]) continue;
+    ++judged;
+    bool below = true;
+    for (int c = 0; c < 3 && below; ++c) {
+      const int shown = screen[i * 4 + size_t(c)];
+      below = shown + kDarkMargin < std::min<int>(kDesktopGrey, colour[i * 3 + size_t(c)]);
+    }
+    shadowed += below;
+  }
+  if (judged < kDarkLeastPixels || shadowed * 100 < judged * size_t(kDarkPercent)) return;
+  dark.found = true;
+  char path[4096];
+  std::snprintf(path, sizeof path, "%s-0x%lx.png", darkPrefix, dark.window);
+  writePng(path, aw, ah, screen);
+  say("dark", dark.window,
+      std::to_string(shadowed * 100 / judged) + "% " + (dark.hiddenAt >= 0 ? "hidden" : "shown"));
+}
+
+bool darkWatching() {
+  for (const Dark& dark : darks)
+    if (!dark.over) return true;
+  return false;
+}
+
+long darkNextRead() {
+  long next = -1;
+  for (const Dark& dark : darks)
+    if (!dark.over) next = next < 0 ? dark.nextRead : std::min(next, dark.nextRead);
+  return next;
 }
 
 // The session end the test asks for: the program's id comes on standard input.
@@ -552,6 +776,7 @@ int waitMs() {
   long until = -1;
   if (reading()) until = grab.nextRead;
   if (blackWatching()) until = until < 0 ? black.nextRead : std::min(until, black.nextRead);
+  if (darkWatching()) until = until < 0 ? darkNextRead() : std::min(until, darkNextRead());
   if (end.pid > 0 && !end.sent) {
     // Until the process runs the program, looked at every millisecond.
     const long at = end.running ? end.at : Ms() + 1;
@@ -583,13 +808,17 @@ void take(const XEvent& e) {
       // Each window's own event; the same map seen by its parent is left out.
       if (e.xmap.event != e.xmap.window) break;
       windows[e.xmap.window].mapped = true;
+      grab.mapSerial[e.xmap.window] = e.xmap.serial;
+      windows[e.xmap.window].klass = classOf(e.xmap.window);
       say("map", e.xmap.window, details(e.xmap.window));
+      darkMapped(e.xmap.window);
       judge(e.xmap.window);
       break;
     case UnmapNotify:
       if (e.xunmap.event != e.xunmap.window) break;
       windows[e.xunmap.window].mapped = false;
       say("unmap", e.xunmap.window);
+      darkHidden(e.xunmap.window);
       judge(e.xunmap.window);
       break;
     case ReparentNotify:
@@ -604,12 +833,15 @@ void take(const XEvent& e) {
       if (e.xconfigure.event != e.xconfigure.window) break;
       windows[e.xconfigure.window].width = e.xconfigure.width;
       windows[e.xconfigure.window].height = e.xconfigure.height;
+      if (!windows[e.xconfigure.window].mapped)
+        followDrawing(e.xconfigure.window, e.xconfigure.width, e.xconfigure.height);
       judge(e.xconfigure.window);
       break;
     case DestroyNotify:
       if (e.xdestroywindow.event != e.xdestroywindow.window) break;
       if (windows[e.xdestroywindow.window].shows) say("hides", e.xdestroywindow.window);
       blackHidden(e.xdestroywindow.window);
+      darkHidden(e.xdestroywindow.window);
       windows.erase(e.xdestroywindow.window);
       break;
     case PropertyNotify:
@@ -617,6 +849,18 @@ void take(const XEvent& e) {
         say("state", e.xproperty.window, details(e.xproperty.window));
       break;
     default:
+      if (damageEvent >= 0 && e.type == damageEvent + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        auto it = grab.damage.find(damage.drawable);
+        if (it == grab.damage.end()) break;
+        XDamageSubtract(d, it->second, None, None);
+        if (grab.drawn[damage.drawable]) break;
+        auto mapped = grab.mapSerial.find(damage.drawable);
+        if (mapped != grab.mapSerial.end() && mapped->second == damage.serial) break;
+        grab.drawn[damage.drawable] = true;
+        if (windows[damage.drawable].shows) grabFirst(damage.drawable);
+        break;
+      }
       if (e.type == shapeEvent) {
         const auto& shape = reinterpret_cast<const XShapeEvent&>(e);
         if (shape.kind != ShapeBounding) break;
@@ -633,7 +877,7 @@ void take(const XEvent& e) {
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: map_watch CLASS [(--end-after MS | --end-at PATH) --program FILE] [--grab "
-               "W H FIRST.png STILL.png] [--black W H OUT.png]\n");
+               "W H FIRST.png STILL.png] [--black W H OUT.png] [--dark PREFIX]\n");
   std::exit(2);
 }
 
@@ -665,6 +909,8 @@ int main(int argc, char** argv) {
       black.height = std::atoi(argv[++i]);
       black.out = argv[++i];
       if (black.width < 0 || black.height < 0 || (black.width == 0) != (black.height == 0)) usage();
+    } else if (option == "--dark" && i + 1 < argc) {
+      darkPrefix = argv[++i];
     } else {
       usage();
     }
@@ -686,8 +932,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "map_watch: the X server has no shape extension\n");
     return 2;
   }
+  int damageError = 0;
+  if (!XDamageQueryExtension(d, &damageEvent, &damageError)) damageEvent = -1;
   const Window root = DefaultRootWindow(d);
-  if (black.out) {
+  if (black.out || darkPrefix) {
     XColor grey{};
     grey.red = grey.green = grey.blue = 0x8000;
     if (XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &grey)) {
@@ -711,6 +959,7 @@ int main(int argc, char** argv) {
     }
     grabStill();
     blackRead();
+    for (Dark& dark : darks) darkRead(dark);
     awaitProgram();
     endProgram();
     const nfds_t count = end.afterMs >= 0 && end.pid == 0 ? 2 : 1;

@@ -7,7 +7,12 @@
 # a compositing manager (bare) the same looks must hold as well. The screen is read where
 # the windows stand, with room for a shadow around them, leaving out the main window and
 # the room for its own shadow. A watch of the display (map_watch --black) paints the root
-# grey, tells where the splash and the box stood, and names a black block there.
+# grey, tells where the splash and the box stood, and names a black block there. The same
+# watch (--dark) reads the place of each of the program's windows, with room for a shadow,
+# every few milliseconds from its mapping on: no window shows a shadow where none belongs.
+# Under xcompmgr -c the main window, mapped before its first picture was on the screen,
+# stood for up to a second as a dark block (its shadow under its still transparent pixels),
+# and the splash and the main window's skinned frame showed dimmed by their shadows.
 # Usage: x11_hidden_windows.sh PROGRAM WATCH SETUP [STARTS]: SETUP shadows or bare;
 # STARTS 3 unless given. Exit 77 (skipped) where a tool is missing.
 set -u
@@ -57,7 +62,7 @@ expect_grey() {
 # has the keyboard, and the watch is over.
 start_watched() {
   fresh_desktop "$setup" 1280x1024x24
-  "$watch" OrvelCalc --black "$@" "$work/black.png" >"$work/watch.log" 2>&1 &
+  "$watch" OrvelCalc --black "$@" "$work/black.png" --dark "$work/dark" >"$work/watch.log" 2>&1 &
   pids+=($!)
   poll grep -q '^ready$' "$work/watch.log" || fail "the watch did not start"
 }
@@ -72,6 +77,20 @@ started() {
   read -r -a watched < <(awk '/ black-watch over /{print $8, $9, $10, $11}' "$work/watch.log")
   frame=$(look frame OrvelCalc "$main") || fail "the main window has no frame"
   read -r -a main_box < <(box_of "$frame")
+  no_shadows "$(awk '/ black-watch over /{print $4}' "$work/watch.log")" "$1"
+}
+# That no window of the program showed a shadow where none belongs (see the watch's --dark),
+# and that the places of the main window, its frame and WINDOW (the WHAT) were read.
+no_shadows() {
+  local window what=$2 id
+  for window in "$main" "$frame" "$1"; do
+    id=$(hex "$window")
+    poll grep -q -e " dark-watch read $id " -e " dark $id " "$work/watch.log" ||
+      fail "the watch did not read the place of $(describe "$id") (the $what)"
+  done
+  ! grep -q ' dark 0x' "$work/watch.log" ||
+    fail "a window showed a shadow where none belongs: $(grep ' dark 0x' "$work/watch.log" | tr '\n' ';')" \
+      "(the pictures: $work/dark-ID.png; the windows watched: $(grep ' dark-watch began ' "$work/watch.log" | tr '\n' ';'))"
 }
 
 for start in $(seq "$starts"); do

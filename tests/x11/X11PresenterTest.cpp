@@ -1787,6 +1787,70 @@ TEST_F(X11PresenterTest, AWindowNeverActiveThatShowsNothingLeavesTheScreen) {
   EXPECT_TRUE(runUntil([&] { return !viewable(frame); }));
 }
 
+// Under a compositing manager a window newly on the screen is drawn into only once the
+// compositing manager knows its alpha: its opacity told, and its top window (the window
+// manager's frame, where one frames it) carrying it. A compositing manager paints a window
+// only once something was drawn into it; drawn into at once, xcompmgr -c showed the shadow
+// it had made before it knew the window's alpha, a dark block under the still transparent
+// window, until the opacity reached it. Shown again after its withdrawal (a new frame), the
+// same. Without a compositing manager the picture is in from the map on.
+TEST_F(X11PresenterTest, AWindowIsDrawnIntoOnlyOnceTheCompositingManagerKnowsItsAlpha) {
+  paintRoot();
+  Display* d = observer_.dpy();
+  const uint32_t green = 0xFF20A040;
+  HWND h = makeLayered(RECT{220, 160, 380, 280}, green, 0);
+  // The opacity the window's top window carries (-1: none).
+  auto topOpacity = [&](Window w) {
+    for (;;) {
+      Window r = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(d, w, &r, &parent, &children, &n)) return -1L;
+      if (children) XFree(children);
+      if (parent == observer_.root() || !parent) break;
+      w = parent;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(d, w, observer_.atom("_NET_WM_WINDOW_OPACITY"), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+      value = long(uint32_t(*reinterpret_cast<unsigned long*>(data)));
+    if (data) XFree(data);
+    return value;
+  };
+  // What the X window itself holds in its middle (its picture, once drawn into).
+  auto holds = [&](Window w) {
+    XImage* image = XGetImage(d, w, 80, 60, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFul;
+    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  };
+  for (int showing = 0; showing < 2; ++showing) {
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    int drawnEarly = 0, looks = 0;
+    EXPECT_TRUE(runUntil([&] {
+      const Window w = x11::XWindowOf(h);
+      if (!w || !viewable(h)) return false;
+      const bool drawn = holds(w) == (green & 0xFFFFFF);
+      const bool told = topOpacity(w) == long(0xFFFFFFFFu);
+      ++looks;
+      if (drawn && !told && WithCompositor()) ++drawnEarly;
+      return drawn;
+    })) << "showing " << showing << ": the window was never drawn into";
+    EXPECT_EQ(drawnEarly, 0) << "showing " << showing << ": drawn into before its opacity was "
+                             << "told, at " << drawnEarly << " of " << looks << " looks";
+    // On the screen as drawn.
+    EXPECT_TRUE(runUntil([&] { return observer_.pixel(300, 220) == (green & 0xFFFFFF); }))
+        << std::hex << observer_.pixel(300, 220);
+    ShowWindow(h, SW_HIDE);
+    ASSERT_TRUE(runUntil([&] { return !viewable(h); }));
+  }
+}
+
 // A key pressed while an open menu held the keyboard and released after the menu let it
 // go (the release goes to the program in front): the program lets the key go too, or the
 // next menu would read it as held.

@@ -52,6 +52,9 @@ constexpr uint64_t kFocusRequestMs = 5000;
 // user's: choosing a window takes a click or a key. A desktop that activates windows
 // without input (a pager driven by a script) is followed again after this long.
 constexpr uint64_t kQuietMapMs = 5000;
+// The opacity a window is given before it is mapped under a compositing manager (see
+// holdPicture): one step below fully opaque, which no compositing manager shows otherwise.
+constexpr long kNearlyOpaque = long(0xFFFFFFFEu);
 // _NET_WM_STATE actions.
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
@@ -296,6 +299,18 @@ struct WindowMirror::Mirror {
   uint64_t tellOpacityUntil = 0;
   std::optional<uint64_t> opacityTicket;
   bool opacityTold = false;
+  // Under a compositing manager a window newly mapped has no background (nothing is drawn
+  // into it, so the compositing manager, which paints a window only once something was
+  // drawn into it, shows nothing of it, its shadow neither) until its opacity has been
+  // told and taken in (see tellOpacity); then its picture is put in. Drawn at once, it
+  // showed for up to a second on a busy machine as a dark block (the shadow made for the
+  // window, or the window manager's frame, before the compositing manager knew its alpha,
+  // under the still transparent window), and a window shown faded (the splash, its glow)
+  // stood dimmed. A window the desktop does not manage waits one round of the compositing
+  // manager's (a few milliseconds).
+  bool pictureHeld = false;
+  // The compositing manager's catching up with the picture put in (see releasePicture).
+  std::optional<uint64_t> drawnTicket;
   Window frame = 0;       // the root's child that holds it (0: not known)
   // The parent as the events read so far tell it: the root until a ReparentNotify says
   // otherwise. An event tells of the window as it stood when the X server made it; the
@@ -528,6 +543,8 @@ void WindowMirror::create(Mirror& m) {
   m.normalHintsSet = false;
   m.haveShown = false;
   m.shownNothing = false;
+  m.pictureHeld = false;
+  m.drawnTicket.reset();
   m.generation = 0;
   m.mapped = m.viewable = false;
   m.wantIconic = false;
@@ -863,11 +880,47 @@ void WindowMirror::finishVeiledDestroys(bool now) {
   }
 }
 
+void WindowMirror::holdPicture(Mirror& m) {
+  if (!m.argb || !compositing_ || !c_.live()) return;
+  m.pictureHeld = true;
+  XSetWindowBackgroundPixmap(c_.dpy, m.xid, None);
+  // A window manager that hands the window's opacity on to its frame does so as it frames
+  // the window: told "nearly opaque" now (it looks the same), the frame shows whether the
+  // window manager does, and the opacity told later (fully opaque) is a change the
+  // compositing manager hears of.
+  c_.setCardinals(m.xid, c_.atoms.netWmWindowOpacity, {kNearlyOpaque});
+}
+
+void WindowMirror::releasePicture(Mirror& m) {
+  if (!m.pictureHeld) return;
+  m.pictureHeld = false;
+  if (!c_.live() || !m.content) return;
+  XSetWindowBackgroundPixmap(c_.dpy, m.xid, m.content);
+  XClearWindow(c_.dpy, m.xid);
+  XFlush(c_.dpy);
+  // The picture comes on the screen only now: a frame delivered (the frame shot follows)
+  // once the compositing manager has painted it.
+  m.drawnTicket = barrier_.ask();
+}
+
 void WindowMirror::tellOpacity(Mirror& m) {
-  if (!m.tellOpacityUntil || !c_.live()) return;
+  if (m.drawnTicket && c_.live()) {
+    if (barrier_.passed(*m.drawnTicket)) {
+      m.drawnTicket.reset();
+      ++stats_.framesDelivered;
+      ++deliveredPerWindow_[m.hwnd];
+    } else {
+      repaintWaiting_ = true;
+    }
+  }
+  if (!m.tellOpacityUntil || !c_.live()) {
+    releasePicture(m);
+    return;
+  }
   if (!m.mapped || m.wantIconic || m.veiled || !compositing_ ||
       GetTickCount64() >= m.tellOpacityUntil) {
     m.tellOpacityUntil = 0;
+    releasePicture(m);
     return;
   }
   // The top window: the window manager's frame, or the window itself. The compositing
@@ -877,6 +930,12 @@ void WindowMirror::tellOpacity(Mirror& m) {
     repaintWaiting_ = true;
     return;
   }
+  // A frame that did not take the opacity told before the map: its window manager does not
+  // hand it on, and whether the compositing manager has dropped a wrong shadow cannot be
+  // seen. The picture waits no longer.
+  if (m.pictureHeld && top != m.xid &&
+      c_.getCardinals(top, c_.atoms.netWmWindowOpacity, XA_CARDINAL).empty())
+    releasePicture(m);
   if (!m.opacityTicket) m.opacityTicket = barrier_.ask();
   if (!barrier_.passed(*m.opacityTicket)) {
     repaintWaiting_ = true;
@@ -900,6 +959,9 @@ void WindowMirror::tellOpacity(Mirror& m) {
   // the shadow's outline is painted over too.
   m.tellOpacityUntil = 0;
   repaintAround(m.sent, 0);
+  // The window's frame took the opacity before this request: the compositing manager
+  // hears of it, and drops the shadow, before it hears of the picture.
+  releasePicture(m);
 }
 
 Window WindowMirror::managedFrame(Mirror& m) {
@@ -1015,6 +1077,7 @@ void WindowMirror::mapWindow(Mirror& m, bool topmost, bool minimized, bool manag
   // that focus is no user's choice and goes back to the active window.
   m.quietMapUntil = wm().active != m.hwnd ? GetTickCount64() + kQuietMapMs : 0;
   m.quietMapPending = m.quietMapUntil != 0;
+  holdPicture(m);
   XMapWindow(c_.dpy, m.xid);
   if (overrideRedirect(m.kind) && topmost) XRaiseWindow(c_.dpy, m.xid);
   XFlush(c_.dpy);
@@ -1151,7 +1214,9 @@ bool WindowMirror::upload(Mirror& m) {
     XPutImage(c_.dpy, m.content, m.gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
               unsigned(w), unsigned(h));
   }
-  if (resized) {
+  if (m.pictureHeld) {
+    // Put in once the hold ends (see releasePicture).
+  } else if (resized) {
     XSetWindowBackgroundPixmap(c_.dpy, m.xid, m.content);
     XClearWindow(c_.dpy, m.xid);
   } else {

@@ -208,6 +208,10 @@ class WindowMirror {
   // Tells the compositing manager the opacity of a window newly on the screen (see
   // Mirror::tellOpacityUntil), a step at each look.
   void tellOpacity(Mirror& m);
+  // Keeps a window about to be mapped from being drawn into, and puts its picture in
+  // (see Mirror::pictureHeld).
+  void holdPicture(Mirror& m);
+  void releasePicture(Mirror& m);
   // The frame a window manager keeps the window in, while it is on the screen (else 0).
   Window managedFrame(Mirror& m);
   void finishRepaints(bool now);
