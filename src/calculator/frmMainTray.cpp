@@ -78,6 +78,9 @@ void frmMain::HotKeyProcedure() {
     win::ShowWindow(hwnd, win::SW_SHOWNOACTIVATE);
     return;
   }
+  // An open menu (a drop-down or the tray menu) closes: it holds the mouse and the keyboard
+  // and keeps the window disabled, and the person asked for the calculator itself.
+  ucAlphaMenuBar1.CloseOpenMenu();
   if (!m_OnTaskbar) ShowFromTray();
   SetFocus();
 }

@@ -115,7 +115,7 @@ void WaitFor(DWORD ms, bool pump) {
     DoEvents();
     uint64_t now = nowMs();
     if (now >= target) return;
-    uint64_t due = std::min({nextTimerDue(), nextInputDue(), target});
+    uint64_t due = std::min({nextTimerDue(), nextTakeableInputDue(), target});
     if (s.clockMode == ClockMode::Virtual) {
       passIdleVirtualTime(std::max(now, due));
       continue;

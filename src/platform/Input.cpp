@@ -321,14 +321,19 @@ void convertMouse(const RawInput& in) {
     checkLeave(0, false, in);
     // Over the desktop: the desktop's own pointer.
     if (!in.elsewhere) SetCursor(LoadCursor(0, IDC_ARROW));
-    // A press outside every window of the program goes to another program, unless the
-    // program injected it over a desktop that is another's, where it reaches nothing.
-    if (press && !callDesktopMouseHandler(base, pt) && !(in.injected && s.desktopIsOthers)) {
-      const bool wasOthers = s.otherProgramForeground;
-      SetOtherProgramForeground(true);
-      // The other program's input is this press, in its place in the stream: a press on a
-      // window of the program that came after it still brings the program back.
-      if (!wasOthers) s.otherInputSeq = in.seq;
+    // A press outside every window of the program goes to another program. One the program
+    // injected over a desktop that is another's (a menu handing on the press that closed
+    // it) is handed to the presenter, which passes it on to the window under the pointer.
+    if (press && !callDesktopMouseHandler(base, pt)) {
+      if (!(in.injected && s.desktopIsOthers)) {
+        const bool wasOthers = s.otherProgramForeground;
+        SetOtherProgramForeground(true);
+        // The other program's input is this press, in its place in the stream: a press on a
+        // window of the program that came after it still brings the program back.
+        if (!wasOthers) s.otherInputSeq = in.seq;
+      } else if (s.desktopPress) {
+        s.desktopPress(in.vk, pt, s.desktopPressContext);
+      }
     }
     if (!press) callDesktopMouseHandler(base, pt);
     return;
@@ -514,6 +519,17 @@ uint64_t nextInputDue() {
   if (front.kind != RawInput::Pause) return nowMs();
   if (front.until == 0) front.until = nowMs() + uint64_t(std::max(front.wheel, 0));
   return front.until;
+}
+
+bool keyInputNext() {
+  WmState& s = wm();
+  if (!s.inputMsgs.empty()) {
+    const UINT m = s.inputMsgs.front().msg.message;
+    return m >= WM_KEYFIRST && m <= WM_KEYLAST;
+  }
+  if (s.rawInput.empty()) return false;
+  const RawInput& front = s.rawInput.front();
+  return front.kind == RawInput::Key || front.kind == RawInput::Char;
 }
 
 void dropInputOf(HWND hwnd) {
@@ -758,6 +774,12 @@ void SetDesktopMouseHandler(DesktopMouseHandler handler, void* context) {
 void SetDesktopIsOthers(bool others) {
   ensureInit();
   wm().desktopIsOthers = others;
+}
+
+void SetDesktopPressHandler(DesktopPressHandler handler, void* context) {
+  ensureInit();
+  wm().desktopPress = handler;
+  wm().desktopPressContext = context;
 }
 
 namespace detail {

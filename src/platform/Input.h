@@ -57,10 +57,16 @@ using DesktopMouseHandler = bool (*)(UINT message, POINT screenPt, void* context
 void SetDesktopMouseHandler(DesktopMouseHandler handler, void* context);
 // Whether the desktop around the program's windows is another program's (a real X
 // desktop) rather than one the presenter draws itself (the default). Injected input never
-// leaves the program: a press it injects over another's desktop (an open menu handing on
-// the press that closed it) reaches no other program there, so it does not give the
-// foreground away; the presenter follows the desktop's focus instead.
+// leaves the program by itself: a press it injects over another's desktop (an open menu
+// handing on the press that closed it) does not give the foreground away there; it goes
+// to the desktop press handler (below), which hands it to the desktop's window under the
+// pointer, and the presenter follows the desktop's focus from then on.
 void SetDesktopIsOthers(bool others);
+// Where the desktop is another's: passes a press the program injected over no window of
+// its own (VK_LBUTTON, VK_RBUTTON or VK_MBUTTON, at a screen point) on to the desktop.
+// Without a handler such a press reaches nothing.
+using DesktopPressHandler = void (*)(int vk, POINT screenPt, void* context);
+void SetDesktopPressHandler(DesktopPressHandler handler, void* context);
 
 // ---- Mouse-leave tracking ---------------------------------------------------------------
 struct TRACKMOUSEEVENT {

@@ -112,6 +112,7 @@ BOOL peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags, uint64_t limit,
   detail::answerWaitingCopies();
   checkTimers();
   bool remove = (flags & PM_REMOVE) != 0;
+  if (KeyInputHeld()) keys = false;
   MSG m{};
   bool got = takePosted(&m, filter, min, max, limit, remove) ||
              takeInputMessage(&m, filter, min, max, limit, remove, keys);
@@ -208,11 +209,11 @@ namespace {
 // False on the virtual clock when nothing can ever arrive.
 bool waitForMessages() {
   WmState& s = wm();
-  uint64_t due = std::min(nextTimerDue(), nextInputDue());
+  uint64_t due = std::min(nextTimerDue(), nextTakeableInputDue());
   if (s.clockMode == ClockMode::Virtual) {
     if (s.eventSource) {
       s.eventSource->poll();
-      if (nextInputDue() <= nowMs() || !s.posted.empty()) return true;
+      if (nextTakeableInputDue() <= nowMs() || !s.posted.empty()) return true;
     }
     if (due == UINT64_MAX) return false;  // nothing can ever arrive
     passIdleVirtualTime(due);
@@ -325,6 +326,34 @@ void DoEventsExceptKeys() {
   pumpPending(false);
 }
 
+void HoldKeyInput(HWND window, uint64_t limitMs) {
+  ensureInit();
+  WmState& s = wm();
+  if (!IsWindow(window)) return;
+  s.keyHold = window;
+  s.keyHoldUntil = nowMs() + limitMs;
+}
+
+void ReleaseKeyInput(HWND window) {
+  ensureInit();
+  WmState& s = wm();
+  if (s.keyHold != window) return;
+  s.keyHold = 0;
+  noteActivity();  // what waited is taken at the next look
+}
+
+bool KeyInputHeld() {
+  ensureInit();
+  WmState& s = wm();
+  if (!s.keyHold) return false;
+  // A hold whose window went, or that outlived its limit, lets the keys go.
+  if (!IsWindow(s.keyHold) || nowMs() >= s.keyHoldUntil) {
+    s.keyHold = 0;
+    return false;
+  }
+  return true;
+}
+
 DWORD GetMessageTime() {
   ensureInit();
   return wm().messageTime;
@@ -334,6 +363,14 @@ POINT GetMessagePos() {
   ensureInit();
   return wm().messagePos;
 }
+
+namespace detail {
+uint64_t nextTakeableInputDue() {
+  const uint64_t due = nextInputDue();
+  if (due == UINT64_MAX || !KeyInputHeld() || !keyInputNext()) return due;
+  return std::max(due, wm().keyHoldUntil);
+}
+}  // namespace detail
 
 BOOL GetQueueStatusAny() {
   return peek(nullptr, 0, 0, 0, PM_NOREMOVE, kNoLimit, false);

@@ -45,6 +45,16 @@ void DoEvents();
 // DoEvents that leaves key input waiting, and the input behind it: keys typed while a
 // window that is closing still has the focus are addressed once it has gone.
 void DoEventsExceptKeys();
+// Key input, and the input behind it, waits (as DoEventsExceptKeys leaves it) while WINDOW
+// holds it: until ReleaseKeyInput(WINDOW), the window goes, or LIMIT_MS pass. For a step
+// that a person's choice starts and that acts later (a menu's command a tick after the
+// choice, a window manager's answer to its own shortcut): the keys typed after the choice
+// then come after that step, as they were typed. One hold at a time; a new one replaces it.
+constexpr uint64_t kKeyHoldLimitMs = 1000;
+void HoldKeyInput(HWND window, uint64_t limitMs = kKeyHoldLimitMs);
+void ReleaseKeyInput(HWND window);
+// Whether key input waits for a hold now.
+bool KeyInputHeld();
 DWORD GetMessageTime();
 POINT GetMessagePos();
 // Sees every message as it is taken from the queue, by whichever loop takes it (the main

@@ -262,6 +262,10 @@ struct WmState {
   DesktopMouseHandler desktopMouse = nullptr;
   void* desktopMouseContext = nullptr;
   bool desktopIsOthers = false;  // see SetDesktopIsOthers
+  DesktopPressHandler desktopPress = nullptr;  // see SetDesktopPressHandler
+  void* desktopPressContext = nullptr;
+  HWND keyHold = 0;           // see HoldKeyInput
+  uint64_t keyHoldUntil = 0;  // the hold's last moment
 
   // Hooks, hot keys, atoms.
   std::vector<HookRec> hooks;  // installation order; called last first
@@ -376,6 +380,12 @@ void dropInputOf(HWND hwnd);
 // When the next input becomes available: now when some is there, the end of a pause at the
 // front of the stream, UINT64_MAX when the stream is empty.
 uint64_t nextInputDue();
+// Whether the input to be taken next is key input (a key message already made, or a raw
+// key or character).
+bool keyInputNext();
+// When input can next be taken: as nextInputDue, but key input at the front waits while a
+// hold stands (HoldKeyInput), until the hold's end at the latest.
+uint64_t nextTakeableInputDue();
 // The character a key makes with the current shift state, 0 for none.
 uint32_t charForKey(int vk);
 // Whether the window system makes the characters of key VK itself (TranslateMessage), with

@@ -498,20 +498,44 @@ TEST_F(Input, InjectedMouseEventsAndCursorPosition) {
   EXPECT_EQ(p, (POINT{640, 799}));
 }
 
+struct HandedPress {
+  int vk;
+  POINT pt;
+};
+std::vector<HandedPress> g_handedPresses;
+void RecordHandedPress(int vk, POINT pt, void*) {
+  g_handedPresses.push_back({vk, pt});
+}
+
 // A press outside every window of the program hands the foreground to another program;
 // one the program injects itself (an open menu handing on the press that closed it) does
-// so only on a desktop the presenter draws itself: on another's (a real X desktop)
-// injected input reaches no other program, and the foreground stays as it is.
+// so only on a desktop the presenter draws itself: on another's (a real X desktop) it goes
+// to the desktop's press handler, which makes it reach the window under the pointer there,
+// and the foreground stays as it is until the desktop's focus tells otherwise. A press on
+// a window of the program is never handed to the desktop.
 TEST_F(Input, InjectedPressOutsideTheWindowsOnAnothersDesktop) {
   HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  SetDesktopPressHandler(RecordHandedPress, nullptr);
   for (bool others : {false, true}) {
+    g_handedPresses.clear();
     SetDesktopIsOthers(others);
     SetActiveWindow(w);
     ASSERT_EQ(GetActiveWindow(), w);
     SetCursorPos(400, 300);
-    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
     headless::Pump();
     EXPECT_EQ(IsOtherProgramForeground(), !others) << "injected, the desktop another's: " << others;
+    ASSERT_EQ(g_handedPresses.size(), others ? 1u : 0u) << others;
+    if (others) {
+      EXPECT_EQ(g_handedPresses[0].vk, VK_RBUTTON);
+      EXPECT_EQ(g_handedPresses[0].pt, (POINT{400, 300}));
+    }
+    SetOtherProgramForeground(false);
+    SetActiveWindow(w);
+    SetCursorPos(50, 50);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    headless::Pump();
+    EXPECT_EQ(g_handedPresses.size(), others ? 1u : 0u) << "on the program's window: " << others;
     // The person's own press there goes to another program either way.
     SetOtherProgramForeground(false);
     SetActiveWindow(w);
@@ -522,6 +546,7 @@ TEST_F(Input, InjectedPressOutsideTheWindowsOnAnothersDesktop) {
     SetOtherProgramForeground(false);
   }
   SetDesktopIsOthers(false);
+  SetDesktopPressHandler(nullptr, nullptr);
 }
 
 }  // namespace

@@ -238,5 +238,56 @@ TEST_F(TimerQueue, OnTheRealClockTimersComeDueOnTheTenMillisecondTick) {
   SetClockMode(ClockMode::Virtual);
 }
 
+// A step that acts a tick after a person's choice holds the keys typed after the choice:
+// they come after the step, and the mouse input behind them too, while posted messages,
+// paints and timers go on; the hold ends when it is let go, when its window goes, or after
+// its limit.
+TEST_F(TimerQueue, HeldKeysWaitForTheStepThatHoldsThem) {
+  HWND w = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  headless::Pump();
+  log().setFilter({WM_TIMER, WM_KEYDOWN, WM_LBUTTONDOWN, WM_USER + 1});
+  enum class End { Released, WindowGone, Limit };
+  for (End end : {End::Released, End::WindowGone, End::Limit}) {
+    SCOPED_TRACE(int(end));
+    HWND holder = top(200, 0, 10, 10);
+    log().clear();
+    HoldKeyInput(holder);
+    EXPECT_TRUE(KeyInputHeld());
+    SetTimer(w, 7, 1, nullptr);
+    headless::KeyPress('K');
+    headless::Click(50, 50, VK_LBUTTON);
+    PostMessage(w, WM_USER + 1, 0, 0);
+    DoEvents();
+    expectLog({w}, {M(0, WM_USER + 1)}, "while held, before the tick");
+    MSG m{};
+    ASSERT_EQ(GetMessage(&m, 0, 0, 0), TRUE);
+    EXPECT_EQ(m.message, WM_TIMER) << "the wait goes on to the tick, past the keys";
+    DispatchMessage(&m);
+    KillTimer(w, 7);
+    if (end == End::Released) {
+      ReleaseKeyInput(w);  // another window's release leaves the hold
+      EXPECT_TRUE(KeyInputHeld());
+      ReleaseKeyInput(holder);
+    } else if (end == End::WindowGone) {
+      DestroyWindow(holder);
+    } else {
+      ASSERT_EQ(SetTimer(w, 8, UINT(kKeyHoldLimitMs) - 20, nullptr), 8u);
+      ASSERT_EQ(GetMessage(&m, 0, 0, 0), TRUE);
+      DispatchMessage(&m);
+      KillTimer(w, 8);
+      EXPECT_TRUE(KeyInputHeld()) << "before the limit";
+      headless::Advance(20);
+    }
+    EXPECT_FALSE(KeyInputHeld());
+    DoEvents();
+    std::vector<Expect> want = {M(0, WM_USER + 1), MW(0, WM_TIMER, 7)};
+    if (end == End::Limit) want.push_back(MW(0, WM_TIMER, 8));
+    want.push_back(MW(0, WM_KEYDOWN, 'K'));
+    want.push_back(M(0, WM_LBUTTONDOWN));
+    expectLog({w}, want, "after the hold");
+    if (IsWindow(holder)) DestroyWindow(holder);
+  }
+}
+
 }  // namespace
 }  // namespace win::test

@@ -79,6 +79,10 @@ class ucAlphaMenuBar : public vb::UserControl {
   void ApplyChanges();
   // Opens a section as a popup menu at screen pixel X, Y.
   void ShowMenu(int16_t MenuIndex, int32_t X, int32_t Y) override;
+  // Closes the open menu, if any, as Esc does: nothing is chosen and the form is enabled
+  // again. For a command that comes from outside the menu (the global hot key) and wants
+  // the form with the keyboard.
+  void CloseOpenMenu();
 
   // ---- The contract with the popup window and the form skinner ----
   void MenuEvents(vb::MenuEvent Event, int16_t& Button, float& X, float& Y,

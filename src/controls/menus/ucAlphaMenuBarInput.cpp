@@ -502,6 +502,10 @@ void ucAlphaMenuBar::CloseMenu(bool restartHoverPoll) {
   ResetBarItemStates();
 }
 
+void ucAlphaMenuBar::CloseOpenMenu() {
+  if (menuOpen_) CloseMenu(false);
+}
+
 void ucAlphaMenuBar::MenuEvents(vb::MenuEvent Event, int16_t& Button, float& /*X*/, float& /*Y*/,
                                 int16_t& ItemIndex) {
   const win::HWND popupHwnd = popup_ ? popup_->hWnd() : 0;
@@ -563,11 +567,16 @@ void ucAlphaMenuBar::ChooseMenuItem(int ItemIndex) {
   ResetBarItemStates();
   pendingSection_ = section;
   pendingItem_ = ItemIndex;
+  // The command acts a tick later; the keys typed after the choice wait for it, so that
+  // "8+7=" typed at once after "Scientific notation" comes after the command's own clear.
+  if (hWnd()) win::HoldKeyInput(hWnd());
   StartTimer(TimerRaiseEvent);
 }
 
 void ucAlphaMenuBar::TimerRaiseEvent_Timer() {
   StopTimer(TimerRaiseEvent);
+  // The command may open a window that wants the keys (a modal one runs its own loop).
+  if (hWnd()) win::ReleaseKeyInput(hWnd());
   const int32_t section = pendingSection_, item = pendingItem_;
   pendingSection_ = pendingItem_ = -1;
   // A modal window opened in between (the form disabled) swallows the event.

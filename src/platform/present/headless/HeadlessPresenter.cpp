@@ -148,8 +148,11 @@ void Pump() {
   constexpr int kMaxRounds = 100000;
   for (int i = 0; i < kMaxRounds; ++i) {
     DoEvents();
-    uint64_t due = detail::nextInputDue();
+    uint64_t due = detail::nextTakeableInputDue();
     if (due == UINT64_MAX) return;
+    // Keys held for a step that a timer takes (HoldKeyInput): the time passes to that
+    // timer, not to the hold's end.
+    if (KeyInputHeld()) due = std::min(due, detail::nextTimerDue());
     uint64_t now = GetTickCount64();
     if (due > now) WaitFor(DWORD(std::min<uint64_t>(due - now, UINT32_MAX)), true);
   }

@@ -187,6 +187,8 @@ void QueryExtensions(Connection& c) {
   int xiEvent = 0, xiMajor = 2, xiMinor = 0;
   c.haveXi2 = XQueryExtension(dpy, "XInputExtension", &c.xiOpcode, &xiEvent, &err) &&
               XIQueryVersion(dpy, &xiMajor, &xiMinor) == Success && xiMajor >= 2;
+  int xtestOpcode = 0, xtestEvent = 0;
+  c.haveXtest = XQueryExtension(dpy, "XTEST", &xtestOpcode, &xtestEvent, &err);
 }
 
 // The atoms the presenter names, the screen's selections among them.

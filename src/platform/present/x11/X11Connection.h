@@ -55,6 +55,7 @@ struct Connection {
   int randrEventBase = 0;
   bool haveXi2 = false;  // XInput 2: the pointer's moves over every window
   int xiOpcode = 0;
+  bool haveXtest = false;  // XTEST: a press the program hands on is made through the server
   int shmCompletionEvent = 0;
 
   // The program's hidden group leader: owner of its selections, receiver of their

@@ -48,6 +48,9 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#ifdef ORVEL_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
 #include <poll.h>
 
 namespace win::x11 {
@@ -94,6 +97,8 @@ class Presenter : public EventSource {
   void clipboardChanged() { clipboard_.programChanged(); }
   bool readClipboard(DesktopClipboardContents& contents) { return clipboard_.read(contents); }
   bool claimHotKey(UINT mods, UINT vk);
+  // A press the program handed on outside its windows (see replayPress).
+  void handPressOn(int vk);
   void releaseHotKey(UINT mods, UINT vk);
   void paintDesktop(Surface& out, const RECT& area);
   const DesktopReader& desktop() const { return desktop_; }
@@ -106,7 +111,14 @@ class Presenter : public EventSource {
   bool drain();
   void dispatch(XEvent& e);
   // The steps of dispatch. A raw event of a device (XInput 2), seen wherever it happens.
-  void rawDeviceEvent(int evtype, Time time);
+  void rawDeviceEvent(int evtype, Time time, int detail);
+  // A key pressed while the program has the keyboard went to another client instead (the
+  // window manager's shortcut, Alt+F4): the keys typed after it wait for the window
+  // manager's answer (see desktopAnswered).
+  void desktopTookKey();
+  // What the window manager does about its shortcut has come (a window's close asked, the
+  // focus moved): the keys typed after it go on.
+  void desktopAnswered();
   // Keeps the time of an event that carries one.
   void noteEventTime(const XEvent& e);
   void noteActivationRequest(const XEvent& e);
@@ -129,8 +141,12 @@ class Presenter : public EventSource {
   // Hands a key's press or release to the program, keeping count of the keys it holds.
   void pushKey(int vk, bool down, DWORD scan, bool extended);
   void releaseKeysUpAtTheServer();
+  void releaseModifiersUpAt(unsigned state);
   void followDesktopActivation(HWND hwnd);
   void sync();
+  // Makes the press handed on reach the desktop's window under the pointer, once the
+  // program's grab has ended and the button is up again.
+  void replayPress();
   void syncCursor();
   void readScreenSize();
   void readWorkArea();
@@ -166,6 +182,15 @@ class Presenter : public EventSource {
   bool pointerMoved_ = false;
   POINT elsewhereAt_{-1, -1};
   bool focusEvents_ = false;
+  // The X button of a press handed on to the desktop and not yet replayed (0: none), and
+  // until when it waits for the button to come up.
+  // The key code of the latest key pressed anywhere (a raw event) whose press has not
+  // come to the program (0: none), and the window holding the keys typed after a key the
+  // window manager took (0: none).
+  int rawKeyUnseen_ = 0;
+  HWND keysHeldFor_ = 0;
+  unsigned replayButton_ = 0;
+  uint64_t replayUntil_ = 0;
   // Modifiers pressed on behalf of a grabbed hot key, released with it.
   std::vector<int> synthesizedModifiers_;
   // The keys the program was told are down and not yet told are up.
@@ -208,6 +233,10 @@ bool claimDesktopHotKey(UINT mods, UINT vk, void*) {
 
 void releaseDesktopHotKey(UINT mods, UINT vk, void*) {
   if (g_presenter) g_presenter->releaseHotKey(mods, vk);
+}
+
+void desktopPress(int vk, POINT, void*) {
+  if (g_presenter) g_presenter->handPressOn(vk);
 }
 
 void desktopBackdrop(Surface& out, const RECT& area, void*) {
@@ -266,6 +295,7 @@ void Presenter::detach() {
   SetHotKeyClaimer(HotKeyClaimer{});
   SetDesktopBackdrop(nullptr, nullptr);
   SetDesktopIsOthers(false);
+  SetDesktopPressHandler(nullptr, nullptr);
   SetDesktopChangesTold(true);
   SetClipboardObserver(nullptr, nullptr);
   SetDesktopClipboardReader(nullptr, nullptr);
@@ -315,9 +345,11 @@ void Presenter::resync() {
   if (XkbGetAutoRepeatRate(c_.dpy, XkbUseCoreKbd, &delay, &interval)) SetKeyboardDelay(int(delay));
   SetDesktopBackdrop(desktopBackdrop, nullptr);
   // The desktop is the X server's: a press the program hands on outside its windows (an
-  // open menu's grab took the real one) reaches no other program, and whether the
-  // program stays in front is the server's focus, looked at when the grab ends.
+  // open menu's grab took the real one) is made again through the server once the grab
+  // has ended, so that it reaches the window under the pointer as the person's own press
+  // would have; whether the program stays in front is the server's focus after that.
   SetDesktopIsOthers(true);
+  SetDesktopPressHandler(desktopPress, nullptr);
   // Without the server's change reports the desktop changes untold: what watches it
   // looks on its interval.
   SetDesktopChangesTold(desktop_.tracksChanges());
@@ -561,13 +593,19 @@ void Presenter::followPointerElsewhere() {
 void Presenter::dispatch(XEvent& e) {
   if (c_.haveXi2 && e.type == GenericEvent && e.xcookie.extension == c_.xiOpcode) {
     Time time = CurrentTime;
+    int detail = 0;
     if (XGetEventData(c_.dpy, &e.xcookie)) {
       time = static_cast<const XIRawEvent*>(e.xcookie.data)->time;
+      detail = static_cast<const XIRawEvent*>(e.xcookie.data)->detail;
       XFreeEventData(c_.dpy, &e.xcookie);
     }
-    rawDeviceEvent(e.xcookie.evtype, time);
+    rawDeviceEvent(e.xcookie.evtype, time, detail);
     return;
   }
+  if (keysHeldFor_ && ((e.type == ClientMessage && e.xclient.message_type == c_.atoms.wmProtocols &&
+                        Atom(e.xclient.data.l[0]) == c_.atoms.wmDeleteWindow) ||
+                       ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab)))
+    desktopAnswered();
   noteEventTime(e);
   if (c_.haveXfixes && e.type == c_.xfixesEventBase + XFixesSelectionNotify) {
     selectionOwnerChanged(reinterpret_cast<XFixesSelectionNotifyEvent&>(e));
@@ -594,8 +632,16 @@ void Presenter::dispatch(XEvent& e) {
   }
 }
 
-void Presenter::rawDeviceEvent(int evtype, Time time) {
+void Presenter::rawDeviceEvent(int evtype, Time time, int detail) {
   if (evtype == XI_RawMotion) pointerMoved_ = true;
+  // The server reports a key's raw press before the press itself, and its raw release
+  // before the release: a press that comes to the program comes between the two. A raw
+  // event after a raw press whose own press did not come says that press went to another
+  // client.
+  if (evtype == XI_RawKeyPress || evtype == XI_RawKeyRelease) {
+    if (rawKeyUnseen_) desktopTookKey();
+    rawKeyUnseen_ = evtype == XI_RawKeyPress ? detail : 0;
+  }
   // A press anywhere on the desktop: the X server reports it here before the event
   // itself, so where the program receives the press (a window of its own, its tray icon,
   // its hot key) its own input follows and gives the right to the foreground back.
@@ -831,6 +877,25 @@ void Presenter::releaseKeysUpAtTheServer() {
     }
 }
 
+// A key press carries the modifiers down at the server as it was made: a modifier the
+// program holds that is not among them was released while another client had the keyboard
+// (the window manager's grab of Alt+F4 takes the Alt release with it), before the focus
+// moved. It is let go first, so that the key comes without it ("1" typed at once after
+// Alt+F4 is a digit, not Alt+1). Alt counts as down with the third level's modifier too
+// (a right Alt that is AltGr).
+void Presenter::releaseModifiersUpAt(unsigned state) {
+  struct Modifier {
+    int vk;
+    unsigned masks;
+    DWORD scan;
+  };
+  static constexpr Modifier kModifiers[] = {{VK_SHIFT, ShiftMask, 0x2A},
+                                            {VK_CONTROL, ControlMask, 0x1D},
+                                            {VK_MENU, Mod1Mask | Mod5Mask, 0x38}};
+  for (const Modifier& m : kModifiers)
+    if (keysHeld_[size_t(m.vk)] && !(state & m.masks)) pushKey(m.vk, false, m.scan, false);
+}
+
 // The desktop gave the focus to one of the program's windows other than its active one
 // (Alt+Tab, the taskbar, a click the window manager took): the program's active window
 // follows, as a click on the window would make it. A window that cannot be active (one
@@ -854,8 +919,34 @@ void Presenter::followDesktopActivation(HWND hwnd) {
   mirror_.focusAgain();
 }
 
+void Presenter::desktopTookKey() {
+  rawKeyUnseen_ = 0;
+  if (!mirror_.windowManager() || mirror_.keyboardGrabbed() || IsOtherProgramForeground()) return;
+  // Only while the program has the keyboard: with another program in front its keys are
+  // that program's.
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c_.dpy, &focus, &revert);
+  const HWND hwnd = mirror_.windowOfFocus(focus);
+  if (!hwnd) return;
+  // The window manager acts on its shortcut when it gets to it, which on a busy machine
+  // can be after the keys typed next have come to the program: Alt+F4 and then "12" at
+  // once would give the "12" to the window about to close. They wait for its answer, a
+  // second at most (a shortcut that does nothing to the program's windows).
+  HoldKeyInput(hwnd);
+  keysHeldFor_ = hwnd;
+}
+
+void Presenter::desktopAnswered() {
+  // A close asked for is posted before the keys are taken again, and posted messages come
+  // before input: the window closes, its owner takes the keyboard, and the keys go there.
+  ReleaseKeyInput(keysHeldFor_);
+  keysHeldFor_ = 0;
+}
+
 void Presenter::key(const XKeyEvent& e, bool grabbed) {
   bool down = e.type == KeyPress;
+  if (down && int(e.keycode) == rawKeyUnseen_) rawKeyUnseen_ = 0;
   if (down) c_.ownPress(e.time);
   KeyCode k = MapKey(e.keycode, (e.state & Mod2Mask) != 0);
   if (grabbed) {
@@ -886,6 +977,7 @@ void Presenter::key(const XKeyEvent& e, bool grabbed) {
     }
     return;
   }
+  if (down) releaseModifiersUpAt(e.state);
   if (k.vk) pushKey(k.vk, down, k.scan, k.extended);
   if (!down) return;
   // The character the key types, unless the window system makes it from the key itself
@@ -971,6 +1063,7 @@ void Presenter::sync() {
     // looks at the desktop's focus after the next events and follows it.
     if (mirror_.takeYield()) focusEvents_ = true;
   }
+  replayPress();
   tray_.sync();
   syncCursor();
   if (!c_.live()) return;
@@ -980,6 +1073,35 @@ void Presenter::sync() {
     flushedRequest_ = XNextRequest(c_.dpy);
   }
   reportFrame();
+}
+
+void Presenter::handPressOn(int vk) {
+  // How long a press handed on waits for its button to come up (a person may hold it).
+  constexpr uint64_t kReplayWaitMs = 2000;
+  replayButton_ = vk == VK_RBUTTON ? Button3 : vk == VK_MBUTTON ? Button2 : Button1;
+  replayUntil_ = GetTickCount64() + kReplayWaitMs;
+}
+
+void Presenter::replayPress() {
+  if (!replayButton_ || !c_.live() || mirror_.grabbing()) return;
+#ifdef ORVEL_HAVE_XTEST
+  if (c_.haveXtest) {
+    Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(c_.dpy, c_.root, &rootReturn, &child, &x, &y, &wx, &wy, &mask);
+    // The server takes no second press of a button still down: the click is made once
+    // the person's own press is over (its release came to the grab, or comes now).
+    const unsigned held = Button1Mask << (replayButton_ - 1);
+    if ((mask & held) && GetTickCount64() < replayUntil_) return;
+    if (!(mask & held)) {
+      XTestFakeButtonEvent(c_.dpy, replayButton_, True, CurrentTime);
+      XTestFakeButtonEvent(c_.dpy, replayButton_, False, CurrentTime);
+      XFlush(c_.dpy);
+    }
+  }
+#endif
+  replayButton_ = 0;
 }
 
 void Presenter::reportFrame() {
