@@ -40,7 +40,7 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"

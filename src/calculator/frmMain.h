@@ -48,6 +48,7 @@
 #include "controls/menus/cAlphaGroupBox.h"
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "frame/MessageBoxRequest.h"
+#include "frame/OwnerWindowLinks.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/App.h"
@@ -64,7 +65,7 @@ namespace mSkinUnpacker {
 struct RefusalReason;
 }
 
-class frmMain : public vb::Form {
+class frmMain : public vb::Form, public frame::MainWindowLink {
  public:
   // The window carries its form skinner (frame, hint window, fades) unless told not to;
   // tests that stand in for the skinner make the window without one.
@@ -74,6 +75,8 @@ class frmMain : public vb::Form {
   static constexpr std::string_view kFormName = "frmMain";
   // The main window while it is loaded, else null.
   static frmMain* Loaded();
+  // The frame's question: whether the window stays above other windows.
+  bool StaysOnTop() const override { return m_AlwaysOnTop; }
 
   // ---- Calculator state ----------------------------------------------------------
   CalcNumber m_Operand1;             // first operand; the result after an operation

@@ -13,9 +13,9 @@
 #include "platform/SessionEnd.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
 #include "services/mSkinModule.h"
 #include "shell/mHotkey.h"
-#include "shell/mINISettingsManage.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/DesktopOpener.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
 
 namespace {

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/OwnerWindowLinks.h"
+#include "frame/SkinnedWindowStyle.h"
 #include "graphics/cAlphaImage.h"
 #include "runtime/Form.h"
 #include "runtime/Label.h"
 #include "runtime/Timer.h"
 
-class frmSpalsh : public vb::Form {
+class frmSpalsh : public vb::Form, public frame::SplashWindowLink {
  public:
   // The name the form is registered and found by.
   static constexpr std::string_view kFormName = "frmSpalsh";

@@ -2,9 +2,9 @@
 // the window procedure's message map, modality and the modeless lists, the change
 // trackers and the message box.
 #include "FrameFixture.h"
-#include "platform/WindowQueue.h"
 #include "graphics/mBuildCopy24to32.h"
-#include "shell/mLanguage.h"
+#include "platform/WindowQueue.h"
+#include "services/mLanguage.h"
 
 namespace frame_test {
 namespace {
