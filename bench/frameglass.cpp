@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/frmGlowing.h"
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "frame/frmGlassBorders.h"
-#include "controls/buttons/frmGlowing.h"
 #include "frame/ucAlphaSkinner.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"

@@ -448,7 +448,7 @@ void frmMain::TrayCommand(int32_t item) {
       return OpenHomePage();
     case kTrayOnTop: {
       SetAlwaysOnTop(!m_AlwaysOnTop);
-      mINISettingsManage::WriteSetting("General", "AlwaysOnTop", m_AlwaysOnTop ? "1" : "0");
+      mINISettingsManage::WriteSetting(Settings::kAlwaysOnTop, m_AlwaysOnTop ? "1" : "0");
       return;
     }
     case kTrayLog:

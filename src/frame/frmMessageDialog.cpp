@@ -17,8 +17,8 @@ namespace {
 
 // Design places of the buttons (their size never changes) and of the icon.
 constexpr int kButtonTop = 72;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kButtonWidth = win::kMessageBoxButtonWidth;
+constexpr int kButtonHeight = win::kMessageBoxButtonHeight;
 constexpr std::array<int, 3> kButtonLeft{40, 128, 216};
 constexpr int kIconLeft = 4, kIconTop = 5, kIconWidth = 65, kIconHeight = 57;
 

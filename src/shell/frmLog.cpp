@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::string_view kLanguageSection = "LogWindow";
-constexpr std::string_view kSettingsSection = "Log";
+constexpr std::string_view kSettingsSection = Settings::kLog;
 
 // The save dialog's filters: text files first.
 const std::string kSaveFilter("Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*", 44);

@@ -411,10 +411,10 @@ std::string SkinArchivePath(const std::string& skinName) {
 }
 std::string TempFolder() {
   if (!TempFolderStore().empty()) return TempFolderStore();
-  return WithSeparator(ProgramFolder()) + "Temp";
+  return WithSeparator(ProgramFolder()) + Product::kTempFolder;
 }
 std::string PreviewFolder() {
-  return TempFolder() + "/Temp";
+  return TempFolder() + "/" + Product::kTempFolder;
 }
 
 bool IsBareFileName(std::span<const uint8_t> name) {

@@ -36,7 +36,7 @@ class MainStandIn : public vb::Form {
     Move(3000, 2400, 4680, 3195);
     members_.field("m_AlwaysOnTop", m_AlwaysOnTop);
   }
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   bool m_AlwaysOnTop = false;
 
  protected:

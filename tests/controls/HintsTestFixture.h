@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "controls/menus/frmHints.h"
-#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
 #include "platform/Gdi.h"
@@ -36,7 +35,7 @@ namespace hl = win::headless;
 class FakeSkinner : public vb::Control {
  public:
   FakeSkinner(vb::Form& form, frmHints* hints)
-      : vb::Control(form, "ucAlphaSkinner1"), hints_(hints) {}
+      : vb::Control(form, std::string(vb::Form::kSkinnerName)), hints_(hints) {}
   vb::Form* GetHintFormObj() override { return hints_; }
   void set_Hints(frmHints* hints) { hints_ = hints; }
 

@@ -44,7 +44,7 @@ class CallerForm : public vb::Form {
         if (answer) answer(*box);
     };
   }
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   vb::Timer tmrAnswer{*this, "tmrAnswer", 300, false};
   std::function<void(frmMessageDialog&)> answer;
 

@@ -91,7 +91,7 @@ class SkinnedForm : public vb::Form {
     };
   }
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   Events events;
   int queryCancel = 0;
   int unloadCancel = 0;  // what the form's unload handler answers

@@ -27,7 +27,7 @@ class FakeGlow : public vb::Form {
 class FakeMessageBox : public vb::Form {
  public:
   FakeMessageBox() : vb::Form("frmMessageDialog") {}
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   void SetMsgBoxPrompt(const std::string& p) override { calls.push_back("Prompt " + p); }
   void SetMsgBoxButtons(int32_t b) override { calls.push_back("Buttons " + std::to_string(b)); }
   void SetMsgBoxTitle(const std::optional<std::string>& t) override {

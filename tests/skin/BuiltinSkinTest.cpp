@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"

@@ -126,7 +126,8 @@ class GrapherWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (vb::Form* g = vb::Forms::Find("frmGraph"))
-      if (vb::Control* s = g->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
+      if (vb::Control* s = g->Controls().Find(std::string(vb::Form::kSkinnerName)))
+        s->UnloadProc(false);
     hl::Pump();
     hl::Advance(100);
     current_ = nullptr;
