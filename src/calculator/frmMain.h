@@ -57,6 +57,8 @@
 #include "shell/ProductSite.h"
 #include "shell/TrayIconReceiver.h"
 
+class frmScientific;
+
 namespace mLogFile {
 struct TempWrite;
 }
@@ -327,8 +329,8 @@ class frmMain : public vb::Form, public frame::MainWindowLink {
   void WireKeypad();
   // Presses a key as a click would show it (the keyboard's road to a key).
   static void PressKey(cAlphaButtonSB& key) { key.ForceMouseDown(); }
-  // The keypad key of a scientific-keypad key name when that window is open.
-  void PressScientificKey(std::string_view controlName);
+  // Presses a key of the scientific keypad when that window is open.
+  void PressScientificKey(cAlphaButtonSB frmScientific::*key);
 
   // ==== Menus and their commands (calculator/frmMainMenus.cpp) ======================
  public:
