@@ -335,8 +335,4 @@ POINT GetMessagePos() {
   return wm().messagePos;
 }
 
-BOOL GetQueueStatusAny() {
-  return peek(nullptr, 0, 0, 0, PM_NOREMOVE, kNoLimit, false);
-}
-
 }  // namespace win
