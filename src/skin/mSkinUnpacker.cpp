@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "Product.h"
+#include "ProductFolders.h"
 #include "skin/AnsiCodePage.h"
 #include "skin/Crc32.h"
 #include "skin/clsFolderScan.h"
