@@ -21,9 +21,9 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
 #include "shell/ProgramForms.h"
 #include "shell/frmOptions.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinUnpacker.h"
 

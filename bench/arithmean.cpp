@@ -17,7 +17,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/NumberText.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinUnpacker.h"
 #include "toolwindows/ArithmeticMean.h"

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/frmGlowing.h"
 #include "controls/menus/frmHints.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "frame/frmGlassBorders.h"
-#include "controls/buttons/frmGlowing.h"
 #include "frame/ucAlphaSkinner.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
@@ -40,7 +40,7 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "platform/Surface.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/Crc32.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinPacker.h"

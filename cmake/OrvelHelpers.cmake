@@ -28,6 +28,18 @@ function(orvel_library name)
   endif()
 endfunction()
 
+# An executable made of every object of the layer's library and nothing but the libraries
+# below it: a call from the layer up into a higher one is an undefined reference here,
+# which a program's link could hide when the higher library happens to come first.
+function(orvel_layer_link_check layer)
+  set(main ${CMAKE_BINARY_DIR}/generated/layer_check_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "// Made by the build: the empty program of the layers' link checks.\nint main() { return 0; }\n")
+  endif()
+  add_executable(layer_link_check_${layer} ${main})
+  target_link_libraries(layer_link_check_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+endfunction()
+
 # Links a library target whether it is static or an interface placeholder.
 function(orvel_link name)
   get_target_property(kind ${name} TYPE)

@@ -12,7 +12,7 @@
 #include "ProgramFolder.h"
 #include "graphics/mDrawTextIni.h"
 #include "platform/Profile.h"
-#include "shell/mLanguage.h"
+#include "services/mLanguage.h"
 
 namespace {
 

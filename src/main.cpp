@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "platform/Messages.h"
 #include "platform/Module.h"
@@ -101,14 +102,14 @@ win::HWND CreateInputLogWindow() {
 enum class Presenter { None, X11, Sdl };
 
 Presenter StartPresenter(std::string& error) {
-  const char* chosen = std::getenv("ORVELCALC_PRESENTER");
+  const char* chosen = std::getenv(Product::kPresenterVariable);
   std::string name = chosen ? chosen : "";
   if (!name.empty() && name != "x11" && name != "sdl") {
-    error = "ORVELCALC_PRESENTER must be x11 or sdl, not \"" + name + "\"";
+    error = std::string(Product::kPresenterVariable) + " must be x11 or sdl, not \"" + name + "\"";
     return Presenter::None;
   }
-  const char* shot = std::getenv("ORVELCALC_PRESENT_SHOT");
-  bool reportFirstFrame = std::getenv("ORVELCALC_REPORT_FIRST_FRAME") != nullptr;
+  const char* shot = std::getenv(Product::kPresentShotVariable);
+  bool reportFirstFrame = std::getenv(Product::kReportFirstFrameVariable) != nullptr;
 #if ORVEL_HAVE_X11
   if (name != "sdl") {
     win::x11::Options options;
@@ -131,7 +132,7 @@ Presenter StartPresenter(std::string& error) {
   const std::string x11Error = error;
   win::sdl::Options options;
   options.x11DisplayFailed = !x11Error.empty();
-  if (const char* size = std::getenv("ORVELCALC_SCREEN_SIZE")) {
+  if (const char* size = std::getenv(Product::kScreenSizeVariable)) {
     int w = 0, h = 0;
     if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= kMaxEnvScreenSide &&
         h <= kMaxEnvScreenSide) {
@@ -181,11 +182,11 @@ int main(int argc, char** argv) {
   Presenter presenter = StartPresenter(error);
   if (presenter == Presenter::None) {
     // Each reason says what is wrong: no display, or a presenter named that does not exist.
-    std::fprintf(stderr, "orvelcalc: cannot start: %s.\n", error.c_str());
+    std::fprintf(stderr, ORVEL_PROGRAM_NAME ": cannot start: %s.\n", error.c_str());
     return 2;
   }
   win::HWND logWindow = 0;
-  if (const char* log = std::getenv("ORVELCALC_INPUT_LOG")) {
+  if (const char* log = std::getenv(Product::kInputLogVariable)) {
     g_inputLog = std::fopen(log, "w");
     if (g_inputLog) {
       logWindow = CreateInputLogWindow();

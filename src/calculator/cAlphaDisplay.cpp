@@ -14,7 +14,7 @@
 #include "platform/Trim.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
-#include "shell/mLanguage.h"
+#include "services/mLanguage.h"
 #include "skin/HintPicture.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"

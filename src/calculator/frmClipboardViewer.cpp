@@ -9,7 +9,7 @@
 #include "platform/WindowQueue.h"
 #include "runtime/FormClasses.h"
 #include "runtime/MemberTable.h"
-#include "shell/mLanguage.h"
+#include "services/mLanguage.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "runtime/App.h"
 #include "runtime/CheckedMath.h"
 #include "runtime/NumberText.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/mLanguage.h"
 
 namespace {
 

@@ -48,6 +48,7 @@
 #include "controls/menus/cAlphaGroupBox.h"
 #include "controls/menus/ucAlphaMenuBar.h"
 #include "frame/MessageBoxRequest.h"
+#include "frame/OwnerWindowLinks.h"
 #include "frame/ucAlphaSkinner.h"
 #include "platform/WinTypes.h"
 #include "runtime/App.h"
@@ -55,6 +56,8 @@
 #include "runtime/Timer.h"
 #include "shell/ProductSite.h"
 #include "shell/TrayIconReceiver.h"
+
+class frmScientific;
 
 namespace mLogFile {
 struct TempWrite;
@@ -64,7 +67,7 @@ namespace mSkinUnpacker {
 struct RefusalReason;
 }
 
-class frmMain : public vb::Form {
+class frmMain : public vb::Form, public frame::MainWindowLink {
  public:
   // The window carries its form skinner (frame, hint window, fades) unless told not to;
   // tests that stand in for the skinner make the window without one.
@@ -74,6 +77,8 @@ class frmMain : public vb::Form {
   static constexpr std::string_view kFormName = "frmMain";
   // The main window while it is loaded, else null.
   static frmMain* Loaded();
+  // The frame's question: whether the window stays above other windows.
+  bool StaysOnTop() const override { return m_AlwaysOnTop; }
 
   // ---- Calculator state ----------------------------------------------------------
   CalcNumber m_Operand1;             // first operand; the result after an operation
@@ -324,8 +329,8 @@ class frmMain : public vb::Form {
   void WireKeypad();
   // Presses a key as a click would show it (the keyboard's road to a key).
   static void PressKey(cAlphaButtonSB& key) { key.ForceMouseDown(); }
-  // The keypad key of a scientific-keypad key name when that window is open.
-  void PressScientificKey(std::string_view controlName);
+  // Presses a key of the scientific keypad when that window is open.
+  void PressScientificKey(cAlphaButtonSB frmScientific::*key);
 
   // ==== Menus and their commands (calculator/frmMainMenus.cpp) ======================
  public:

@@ -25,6 +25,7 @@
 namespace {
 
 using KeyMember = cAlphaButtonSB frmMain::*;
+using ScientificKeyMember = cAlphaButtonSB frmScientific::*;
 
 // The digit keys, by their digit.
 constexpr std::array<KeyMember, 10> kDigitKeys{{
@@ -134,18 +135,18 @@ struct KeyboardKey {
   int shift;
   KeyAction action;
   KeyMember key = nullptr;              // PressKey
-  std::string_view scientificKey = {};  // PressScientificKey: the key button's name
+  ScientificKeyMember scientificKey = nullptr;  // PressScientificKey
   int16_t menu = 0, item = 0;           // MenuCommand
 };
 
 constexpr KeyboardKey Press(int code, int shift, KeyMember key) {
   return {code, shift, KeyAction::PressKey, key};
 }
-constexpr KeyboardKey PressScientific(int code, int shift, std::string_view name) {
-  return {code, shift, KeyAction::PressScientificKey, nullptr, name};
+constexpr KeyboardKey PressScientific(int code, int shift, ScientificKeyMember key) {
+  return {code, shift, KeyAction::PressScientificKey, nullptr, key};
 }
 constexpr KeyboardKey Menu(int code, int shift, int16_t menu, int16_t item) {
-  return {code, shift, KeyAction::MenuCommand, nullptr, {}, menu, item};
+  return {code, shift, KeyAction::MenuCommand, nullptr, nullptr, menu, item};
 }
 constexpr KeyboardKey Do(int code, int shift, KeyAction action) {
   return {code, shift, action};
@@ -156,8 +157,8 @@ constexpr KeyboardKey kKeyboard[] = {
     Press('3', vb::vbCtrlMask, &frmMain::cmd_ButtonCube),
     Press('R', vb::vbCtrlMask, &frmMain::cmd_ButtonMemoryLoad),
     Press('L', vb::vbCtrlMask, &frmMain::cmd_ButtonMemoryClear),
-    PressScientific('N', 0, "cmd_ButtonLn"),
-    PressScientific('L', 0, "cmd_ButtonLog"),
+    PressScientific('N', 0, &frmScientific::cmd_ButtonLn),
+    PressScientific('L', 0, &frmScientific::cmd_ButtonLog),
     Press(win::VK_F9, 0, &frmMain::cmd_ButtonSign),
     Press('R', 0, &frmMain::cmd_Button1DivX),
     Press('Y', 0, &frmMain::cmd_ButtonRaiseToThePower),
@@ -324,10 +325,9 @@ void frmMain::ShowViewState() {
 
 // ---- Keyboard -------------------------------------------------------------------------------
 
-void frmMain::PressScientificKey(std::string_view controlName) {
-  vb::Object* key =
-      vb::FindObject(std::string(frmScientific::kFormName) + "." + std::string(controlName));
-  if (key) key->ForceMouseDown();
+void frmMain::PressScientificKey(cAlphaButtonSB frmScientific::*key) {
+  if (auto* sci = dynamic_cast<frmScientific*>(vb::Forms::Find(frmScientific::kFormName)))
+    (sci->*key).ForceMouseDown();
 }
 
 void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
@@ -364,8 +364,8 @@ void frmMain::Form_KeyDown(int& KeyCode, int Shift) {
         ViewerKeyDown();
         break;
       case KeyAction::SaveLog:
-        if (vb::Form* log = vb::Forms::Find(frmLog::kFormName))
-          log->Members().call("SaveLogProc", {});
+        if (auto* log = dynamic_cast<frmLog*>(vb::Forms::Find(frmLog::kFormName)))
+          log->SaveLogProc();
         break;
       case KeyAction::HexDigit:
         CalcBtnProc(std::string(1, static_cast<char>(code)));

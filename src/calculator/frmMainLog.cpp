@@ -26,9 +26,9 @@
 #include "platform/Path.h"
 #include "runtime/App.h"
 #include "runtime/Form.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/frmLog.h"
-#include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
 
 namespace {

@@ -23,14 +23,14 @@
 #include "platform/Window.h"
 #include "runtime/App.h"
 #include "runtime/FormClasses.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/DesktopOpener.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLog.h"
 #include "shell/frmOptions.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/ToolWindow.h"
 #include "toolwindows/frmConverter.h"
 
@@ -124,16 +124,45 @@ const std::array<MenuSectionSpec, 6> kSections{{
     {"", "", "MenuTray", kTrayItems},
 }};
 
-// The item numbers frmMain names are the positions of these items.
+// Every item number frmMain names is the position of its item here: a row added or moved
+// without its number fails the build.
+static_assert(kEditItems[frmMain::kEditCopy].key == "Copy");
+static_assert(kEditItems[frmMain::kEditPaste].key == "Paste");
 static_assert(kEditItems[frmMain::kEditConvert].key == "ConvertTo");
+static_assert(kViewItems[frmMain::kViewScientific].key == "Scientific");
+static_assert(kViewItems[frmMain::kViewLog].key == "LogWindow");
 static_assert(kViewItems[frmMain::kViewHex].key == "Hexadecimal");
+static_assert(kViewItems[frmMain::kViewDec].key == "Decimal");
+static_assert(kViewItems[frmMain::kViewOct].key == "Octuple");
+static_assert(kViewItems[frmMain::kViewBin].key == "Binary");
+static_assert(kViewItems[frmMain::kViewDeg].key == "Degrees");
+static_assert(kViewItems[frmMain::kViewRad].key == "Radians");
 static_assert(kViewItems[frmMain::kViewGrad].key == "Grads");
+static_assert(kViewItems[frmMain::kViewScientificNotation].key == "ScientificNotation");
 static_assert(kViewItems[frmMain::kViewDigitGrouping].key == "DigitGrouping");
+static_assert(kToolsItems[frmMain::kToolsSolver].key == "EquationSolver");
+static_assert(kToolsItems[frmMain::kToolsMean].key == "ArithmeticMean");
+static_assert(kToolsItems[frmMain::kToolsExpr].key == "ExpressionCalculator");
+static_assert(kToolsItems[frmMain::kToolsRoman].key == "RomanNumeralsConverter");
 static_assert(kToolsItems[frmMain::kToolsGrapher].key == "Grapher");
 static_assert(kToolsItems[frmMain::kToolsOptions].key == "Options");
+static_assert(kHelpItems[frmMain::kHelpHelp].key == "Help");
+static_assert(kHelpItems[frmMain::kHelpHomePage].key == "HomePage");
 static_assert(kHelpItems[frmMain::kHelpAbout].key == "About");
+static_assert(kLogItems[frmMain::kLogHide].key == "HideLogWindow");
+static_assert(kLogItems[frmMain::kLogAllow].key == "AllowLogging");
+static_assert(kLogItems[frmMain::kLogSaveAs].key == "SaveLogAs");
+static_assert(kLogItems[frmMain::kLogFont].key == "ChangeFont");
+static_assert(kLogItems[frmMain::kLogSeparator].key == "InsertSeparator");
+static_assert(kLogItems[frmMain::kLogClear].key == "ClearLog");
 static_assert(kLogItems[frmMain::kLogTextEditor].key == "OpenInNotepad");
+static_assert(kTrayItems[frmMain::kTrayShowHide].key == "ShowHideCalc");
+static_assert(kTrayItems[frmMain::kTrayAbout].key == "About");
+static_assert(kTrayItems[frmMain::kTrayWebSite].key == "VisitWebSite");
 static_assert(kTrayItems[frmMain::kTrayOnTop].key == "AlwaysOnTop");
+static_assert(kTrayItems[frmMain::kTrayLog].key == "Log");
+static_assert(kTrayItems[frmMain::kTrayScientific].key == "Scientific");
+static_assert(kTrayItems[frmMain::kTrayOptions].key == "Options");
 static_assert(kTrayItems[frmMain::kTrayExit].key == "Exit");
 
 constexpr std::string_view kLogForm = frmLog::kFormName;
@@ -448,7 +477,7 @@ void frmMain::TrayCommand(int32_t item) {
       return OpenHomePage();
     case kTrayOnTop: {
       SetAlwaysOnTop(!m_AlwaysOnTop);
-      mINISettingsManage::WriteSetting("General", "AlwaysOnTop", m_AlwaysOnTop ? "1" : "0");
+      mINISettingsManage::WriteSetting(Settings::kAlwaysOnTop, m_AlwaysOnTop ? "1" : "0");
       return;
     }
     case kTrayLog:

@@ -13,9 +13,9 @@
 #include "platform/SessionEnd.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
 #include "services/mSkinModule.h"
 #include "shell/mHotkey.h"
-#include "shell/mINISettingsManage.h"
 
 namespace {
 
@@ -23,10 +23,9 @@ constexpr int kTwipsPerPixel = vb::kTwipsPerPixel;
 // A satellite may be at most this many pixels narrower (and lower) than the screen.
 constexpr int kSatelliteScreenMarginPixels = 150;
 
-constexpr std::string_view kGeneral = "General";
-constexpr std::string_view kCalculator = "Calculator";
-constexpr std::string_view kLog = "Log";
-constexpr std::string_view kScientific = "Scientific";
+using Settings::kCalculator;
+using Settings::kLog;
+using Settings::kScientific;
 
 int32_t ReadNumber(std::string_view section, std::string_view key) {
   return mSkinModule::StringToLong(mINISettingsManage::ReadSetting(section, key));
@@ -35,6 +34,9 @@ int32_t ReadNumber(std::string_view section, std::string_view key) {
 bool ReadBoolean(std::string_view section, std::string_view key) {
   return ReadNumber(section, key) != 0;
 }
+bool ReadBoolean(const Settings::Key& key) {
+  return ReadBoolean(key.section, key.name);
+}
 
 void WriteNumber(std::string_view section, std::string_view key, int value) {
   mINISettingsManage::WriteSetting(section, key, std::to_string(value));
@@ -42,6 +44,9 @@ void WriteNumber(std::string_view section, std::string_view key, int value) {
 
 void WriteBoolean(std::string_view section, std::string_view key, bool value) {
   mINISettingsManage::WriteSetting(section, key, value ? "1" : "0");
+}
+void WriteBoolean(const Settings::Key& key, bool value) {
+  WriteBoolean(key.section, key.name, value);
 }
 
 int ScreenWidthTwips() {
@@ -74,11 +79,11 @@ void frmMain::ReadSettings() {
   const int screenWidth = ScreenWidthTwips();
   const int screenHeight = ScreenHeightTwips();
 
-  m_DigitGrouping = ReadBoolean(kGeneral, "DigitGrouping");
-  m_strHotKey = mINISettingsManage::TrimBlanks(mINISettingsManage::ReadSetting(kGeneral, "HotKey"));
-  m_AlwaysOnTop = ReadBoolean(kGeneral, "AlwaysOnTop");
-  m_SaveLogBackup = ReadBoolean(kGeneral, "LogBackups");
-  m_LanguageName = mINISettingsManage::ReadFileNameSetting(kGeneral, "Language");
+  m_DigitGrouping = ReadBoolean(Settings::kDigitGrouping);
+  m_strHotKey = mINISettingsManage::TrimBlanks(mINISettingsManage::ReadSetting(Settings::kHotKey));
+  m_AlwaysOnTop = ReadBoolean(Settings::kAlwaysOnTop);
+  m_SaveLogBackup = ReadBoolean(Settings::kLogBackups);
+  m_LanguageName = mINISettingsManage::ReadFileNameSetting(Settings::kLanguage);
 
   // The stored hot key: a malformed or refused one becomes "None" in memory (the file
   // keeps its text); a key without a name registers nothing but keeps its text.
@@ -178,7 +183,7 @@ void frmMain::SaveSettings() {
   // place is not where the user left it.
   const bool normal = WindowState() == vb::vbNormal;
 
-  WriteBoolean(kGeneral, "DigitGrouping", m_DigitGrouping);
+  WriteBoolean(Settings::kDigitGrouping, m_DigitGrouping);
 
   if (normal) {
     WriteNumber(kCalculator, "Left", Left());

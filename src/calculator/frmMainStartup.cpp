@@ -36,9 +36,10 @@
 #include "runtime/Control.h"
 #include "runtime/FormClasses.h"
 #include "runtime/PictureBox.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/BuiltinResources.h"
 #include "shell/CommandLineOptions.h"
 #include "shell/PrivateSkinFolders.h"
 #include "shell/RegistryMod.h"
@@ -46,10 +47,9 @@
 #include "shell/frmSpalsh.h"
 #include "shell/mBuiltinSkin.h"
 #include "shell/mHotkey.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
 #include "shell/mSkinModuleStartup.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -60,8 +60,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kGeneral = "General";
 
 // The skin setting that asks for the built-in skin (compared in lower case).
 constexpr std::string_view kDefaultSkinSetting = "<default>";
@@ -107,7 +105,7 @@ std::string UnreadableBecause(int error) {
 constexpr const char* kTempWriteProbe = ".write-check";
 // The private Temp folder of a program folder that cannot be written, in the user's
 // runtime folder or the system's temporary folder (mkdtemp fills in the X's).
-constexpr std::string_view kPrivateTempTemplate = "orvelcalc-skin-XXXXXX";
+constexpr std::string_view kPrivateTempTemplate = ORVEL_PROGRAM_NAME "-skin-XXXXXX";
 static_assert(kPrivateTempTemplate.starts_with(PrivateSkinFolders::kNamePrefix));
 
 // Cursor types of the settings.
@@ -212,8 +210,8 @@ void frmMain::Form_Load() {
   if (vb::Form* splash = vb::FormClasses::New(kSplashForm)) splash->Load();
 
   // 4.-6. The chosen skin; the Skins folder; an empty Temp folder.
-  std::string skinName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SkinName");
-  std::string subStyleName = mINISettingsManage::ReadFileNameSetting(kGeneral, "SubStyleName");
+  std::string skinName = mINISettingsManage::ReadFileNameSetting(Settings::kSkinName);
+  std::string subStyleName = mINISettingsManage::ReadFileNameSetting(Settings::kSubStyleName);
   std::error_code ec;
   fs::create_directory(mSkinUnpacker::SkinsFolder(), ec);
   ClearTempFolder();
@@ -249,8 +247,8 @@ void frmMain::Form_Load() {
 
   // 11.-12. The cursor, then the skin key: the store is complete now.
   mSkinModule::g_CurrentCursor = ResolveCursorSetting(
-      mINISettingsManage::ReadSetting(kGeneral, "CursorType"),
-      mINISettingsManage::ReadSetting(kGeneral, "CursorName"), mSkinUnpacker::TempFolder());
+      mINISettingsManage::ReadSetting(Settings::kCursorType),
+      mINISettingsManage::ReadSetting(Settings::kCursorName), mSkinUnpacker::TempFolder());
   mSkinModule::g_CurrentSkinStyle = mSkinModule::SkinStyleKey(skinName, subStyleName);
 
   // 13.-14. The window's skinner: the coming fade-in leaves the window invisible, and

@@ -9,9 +9,9 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "shell/BuiltinResources.h"
 #include "shell/mHotkey.h"
 #include "shell/mSkinModuleTray.h"
+#include "skin/BuiltinResources.h"
 
 namespace {
 

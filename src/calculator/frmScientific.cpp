@@ -7,13 +7,13 @@
 
 #include "calculator/frmMain.h"
 #include "controls/buttons/ButtonSkin.h"
+#include "controls/menus/SkinFields.h"
 #include "platform/Clock.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
-#include "shell/mLanguage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "skin/mSkinStore.h"
-#include "controls/menus/SkinFields.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <variant>
 
+#include "calculator/Undocking.h"
 #include "controls/buttons/cAlphaButtonSB.h"
 #include "controls/buttons/cAlphaRadioButton.h"
 #include "controls/menus/cAlphaGroupBox.h"
@@ -39,8 +40,8 @@ class frmScientific : public vb::Form {
   // The skinner's window style: a mini window attached to the main window.
   static constexpr int32_t kWindowStyle = SkinnedWindowStyle::MiniWindow;
   // Undocking waits this long, then moves the window this far down.
-  static constexpr int kUndockPauseMs = 200;
-  static constexpr int kUndockShiftTwips = 120;
+  static constexpr int kUndockPauseMs = Undocking::kPauseMs;
+  static constexpr int kUndockShiftTwips = Undocking::kShiftTwips;
   // Fields of a key layout and of a group-box layout in the skin's tables.
   static constexpr size_t kKeyLayoutFields = 9;
   static constexpr size_t kGroupboxLayoutFields = 6;

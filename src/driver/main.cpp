@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "Product.h"
 #include "calculator/frmMain.h"
 #include "frame/frmMessageDialog.h"
 #include "platform/Clipboard.h"
@@ -368,16 +369,16 @@ class Driver {
   // the settings of another. Either one holds only what the script's test put there:
   // `shipped` installs the files the program ships.
   static void UseProgramFolder() {
-    const char* home = std::getenv("ORVELCALC_HOME");
+    const char* home = std::getenv(Product::kHomeVariable);
     if (home && *home) {
       win::PrepareHomeFolder(false);
       return;
     }
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "orvelcalc-driver-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / ORVEL_PROGRAM_NAME "-driver-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw ScriptError{"cannot make a program folder"};
     TemporaryHome() = pattern;
-    setenv("ORVELCALC_HOME", pattern.c_str(), 1);
+    setenv(Product::kHomeVariable, pattern.c_str(), 1);
     std::atexit([] {
       std::error_code ec;
       if (!TemporaryHome().empty()) std::filesystem::remove_all(TemporaryHome(), ec);
@@ -770,7 +771,7 @@ class Driver {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: orvelcalc-driver SCRIPT (or - for standard input)\n";
+    std::cerr << "usage: " ORVEL_PROGRAM_NAME "-driver SCRIPT (or - for standard input)\n";
     return kScriptError;
   }
   const std::string name = argv[1];

@@ -23,7 +23,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
 

@@ -70,8 +70,8 @@ class frmGlassBorders : public vb::Form {
   static constexpr int kTitleIconSize = 14;
   // Each step of the closing fade lowers the frame's alpha by this much, at least this
   // many milliseconds after the previous step.
-  static constexpr int kFadeOutStep = 45;
-  static constexpr int kFadeStepMs = 16;
+  static constexpr int kFadeOutStep = SkinnedFade::kStep;
+  static constexpr int kFadeStepMs = SkinnedFade::kStepMs;
   // The glass follows what lies behind the frame this often.
   static constexpr int kGlassRefreshMs = 100;
   // After Esc stopped a caption drag the form comes back into the frame this much later.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "controls/menus/MenuRowGeometry.h"
+#include "controls/menus/SkinFields.h"
 #include "controls/menus/frmPopupMenu.h"
 #include "frame/frmGlassBorders.h"
 #include "graphics/mBuildCopy24to32.h"
@@ -36,10 +37,8 @@
 #include "runtime/Screen.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/mSkinModuleStartup.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
-#include "controls/menus/SkinFields.h"
 
 namespace {
 

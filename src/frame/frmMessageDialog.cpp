@@ -2,23 +2,23 @@
 
 #include <array>
 
-#include "calculator/frmMain.h"
 #include "controls/menus/MsgBoxIconStrip.h"
+#include "frame/OwnerWindowLinks.h"
 #include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/frmSpalsh.h"
-#include "shell/mLanguage.h"
 
 namespace {
 
 // Design places of the buttons (their size never changes) and of the icon.
 constexpr int kButtonTop = 72;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kButtonWidth = win::kMessageBoxButtonWidth;
+constexpr int kButtonHeight = win::kMessageBoxButtonHeight;
 constexpr std::array<int, 3> kButtonLeft{40, 128, 216};
 constexpr int kIconLeft = 4, kIconTop = 5, kIconWidth = 65, kIconHeight = 57;
 
@@ -95,11 +95,10 @@ frmMessageDialog::frmMessageDialog() : vb::Form(std::string(kFormName)) {
     if (MessageName == kShowWindowMessage && wParam != 0 && isStillModal_) PlayMsgBoxSound();
   };
   ucAlphaSkinner1.WindowIsStartToBeShowed = [this] {
-    const frmMain* main = frmMain::Loaded();
+    const frame::MainWindowLink* main = frame::LoadedMainWindow();
     // Above the top-most splash too, or a question asked during the start-up would wait
     // unseen behind it.
-    const bool splashShown = vb::Forms::Find(frmSpalsh::kFormName) != nullptr;
-    if (splashShown || (main && main->m_AlwaysOnTop)) ucAlphaSkinner1.SetWindowOnTop(true);
+    if (frame::SplashLoaded() || (main && main->StaysOnTop())) ucAlphaSkinner1.SetWindowOnTop(true);
     focusDefaultButton();
   };
 }

@@ -3,8 +3,8 @@
 
 #include <unordered_map>
 
-#include "calculator/frmMain.h"
 #include "controls/menus/frmHints.h"
+#include "frame/OwnerWindowLinks.h"
 #include "frame/frmGlassBorders.h"
 #include "graphics/FormBackground.h"
 #include "platform/Cursor.h"
@@ -16,11 +16,11 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "services/modDisableLowLevelKeys.h"
-#include "shell/BuiltinResources.h"
-#include "shell/mLanguage.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -504,7 +504,7 @@ void ucAlphaSkinner::setClassCursors(win::HCURSOR cursor) {
 }
 
 void ucAlphaSkinner::UpdateCursor(bool RestoreSystemCursor) {
-  const bool isMain = Parent().Name() == frmMain::kFormName;
+  const bool isMain = frame::IsMainWindow(Parent());
   const std::string setting = Trimmed(mSkinModule::g_CurrentCursor);
   const win::HCURSOR previous = loadedCursor_;
   const bool previousShared = loadedCursorShared_;

@@ -36,8 +36,8 @@ class ucAlphaSkinner : public vb::UserControl {
   // The control keeps this size whatever it is given (525 twips).
   static constexpr int kFixedSizePixels = 35;
   // Fade steps: the alpha moves this much at least this many milliseconds apart.
-  static constexpr int kFadeStep = 45;
-  static constexpr int kFadeStepMs = 16;
+  static constexpr int kFadeStep = SkinnedFade::kStep;
+  static constexpr int kFadeStepMs = SkinnedFade::kStepMs;
   // The menu bar comes back this long after it was parked.
   static constexpr int kMenuBarShowDelayMs = 200;
   // The name every form gives its skinner; a skinner of any other name stays idle.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/PixelMath.h"
+
 // Marks a whole-surface pass to be compiled twice, for the baseline instruction set and
 // for AVX2, the better one picked when the program starts; the loops themselves are plain
 // C++ that the compiler vectorises for each.
@@ -22,11 +24,10 @@ constexpr uint32_t PremultiplyNative(uint32_t c, uint32_t a) {
   return (c * a) >> 8;
 }
 
-// The per-pixel rule: c * a / 255 rounded to the nearest integer. A product c * a never
-// lies exactly half-way between two multiples of 255 (255 is odd), so adding 127 before
-// the division rounds exactly as halves-to-even would.
+// The per-pixel rule: c * a / 255 rounded to the nearest integer (the drawing layer's
+// rounding; a product c * a never lies exactly half-way between two multiples of 255).
 constexpr uint32_t PremultiplyRounded(uint32_t c, uint32_t a) {
-  return (c * a + 127) / 255;
+  return win::gdi::Div255(c * a);
 }
 
 // Rounds to the nearest integer, halves to the even neighbour, whatever the current

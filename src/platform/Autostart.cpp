@@ -82,7 +82,7 @@ std::string AutostartEntryPath(std::string_view valueName) {
     }
   }
   if (name.empty()) name = "entry";
-  return UserConfigHome() + "/autostart/orvelcalc-" + name + ".desktop";
+  return UserConfigHome() + "/autostart/" + Product::kNamePrefix + name + ".desktop";
 }
 
 std::vector<std::string> SplitAutostartCommand(std::string_view command) {

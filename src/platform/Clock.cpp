@@ -62,11 +62,6 @@ void SetClockMode(ClockMode mode) {
   }
 }
 
-ClockMode GetClockMode() {
-  ensureInit();
-  return wm().clockMode;
-}
-
 void SetEventSource(EventSource* source) {
   ensureInit();
   wm().eventSource = source;

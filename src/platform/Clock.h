@@ -25,7 +25,6 @@ class EventSource {
 };
 
 void SetClockMode(ClockMode mode);
-ClockMode GetClockMode();
 void SetEventSource(EventSource* source);
 EventSource* GetEventSource();
 

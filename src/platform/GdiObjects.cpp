@@ -513,11 +513,6 @@ int SetStretchBltMode(HDC hdc, int mode) {
   return std::exchange(dc->stretchMode, mode);
 }
 
-int GetStretchBltMode(HDC hdc) {
-  DeviceContext* dc = GetDeviceContext(hdc);
-  return dc ? dc->stretchMode : 0;
-}
-
 Surface* SurfaceFromDC(HDC hdc) {
   Canvas c;
   DeviceContext* dc = GetDeviceContext(hdc);

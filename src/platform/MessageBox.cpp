@@ -23,8 +23,8 @@ namespace {
 constexpr int kMargin = 11;
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kButtonWidth = kMessageBoxButtonWidth;
+constexpr int kButtonHeight = kMessageBoxButtonHeight;
 constexpr int kButtonGap = 6;
 // The text wraps at this width.
 constexpr int kMaxTextWidth = 420;

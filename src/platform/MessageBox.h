@@ -15,6 +15,11 @@
 
 namespace win {
 
+// A message box's push button, in pixels: the system's box and the program's skinned one
+// both lay out buttons of this size.
+inline constexpr int kMessageBoxButtonWidth = 75;
+inline constexpr int kMessageBoxButtonHeight = 23;
+
 // Button sets (MB_OK comes from Sound.h).
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;

@@ -78,11 +78,11 @@ std::string ExecutableFile() {
 
 std::string ModuleFileName() {
   const std::string& exe = ExecutablePath();
-  const char* home = getenv("ORVELCALC_HOME");
+  const char* home = getenv(Product::kHomeVariable);
   if (home && *home) {
     std::string folder = NativePath(home);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    std::string name = exe.empty() ? "orvelcalc" : LastComponent(exe);
+    std::string name = exe.empty() ? std::string(Product::kProgramName) : LastComponent(exe);
     return folder + "/" + name;
   }
   if (exe.empty()) return exe;
@@ -106,7 +106,7 @@ std::string ModuleFolder() {
 }
 
 ProgramFolderSetup PrepareHomeFolder(bool shippedFiles) {
-  const char* home = getenv("ORVELCALC_HOME");
+  const char* home = getenv(Product::kHomeVariable);
   if (!home || !*home) return {};
   const std::string& exe = ExecutablePath();
   const std::string shipped = shippedFiles && !exe.empty() ? ShippedFilesFolder(ParentFolder(exe)) : "";

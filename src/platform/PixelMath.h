@@ -7,7 +7,7 @@ namespace win::gdi {
 
 // x / 255 rounded to the nearest integer, exact for 0 <= x <= 255 * 255 (the halves
 // never occur, 255 being odd).
-inline uint32_t Div255(uint32_t x) {
+constexpr uint32_t Div255(uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
 }

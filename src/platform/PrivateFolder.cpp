@@ -129,7 +129,7 @@ std::string PrivateRuntimeFolder() {
 }
 
 std::string ProgramRuntimeFolderName() {
-  return "orvelcalc-" + std::to_string(::getuid());
+  return Product::kNamePrefix + std::to_string(::getuid());
 }
 
 std::vector<std::string> ProgramRuntimeBases() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "Product.h"
 #include "platform/Autostart.h"
 #include "platform/File.h"
 #include "platform/Handles.h"
@@ -353,7 +354,7 @@ std::string RegistryStorePath() {
 }
 
 std::string OldRegistryStorePath() {
-  return UserConfigHome() + "/orvelcalc/" + kRegistryStoreName;
+  return UserConfigHome() + "/" + Product::kProgramName + "/" + kRegistryStoreName;
 }
 
 LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM, HKEY* result) {

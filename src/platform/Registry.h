@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "Product.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -84,7 +85,7 @@ std::string UserConfigHome();
 void SetUserConfigHomeOverride(const char* folder);  // nullptr clears
 
 // The store's file name.
-inline constexpr const char* kRegistryStoreName = "registry.ini";
+inline constexpr const char* kRegistryStoreName = Product::kRegistryFile;
 
 // The store's file: <program folder>/registry.ini.
 std::string RegistryStorePath();

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Product.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SessionEnd.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 // What the running copy says: this text, then its process id, a blank, the name it
 // answers under and a line end.
-constexpr std::string_view kAnswer = "orvelcalc running ";
+constexpr std::string_view kAnswer = ORVEL_PROGRAM_NAME " running ";
 // The longest answer read (the text, a process id and a name).
 constexpr size_t kMaxAnswer = 256;
 // Copies asking at the same moment that the listening socket keeps waiting.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Product.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/Path.h"
@@ -247,7 +248,7 @@ void SetShellOpener(const char* program) {
 
 std::string ShellOpener() {
   if (g_opener) return *g_opener;
-  const char* env = getenv("ORVELCALC_OPENER");
+  const char* env = getenv(Product::kOpenerVariable);
   return env && *env ? env : "xdg-open";
 }
 

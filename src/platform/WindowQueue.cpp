@@ -372,8 +372,4 @@ uint64_t nextTakeableInputDue() {
 }
 }  // namespace detail
 
-BOOL GetQueueStatusAny() {
-  return peek(nullptr, 0, 0, 0, PM_NOREMOVE, kNoLimit, false);
-}
-
 }  // namespace win

@@ -61,7 +61,5 @@ POINT GetMessagePos();
 // loop, DoEvents, a fade's or a dialog's own loop): for the input log of tests and
 // measurements. One observer at a time; nullptr removes it.
 void SetMessageObserver(void (*observe)(const MSG& msg));
-// Whether any message, input, paint or due timer is waiting.
-BOOL GetQueueStatusAny();
 
 }  // namespace win

@@ -42,7 +42,7 @@ InstanceLock::InstanceLock(const std::string& folder, const char* fileName)
       fd_ = -1;
       return;
     }
-    name_ = "orvelcalc-" + std::to_string(::getuid()) + "-" + std::to_string(file.st_dev) + "-" +
+    name_ = win::ProgramRuntimeFolderName() + "-" + std::to_string(file.st_dev) + "-" +
             std::to_string(file.st_ino);
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       struct stat now {};
@@ -138,7 +138,7 @@ std::unique_ptr<InstanceLock> HeldElsewhere(const std::string& folder, const std
 // the lock. Null when no folder can be made; `folder` is where the claim was made.
 std::unique_ptr<InstanceLock> ClaimInSharedPlace(const std::string& appPath, std::string& folder) {
   const std::string base = win::SharedTempFolder();
-  const std::string name = "orvelcalc-" + std::to_string(::getuid());
+  const std::string name = win::ProgramRuntimeFolderName();
   const std::string file = SharedLockFileName(appPath);
   // The folder may go between the look and the claim (a copy of another program folder
   // removes it as it ends when it is empty): looked for again then.
@@ -259,7 +259,7 @@ bool IsSharedLockFileName(std::string_view name) {
 // either sees it held, or finds it gone and makes it anew (InstanceLock). Links, other
 // users' files and other names stay. The folders go when that leaves them empty.
 void RemoveAbandonedLockFiles() {
-  const std::string name = "orvelcalc-" + std::to_string(::getuid());
+  const std::string name = win::ProgramRuntimeFolderName();
   for (const std::string& folder : win::OwnPrivateFolders(win::SharedTempFolder(), name)) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) continue;
@@ -421,7 +421,7 @@ RunningInstanceReply AskRunningInstance(unsigned waitMs) {
 std::string RunName() {
   struct stat folder {};
   if (::stat(Path().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
-    return "orvelcalc-" + std::to_string(::getuid()) + "-" + std::to_string(folder.st_dev) + "-" +
+    return win::ProgramRuntimeFolderName() + "-" + std::to_string(folder.st_dev) + "-" +
            std::to_string(folder.st_ino);
   const std::unique_ptr<InstanceLock>& lock = RunLock();
   return lock ? lock->Name() : std::string();

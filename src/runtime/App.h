@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Product.h"
+
 namespace vb {
 
 // One instance's claim on a folder: an advisory lock (flock) on a lock file there. The
@@ -44,7 +46,7 @@ class InstanceLock {
   const std::string& FilePath() const { return path_; }
 
   // The lock file's name in the folder.
-  static constexpr const char* kFileName = ".orvelcalc.lock";
+  static constexpr const char* kFileName = "." ORVEL_PROGRAM_NAME ".lock";
   // The most of the lock file a later claim reads back.
   static constexpr size_t kMaxRecorded = 4096;
 

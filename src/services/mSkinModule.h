@@ -37,4 +37,14 @@ int32_t StringToLong(std::string_view text);
 // path of a cursor file.
 extern std::string g_CurrentCursor;
 
+// Captions of the system's window menu in the user's language (Restore, Move, Size,
+// Minimize, Maximize and Close without its shortcut), for the frame's own system menu;
+// read at the start (ReadSystemMenuCaptions in shell/mSkinModuleStartup.h).
+extern std::string g_SysMenuRestoreCaption;
+extern std::string g_SysMenuMoveCaption;
+extern std::string g_SysMenuSizeCaption;
+extern std::string g_SysMenuMinimizeCaption;
+extern std::string g_SysMenuMaximizeCaption;
+extern std::string g_SysMenuCloseCaption;
+
 }  // namespace mSkinModule

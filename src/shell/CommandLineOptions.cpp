@@ -23,7 +23,7 @@ constexpr std::string_view kTray = kTrayOption;
 constexpr std::string_view kHelpOptions[] = {"--help", "-h"};
 constexpr std::string_view kVersionOption = "--version";
 // What every refusal ends with.
-constexpr std::string_view kHint = " (orvelcalc --help lists the options)\n";
+constexpr std::string_view kHint = " (" ORVEL_PROGRAM_NAME " --help lists the options)\n";
 
 // Every option the program takes. An option with a value is written "NAME=VALUE" (its
 // value not empty); one that stands alone is refused in company.
@@ -79,7 +79,7 @@ Answer Refused(std::string line) {
   Answer answer;
   answer.run = false;
   answer.status = kUsageError;
-  answer.err = "orvelcalc: " + line + std::string(kHint);
+  answer.err = std::string(Product::kProgramName) + ": " + line + std::string(kHint);
   return answer;
 }
 
@@ -162,13 +162,21 @@ std::string Usage() {
          "ends at once and leaves the running one as it is.\n"
          "\n"
          "Environment:\n"
-         "  ORVELCALC_HOME       the program folder (settings, log, skins, languages);\n"
-         "                       default $XDG_DATA_HOME/orvelcalc (~/.local/share/orvelcalc)\n"
-         "  ORVELCALC_PRESENTER  x11 (the desktop's own windows, the default) or sdl (the\n"
+         // clang-format off: each variable's line as the usage shows it
+         "  " ORVEL_VARIABLE_PREFIX
+         "HOME       the program folder (settings, log, skins, languages);\n"
+         "                       default $XDG_DATA_HOME/" ORVEL_PROGRAM_NAME
+         " (~/.local/share/" ORVEL_PROGRAM_NAME
+         ")\n"
+         "  " ORVEL_VARIABLE_PREFIX
+         "PRESENTER  x11 (the desktop's own windows, the default) or sdl (the\n"
          "                       program's own screen in one window)\n"
-         "  ORVELCALC_SCREEN_SIZE  WxH: the size of the sdl presenter's screen\n"
-         "  ORVELCALC_OPENER     the program that opens links and the log's text editor,\n"
+         "  " ORVEL_VARIABLE_PREFIX
+         "SCREEN_SIZE  WxH: the size of the sdl presenter's screen\n"
+         "  " ORVEL_VARIABLE_PREFIX
+         "OPENER     the program that opens links and the log's text editor,\n"
          "                       given the address or file (default xdg-open, or gio open)\n"
+         // clang-format on
          "\n"
          "More in the manual page: " +
          ManualPageCommand() + "\n";

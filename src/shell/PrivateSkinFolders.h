@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Product.h"
+
 namespace PrivateSkinFolders {
 
 // The start of every such folder's name.
-inline constexpr std::string_view kNamePrefix = "orvelcalc-skin-";
+inline constexpr std::string_view kNamePrefix = ORVEL_PROGRAM_NAME "-skin-";
 
 // Takes the lock of the folder (made by this run) until the process ends: the folder
 // itself is locked at once, then its lock file is made. False when it could not be taken.

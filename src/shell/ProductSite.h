@@ -6,9 +6,11 @@
 
 #include <string_view>
 
+#include "Product.h"
+
 namespace ProductSite {
 
-#define ORVEL_PRODUCT_HOST "orvelcalc.example.org"
+#define ORVEL_PRODUCT_HOST ORVEL_PROGRAM_NAME ".example.org"
 inline constexpr std::string_view kHomePage = "https://" ORVEL_PRODUCT_HOST "/";
 inline constexpr std::string_view kSkinsPage = "https://" ORVEL_PRODUCT_HOST "/skins/";
 inline constexpr std::string_view kSupportMail = "support@" ORVEL_PRODUCT_HOST;

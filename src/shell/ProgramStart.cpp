@@ -13,8 +13,8 @@
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
 #include "shell/ProgramForms.h"
+#include "skin/BuiltinResources.h"
 
 namespace ProgramStart {
 

@@ -10,11 +10,11 @@
 #include "platform/Messages.h"
 #include "platform/Picture.h"
 #include "runtime/Screen.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/BuiltinResources.h"
 #include "shell/DesktopOpener.h"
-#include "shell/mLanguage.h"
+#include "skin/BuiltinResources.h"
 #include "skin/mSkinStore.h"
 
 namespace {

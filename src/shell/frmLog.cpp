@@ -13,17 +13,17 @@
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/DesktopOpener.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "shell/mLogFile.h"
 
 namespace {
 
 constexpr std::string_view kLanguageSection = "LogWindow";
-constexpr std::string_view kSettingsSection = "Log";
+constexpr std::string_view kSettingsSection = Settings::kLog;
 
 // The save dialog's filters: text files first.
 const std::string kSaveFilter("Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*", 44);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/Undocking.h"
 #include "controls/inputs/ucTextBoxExW.h"
 #include "frame/MessageBoxRequest.h"
 #include "frame/ucAlphaSkinner.h"
@@ -38,8 +39,8 @@ class frmLog : public vb::Form {
   // The skinner's window style: a mini window attached to the main window.
   static constexpr int32_t kWindowStyle = SkinnedWindowStyle::MiniWindow;
   // Undocking waits this long, then moves the window this far to the right.
-  static constexpr int kUndockPauseMs = 200;
-  static constexpr int kUndockShiftTwips = 120;
+  static constexpr int kUndockPauseMs = Undocking::kPauseMs;
+  static constexpr int kUndockShiftTwips = Undocking::kShiftTwips;
   // The log font's size is kept within these points.
   static constexpr int kMinFontSize = 1;
   static constexpr int kMaxFontSize = 100;

@@ -13,13 +13,13 @@
 #include "platform/Cursor.h"
 #include "platform/Window.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModule.h"
 #include "services/mSkinModuleServices.h"
 #include "shell/DesktopOpener.h"
 #include "shell/RegistryMod.h"
 #include "shell/mHotkey.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinStore.h"
 
@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view kLanguageSection = "OptionsWindow";
 constexpr int32_t kDialogStyle = 2;
-constexpr std::string_view kGeneral = "General";
 
 // The tab keys, which choose the pages whatever their captions say.
 constexpr std::string_view kTabGlobal = "Global";
@@ -442,17 +441,17 @@ void frmOptions::ucAlphaSkinner1_WindowIsStartToBeShowed() {
 }
 
 void frmOptions::ReadOpeningSettings() {
-  auto setting = [](std::string_view key) { return mINISettingsManage::ReadSetting(kGeneral, key); };
+  auto setting = [](const Settings::Key& key) { return mINISettingsManage::ReadSetting(key); };
 
   // Always on top.
-  if (mSkinModule::StringToLong(setting("AlwaysOnTop")) != 0) {
+  if (mSkinModule::StringToLong(setting(Settings::kAlwaysOnTop)) != 0) {
     cAlphaCheckBoxOnTop.set_Value(true);
     ucAlphaSkinner1.SetWindowOnTop(true);
   }
 
   // The hot key: shown when it is allowed, else "None".
   chosenModifiers_ = chosenKeyCode_ = 0;
-  const std::string stored = RemoveBlanks(setting("HotKey"));
+  const std::string stored = RemoveBlanks(setting(Settings::kHotKey));
   const auto hotKey = NormalisedHotKey(stored);
   if (hotKey && mHotkey::IsHotKeyAllowed(static_cast<int16_t>(hotKey->first),
                                          static_cast<int16_t>(hotKey->second))) {
@@ -464,21 +463,22 @@ void frmOptions::ReadOpeningSettings() {
   }
 
   // Log backups.
-  if (mSkinModule::StringToLong(setting("LogBackups")) != 0) cAlphaCheckBoxLogBackup.set_Value(true);
+  if (mSkinModule::StringToLong(setting(Settings::kLogBackups)) != 0)
+    cAlphaCheckBoxLogBackup.set_Value(true);
 
   // The skin and the language in use (entry 0 when not listed).
   auto selectEntry = [](inputs::ucListBox& list, const std::string& text) {
     const int32_t found = text.empty() ? -1 : list.FindIndexByStr(text);
     list.set_CurrSelect(found < 0 ? 0 : found);
   };
-  selectEntry(ucListBoxSkin, setting("SkinName"));
-  selectEntry(ucListBoxLanguage, setting("Language"));
+  selectEntry(ucListBoxSkin, setting(Settings::kSkinName));
+  selectEntry(ucListBoxLanguage, setting(Settings::kLanguage));
   ucListBoxLanguage_SelChange();
 
   // The cursor type fills the cursor list.
-  const int type =
-      std::clamp(std::abs(static_cast<int>(mSkinModule::StringToLong(setting("CursorType")))),
-                 kCursorDefault, kCursorSkin);
+  const int type = std::clamp(
+      std::abs(static_cast<int>(mSkinModule::StringToLong(setting(Settings::kCursorType)))),
+      kCursorDefault, kCursorSkin);
   cAlphaRadioButton& radio = type == kCursorInternal ? cAlphaRadioButtonCursorInternal
                              : type == kCursorSkin   ? cAlphaRadioButtonCursorSkin
                                                      : cAlphaRadioButtonCursorDefault;
@@ -486,7 +486,7 @@ void frmOptions::ReadOpeningSettings() {
   FillCursorList(type);
 
   // A program cursor "Id:<digit>".
-  const std::string cursorName = RemoveBlanks(setting("CursorName"));
+  const std::string cursorName = RemoveBlanks(setting(Settings::kCursorName));
   const std::string id = Lower(cursorName);
   if (type == kCursorInternal && id.size() == 4 && id.starts_with("id:") &&
       std::isdigit(static_cast<unsigned char>(id[3])))

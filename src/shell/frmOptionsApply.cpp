@@ -17,13 +17,13 @@
 #include "platform/Profile.h"
 #include "runtime/App.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
+#include "services/mSkinModule.h"
+#include "services/mSkinModuleServices.h"
 #include "shell/RegistryMod.h"
 #include "shell/frmOptions.h"
 #include "shell/mHotkey.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
-#include "services/mSkinModule.h"
-#include "services/mSkinModuleServices.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kBuiltinSkinSetting = "<Default>";
 constexpr std::string_view kDefaultCursorName = "<Default>";
 constexpr std::string_view kResourceCursorPrefix = "ResourceCursor:";
@@ -41,14 +40,14 @@ constexpr int kSkinTab = 1;
 
 // A key is rewritten only when its stored value differs (or it is missing), so that an
 // Apply that changes nothing leaves the file untouched.
-void Write(std::string_view key, std::string_view value) {
+void Write(const Settings::Key& key, std::string_view value) {
   // A default that no stored value can be: a missing key always differs.
   constexpr std::string_view kMissing{"\x01", 1};
-  const std::string stored =
-      win::GetPrivateProfileString(kGeneral, key, kMissing, mINISettingsManage::kIniValueBufferChars,
-                                   mINISettingsManage::SettingsFilePath());
+  const std::string stored = win::GetPrivateProfileString(key.section, key.name, kMissing,
+                                                          mINISettingsManage::kIniValueBufferChars,
+                                                          mINISettingsManage::SettingsFilePath());
   if (stored == value) return;
-  mINISettingsManage::WriteSetting(kGeneral, key, value);
+  mINISettingsManage::WriteSetting(key, value);
 }
 
 std::string BoolText(bool value) {
@@ -143,19 +142,20 @@ bool frmOptions::ApplyOptionsInBatch() {
 
   // Always on top, the hot key, log backups.
   const bool onTop = cAlphaCheckBoxOnTop.Value();
-  Write("AlwaysOnTop", BoolText(onTop));
+  Write(Settings::kAlwaysOnTop, BoolText(onTop));
   const bool allowed = mHotkey::IsHotKeyAllowed(static_cast<int16_t>(chosenModifiers_),
                                                 static_cast<int16_t>(chosenKeyCode_));
-  Write("HotKey", chosenKeyCode_ == 0 || !allowed ? std::string(mHotkey::kNoHotKey)
-                                                  : HotKeyText(chosenModifiers_, chosenKeyCode_));
-  Write("LogBackups", BoolText(cAlphaCheckBoxLogBackup.Value()));
+  Write(Settings::kHotKey, chosenKeyCode_ == 0 || !allowed
+                               ? std::string(mHotkey::kNoHotKey)
+                               : HotKeyText(chosenModifiers_, chosenKeyCode_));
+  Write(Settings::kLogBackups, BoolText(cAlphaCheckBoxLogBackup.Value()));
   if (main) main->m_SaveLogBackup = cAlphaCheckBoxLogBackup.Value();
 
   // Language and cursor. (The skin's keys are written with the skin, below; a new skin
   // brings its own cursor and writes both cursor keys itself, so they are written last,
   // unless it does.)
   const std::string language = ucListBoxLanguage.List(ucListBoxLanguage.CurrSelect());
-  Write("Language", language);
+  Write(Settings::kLanguage, language);
   const int type = CursorType();
   const int32_t cursorIndex = std::max(ucListBoxCursor.CurrSelect(), 0);
   const std::string cursorEntry = ucListBoxCursor.List(ucListBoxCursor.CurrSelect());
@@ -215,8 +215,8 @@ bool frmOptions::ApplyOptionsInBatch() {
   // The skin.
   const SkinApplied applied = ApplySkin(skin, subStyle, builtin);
   if (applied != SkinApplied::Installed) {
-    Write("CursorType", std::to_string(type));
-    Write("CursorName", cursorName);
+    Write(Settings::kCursorType, std::to_string(type));
+    Write(Settings::kCursorName, cursorName);
   }
 
   if (IsLoaded()) cmd_ButtonApply.set_Enabled(false);
@@ -249,8 +249,8 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
     return SkinApplied::Refused;
   }
   auto writeSkinKeys = [&] {
-    Write("SkinName", builtin ? kBuiltinSkinSetting : std::string_view(skin));
-    Write("SubStyleName", subStyle);
+    Write(Settings::kSkinName, builtin ? kBuiltinSkinSetting : std::string_view(skin));
+    Write(Settings::kSubStyleName, subStyle);
   };
   const std::string key = mSkinModule::SkinStyleKey(skin, subStyle);
   // The skin in use: nothing is unpacked or rebuilt.
@@ -281,16 +281,16 @@ frmOptions::SkinApplied frmOptions::ApplySkin(const std::string& skin, const std
   const bool hasCursor = !mINISettingsManage::TrimBlanks(skinCursor).empty();
   if (hasCursor) {
     mSkinModule::g_CurrentCursor = TempFile(skinCursor);
-    Write("CursorType", std::to_string(kCursorSkin));
+    Write(Settings::kCursorType, std::to_string(kCursorSkin));
     cAlphaRadioButtonCursorSkin.set_Value(true);
     cAlphaRadioButtonCursorSkin_Click(1);
   } else {
     mSkinModule::g_CurrentCursor = "";
-    Write("CursorType", std::to_string(kCursorDefault));
+    Write(Settings::kCursorType, std::to_string(kCursorDefault));
     cAlphaRadioButtonCursorDefault.set_Value(true);
     cAlphaRadioButtonCursorDefault_Click(1);
   }
-  Write("CursorName", skinCursor);
+  Write(Settings::kCursorName, skinCursor);
 
   // The key last: every skinner restyles its window from the rebuilt store.
   mSkinModule::g_CurrentSkinStyle = key;

@@ -11,7 +11,7 @@
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 
 namespace {
 

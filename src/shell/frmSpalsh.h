@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/OwnerWindowLinks.h"
+#include "frame/SkinnedWindowStyle.h"
 #include "graphics/cAlphaImage.h"
 #include "runtime/Form.h"
 #include "runtime/Label.h"
 #include "runtime/Timer.h"
 
-class frmSpalsh : public vb::Form {
+class frmSpalsh : public vb::Form, public frame::SplashWindowLink {
  public:
   // The name the form is registered and found by.
   static constexpr std::string_view kFormName = "frmSpalsh";
@@ -29,7 +31,7 @@ class frmSpalsh : public vb::Form {
   // The fade: the alpha falls by this much per step, a step at least this many ms after
   // the one before; the window unloads this long after the alpha reached 0.
   static constexpr int kFadeStep = 15;
-  static constexpr int kFadeStepMs = 16;
+  static constexpr int kFadeStepMs = SkinnedFade::kStepMs;
   static constexpr int kUnloadDelayMs = 100;
   // The progress line's first text.
   static constexpr const char* kFirstProgressText = "Loading...";

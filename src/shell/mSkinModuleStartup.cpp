@@ -13,13 +13,6 @@
 
 namespace mSkinModule {
 
-std::string g_SysMenuRestoreCaption;
-std::string g_SysMenuMoveCaption;
-std::string g_SysMenuSizeCaption;
-std::string g_SysMenuMinimizeCaption;
-std::string g_SysMenuMaximizeCaption;
-std::string g_SysMenuCloseCaption;
-
 namespace {
 
 // Characters of the buffer a menu caption is read into.

@@ -13,15 +13,6 @@
 
 namespace mSkinModule {
 
-// Captions of the system's window menu in the user's language (Restore, Move, Size,
-// Minimize, Maximize and Close without its shortcut), for the frame's own system menu.
-extern std::string g_SysMenuRestoreCaption;
-extern std::string g_SysMenuMoveCaption;
-extern std::string g_SysMenuSizeCaption;
-extern std::string g_SysMenuMinimizeCaption;
-extern std::string g_SysMenuMaximizeCaption;
-extern std::string g_SysMenuCloseCaption;
-
 // The low-level keyboard filter of the window frame. InitializeSkinModule calls Install
 // (which installs the filter for the whole program and keeps its handle) and
 // TerminateSkinModule calls Remove. They install and remove the frame's filter
@@ -39,7 +30,8 @@ void InitializeSkinModule();
 // Removes the keyboard filter, then the tray icon.
 void TerminateSkinModule();
 
-// Reads the six captions from the system menu of a hidden window made for the purpose.
+// Reads the six captions (g_SysMenu...Caption, services/mSkinModule.h) from the system
+// menu of a hidden window made for the purpose.
 void ReadSystemMenuCaptions();
 
 }  // namespace mSkinModule

@@ -20,7 +20,7 @@
 #include "platform/SystemClasses.h"
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 
 namespace {
 

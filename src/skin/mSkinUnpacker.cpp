@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "Product.h"
+#include "ProductFolders.h"
 #include "skin/AnsiCodePage.h"
 #include "skin/Crc32.h"
 #include "skin/clsFolderScan.h"
@@ -411,10 +411,10 @@ std::string SkinArchivePath(const std::string& skinName) {
 }
 std::string TempFolder() {
   if (!TempFolderStore().empty()) return TempFolderStore();
-  return WithSeparator(ProgramFolder()) + "Temp";
+  return WithSeparator(ProgramFolder()) + Product::kTempFolder;
 }
 std::string PreviewFolder() {
-  return TempFolder() + "/Temp";
+  return TempFolder() + "/" + Product::kTempFolder;
 }
 
 bool IsBareFileName(std::span<const uint8_t> name) {

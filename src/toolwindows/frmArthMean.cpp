@@ -10,8 +10,8 @@
 #include "runtime/App.h"
 #include "runtime/MemberTable.h"
 #include "runtime/Screen.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/ToolMath.h"
 #include "toolwindows/ToolWindow.h"
 

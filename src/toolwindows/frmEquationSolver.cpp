@@ -5,8 +5,8 @@
 #include "platform/Messages.h"
 #include "runtime/MemberTable.h"
 #include "runtime/NumberText.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/EquationSolver.h"
 #include "toolwindows/ToolWindow.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/Input.h"
 #include "runtime/MemberTable.h"
+#include "services/mLanguage.h"
 #include "shell/CdlgEx.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/GraphPlot.h"
 #include "toolwindows/ToolWindow.h"
 #include "toolwindows/frmGraph.h"

@@ -2,8 +2,8 @@
 
 #include "platform/Messages.h"
 #include "runtime/MemberTable.h"
+#include "services/mLanguage.h"
 #include "services/mSkinModuleServices.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/RomanNumerals.h"
 #include "toolwindows/ToolWindow.h"
 

@@ -14,10 +14,10 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
+#include "services/mLanguage.h"
 #include "shell/ProgramForms.h"
 #include "shell/SettingsProgramFolder.h"
-#include "shell/mLanguage.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
@@ -36,7 +36,7 @@ class MainStandIn : public vb::Form {
     Move(3000, 2400, 4680, 3195);
     members_.field("m_AlwaysOnTop", m_AlwaysOnTop);
   }
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   bool m_AlwaysOnTop = false;
 
  protected:

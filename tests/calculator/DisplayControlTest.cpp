@@ -19,7 +19,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -238,7 +238,7 @@ class HoverControl : public vb::Control {
 TEST_F(DisplayGlyphs, HoverClearsTheOtherControlsFlags) {
   HoverControl other(form, "cmd_ButtonAdd");
   FakeHints hints;
-  FakeSkinner skinner(form, "ucAlphaSkinner1", hints);
+  FakeSkinner skinner(form, std::string(vb::Form::kSkinnerName), hints);
   hints.showing = true;
   display.set_MouseOver(true);
   EXPECT_EQ(display.MouseOver(), std::optional<bool>(true));
@@ -424,7 +424,7 @@ TEST_F(BuiltinDisplay, MemoryTextStartsRightOfTheMemoryGlyph) {
 
 TEST_F(BuiltinDisplay, HintGoesThroughTheHostsHintWindow) {
   FakeHints hints;
-  FakeSkinner skinner(form, "ucAlphaSkinner1", hints);
+  FakeSkinner skinner(form, std::string(vb::Form::kSkinnerName), hints);
   display.CreateToolTip();
   ASSERT_NE(display.HintDC(), 0u);
 

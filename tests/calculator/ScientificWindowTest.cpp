@@ -13,8 +13,8 @@
 #include "platform/Window.h"
 #include "platform/WindowQueue.h"
 #include "runtime/Screen.h"
+#include "services/mLanguage.h"
 #include "shell/SatelliteFixture.h"
-#include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {

@@ -4,10 +4,13 @@
 # the one --version reports. Every option the page names is one the program takes (not
 # refused as unknown). A maintainer who adds an option to one and not the other is told
 # here which is missing where.
-# Usage: manual_page.sh PROGRAM [PAGE]
+# The README's table of variables names the same ones too (its rows that start with the
+# program's prefix; the system's variables below them are not the program's own).
+# Usage: manual_page.sh PROGRAM [PAGE [README]]
 set -uo pipefail
 program=$1
 page=${2:-"$(dirname "$0")/../../build/src/orvelcalc.1"}
+readme=${3:-"$(dirname "$0")/../../README.md"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvelcalc-manual-page.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -95,6 +98,12 @@ help_environment=$(awk '/^Environment:/ { on = 1; next } on && /^  [A-Z_]+ / { p
                         on && /^[^ ]/ { on = 0 }' <<<"$usage")
 compare "environment variables" "$page_environment" "$help_environment"
 [ -n "$page_environment" ] || { echo "FAIL: the manual page names no variable"; failures=$((failures + 1)); }
+# The README's rows "| `NAME` | what it does |" of the variables --help lists, by the
+# prefix they share.
+prefix=$(head -n 1 <<<"$help_environment" | sed 's/_.*/_/')
+readme_environment=$(sed -n "s/^| \`\(${prefix}[A-Z_]*\)\` |.*/\1/p" "$readme")
+compare "environment variables of the README" "$readme_environment" "$help_environment" \
+  "--help (the README's table above)"
 
 # The version in the page's title line: .TH NAME SECTION DATE "Orvel Calculator X" ...
 page_version=$(awk '/^\.TH / { n = split($0, q, "\""); print q[4]; exit }' "$page")

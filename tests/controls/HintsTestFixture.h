@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "controls/menus/frmHints.h"
-#include "skin/HintPicture.h"
 #include "graphics/mBuildCopy24to32.h"
 #include "platform/Compositor.h"
 #include "platform/Gdi.h"
@@ -21,7 +20,8 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
+#include "skin/HintPicture.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -35,7 +35,7 @@ namespace hl = win::headless;
 class FakeSkinner : public vb::Control {
  public:
   FakeSkinner(vb::Form& form, frmHints* hints)
-      : vb::Control(form, "ucAlphaSkinner1"), hints_(hints) {}
+      : vb::Control(form, std::string(vb::Form::kSkinnerName)), hints_(hints) {}
   vb::Form* GetHintFormObj() override { return hints_; }
   void set_Hints(frmHints* hints) { hints_ = hints; }
 

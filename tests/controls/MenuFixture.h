@@ -13,7 +13,7 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
 #include "runtime/Object.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"

@@ -20,8 +20,8 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Timer.h"
-#include "shell/BuiltinResources.h"
 #include "services/mSkinModuleServices.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
@@ -44,7 +44,7 @@ class CallerForm : public vb::Form {
         if (answer) answer(*box);
     };
   }
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   vb::Timer tmrAnswer{*this, "tmrAnswer", 300, false};
   std::function<void(frmMessageDialog&)> answer;
 

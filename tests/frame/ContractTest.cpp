@@ -20,11 +20,11 @@ class ContractForm : public vb::Form {
     set_BorderStyle(2);
     Move(3000, 3000, 4500, 3000);
   }
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
 
  protected:
   void Form_Load() override {
-    vb::Control* skinner = Controls()["ucAlphaSkinner1"];
+    vb::Control* skinner = Controls()[std::string(vb::Form::kSkinnerName)];
     skinner->set_WindowStyle(SkinnedWindowStyle::MainWindow);
     skinner->set_WindowCaptionText("Orvel Calculator v2.0");
     skinner->InitializeMode();

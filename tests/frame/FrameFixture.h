@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/OwnerWindowLinks.h"
 #include "frame/frmGlassBorders.h"
-#include "services/modDisableLowLevelKeys.h"
 #include "frame/ucAlphaSkinner.h"
 #include "graphics/SurfaceAccess.h"
 #include "platform/Messages.h"
@@ -19,7 +19,8 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
-#include "shell/BuiltinResources.h"
+#include "services/modDisableLowLevelKeys.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinLoad.h"
 #include "skin/mSkinPictures.h"
@@ -90,7 +91,7 @@ class SkinnedForm : public vb::Form {
     };
   }
 
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   Events events;
   int queryCancel = 0;
   int unloadCancel = 0;  // what the form's unload handler answers
@@ -116,6 +117,13 @@ class SkinnedForm : public vb::Form {
  private:
   int style_;
   std::string caption_;
+};
+
+// A skinned form that stands for the program's main window, as the frame knows it.
+class SkinnedMainForm : public SkinnedForm, public frame::MainWindowLink {
+ public:
+  explicit SkinnedMainForm(int style = 1) : SkinnedForm("frmMain", style) {}
+  bool StaysOnTop() const override { return false; }
 };
 
 class FrameFixture : public ::testing::Test {

@@ -27,7 +27,7 @@ class SkinnerCursor : public FrameFixture {
 };
 
 TEST_F(SkinnerCursor, MainWindowSetsAndRestoresTheClassCursor) {
-  SkinnedForm main("frmMain", 1);
+  SkinnedMainForm main;
   ShowAndSettle(main);
   ucAlphaSkinner& s = main.ucAlphaSkinner1;
   const win::HCURSOR system = ClassCursor(main.hWnd());

@@ -2,9 +2,9 @@
 // the window procedure's message map, modality and the modeless lists, the change
 // trackers and the message box.
 #include "FrameFixture.h"
-#include "platform/WindowQueue.h"
 #include "graphics/mBuildCopy24to32.h"
-#include "shell/mLanguage.h"
+#include "platform/WindowQueue.h"
+#include "services/mLanguage.h"
 
 namespace frame_test {
 namespace {
@@ -27,7 +27,7 @@ class FakeGlow : public vb::Form {
 class FakeMessageBox : public vb::Form {
  public:
   FakeMessageBox() : vb::Form("frmMessageDialog") {}
-  ucAlphaSkinner ucAlphaSkinner1{*this, "ucAlphaSkinner1"};
+  ucAlphaSkinner ucAlphaSkinner1{*this, std::string(vb::Form::kSkinnerName)};
   void SetMsgBoxPrompt(const std::string& p) override { calls.push_back("Prompt " + p); }
   void SetMsgBoxButtons(int32_t b) override { calls.push_back("Buttons " + std::to_string(b)); }
   void SetMsgBoxTitle(const std::optional<std::string>& t) override {

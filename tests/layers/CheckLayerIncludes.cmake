@@ -1,15 +1,15 @@
 # The lower layers of src/ include only their own headers and those of the layers below:
 #
-#   platform <- runtime <- services <- graphics <- skin <- controls <- the program's forms
+#   platform <- runtime <- services <- graphics <- skin <- controls <- frame <- the top
 #
-# (calculator, shell, frame, toolwindows and the executables sit above them and call each
-# other freely). A file of a lower layer that includes a header of a higher folder, or
+# (calculator, shell, toolwindows and the executables sit above them and call each other
+# freely). Each layer is a library of its own (src/CMakeLists.txt). A file of a lower layer that includes a header of a higher folder, or
 # reaches out of src/ with "..", is listed and the check fails.
 #
 #   cmake -DSOURCE=<the src folder> -P CheckLayerIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(layers platform runtime services graphics skin controls)
+set(layers platform runtime services graphics skin controls frame)
 
 if(NOT IS_DIRECTORY "${SOURCE}")
   message(FATAL_ERROR "No source folder given (-DSOURCE=<src>): '${SOURCE}'")

@@ -6,7 +6,7 @@
 
 #include "platform/BmpDecoder.h"
 #include "platform/CursorFile.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
-#include "shell/BuiltinResources.h"
 #include "shell/ucAniCursorViewer.h"
+#include "skin/BuiltinResources.h"
 
 namespace {
 

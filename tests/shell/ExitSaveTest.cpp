@@ -5,7 +5,7 @@
 #include "ProgramWindowsFixture.h"
 #include "platform/File.h"
 #include "platform/WindowQueue.h"
-#include "shell/mINISettingsManage.h"
+#include "services/mINISettingsManage.h"
 
 namespace program_test {
 namespace {

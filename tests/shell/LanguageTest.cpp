@@ -10,9 +10,9 @@
 #include "calculator/frmMain.h"
 #include "graphics/mDrawTextIni.h"
 #include "platform/Profile.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "shell/SettingsProgramFolder.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 
 namespace {
 

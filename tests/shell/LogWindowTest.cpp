@@ -22,9 +22,9 @@
 #include "platform/WindowQueue.h"
 #include "runtime/Screen.h"
 #include "runtime/UserControl.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "shell/frmLog.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "skin/mSkinStore.h"
 
 namespace {

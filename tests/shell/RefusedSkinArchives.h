@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/Crc32.h"
 #include "skin/SkinPacker.h"
 #include "skin/mSkinUnpacker.h"

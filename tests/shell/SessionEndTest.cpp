@@ -27,8 +27,8 @@
 #include "platform/Tray.h"
 #include "platform/Window.h"
 #include "runtime/Form.h"
+#include "services/mINISettingsManage.h"
 #include "shell/ProgramStart.h"
-#include "shell/mINISettingsManage.h"
 #include "shell/mLogFile.h"
 #include "toolwindows/frmExprCalc.h"
 

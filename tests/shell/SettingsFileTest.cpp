@@ -10,8 +10,8 @@
 #include "platform/File.h"
 #include "runtime/Form.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
 #include "shell/SettingsProgramFolder.h"
-#include "shell/mINISettingsManage.h"
 
 namespace {
 

@@ -45,12 +45,12 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/UserControl.h"
-#include "shell/BuiltinResources.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "shell/PrivateSkinFolders.h"
 #include "shell/SettingsProgramFolder.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "shell/mSkinModuleStartup.h"
+#include "skin/BuiltinResources.h"
 #include "skin/Crc32.h"
 #include "skin/SkinPacker.h"
 #include "skin/clsCRC.h"
@@ -161,7 +161,7 @@ class FakeWindow : public vb::Form {
   FakeWindow(std::string name, Journal& journal)
       : vb::Form(name),
         journal_(journal),
-        ucAlphaSkinner1(*this, "ucAlphaSkinner1", journal, name) {}
+        ucAlphaSkinner1(*this, std::string(vb::Form::kSkinnerName), journal, name) {}
   void AllowLogging(bool allow) override {
     journal_.push_back(Name() + ".AllowLogging " + (allow ? "1" : "0"));
   }
@@ -247,7 +247,7 @@ TEST_F(Startup, StepsRunInOrderAndEachBroadcastFollowsItsCompleteState) {
   app.Write("Language/Test.lng", "[Calculator]\r\nStr1=Ueberlauf\r\n");
   vb::FormClasses::Register("frmSpalsh", [this] { return std::make_unique<FakeSplash>(journal); });
   frmMain& main = NewMain();
-  main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  main.AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName), journal);
 
   main.Show();
 
@@ -322,7 +322,7 @@ TEST_P(StartupClose, ACloseAskedDuringTheStartShowsNothingFirst) {
   const CloseAtStart& c = GetParam();
   vb::FormClasses::Register("frmSpalsh", [this] { return std::make_unique<FakeSplash>(journal); });
   frmMain& main = NewMain();
-  FakeSkinner* skinner = main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  FakeSkinner* skinner = main.AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName), journal);
   ASSERT_NE(skinner, nullptr);
   // The request ends with the test, whatever its outcome.
   struct SessionEndReset {
@@ -355,7 +355,7 @@ TEST_F(Startup, SatellitesStartHiddenAndTheCloseEndsToolsThenSatellitesInOrder) 
     vb::FormClasses::Register(name,
                               [this, name] { return std::make_unique<FakeWindow>(name, journal); });
   frmMain& main = NewMain();
-  main.AddControl<FakeSkinner>("ucAlphaSkinner1", journal);
+  main.AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName), journal);
   main.Show();
 
   journal.clear();

@@ -142,7 +142,7 @@ TEST_F(MainWindowTray, LeftClicksToggleWithTheGuardOnlyWhenHiding) {
 }
 
 TEST_F(MainWindowTray, ClicksDoNothingWhileDisabledFrozenOrBeforeStartUpEnds) {
-  FakeSkinner skinner(*main, "ucAlphaSkinner1");
+  FakeSkinner skinner(*main, std::string(vb::Form::kSkinnerName));
   win::EnableWindow(main->hWnd(), win::FALSE);  // a modal window is open
   TrayMouse(win::WM_LBUTTONUP);
   EXPECT_TRUE(OnScreen());

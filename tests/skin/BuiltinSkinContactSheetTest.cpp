@@ -12,7 +12,7 @@
 #include "graphics/mDrawText.h"
 #include "platform/Gdi.h"
 #include "platform/present/headless/HeadlessPresenter.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "skin/HintPicture.h"
 #include "graphics/ScopedDC.h"
 #include "graphics/SurfaceAccess.h"
 #include "graphics/mBuildCopy24to32.h"
@@ -16,8 +15,9 @@
 #include "platform/BmpDecoder.h"
 #include "platform/GifDecoder.h"
 #include "platform/IniDocument.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/Crc32.h"
+#include "skin/HintPicture.h"
 #include "skin/SkinIniKeys.h"
 #include "skin/SkinValue.h"
 #include "skin/TempFolder.h"

@@ -38,9 +38,9 @@
 #include "runtime/Form.h"
 #include "runtime/FormClasses.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
-#include "shell/mINISettingsManage.h"
 #include "toolwindows/GraphPlot.h"
 #include "toolwindows/GrapherReference.h"
 #include "toolwindows/frmGraph.h"
@@ -126,7 +126,8 @@ class GrapherWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (vb::Form* g = vb::Forms::Find("frmGraph"))
-      if (vb::Control* s = g->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
+      if (vb::Control* s = g->Controls().Find(std::string(vb::Form::kSkinnerName)))
+        s->UnloadProc(false);
     hl::Pump();
     hl::Advance(100);
     current_ = nullptr;

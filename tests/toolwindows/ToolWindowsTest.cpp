@@ -41,10 +41,10 @@
 #include "runtime/FormClasses.h"
 #include "runtime/NumberText.h"
 #include "runtime/Screen.h"
+#include "services/mINISettingsManage.h"
+#include "services/mLanguage.h"
 #include "shell/ProgramForms.h"
 #include "shell/ProgramStart.h"
-#include "shell/mINISettingsManage.h"
-#include "shell/mLanguage.h"
 #include "toolwindows/ToolWindow.h"
 #include "toolwindows/frmAboutConv.h"
 #include "toolwindows/frmAboutExpr.h"
@@ -131,7 +131,8 @@ class ToolWindows : public ::testing::Test {
     for (const char* name :
          {"frmRomanNumConv", "frmEquationSolver", "frmArthMean", "frmExprCalc", "frmConverter"})
       if (vb::Form* f = vb::Forms::Find(name))
-        if (vb::Control* s = f->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
+        if (vb::Control* s = f->Controls().Find(std::string(vb::Form::kSkinnerName)))
+          s->UnloadProc(false);
     hl::Pump();
     current_ = nullptr;
   }
@@ -180,7 +181,8 @@ class ToolWindows : public ::testing::Test {
     return dynamic_cast<frmConverter*>(vb::Forms::Find("frmConverter"));
   }
   static void Close(vb::Form& form) {
-    if (vb::Control* s = form.Controls().Find("ucAlphaSkinner1")) s->UnloadProc(true);
+    if (vb::Control* s = form.Controls().Find(std::string(vb::Form::kSkinnerName)))
+      s->UnloadProc(true);
     hl::Advance(600);
   }
 
@@ -564,7 +566,8 @@ struct Closer {
   static win::LRESULT Proc(win::HWND h, win::UINT msg, win::WPARAM w, win::LPARAM l) {
     if (msg != win::WM_APP) return win::DefWindowProc(h, msg, w, l);
     if (vb::Form* f = std::exchange(form, nullptr))
-      if (vb::Control* s = f->Controls().Find("ucAlphaSkinner1")) s->UnloadProc(false);
+      if (vb::Control* s = f->Controls().Find(std::string(vb::Form::kSkinnerName)))
+        s->UnloadProc(false);
     return 0;
   }
   static void CloseSoon(vb::Form& f) {

@@ -36,7 +36,7 @@
 #include "platform/present/x11/X11Presenter.h"
 
 #include "calculator/CalcClipboard.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 
 // X headers last: their macros must not meet the platform's names.
 #include <X11/Xatom.h>

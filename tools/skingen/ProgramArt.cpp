@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Art.h"
-#include "Product.h"
+#include "ProductName.h"
 
 namespace skingen {
 

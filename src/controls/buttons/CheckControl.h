@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/StatesTimer.h"
 #include "controls/buttons/ButtonLayers.h"
 #include "controls/menus/ControlText.h"
 #include "controls/menus/HintClient.h"
@@ -36,7 +37,7 @@ class CheckControl : public vb::UserControl {
   // Frames of the box strip: four unchecked, then four checked.
   static constexpr int kStripFrames = 8;
   // Interval of the states timer, in milliseconds.
-  static constexpr int kStatesInterval = 10;
+  static constexpr int kStatesInterval = controls::kStatesIntervalMs;
 
   ~CheckControl() override;
 

@@ -3,6 +3,7 @@
 // painted in cAlphaButtonSBPaint.cpp.
 #include "controls/buttons/cAlphaButtonSB.h"
 
+#include "controls/StatesTimer.h"
 #include "controls/buttons/ButtonKeyNames.h"
 #include "controls/buttons/ButtonSkin.h"
 #include "controls/buttons/frmGlowing.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // Intervals of the key's timers, in milliseconds.
-constexpr int kStatesInterval = 10;
+constexpr int kStatesInterval = controls::kStatesIntervalMs;
 constexpr int kCursorPollInterval = 1;
 constexpr int kTransparencyRefreshInterval = 100;
 constexpr int kTransparencyAfterSizingInterval = 1;

@@ -54,7 +54,6 @@ class cAlphaButtonSB : public vb::UserControl {
   const std::string& ButtonName() const { return buttonName_; }
   void set_ButtonName(std::string_view name);
   const std::string& HotKey1() const { return hotKey_[0]; }
-  const std::string& HotKey2() const { return hotKey_[1]; }
   const std::string& HotKey3() const { return hotKey_[2]; }
   void set_HotKey1(std::string_view name) { setHotKey(0, name); }
   void set_HotKey2(std::string_view name);
@@ -70,7 +69,6 @@ class cAlphaButtonSB : public vb::UserControl {
   void BackgroundControl2(vb::Control* Obj) { background_[1] = Obj; }
 
   // ---- Read-only members ----
-  vb::HWND GethWnd() const { return hWnd(); }
   vb::HDC GlowDC() const { return glowDC_; }
   // The caption pictures of the four looks (k 1 inactive, 2 active, 3 pressed, 4
   // disabled) and their sizes; asking for one renders it when it is not there yet.

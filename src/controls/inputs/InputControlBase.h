@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/StatesTimer.h"
 #include "controls/inputs/InputControlFrame.h"
 #include "runtime/UserControl.h"
 #include "skin/HintPicture.h"
@@ -31,7 +32,7 @@ class InputControlBase : public vb::UserControl {
   static constexpr UINT_PTR kTimerGetCursorPos = 24;
   // Intervals: the 1 ms timers (served at the system timer's rate) and the fade step.
   static constexpr UINT kFastTimerMs = 1;
-  static constexpr UINT kGlowingStateMs = 10;
+  static constexpr UINT kGlowingStateMs = controls::kStatesIntervalMs;
 
   InputControlBase(vb::Form& form, std::string name, std::string section);
   ~InputControlBase() override;

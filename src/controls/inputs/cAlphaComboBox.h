@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/StatesTimer.h"
 #include "controls/buttons/ButtonLayers.h"
 #include "controls/inputs/InputControlBase.h"
 
@@ -45,7 +46,7 @@ class cAlphaComboBox : public InputControlBase {
   static constexpr UINT_PTR kTimerUserControlStates = 40;
   static constexpr UINT_PTR kTimerShowList = 41;
   static constexpr UINT_PTR kTimerIsParentWindowActive = 42;
-  static constexpr UINT kUserControlStatesMs = 10;
+  static constexpr UINT kUserControlStatesMs = controls::kStatesIntervalMs;
   static constexpr UINT kShowListMs = 10;
   // The list's alpha climbs this much per tick of its fade-in (15 ticks to 255).
   static constexpr int kListAlphaStep = 17;

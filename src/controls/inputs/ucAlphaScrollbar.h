@@ -85,8 +85,6 @@ class ucAlphaScrollbar : public vb::UserControl {
   void set_HintText(std::string text);
   int HintDelay() const { return hintDelay_; }
   void set_HintDelay(int ms);
-  bool IsXP() const { return false; }
-  bool IsThemed() const { return false; }
 
   // ---- Contract -----------------------------------------------------------------------
   std::optional<bool> MouseOver() const override { return mouseOver_; }

@@ -335,10 +335,6 @@ int32_t ucListBox::SelCount() const {
   return list_ ? static_cast<int32_t>(win::SendMessage(list_, win::LB_GETSELCOUNT, 0, 0)) : -1;
 }
 
-int32_t ucListBox::CurrCaretPos() const {
-  return list_ ? static_cast<int32_t>(win::SendMessage(list_, win::LB_GETCARETINDEX, 0, 0)) : -1;
-}
-
 void ucListBox::set_CurrCaretPos(int32_t inValue) {
   // A partly visible row may take the focus.
   if (list_) win::SendMessage(list_, win::LB_SETCARETINDEX, static_cast<WPARAM>(inValue), 1);

@@ -60,7 +60,6 @@ class ucListBox : public InputControlBase {
   bool Selected(int32_t nIndex) const;
   void set_Selected(int32_t nIndex, bool inValue);
   int32_t SelCount() const;
-  int32_t CurrCaretPos() const;
   void set_CurrCaretPos(int32_t inValue);
   void set_ColumnWidth(int32_t inValue);
   int32_t ScrlWidth() const;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/StatesTimer.h"
 #include "controls/inputs/PlainEditControl.h"
 
 namespace inputs {
@@ -20,7 +21,7 @@ class ucSpinEdit : public PlainEditControl {
  public:
   static constexpr UINT_PTR kTimerUserControlStates = 40;
   static constexpr UINT_PTR kTimerAutoChangeValue = 41;
-  static constexpr UINT kUserControlStatesMs = 10;
+  static constexpr UINT kUserControlStatesMs = controls::kStatesIntervalMs;
   static constexpr UINT kAutoChangeValueMs = 100;
   // The auto-repeat counter climbs by this much per tick until it reaches the top, from
   // which on every tick steps.

@@ -231,12 +231,6 @@ int ucTextBoxExW::GetTextBoxVScrollBarLeft() const {
   return client.right - win::kSystemScrollBarWidth;
 }
 
-int ucTextBoxExW::GetTextBoxHScrollBarTop() const {
-  win::RECT client{};
-  if (edit_) win::GetClientRect(edit_, &client);
-  return client.bottom;
-}
-
 HWND ucTextBoxExW::ScrollerHWnd() const {
   return scrollBar_->hWnd();
 }

@@ -116,7 +116,6 @@ class ucTextBoxExW : public InputControlBase {
   HWND ScrollerHWnd() const;
   ucAlphaScrollbar& ScrollBar() { return *scrollBar_; }
   int GetTextBoxVScrollBarLeft() const;
-  int GetTextBoxHScrollBarTop() const;
   bool IsTextBoxVScrollBarAtTheLeft() const;
   static int16_t LOWORD(int32_t inVal) { return static_cast<int16_t>(inVal & 0xFFFF); }
   static int16_t HiWord(int32_t inVal) { return static_cast<int16_t>((inVal >> 16) & 0xFFFF); }

@@ -5,11 +5,13 @@
 // boxes set their own, shorter delays where they are made.)
 #pragma once
 
+#include "runtime/Timer.h"
+
 // The hint delay of a new control and of the caption buttons.
 inline constexpr int kDefaultHintDelayMs = 1500;
-// The largest hint delay a HintDelay property takes; a larger or negative value is
-// ignored and the control keeps its delay.
-inline constexpr int kMaxHintDelayMs = 65535;
+// The largest hint delay a HintDelay property takes (the longest a timer waits); a larger
+// or negative value is ignored and the control keeps its delay.
+inline constexpr int kMaxHintDelayMs = vb::Timer::kMaxInterval;
 
 // Whether a HintDelay property takes the value: 0 (never shown) to kMaxHintDelayMs.
 constexpr bool IsHintDelay(int ms) {

@@ -47,7 +47,6 @@ class frmPopupMenu : public vb::Form {
   void SetOwnerWindowHandle(vb::Object* objOwner) override { owner_ = objOwner; }
   // On: losing the mouse capture is not reported.
   void DoNotLostCapture(bool Value) { doNotLostCapture_ = Value; }
-  bool DoNotLostCaptureFlag() const { return doNotLostCapture_; }
   // Whether the window lets the mouse through now (the pointer is on its edges).
   bool IsClickThrough() const { return clickThrough_; }
 

@@ -18,7 +18,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Form.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/SkinPictureFixture.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"

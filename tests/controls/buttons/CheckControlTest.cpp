@@ -85,7 +85,7 @@ class CheckControlTest : public ButtonFixture {
     SetPictureValue("RadioButton", "Image", "file:Box.BMP;3");
     ASSERT_NE(mSkinModule::g_SkinPictures("CheckBox", "Image").Column[0].DC, 0u);
     SetControlAnimation("0");
-    skinner = form->AddControl<FakeSkinner>("ucAlphaSkinner1");
+    skinner = form->AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName));
   }
   static void SetControlAnimation(const char* type) {
     mSkinModule::g_SkinStore.CheckBoxParams.Set(2, 0, type);
@@ -587,7 +587,7 @@ TEST_F(CheckControlTest, TheFocusRectangleFramesTheCaptionWhenAskedFor) {
   EXPECT_GE(inkedOnTopRow(), (right - left) / 2 - 1);
 
   // It goes with the focus.
-  form->Controls()["ucAlphaSkinner1"]->SetFocus();
+  form->Controls()[std::string(vb::Form::kSkinnerName)]->SetFocus();
   hl::Pump();
   hl::Advance(20);
   EXPECT_FALSE(box.HasFocus());

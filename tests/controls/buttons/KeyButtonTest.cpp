@@ -248,7 +248,7 @@ TEST_F(KeyButtonTest, ForceMouseDownClicksFirstThenShowsThePressByAnimationType)
 
 TEST_F(KeyButtonTest, HintShowsAfterTheDelayOnceHoveredAndHidesOnAPress) {
   FakeHints hints;
-  form->AddControl<FakeSkinner>("ucAlphaSkinner1", &hints);
+  form->AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName), &hints);
   cAlphaButtonSB& key = AddKey("cmdKey", 10, 10, 60, 30);
   key.set_HintText("  Adds the numbers  ");
   key.set_HintDelay(500);

@@ -54,7 +54,7 @@ class PushButtonTest : public ButtonFixture {
     return *b;
   }
   FakeSkinner& AddSkinner() {
-    skinner = form->AddControl<FakeSkinner>("ucAlphaSkinner1", &hints);
+    skinner = form->AddControl<FakeSkinner>(std::string(vb::Form::kSkinnerName), &hints);
     return *skinner;
   }
   // Records every event of a button, in order.

@@ -18,7 +18,7 @@
 #include "platform/present/headless/HeadlessPresenter.h"
 #include "runtime/Control.h"
 #include "runtime/Form.h"
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 #include "skin/TempFolder.h"
 #include "skin/mSkinPictures.h"
 #include "skin/mSkinStore.h"
@@ -50,7 +50,7 @@ class FakeHints : public vb::Form {
 class FakeSkinner : public vb::Control {
  public:
   FakeSkinner(vb::Form& form, FakeHints& hints)
-      : vb::Control(form, "ucAlphaSkinner1"), hints_(hints) {}
+      : vb::Control(form, std::string(vb::Form::kSkinnerName)), hints_(hints) {}
   bool frozen = false;
   bool IsWindowed() const override { return false; }
   bool CanTakeFocus() const override { return false; }

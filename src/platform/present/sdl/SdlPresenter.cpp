@@ -16,6 +16,7 @@
 // with the loss of an X connection it ends the desktop session for the program, which
 // saves as on a close and ends; the presenter then lets go of the display.
 #include "platform/present/sdl/SdlPresenter.h"
+#include "Product.h"
 #include "platform/present/ChangedPixels.h"
 #include "platform/present/QuietStderr.h"
 
@@ -366,7 +367,7 @@ void Presenter::pump() {
 void Presenter::displayLost() {
   if (lost_) return;
   lost_ = true;
-  std::fprintf(stderr, "orvelcalc: the connection to the display was lost\n");
+  std::fprintf(stderr, ORVEL_PROGRAM_NAME ": the connection to the display was lost\n");
   SetClipboardObserver(nullptr, nullptr);
   SetDesktopClipboardReader(nullptr, nullptr);
   if (GetEventSource() == this) SetEventSource(nullptr);
@@ -670,7 +671,7 @@ bool Presenter::present() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - g_processStart)
                   .count();
-    std::fprintf(stderr, "orvelcalc: first frame presented %lld ms after start\n",
+    std::fprintf(stderr, ORVEL_PROGRAM_NAME ": first frame presented %lld ms after start\n",
                  static_cast<long long>(ms));
   }
   framesShown_ = true;

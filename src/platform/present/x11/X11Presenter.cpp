@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "Product.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Compositor.h"
@@ -303,7 +304,7 @@ void Presenter::detach() {
 }
 
 void Presenter::connectionLost(void* context) {
-  std::fprintf(stderr, "orvelcalc: the connection to the X display was lost\n");
+  std::fprintf(stderr, ORVEL_PROGRAM_NAME ": the connection to the X display was lost\n");
   // While the presenter lets go of the display the program's work is done: nothing may
   // wait on the dead connection any more.
   EndProcessIfReleasingDisplay();
@@ -1113,7 +1114,7 @@ void Presenter::reportFrame() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - g_processStart)
                   .count();
-    std::fprintf(stderr, "orvelcalc: first frame presented %lld ms after start\n",
+    std::fprintf(stderr, ORVEL_PROGRAM_NAME ": first frame presented %lld ms after start\n",
                  static_cast<long long>(ms));
     firstFrameReported_ = true;
   }

@@ -1,4 +1,4 @@
-#include "shell/LanguageKeyTable.h"
+#include "services/LanguageKeyTable.h"
 
 #include "Product.h"
 #include "platform/Path.h"

@@ -1,8 +1,8 @@
-#include "shell/BuiltinResources.h"
+#include "skin/BuiltinResources.h"
 
 #include <cctype>
 
-#include "shell/EmbeddedResources.h"
+#include "skin/EmbeddedResources.h"
 
 namespace resources {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "Product.h"
-#include "shell/LanguageKeyTable.h"
+#include "services/LanguageKeyTable.h"
 
 namespace mLanguage {
 

@@ -1,7 +1,7 @@
-#include "shell/mLanguage.h"
+#include "services/mLanguage.h"
 
 #include "platform/File.h"
-#include "shell/mINISettingsManage.h"
+#include "services/mINISettingsManage.h"
 
 namespace mLanguage {
 

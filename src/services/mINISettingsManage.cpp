@@ -1,4 +1,4 @@
-#include "shell/mINISettingsManage.h"
+#include "services/mINISettingsManage.h"
 
 #include <cstring>
 #include <vector>

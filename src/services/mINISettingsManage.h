@@ -14,6 +14,7 @@
 #include "Product.h"
 #include "platform/Profile.h"
 #include "platform/Trim.h"
+#include "services/SettingsKeys.h"
 
 namespace mINISettingsManage {
 
@@ -49,10 +50,17 @@ class INIFileReader {
 // ReadINIValue on the settings file.
 std::string ReadSetting(std::string_view Section, std::string_view Key);
 
+inline std::string ReadSetting(const Settings::Key& key) {
+  return ReadSetting(key.section, key.name);
+}
+
 // Writes section/key = value into the settings file, keeping every other line. Returns
 // whether the file was written (inside a SaveBatch: whether the file could be read);
 // callers of the program ignore it.
 bool WriteSetting(std::string_view Section, std::string_view Key, std::string_view Value);
+inline bool WriteSetting(const Settings::Key& key, std::string_view Value) {
+  return WriteSetting(key.section, key.name, Value);
+}
 
 // Held for the writes of one save (the exit, an Apply of the options, a tool window's
 // close): they reach the settings file in one atomic rewrite when the outermost batch
@@ -79,6 +87,9 @@ bool IsBareFileName(std::string_view name);
 // trimmed of blanks, and empty when it is not a bare name, so that it falls back to
 // the built-in choice like a missing key.
 std::string ReadFileNameSetting(std::string_view Section, std::string_view Key);
+inline std::string ReadFileNameSetting(const Settings::Key& key) {
+  return ReadFileNameSetting(key.section, key.name);
+}
 
 // Blanks (spaces and tabs) removed at both ends.
 using win::TrimBlanks;
