@@ -551,6 +551,8 @@ class frmMain : public vb::Form {
     std::string what;
     std::string outcome;
     std::string lost;
+    // Set when it is unusable and could not be kept aside (the start said so: `lost`).
+    bool* notKept = nullptr;
   };
   // Keeps the file aside as it is when it cannot be read (a loop of links, no right to read
   // it, an I/O error: "<name> unreadable <date>") or is no file (a folder, a FIFO, a link
@@ -656,6 +658,7 @@ class frmMain : public vb::Form {
   bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder
   bool m_SavesRefused = false;       // the program folder cannot be written, as the start said
+  bool m_LogSaveRefused = false;     // log.txt cannot be used nor kept aside, as the start said
   bool m_ShutdownDone = false;       // the last shut-down steps have run
   bool m_SessionEnds = false;        // the exit save runs at the end of the session: nothing asks
 

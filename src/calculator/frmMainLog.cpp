@@ -135,6 +135,9 @@ std::string frmMain::WithReason(std::string text, const std::string& reason) {
 
 void frmMain::LoadLogFile() {
   m_LogLoadPending = false;
+  // What has log.txt's name could neither be used nor kept aside, and the start said so:
+  // the log starts empty, without a second word.
+  if (m_LogSaveRefused) return;
   std::string reason;
   const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
   auto ask = [this, &reason, &path](std::string_view key, int buttons) {
@@ -192,6 +195,9 @@ bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
   // Ended before the log was loaded: log.txt holds the log, untouched.
   if (m_LogLoadPending) return true;
+  // The start said that this run's lines cannot be saved (log.txt could neither be used nor
+  // kept aside): the exit is not refused for it, nor told again.
+  if (m_LogSaveRefused) return true;
   const std::string app = vb::App::Path();
   const std::string_view bytes = mLogFile::EncodeLogText(LogText());
   const std::string logPath = win::ResolvePath(mLogFile::LogFilePath(app));

@@ -101,7 +101,8 @@ constexpr size_t kReadProbeBytes = size_t{64} << 10;
 
 // Why a regular file cannot be read (its opening or its first bytes fail), 0 when it can.
 int ReadFailure(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Never held by a pipe that took the file's place since it was looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errno;
   std::vector<char> bytes(kReadProbeBytes);
   ssize_t n;
@@ -651,7 +652,7 @@ void frmMain::SetAsideUnusableLogAndRegistry() {
   SetAsideUnusableFile(
       {log, "The calculation log",
        "the log starts empty; this run's log is saved in a new " + win::LastComponent(log) + ".",
-       "this run's log cannot be saved."});
+       "the lines of this run are not saved.", &m_LogSaveRefused});
   SetAsideUnusableFile(
       {win::RegistryStorePath(), "The registry file",
        "the program starts without the values it held (autostart is off until it is chosen "
@@ -677,6 +678,7 @@ void frmMain::SetAsideFileAsIs(const UnusableFile& file, const std::string& why,
     const std::string error = std::strerror(errno);
     TellAtStart(file.what + " " + path + " " + why + ", nor can it be kept aside (" + error + "):",
                 file.lost);
+    if (file.notKept) *file.notKept = true;
   }
 }
 

@@ -711,6 +711,40 @@ TEST_F(Startup, AProgramFileThatIsNoFileIsToldAndSetAside) {
   }
 }
 
+// A log.txt that is no file and cannot be kept aside either (every name it could be kept
+// under is taken) is told once, at the start: this run's lines are not saved. The exit is
+// not refused for it and says nothing more, and what had the name stays as it was.
+TEST_F(Startup, ALogThatCanNeitherBeUsedNorKeptAsideIsToldOnceAndHoldsNoExit) {
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
+  app.Write("log.txt/inside.txt", "the folder's own");
+  const std::string kept = "log.txt not a file 1900-01-00 9-05-07";
+  app.Write(kept, "taken");
+  for (int n = 2; n <= 100; ++n) app.Write(kept + " (" + std::to_string(n) + ")", "taken");
+  frmMain& main = NewMain();
+  std::vector<std::string> asked;
+  main.ShowMessageBox = [&asked](const MessageBoxRequest& request) {
+    asked.push_back(request.prompt);
+    return 1;
+  };
+  testing::internal::CaptureStderr();
+  main.Show();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  main.LogTextAppend("7+8=15");
+  EXPECT_TRUE(main.SaveLogOnExit());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes.size(), 1u) << said;
+  EXPECT_NE(boxes[0].text.find("The calculation log " + (app / "log.txt") +
+                               " is a folder, not a file, nor can it be kept aside (File exists)"),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("the lines of this run are not saved."), std::string::npos)
+      << boxes[0].text;
+  EXPECT_TRUE(asked.empty()) << asked.front();
+  EXPECT_EQ(said.find("could not be"), std::string::npos) << said;
+  EXPECT_EQ(app.Read("log.txt/inside.txt"), "the folder's own");
+  vb::Forms::ResetForTests();
+}
+
 // A skin archive of a few megabytes holding a whole skin and thousands of tiny entries
 // that no INI file names: the skin starts with only its own files in Temp; with more
 // entries than any skin holds the archive is refused as a whole and the built-in skin
