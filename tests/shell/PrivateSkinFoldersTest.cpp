@@ -326,8 +326,12 @@ TEST(PrivateSkinFolders, APlaceOthersMayChangeIsNotCleared) {
     const std::string folder = MakeAbandonedFolder(place, "orvelcalc-skin-cccccc");
     ASSERT_EQ(::chmod(place.c_str(), c.placeMode), 0);
     ASSERT_EQ(::chmod(parent.c_str(), c.parentMode), 0);
-    if (c.placeOthers) ASSERT_EQ(::chown(place.c_str(), 65534, 65534), 0);
-    if (c.parentOthers) ASSERT_EQ(::chown(parent.c_str(), 65534, 65534), 0);
+    if (c.placeOthers) {
+      ASSERT_EQ(::chown(place.c_str(), 65534, 65534), 0);
+    }
+    if (c.parentOthers) {
+      ASSERT_EQ(::chown(parent.c_str(), 65534, 65534), 0);
+    }
     EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(place), c.cleared ? 1 : 0);
     EXPECT_EQ(fs::exists(folder + "/Skin.ini"), !c.cleared);
   }
