@@ -560,10 +560,28 @@ class frmMain : public vb::Form, public frame::MainWindowLink {
   // (or anything else that is no file) with the settings file's name is kept as
   // "OrvelCalc.ini not a file <date>" in the same way, and a name that cannot be read (a
   // loop of links, a file without the right to read it, an I/O error) as "OrvelCalc.ini
-  // unreadable <date>": each moved aside as it is (SetAsideSettingsAsIs).
+  // unreadable <date>": each moved aside as it is (SetAsideUnusableFile).
   void SetAsideUnusableSettings();
-  void SetAsideSettingsAsIs(const std::string& path, const std::string& why,
-                            std::string_view prefix);
+  // A file of the program folder that the start keeps aside when it cannot be used, and the
+  // words that tell of it: "<what> <path> <why>; it is kept as ... and <outcome>", or, when
+  // it cannot be moved, "... nor can it be kept aside (<error>): <lost>".
+  struct UnusableFile {
+    std::string path;
+    std::string what;
+    std::string outcome;
+    std::string lost;
+    // Set when it is unusable and could not be kept aside (the start said so: `lost`).
+    bool* notKept = nullptr;
+  };
+  // Keeps the file aside as it is when it cannot be read (a loop of links, no right to read
+  // it, an I/O error: "<name> unreadable <date>") or is no file (a folder, a FIFO, a link
+  // into a folder that does not exist: "<name> not a file <date>"), and tells so once, at
+  // the start, on standard error and in the system's message box; the run then saves in a
+  // new regular file. True when it was unusable.
+  bool SetAsideUnusableFile(const UnusableFile& file);
+  void SetAsideFileAsIs(const UnusableFile& file, const std::string& why, std::string_view prefix);
+  // The calculation log (log.txt) and the registry file (registry.ini), as the settings.
+  void SetAsideUnusableLogAndRegistry();
   // Tells the person at the start, on standard error and in the system's message box: what
   // happened (with its reason) and, on the box's second line, what becomes of it.
   void TellAtStart(const std::string& what, const std::string& outcome);
@@ -659,6 +677,7 @@ class frmMain : public vb::Form, public frame::MainWindowLink {
   bool m_StartupRan = false;         // Form_Load has started once
   bool m_PrivateTempFolder = false;  // the skin is unpacked outside the program folder
   bool m_SavesRefused = false;       // the program folder cannot be written, as the start said
+  bool m_LogSaveRefused = false;     // log.txt cannot be used nor kept aside, as the start said
   bool m_ShutdownDone = false;       // the last shut-down steps have run
   bool m_SessionEnds = false;        // the exit save runs at the end of the session: nothing asks
 

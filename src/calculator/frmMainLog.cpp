@@ -8,14 +8,15 @@
 // keeps the new text, the user is told and the program keeps running with its log.
 // A log.txt that the start could not read is never written over nor emptied: whatever
 // writes log.txt first keeps that file as "log unread <date>.txt" beside it.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -128,6 +129,9 @@ std::string frmMain::WithReason(std::string text, const std::string& reason) {
 
 void frmMain::LoadLogFile() {
   m_LogLoadPending = false;
+  // What has log.txt's name could neither be used nor kept aside, and the start said so:
+  // the log starts empty, without a second word.
+  if (m_LogSaveRefused) return;
   // log.txt may still be replaced by the earlier run's save: this run's lines are added to
   // whatever it holds then (SaveLogOnExit).
   if (m_EarlierSaveProcess != 0) {
@@ -135,7 +139,11 @@ void frmMain::LoadLogFile() {
     return;
   }
   std::string reason;
-  auto ask = [this, &reason](std::string_view key, int buttons) {
+  const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  auto ask = [this, &reason, &path](std::string_view key, int buttons) {
+    // Standard error says it too, with its true reason (the box may be answered unread).
+    std::fprintf(stderr, ORVEL_PRODUCT_NAME ": the calculation log %s could not be loaded: %s\n",
+                 path.c_str(), reason.c_str());
     MessageBoxRequest request;
     request.prompt = WithReason(mLanguage::UiText("Calculator", key), reason);
     request.style = win::MB_ICONEXCLAMATION;
@@ -143,12 +151,14 @@ void frmMain::LoadLogFile() {
     request.customSounds = true;
     return ShowMessageBox ? ShowMessageBox(request) : 0;
   };
-  const std::string path = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
   for (;;) {
     int error = 0;
     if (!win::PathFileExists(path)) {
-      std::ofstream create(path, std::ios::binary | std::ios::app);
-      error = create ? 0 : errno;
+      // Made empty; the system's own error when it cannot be (a stream's is not kept).
+      const int fd =
+          ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+      error = fd >= 0 ? 0 : errno;
+      if (fd >= 0) ::close(fd);
     }
     if (!win::PathFileExists(path)) {
       reason = LogFileReason(path, error ? error : ENOENT);
@@ -204,6 +214,9 @@ bool frmMain::SaveLogOnExit() {
   if (m_LogSaved) return true;
   // Ended before the log was loaded: log.txt holds the log, untouched.
   if (m_LogLoadPending) return true;
+  // The start said that this run's lines cannot be saved (log.txt could neither be used nor
+  // kept aside): the exit is not refused for it, nor told again.
+  if (m_LogSaveRefused) return true;
   if (m_LogAddsToFile) {
     // Added to log.txt by the flushing process after the earlier run's save, also on a
     // close (its commit waits for that save then).

@@ -6,6 +6,7 @@
 // The three broadcast values (skin key, cursor, language name) are each set only after
 // the state behind them is complete, because every window's skinner restyles or
 // re-labels itself the moment it sees a new value.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,10 +91,31 @@ constexpr std::string_view kStartupErrorText =
 
 // The name a settings file too large to read is kept under (then the date, ".txt").
 const std::string kOversizedSettingsPrefix = std::string(Product::kSettingsFile) + " too large ";
-// The name what is no file but has the settings file's name is kept under (then the date).
-const std::string kNonFileSettingsPrefix = std::string(Product::kSettingsFile) + " not a file ";
-// The name a settings file that cannot be read is kept under (then the date).
-const std::string kUnreadableSettingsPrefix = std::string(Product::kSettingsFile) + " unreadable ";
+// The name what is no file but has a kept file's name is kept under ("OrvelCalc.ini not a
+// file ", then the date), and the name one that cannot be read is kept under.
+std::string NonFilePrefix(std::string_view fileName) {
+  return std::string(fileName) + " not a file ";
+}
+std::string UnreadablePrefix(std::string_view fileName) {
+  return std::string(fileName) + " unreadable ";
+}
+// How much of a file the start reads to learn that it can be read: a disk that fails a
+// file fails its first block as well.
+constexpr size_t kReadProbeBytes = size_t{64} << 10;
+
+// Why a regular file cannot be read (its opening or its first bytes fail), 0 when it can.
+int ReadFailure(const std::string& path) {
+  // Never held by a pipe that took the file's place since it was looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno;
+  std::vector<char> bytes(kReadProbeBytes);
+  ssize_t n;
+  while ((n = ::read(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
+  }
+  const int error = n < 0 ? errno : 0;
+  ::close(fd);
+  return error;
+}
 
 // Why a settings file cannot be read, as the start tells it.
 std::string UnreadableBecause(int error) {
@@ -204,6 +226,7 @@ void frmMain::Form_Load() {
   m_SatellitesPending = true;
   m_LogLoadPending = true;
   SetAsideUnusableSettings();
+  SetAsideUnusableLogAndRegistry();
 
   // 2.-3. Services, then the splash window (it shows itself with "Loading...").
   mSkinModule::InitializeSkinModule();
@@ -326,7 +349,10 @@ void frmMain::ReadSkinValues(const std::string& subStyleName) {
 void frmMain::SetSplashProgress(std::string_view text) {
   if (vb::Object* label = vb::FindObject(std::string(kSplashForm) + ".LblProgress"))
     label->Members().set("Caption", text);
-  DoEvents();
+  // The splash repaints; keys typed meanwhile wait for the main window, which takes them
+  // once it is there (handled now they would go to the splash, the active window, and be
+  // lost: "7+8=" typed at once became "0+8=8").
+  vb::DoEventsExceptKeys();
 }
 
 bool frmMain::LoadBuiltinSkin() {
@@ -446,11 +472,18 @@ void frmMain::ClearTempFolder() {
   const std::string temp = mSkinUnpacker::TempFolder();
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(temp, ec))) return;
+  if (m_PrivateTempFolder) {
+    // A folder outside the program's own: removed through its place opened without a link,
+    // with everything in it (its in-use mark too), so nothing another user swaps in its way
+    // is reached.
+    win::RemoveWithoutLinks(temp);
+    PrivateSkinFolders::ForgetBaseWhenEmpty(fs::path(temp).parent_path());
+    return;
+  }
   mSkinUnpacker::ClearFolder(temp, true);
-  // What the clearing leaves (empty subfolders, a private folder's in-use mark) goes with
-  // the folder; links are removed as links, never followed.
+  // What the clearing leaves (empty subfolders) goes with the folder; links are removed as
+  // links, never followed.
   fs::remove_all(temp, ec);
-  if (m_PrivateTempFolder) PrivateSkinFolders::ForgetBaseWhenEmpty(fs::path(temp).parent_path());
 }
 
 void frmMain::ChooseTempFolder() {
@@ -532,9 +565,9 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   static auto* made = new std::vector<std::string>;  // never destroyed: read at exit
   if (made->empty())
     std::atexit([] {
-      std::error_code ignored;
       for (const std::string& path : *made) {
-        fs::remove_all(path, ignored);
+        // Through its folder opened without a link: never what another user put in its way.
+        win::RemoveWithoutLinks(path);
         PrivateSkinFolders::ForgetBaseWhenEmpty(fs::path(path).parent_path());
       }
     });
@@ -548,36 +581,52 @@ bool frmMain::UsePrivateTempFolder(const std::string& why) {
   return true;
 }
 
-void frmMain::SetAsideUnusableSettings() {
-  const std::string path = win::ResolvePath(mINISettingsManage::SettingsFilePath());
+bool frmMain::SetAsideUnusableFile(const UnusableFile& file) {
+  const std::string& path = file.path;
+  const std::string name = win::LastComponent(path);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return;
+  if (::lstat(path.c_str(), &st) != 0) return false;
   // What the name leads to: a link to a file is that file (the saves keep the link).
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) {
-    // A link to a file that does not exist makes that file at the save; a loop of links
-    // (or a link that cannot be followed) can neither be read nor written.
-    if (errno != ENOENT)
-      SetAsideSettingsAsIs(path, UnreadableBecause(errno), kUnreadableSettingsPrefix);
-    return;
+    // A loop of links (or a link that cannot be followed) can neither be read nor written;
+    // a link to a file that does not exist makes that file at the save, but only where its
+    // folder is there.
+    const int error = errno;
+    std::string written;
+    if (error != ENOENT) {
+      SetAsideFileAsIs(file, UnreadableBecause(error), UnreadablePrefix(name));
+      return true;
+    }
+    if (S_ISLNK(st.st_mode) && !win::ResolveWriteTarget(path, written)) {
+      SetAsideFileAsIs(file,
+                       "is a link into a folder that does not exist, where it cannot be saved",
+                       NonFilePrefix(name));
+      return true;
+    }
+    return false;
   }
   if (!S_ISREG(target.st_mode)) {
-    SetAsideSettingsAsIs(path,
-                         S_ISDIR(target.st_mode) ? "is a folder, not a file" : "is not a file",
-                         kNonFileSettingsPrefix);
+    SetAsideFileAsIs(file, S_ISDIR(target.st_mode) ? "is a folder, not a file" : "is not a file",
+                     NonFilePrefix(name));
+    return true;
+  }
+  // A file that cannot be read (no right to read it, an I/O error) would be taken for an
+  // empty one, and no save could go through it: as good as no file.
+  if (const int error = ReadFailure(path); error != 0 && error != ENOENT) {
+    SetAsideFileAsIs(file, UnreadableBecause(error), UnreadablePrefix(name));
+    return true;
+  }
+  return false;
+}
+
+void frmMain::SetAsideUnusableSettings() {
+  const std::string path = win::ResolvePath(mINISettingsManage::SettingsFilePath());
+  if (SetAsideUnusableFile({path, "The settings file", "the program starts with fresh settings.",
+                            "the settings of this run cannot be saved."}))
     return;
-  }
-  // A file that cannot be read (no right to read it, an I/O error) would be taken for no
-  // settings, and no save could go through it: as good as no file.
-  {
-    std::string bytes;
-    int error = 0;
-    if (!win::ReadWholeFile(path, bytes, win::kMaxProfileFileBytes, &error) && error != EFBIG &&
-        error != ENOENT) {
-      SetAsideSettingsAsIs(path, UnreadableBecause(error), kUnreadableSettingsPrefix);
-      return;
-    }
-  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
   // A file that would grow past the reader's limit at this run's save is as good as one
   // over it: its changes could never be written.
   constexpr uint64_t kLargestKept = win::kMaxProfileFileBytes - win::kProfileGrowthRoomBytes;
@@ -605,25 +654,38 @@ void frmMain::SetAsideUnusableSettings() {
   }
 }
 
-void frmMain::SetAsideSettingsAsIs(const std::string& path, const std::string& why,
-                                   std::string_view prefix) {
-  // Nothing could be read from it, and no save could replace it: the run's settings would
+void frmMain::SetAsideUnusableLogAndRegistry() {
+  const std::string log = win::ResolvePath(mLogFile::LogFilePath(vb::App::Path()));
+  SetAsideUnusableFile(
+      {log, "The calculation log",
+       "the log starts empty; this run's log is saved in a new " + win::LastComponent(log) + ".",
+       "the lines of this run are not saved.", &m_LogSaveRefused});
+  SetAsideUnusableFile(
+      {win::RegistryStorePath(), "The registry file",
+       "the program starts without the values it held (autostart is off until it is chosen "
+       "again in the options).",
+       "no value of it can be changed in this run."});
+}
+
+void frmMain::SetAsideFileAsIs(const UnusableFile& file, const std::string& why,
+                               std::string_view prefix) {
+  // Nothing could be read from it, and no save could replace it: the run's changes would
   // be lost without a word. What has the name is moved aside as it is (a folder with all
-  // it holds, a link as the link, a file untouched), and the run's settings are saved in a
-  // new file.
+  // it holds, a link as the link, a file untouched), and the run saves in a new file.
+  const std::string& path = file.path;
   const std::tm now = startupLinks.LocalTime ? startupLinks.LocalTime() : mLogFile::LocalTimeNow();
   std::string kept = mLogFile::DatedFileName(prefix, now);
   kept.resize(kept.size() - std::string_view(".txt").size());
   if (mLogFile::KeepNonFileAside(path, prefix, now)) {
     win::FlushProfileCache();
-    TellAtStart("The settings file " + path + " " + why + ";",
+    TellAtStart(file.what + " " + path + " " + why + ";",
                 "it is kept as \"" + kept + "\" (or a numbered name like it) in " +
-                    win::ParentFolder(path) + ", and the program starts with fresh settings.");
+                    win::ParentFolder(path) + ", and " + file.outcome);
   } else {
     const std::string error = std::strerror(errno);
-    TellAtStart(
-        "The settings file " + path + " " + why + ", nor can it be kept aside (" + error + "):",
-        "the settings of this run cannot be saved.");
+    TellAtStart(file.what + " " + path + " " + why + ", nor can it be kept aside (" + error + "):",
+                file.lost);
+    if (file.notKept) *file.notKept = true;
   }
 }
 

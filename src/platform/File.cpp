@@ -1220,6 +1220,18 @@ int64_t GetFileSizeOf(std::string_view path) {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool ResolveWriteTarget(const std::string& nativePath, std::string& target) {
+  return WriteTarget(nativePath, target);
+}
+
+bool ClearOpenFolder(int folderFd, bool subFolders) {
+  // A new opening of the same folder ("." of it, no path looked up again): its reading
+  // position is its own, not the caller's.
+  const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  return ClearFolderAt(fd, subFolders, 0);
+}
+
 bool ClearFolder(std::string_view folder, bool subFolders) {
   int fd = open(ResolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;

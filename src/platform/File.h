@@ -98,6 +98,17 @@ int64_t GetFileSizeOf(std::string_view path);
 // is ever touched. Failures are skipped; returns whether everything went.
 bool ClearFolder(std::string_view folder, bool subFolders);
 
+// The file a write to a native path replaces: the path itself, or the end of the chain of
+// symbolic links it starts, in its real folder. False for a loop of links, a link that
+// cannot be read, or a link whose file would lie in a folder that does not exist (no
+// write could make it).
+bool ResolveWriteTarget(const std::string& nativePath, std::string& target);
+
+// ClearFolder for a folder open as `folderFd` (which stays the caller's): every entry is
+// reached relative to the open folder, so no path another user can change between a look
+// and the removal leads it elsewhere.
+bool ClearOpenFolder(int folderFd, bool subFolders);
+
 // Reads the whole regular file at a native path into out. Fails (false, with errno
 // left in *error when given) for a missing or unreadable file, a folder, or a file
 // larger than maxBytes (EFBIG).

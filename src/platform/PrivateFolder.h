@@ -13,22 +13,48 @@
 
 namespace win {
 
-// Whether the folder at `path` is this user's private folder: a folder, not a link,
-// owned by this user, with no permission for group or others. When it is not, `why` (when
-// given) says what is wrong with it.
+// Opens the folder at an absolute path one component at a time from the root, each with
+// O_NOFOLLOW, so that no link on the way is followed and no component another user swaps
+// between a look and the use leads elsewhere: what is then read or removed through the
+// returned folder is what was checked. Every folder on the way is checked as it is opened:
+// one that belongs to another user (not root) refuses the rest of the path, since its owner
+// may replace what it holds; one that others may write refuses it unless it is sticky and
+// the next component is this user's. "." components are skipped, ".." refuses. Returns the
+// open folder (read-only, close-on-exec, the caller's to close), or -1 with `why` (when
+// given) naming the component and what is wrong with it.
+int OpenFolderWithoutLinks(const std::string& path, std::string* why = nullptr);
+
+// Whether others than this user and root can replace or remove what the open folder holds:
+// it belongs to another user, or others may write it and it is not sticky.
+bool OthersCanReplaceIn(int folderFd);
+
+// Removes the entry `name` of the open folder `parentFd` as itself: a folder with all it
+// holds, every entry reached relative to its own open folder (links go as links, nothing
+// is followed), a file or a link alone. True when it is gone.
+bool RemoveEntryAt(int parentFd, const std::string& name);
+
+// RemoveEntryAt for the last component of an absolute path, its folder opened by
+// OpenFolderWithoutLinks (a place reached through a link or one others may change is left
+// alone). True when it is gone.
+bool RemoveWithoutLinks(const std::string& path);
+
+// Whether the folder at `path` is this user's private folder: a folder reached without
+// any link (OpenFolderWithoutLinks), owned by this user, with no permission for group or
+// others. When it is not, `why` (when given) says what is wrong with it.
 bool IsPrivateFolder(const std::string& path, std::string* why = nullptr);
 
 // Whether `path` is a folder in which a private folder of a random name (mkdtemp) stays
-// this user's: a real folder (not a link) of this user or of root that others cannot
-// write, or can write only with the sticky bit (as /tmp), so that none can remove or
-// replace what this user makes in it.
+// this user's: a folder reached without any link (OpenFolderWithoutLinks) of this user or
+// of root that others cannot write, or can write only with the sticky bit (as /tmp), so
+// that none can remove or replace what this user makes in it.
 bool IsSafeFolderForPrivateFolders(const std::string& path);
 
 // Makes (or takes, when it is already this user's private folder) `base` + "/" + `name`
 // and returns its path. When something else has that name (another user's folder, a
 // link, a folder open to others), the first of this user's private folders `name`-...
-// made so before serves, else a new one `name`-XXXXXX (six random characters) is made, and standard error says once which folder was passed over, why, and which
-// one is used. Empty when no folder can be made there.
+// made so before serves, else a new one `name`-XXXXXX (six random characters) is made, and standard
+// error says once which folder was passed over, why, and which one is used. Empty when no folder
+// can be made there.
 std::string MakePrivateFolder(const std::string& base, const std::string& name);
 // `base` + "/" + `name` when it is this user's private folder; empty when not. Makes
 // nothing.

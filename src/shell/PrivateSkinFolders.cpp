@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +50,21 @@ std::string NoteName(const std::string& base) {
   return name;
 }
 
+// `base` opened for a look into it, or for removing what it holds: reached without a link
+// on the way, every folder there checked (win::OpenFolderWithoutLinks), so that what is
+// removed is what was looked at, whatever another user swaps meanwhile. Null when it
+// cannot be reached so; the DIR owns the folder.
+DIR* OpenPlace(const std::string& base) {
+  const int fd = win::OpenFolderWithoutLinks(base);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) ::close(fd);
+  return dir;
+}
+
 // Whether `base` holds a folder of this user's whose name starts with kNamePrefix.
 bool HoldsOwnFolder(const std::string& base) {
-  DIR* dir = ::opendir(base.c_str());
+  DIR* dir = OpenPlace(base);
   if (!dir) return false;
   bool found = false;
   while (const dirent* entry = ::readdir(dir)) {
@@ -147,8 +158,14 @@ bool HoldWhileRunning(const std::string& folder) {
 }
 
 int RemoveAbandoned(const std::string& base) {
-  DIR* dir = ::opendir(base.c_str());
+  DIR* dir = OpenPlace(base);
   if (!dir) return 0;
+  // A place where others may replace this user's folders (it is not sticky, or it is
+  // another user's) is not cleared: what is looked at there need not be what goes.
+  if (win::OthersCanReplaceIn(::dirfd(dir))) {
+    ::closedir(dir);
+    return 0;
+  }
   std::vector<std::string> abandoned;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -175,13 +192,11 @@ int RemoveAbandoned(const std::string& base) {
     if (lock >= 0) ::close(lock);
     ::close(folder);
   }
-  ::closedir(dir);
   int removed = 0;
-  for (const std::string& name : abandoned) {
-    std::error_code ec;
-    // remove_all removes links themselves, never what they point to.
-    if (std::filesystem::remove_all(std::filesystem::path(base) / name, ec) > 0 && !ec) ++removed;
-  }
+  // Each relative to the place opened above: links go as links, nothing is followed.
+  for (const std::string& name : abandoned)
+    if (win::RemoveEntryAt(::dirfd(dir), name)) ++removed;
+  ::closedir(dir);
   return removed;
 }
 

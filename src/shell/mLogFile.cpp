@@ -132,9 +132,13 @@ bool MoveAsideUnder(const std::string& path, const std::string& stem, std::strin
       if (movedTo) *movedTo = name;
       return true;
     }
-    if (win::GetFileAttributes(FolderJoin(folder, name)) == win::INVALID_FILE_ATTRIBUTES)
-      return false;  // the name was free: the rename itself failed
+    const int error = errno;
+    if (win::GetFileAttributes(FolderJoin(folder, name)) == win::INVALID_FILE_ATTRIBUTES) {
+      errno = error;  // the name was free: the rename itself failed, and says why
+      return false;
+    }
   }
+  errno = EEXIST;  // every name it could take is taken
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScopedEnv.h"
+#include "TempFolder.h"
 #include "platform/PrivateFolder.h"
 
 namespace {
@@ -41,10 +42,12 @@ TEST(PrivateFolder, OnlyThisUsersOwnClosedFolderIsTaken) {
   };
   const Case cases[] = {
       {"nothing there: made", [](const std::string&) { return true; }, true},
-      {"this user's closed folder", [](const std::string& at) { return ::mkdir(at.c_str(), 0700) == 0; },
-       true},
+      {"this user's closed folder",
+       [](const std::string& at) { return ::mkdir(at.c_str(), 0700) == 0; }, true},
       {"a folder open to others",
-       [](const std::string& at) { return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0755) == 0; },
+       [](const std::string& at) {
+         return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0755) == 0;
+       },
        false},
       {"a link to this user's closed folder",
        [](const std::string& at) {
@@ -52,10 +55,12 @@ TEST(PrivateFolder, OnlyThisUsersOwnClosedFolderIsTaken) {
          return ::mkdir(target.c_str(), 0700) == 0 && ::symlink(target.c_str(), at.c_str()) == 0;
        },
        false},
-      {"a file", [](const std::string& at) { return ::close(::creat(at.c_str(), 0600)) == 0; }, false},
+      {"a file", [](const std::string& at) { return ::close(::creat(at.c_str(), 0600)) == 0; },
+       false},
       {"another user's closed folder",
        [](const std::string& at) {
-         return ::getuid() == 0 && ::mkdir(at.c_str(), 0700) == 0 && ::chown(at.c_str(), 65534, 65534) == 0;
+         return ::getuid() == 0 && ::mkdir(at.c_str(), 0700) == 0 &&
+                ::chown(at.c_str(), 65534, 65534) == 0;
        },
        false},
   };
@@ -134,9 +139,61 @@ TEST(PrivateFolder, TheRuntimeFolderServesOnlyWhenItIsPrivate) {
     // The shared place is the same for every start: $TMPDIR does not move it.
     win::SetSharedTempFolderForTests(shared.path);
     win::test::ScopedEnv tmp("TMPDIR", runtime.c_str());
-    EXPECT_EQ(win::ProgramRuntimeFolder(), shared.path + "/orvelcalc-" + std::to_string(::getuid()));
+    EXPECT_EQ(win::ProgramRuntimeFolder(),
+              shared.path + "/orvelcalc-" + std::to_string(::getuid()));
     win::SetSharedTempFolderForTests("");
   }
+}
+
+// A place is opened one component at a time without following a link: a link anywhere on
+// the way, a way up, a path that is not absolute are refused (and said), and what is removed
+// through the place opened so is what lies there, never what a link inside it leads to.
+TEST(PrivateFolder, APlaceIsOpenedAndRemovedWithoutFollowingALink) {
+  win::test::TempFolder top;
+  const std::string real = top / "real";
+  ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((real + "/inner").c_str(), 0700), 0);
+  top.write("outside/kept.txt", "not to be removed");
+  ASSERT_EQ(::symlink(real.c_str(), (top / "link").c_str()), 0);
+  ASSERT_EQ(::symlink((top / "outside").c_str(), (real + "/inner/away").c_str()), 0);
+  top.write("real/inner/file.txt", "removed");
+
+  std::string why;
+  const int fd = win::OpenFolderWithoutLinks(real + "/./inner", &why);
+  ASSERT_GE(fd, 0) << why;
+  struct stat opened {
+  }, looked{};
+  ASSERT_EQ(::fstat(fd, &opened), 0);
+  ASSERT_EQ(::stat((real + "/inner").c_str(), &looked), 0);
+  EXPECT_EQ(opened.st_ino, looked.st_ino);
+  ::close(fd);
+
+  struct Refused {
+    std::string path;
+    std::string said;
+  };
+  const Refused refused[] = {
+      {top / "link/inner", top / "link is a symbolic link"},
+      {top / "link", top / "link is a symbolic link"},
+      {real + "/inner/away", real + "/inner/away is a symbolic link"},
+      {real + "/inner/../inner", "goes up a folder"},
+      {"relative/place", "it is not an absolute path"},
+      {top / "outside/kept.txt", top / "outside/kept.txt is not a folder"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.path);
+    why.clear();
+    EXPECT_EQ(win::OpenFolderWithoutLinks(r.path, &why), -1);
+    EXPECT_NE(why.find(r.said), std::string::npos) << why;
+  }
+
+  // Through a link on the way nothing goes; the place itself goes whole, its link as a link.
+  EXPECT_FALSE(win::RemoveWithoutLinks(top / "link/inner"));
+  EXPECT_TRUE(top.exists("real/inner/file.txt"));
+  EXPECT_TRUE(win::RemoveWithoutLinks(real + "/inner"));
+  EXPECT_FALSE(top.exists("real/inner"));
+  EXPECT_EQ(top.read("outside/kept.txt"), "not to be removed");
+  EXPECT_TRUE(top.exists("link"));
 }
 
 }  // namespace

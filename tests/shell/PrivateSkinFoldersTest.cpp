@@ -1,7 +1,7 @@
 // The skin folders killed runs left outside the program folder: a later start removes
 // those whose run is gone, and nothing else.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +9,14 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../platform/TempFolder.h"
@@ -219,6 +222,119 @@ TEST(PrivateSkinFolders, ANoteOfAPlaceNoRunUsesIsRemovedUnfollowed) {
   std::error_code ignored;
   fs::remove_all(outside, ignored);
   win::SetSharedTempFolderForTests("");
+}
+
+// A folder of an ended run as a look tells it: old, without its lock file, the folder
+// itself not held.
+std::string MakeAbandonedFolder(const std::string& base, const std::string& name) {
+  const std::string path = base + "/" + name;
+  EXPECT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+  std::ofstream(path + "/Skin.ini") << "[Skin]";
+  const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0) << path;
+  return path;
+}
+
+// Another user who may change a folder on the way to a noted place swaps that place, again
+// and again, with a link into this user's own folders (an exchange of the two names in one
+// step), while starts clear the noted places: every look at the place may pass, and still
+// nothing the link leads to is removed, since the place is opened without following a link
+// and cleared only through what was opened.
+TEST(PrivateSkinFolders, APlaceSwappedForALinkWhileItIsClearedLeadsNowhere) {
+  win::test::TempFolder shared, other, home;
+  ::chmod(shared.path().c_str(), 01777);
+  win::SetSharedTempFolderForTests(shared.path());
+  // This user's folders, of ended runs as far as a look tells.
+  const std::string trap = home / "trap";
+  ASSERT_EQ(::mkdir(trap.c_str(), 0700), 0);
+  std::vector<std::string> own;
+  for (const char* name : {"orvelcalc-skin-aaaaaa", "orvelcalc-skin-bbbbbb"})
+    own.push_back(MakeAbandonedFolder(trap, name));
+  // The other user's place: a real folder, and a link into the trap beside it.
+  ::chmod(other.path().c_str(), 0755);
+  const std::string place = other / "place";
+  ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(trap.c_str(), (other / "swap").c_str()), 0);
+  // The note as a run makes it (a place in the temporary folder).
+  ASSERT_TRUE(PrivateSkinFolders::NoteBase(place));
+  const std::vector<std::string> noteFolders =
+      win::OwnPrivateFolders(shared.path(), win::ProgramRuntimeFolderName());
+  ASSERT_EQ(noteFolders.size(), 1u);
+  const std::string note = noteFolders[0] + "/skin-base-00000000000000aa";
+  // A start that found the place empty forgets its note, and the note folder goes with its
+  // last note: both are made again for the next start.
+  auto noteAgain = [&] {
+    ::mkdir(noteFolders[0].c_str(), 0700);
+    ::symlink(place.c_str(), note.c_str());
+  };
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> swaps{0};
+  std::thread swapper([&] {
+    const int folder = ::open(other.path().c_str(), O_RDONLY | O_DIRECTORY);
+    while (!stop.load())
+      if (::renameat2(folder, "place", folder, "swap", RENAME_EXCHANGE) == 0) ++swaps;
+    ::close(folder);
+  });
+  constexpr int kStarts = 400;
+  int lostAt = -1;
+  for (int start = 0; start < kStarts && lostAt < 0; ++start) {
+    noteAgain();
+    PrivateSkinFolders::RemoveAbandonedEverywhere({});
+    for (const std::string& folder : own)
+      if (!fs::exists(folder + "/Skin.ini")) lostAt = start;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), 0) << "the place was never swapped";
+  EXPECT_EQ(lostAt, -1) << "a folder of this user's was removed through the link at start "
+                        << lostAt << " of " << kStarts;
+  for (const std::string& folder : own) EXPECT_TRUE(fs::exists(folder + "/Skin.ini")) << folder;
+  win::SetSharedTempFolderForTests("");
+}
+
+// A place is cleared only where nobody else can replace what it holds: under a folder others
+// may write only when that folder is sticky and the place is this user's, never under a
+// folder of another user's, never in a place others may write without the sticky bit.
+TEST(PrivateSkinFolders, APlaceOthersMayChangeIsNotCleared) {
+  struct Case {
+    const char* what;
+    mode_t parentMode;
+    bool parentOthers;  // the folder above the place belongs to another user
+    mode_t placeMode;
+    bool placeOthers;  // the place belongs to another user
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"a place of this user's under a closed folder", 0755, false, 0700, false, true},
+      {"a place of this user's under a sticky folder all may write", 01777, false, 0700, false,
+       true},
+      {"a place under a folder all may write, not sticky", 0777, false, 0700, false, false},
+      {"a place under a folder the group may write, not sticky", 0775, false, 0700, false, false},
+      {"a place all may write, not sticky", 0755, false, 0777, false, false},
+      {"another user's place under a sticky folder", 01777, false, 0755, true, false},
+      {"a place under a folder of another user's", 0755, true, 0700, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if ((c.parentOthers || c.placeOthers) && ::getuid() != 0) continue;  // needs root
+    win::test::TempFolder top;
+    const std::string parent = top / "parent";
+    const std::string place = parent + "/place";
+    ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    const std::string folder = MakeAbandonedFolder(place, "orvelcalc-skin-cccccc");
+    ASSERT_EQ(::chmod(place.c_str(), c.placeMode), 0);
+    ASSERT_EQ(::chmod(parent.c_str(), c.parentMode), 0);
+    if (c.placeOthers) {
+      ASSERT_EQ(::chown(place.c_str(), 65534, 65534), 0);
+    }
+    if (c.parentOthers) {
+      ASSERT_EQ(::chown(parent.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(PrivateSkinFolders::RemoveAbandoned(place), c.cleared ? 1 : 0);
+    EXPECT_EQ(fs::exists(folder + "/Skin.ini"), !c.cleared);
+  }
 }
 
 }  // namespace

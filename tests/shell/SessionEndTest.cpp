@@ -156,19 +156,21 @@ TEST_F(SessionEnd, ASignalSavesAsACloseDoesWithoutWaitingForAnAnswer) {
 }
 
 TEST_F(SessionEnd, ALogThatCannotBeSavedAsksNothingAndStopsNothingElse) {
-  // A folder stands where log.txt belongs: it can be neither read nor replaced.
-  fs::create_directories(app / "log.txt/kept");
   app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
   std::vector<std::string> asked;
   frmMain* started = Start([&asked](frmMain& m) {
     m.ShowMessageBox = [&asked](const MessageBoxRequest& request) {
       asked.push_back(request.prompt);
-      return 7;  // No: the start-up goes on without the unreadable log
+      return 7;  // No
     };
   });
   ASSERT_NE(started, nullptr);
   frmMain& main = *started;
   const size_t askedAtStart = asked.size();
+  // A folder comes where log.txt belongs while the program runs: it can be neither read nor
+  // replaced. (One there at the start is kept aside then, and the log saved anew: Startup.)
+  fs::remove(app / "log.txt");
+  fs::create_directories(app / "log.txt/kept");
   Calculate(main, {"2", "+", "3", "="});
   SendSessionSignal(SIGHUP);
   EXPECT_EQ(ProgramStart::RunMessageLoop(main), 0);
@@ -232,7 +234,12 @@ TEST_F(SessionEnd, AnEndBeforeTheWindowsAreShownLeavesTheLogAndTheSettingsAsThey
   const Case cases[] = {
       {"before the start-up", [](frmMain&) { win::RequestSessionEnd(); }},
       {"at the splash's progress",
-       [](frmMain& m) { m.startupLinks.LocalTime = [] { win::RequestSessionEnd(); return mLogFile::LocalTimeNow(); }; }},
+       [](frmMain& m) {
+         m.startupLinks.LocalTime = [] {
+           win::RequestSessionEnd();
+           return mLogFile::LocalTimeNow();
+         };
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);

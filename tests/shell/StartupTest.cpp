@@ -32,6 +32,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/Registry.h"
 #include "platform/SessionEnd.h"
 #include "platform/Sound.h"
 #include "platform/Surface.h"
@@ -568,20 +569,52 @@ TEST_F(Startup, ASettingsFileSetAsideIsToldWithItsReason) {
   }
 }
 
-// Something that is no file in the settings file's place (a folder, a pipe, a link to a
-// folder), or a name that cannot be read (a loop of links; a file without the right to read
-// it, where the test does not run as root, who may read any file) holds no settings that
-// can be read, and no save could replace it: it is moved aside as it is, the person is told
-// so in the system's message box and on standard error, and the run's settings are saved in
-// a new file of the name.
-TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
-  constexpr const char* kNotAFile = "OrvelCalc.ini not a file ";
-  constexpr const char* kUnreadable = "OrvelCalc.ini unreadable ";
+// Something that is no file in the place of a file the program keeps in its folder (the
+// settings file, the calculation log, the registry file): a folder, a pipe, a link to a
+// folder, a link into a folder that does not exist; or a name that cannot be read (a loop of
+// links; a file without the right to read it, where the test does not run as root, who may
+// read any file). It holds nothing that can be read, and no save could replace it: it is
+// moved aside as it is, the person is told so once, at the start, in the system's message
+// box and on standard error, and the run saves in a new regular file of the name.
+TEST_F(Startup, AProgramFileThatIsNoFileIsToldAndSetAside) {
+  struct File {
+    const char* name;
+    const char* what;     // how the words name it
+    const char* outcome;  // what the run does instead
+    // Makes the run save the file; true when it said it did.
+    std::function<bool(frmMain& main)> save;
+    // Whether the new file holds what the run saved.
+    std::function<bool(const std::string& saved)> holds;
+  };
+  const File files[] = {
+      {"OrvelCalc.ini", "The settings file", "and the program starts with fresh settings.",
+       [](frmMain&) { return mINISettingsManage::WriteSetting("General", "Note", "saved"); },
+       [](const std::string& saved) { return saved.find("Note=saved") != std::string::npos; }},
+      {"log.txt", "The calculation log",
+       "and the log starts empty; this run's log is saved in a new log.txt.",
+       [](frmMain& main) {
+         main.LogTextAppend("7+8=15");
+         return main.SaveLogOnExit();
+       },
+       [](const std::string& saved) { return saved == "7+8=15"; }},
+      {"registry.ini", "The registry file", "and the program starts without the values it held",
+       [](frmMain&) {
+         win::HKEY key = 0;
+         const std::string data = "saved";
+         return win::RegCreateKey(win::HKEY_CURRENT_USER, "Software\\Orvel\\Test", &key) ==
+                    win::ERROR_SUCCESS &&
+                win::RegSetValueEx(
+                    key, "Note", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(data.c_str()),
+                    static_cast<win::DWORD>(data.size() + 1)) == win::ERROR_SUCCESS &&
+                win::RegCloseKey(key) == win::ERROR_SUCCESS;
+       },
+       [](const std::string& saved) { return saved.find("Note=1:saved") != std::string::npos; }},
+  };
   struct Case {
     const char* what;
-    std::function<void(const std::string& path)> make;
+    std::function<void(const std::string& name)> make;
     const char* why;
-    const char* keptAs;
+    const char* kept;  // the kept name after the file's name
     // Whether what is kept is what had the name, as it was.
     std::function<bool(const fs::path& kept)> whole;
   };
@@ -590,83 +623,134 @@ TEST_F(Startup, ASettingsPathThatIsNoFileIsToldAndSetAside) {
   };
   std::vector<Case> cases = {
       {"a folder",
-       [this](const std::string&) { app.Write("OrvelCalc.ini/inside.txt", "the folder's own"); },
-       "is a folder, not a file;", kNotAFile,
+       [this](const std::string& name) { app.Write(name + "/inside.txt", "the folder's own"); },
+       "is a folder, not a file;", " not a file ",
        [&](const fs::path& kept) {
          return fs::is_directory(fs::symlink_status(kept)) && holdsTheFolder(kept);
        }},
-      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-       "is not a file;", kNotAFile,
+      {"a pipe",
+       [this](const std::string& name) { ASSERT_EQ(::mkfifo((app / name).c_str(), 0600), 0); },
+       "is not a file;", " not a file ",
        [](const fs::path& kept) { return fs::is_fifo(fs::symlink_status(kept)); }},
       {"a link to a folder",
-       [this](const std::string& path) {
+       [this](const std::string& name) {
          app.Write("Elsewhere/inside.txt", "the folder's own");
-         fs::create_directory_symlink(app / "Elsewhere", path);
+         fs::create_directory_symlink(app / "Elsewhere", app / name);
        },
-       "is a folder, not a file;", kNotAFile,
+       "is a folder, not a file;", " not a file ",
        [&](const fs::path& kept) {
          return fs::is_symlink(fs::symlink_status(kept)) && holdsTheFolder(kept);
        }},
+      {"a link into a folder that does not exist",
+       [this](const std::string& name) { fs::create_symlink("Missing/file", app / name); },
+       "is a link into a folder that does not exist, where it cannot be saved;", " not a file ",
+       [](const fs::path& kept) {
+         return fs::is_symlink(fs::symlink_status(kept)) &&
+                fs::read_symlink(kept) == "Missing/file";
+       }},
       {"a loop of links",
-       [this](const std::string& path) {
-         fs::create_symlink("Loop", path);
-         fs::create_symlink("OrvelCalc.ini", app / "Loop");
+       [this](const std::string& name) {
+         fs::create_symlink("Loop", app / name);
+         fs::create_symlink(name, app / "Loop");
        },
-       "cannot be read (Too many levels of symbolic links);", kUnreadable,
+       "cannot be read (Too many levels of symbolic links);", " unreadable ",
        [](const fs::path& kept) {
          return fs::is_symlink(fs::symlink_status(kept)) && fs::read_symlink(kept) == "Loop";
        }},
   };
   if (::geteuid() != 0)
     cases.push_back({"a file without the right to read it",
-                     [this](const std::string& path) {
-                       app.Write("OrvelCalc.ini", "[General]\r\nDigitGrouping=1\r\n");
-                       ::chmod(path.c_str(), 0);
+                     [this](const std::string& name) {
+                       app.Write(name, "the file's own");
+                       ::chmod((app / name).c_str(), 0);
                      },
-                     "cannot be read (Permission denied);", kUnreadable,
+                     "cannot be read (Permission denied);", " unreadable ",
                      [this](const fs::path& kept) {
                        ::chmod(kept.c_str(), 0600);
-                       return app.Read(kept.filename().string()) ==
-                              "[General]\r\nDigitGrouping=1\r\n";
+                       return app.Read(kept.filename().string()) == "the file's own";
                      }});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    vb::Forms::ResetForTests();
-    boxes.clear();
-    const std::string path = app / "OrvelCalc.ini";
-    c.make(path);
-    frmMain& main = NewMain();
-    testing::internal::CaptureStderr();
-    main.Show();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(main.IsLoaded());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("The settings file " + path + " " + c.why), std::string::npos)
-        << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("\r\nit is kept as \"" + std::string(c.keptAs)), std::string::npos)
-        << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("and the program starts with fresh settings."), std::string::npos)
-        << boxes[0].text;
-    EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
-    EXPECT_NE(said.find("Orvel Calculator: The settings file " + path + " " + c.why),
-              std::string::npos)
-        << said;
-    // What had the name is kept whole under the new one, a link as the link.
-    std::vector<fs::path> kept;
-    for (const auto& e : fs::directory_iterator(app.path()))
-      if (e.path().filename().string().starts_with(c.keptAs)) kept.push_back(e.path());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(c.whole(kept[0]));
-    // The run's settings reach a regular file of the settings file's name.
-    EXPECT_TRUE(mINISettingsManage::WriteSetting("General", "Note", "saved"));
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_NE(app.Read("OrvelCalc.ini").find("Note=saved"), std::string::npos);
-    EXPECT_EQ(mINISettingsManage::UnsavedSettingsText(), "");
-    fs::remove_all(kept[0]);
-    fs::remove_all(app / "Elsewhere");
-    fs::remove(app / "Loop");
-    fs::remove(path);
+  for (const File& f : files) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
+      vb::Forms::ResetForTests();
+      boxes.clear();
+      // Logging on, where the settings file is not the case's.
+      if (std::string_view(f.name) != "OrvelCalc.ini")
+        app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
+      const std::string path = app / f.name;
+      c.make(f.name);
+      frmMain& main = NewMain();
+      testing::internal::CaptureStderr();
+      main.Show();
+      main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(main.IsLoaded());
+      // Told once, with its true reason.
+      ASSERT_EQ(boxes.size(), 1u) << said;
+      const std::string told = std::string(f.what) + " " + path + " " + c.why;
+      EXPECT_NE(boxes[0].text.find(told), std::string::npos) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("\r\nit is kept as \"" + std::string(f.name) + c.kept),
+                std::string::npos)
+          << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find(f.outcome), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+      EXPECT_NE(said.find("Orvel Calculator: " + told), std::string::npos) << said;
+      EXPECT_EQ(said.find("could not be"), std::string::npos) << said;
+      // What had the name is kept whole under the new one, a link as the link.
+      std::vector<fs::path> kept;
+      for (const auto& e : fs::directory_iterator(app.path()))
+        if (e.path().filename().string().starts_with(std::string(f.name) + c.kept))
+          kept.push_back(e.path());
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_TRUE(c.whole(kept[0]));
+      // The run's changes reach a regular file of the name.
+      EXPECT_TRUE(f.save(main));
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+      EXPECT_TRUE(f.holds(app.Read(f.name))) << app.Read(f.name);
+      EXPECT_EQ(mINISettingsManage::UnsavedSettingsText(), "");
+      vb::Forms::ResetForTests();
+      fs::remove_all(kept[0]);
+      fs::remove_all(app / "Elsewhere");
+      fs::remove(app / "Loop");
+      // The next case starts from a program folder without any of the three files.
+      for (const File& other : files) fs::remove(app / other.name);
+      win::FlushProfileCache();
+    }
   }
+}
+
+// A log.txt that is no file and cannot be kept aside either (every name it could be kept
+// under is taken) is told once, at the start: this run's lines are not saved. The exit is
+// not refused for it and says nothing more, and what had the name stays as it was.
+TEST_F(Startup, ALogThatCanNeitherBeUsedNorKeptAsideIsToldOnceAndHoldsNoExit) {
+  app.Write("OrvelCalc.ini", "[Log]\r\nEnabled=1\r\n");
+  app.Write("log.txt/inside.txt", "the folder's own");
+  const std::string kept = "log.txt not a file 1900-01-00 9-05-07";
+  app.Write(kept, "taken");
+  for (int n = 2; n <= 100; ++n) app.Write(kept + " (" + std::to_string(n) + ")", "taken");
+  frmMain& main = NewMain();
+  std::vector<std::string> asked;
+  main.ShowMessageBox = [&asked](const MessageBoxRequest& request) {
+    asked.push_back(request.prompt);
+    return 1;
+  };
+  testing::internal::CaptureStderr();
+  main.Show();
+  main.ucAlphaSkinner1_WindowIsStartToBeShowed();
+  main.LogTextAppend("7+8=15");
+  EXPECT_TRUE(main.SaveLogOnExit());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes.size(), 1u) << said;
+  EXPECT_NE(boxes[0].text.find("The calculation log " + (app / "log.txt") +
+                               " is a folder, not a file, nor can it be kept aside (File exists)"),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("the lines of this run are not saved."), std::string::npos)
+      << boxes[0].text;
+  EXPECT_TRUE(asked.empty()) << asked.front();
+  EXPECT_EQ(said.find("could not be"), std::string::npos) << said;
+  EXPECT_EQ(app.Read("log.txt/inside.txt"), "the folder's own");
+  vb::Forms::ResetForTests();
 }
 
 // A skin archive of a few megabytes holding a whole skin and thousands of tiny entries
