@@ -68,7 +68,7 @@ constexpr std::string_view kDefaultSkinSetting = "<default>";
 constexpr int32_t kMainWindowStyle = SkinnedWindowStyle::MainWindow;
 // The file whose lock orders the flushing processes of the runs of one program folder
 // (File.h: UseSaveOrderLock), beside the one-copy lock.
-constexpr std::string_view kSaveOrderFileName = ".orvelcalc.saving";
+constexpr std::string_view kSaveOrderFileName = "." ORVEL_PROGRAM_NAME ".saving";
 // How often the start looks whether that process has finished.
 constexpr unsigned kEarlierSaveLookMs = 50;
 // The pause before the program ends on a damaged built-in archive.
@@ -226,11 +226,13 @@ void frmMain::Form_Load() {
   m_SatellitesPending = true;
   m_LogLoadPending = true;
   SetAsideUnusableSettings();
-  SetAsideUnusableLogAndRegistry();
 
   // 2.-3. Services, then the splash window (it shows itself with "Loading...").
   mSkinModule::InitializeSkinModule();
   if (vb::Form* splash = vb::FormClasses::New(kSplashForm)) splash->Load();
+  // The log and the registry file are first read further on; what cannot serve is told
+  // over the splash, as the log's other words at the start are.
+  SetAsideUnusableLogAndRegistry();
 
   // 4.-6. The chosen skin; the Skins folder; an empty Temp folder.
   std::string skinName = mINISettingsManage::ReadFileNameSetting(Settings::kSkinName);

@@ -163,6 +163,12 @@ bool IsPrivateFolder(const std::string& path, std::string* why) {
   if (::lstat(path.c_str(), &st) != 0) return refuse(std::strerror(errno));
   if (S_ISLNK(st.st_mode)) return refuse("it is a symbolic link");
   if (!S_ISDIR(st.st_mode)) return refuse("it is not a folder");
+  auto anotherUsers = [&] {
+    return refuse("it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+                  std::to_string(::getuid()) + ")");
+  };
+  // Another user's folder is named as such, before the way to it is looked at.
+  if (st.st_uid != ::getuid()) return anotherUsers();
   // What was looked at is what is used: the folder itself, reached without a link.
   {
     std::string wrong;
@@ -172,9 +178,7 @@ bool IsPrivateFolder(const std::string& path, std::string* why) {
     ::close(fd);
     if (looked != 0) return refuse(std::strerror(errno));
   }
-  if (st.st_uid != ::getuid())
-    return refuse("it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
-                  std::to_string(::getuid()) + ")");
+  if (st.st_uid != ::getuid()) return anotherUsers();
   if ((st.st_mode & 077) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));

@@ -19,6 +19,8 @@
 // SAVE_UNREADABLE_NAME (':'-separated last parts, as SAVE_FAULT_NAME) for reading only fails
 // with the errno SAVE_UNREADABLE_ERRNO gives (EACCES unless given), as for a file without the
 // right to read it (which root, who runs the tests, always has) or a disk's I/O error.
+// A file that cannot be made: making a file named in SAVE_UNCREATABLE_NAME that is not there
+// yet (an open with O_CREAT) fails with EACCES, as in a folder without the right to write.
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -301,6 +303,10 @@ ssize_t writev(int fd, const struct iovec* pieces, int count) {
 static int unreadable(const char* path, int flags) {
   const char* flag = getenv("SAVE_FAULT_WHILE");
   struct stat st;
+  if ((flags & O_CREAT) && listed(getenv("SAVE_UNCREATABLE_NAME"), path) && stat(path, &st) != 0) {
+    errno = EACCES;
+    return 1;
+  }
   // Only a file that is there (a missing one stays missing).
   if ((flags & O_ACCMODE) != O_RDONLY || !flag || !listed(getenv("SAVE_UNREADABLE_NAME"), path) ||
       access(flag, F_OK) != 0 || stat(path, &st) != 0)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A message box the start-up shows (the log file cannot be made: log.txt is a link into a
-# folder that does not exist) stands above the splash and its glow, which are top-most, on
-# a desktop without a compositing manager (window shapes) and with one (per-pixel alpha):
+# A message box the start-up shows (the log file cannot be made: the helper library
+# save_fault.c refuses to make log.txt) stands above the splash and its glow, which are
+# top-most, on a desktop without a compositing manager (window shapes) and with one (per-pixel alpha):
 # the screen shows the box's face and, beside it, the splash's, and the box has the
 # keyboard. The splash's face shows the same colours on both desktops: its glow lies
 # around it, not over it. So it does where the
@@ -9,9 +9,10 @@
 # either (a copy of the program on a read-only file system, where mounting one is
 # allowed), and standard error says why each folder cannot serve once. A virtual display
 # with a window manager is started by the script.
-# Usage: x11_startup_box.sh PROGRAM. Exit 77 (skipped) where a tool is missing.
+# Usage: x11_startup_box.sh PROGRAM FAULT_LIBRARY. Exit 77 (skipped) where a tool is missing.
 set -uo pipefail
 program=$1
+fault=$2
 here=$(dirname "$0")
 
 . "$here/xvfb.sh"
@@ -103,8 +104,8 @@ run() {
       "$run_program" 2>"$work/$step.err" &
   else
     mkdir -p "$home"
-    ln -s "$work/missing/log.txt" "$home/log.txt"
-    ORVELCALC_HOME="$home" ORVELCALC_PRESENT_SHOT="$shot" "$program" 2>"$work/$step.err" &
+    LD_PRELOAD="$fault" SAVE_UNCREATABLE_NAME=log.txt ORVELCALC_HOME="$home" \
+      ORVELCALC_PRESENT_SHOT="$shot" "$program" 2>"$work/$step.err" &
   fi
   prog=$!
   pids+=($prog)
