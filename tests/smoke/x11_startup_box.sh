@@ -19,6 +19,8 @@ here=$(dirname "$0")
 need Xvfb openbox xcompmgr xdotool xwininfo
 start_work
 export SDL_AUDIODRIVER=dummy
+# The helper library comes before a sanitizer's runtime in the list of preloaded ones.
+export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # The box's face shows its icon, its text and its button: many colours. Covered by the
 # splash's glow it showed one.
 min_colours=16
