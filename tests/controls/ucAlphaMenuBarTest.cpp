@@ -16,6 +16,7 @@
 #include "platform/Surface.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "platform/WindowQueue.h"
 #include "runtime/FormClasses.h"
 #include "services/mSkinModuleServices.h"
 
@@ -197,6 +198,20 @@ TEST_F(MenuBar, PressOpensAtOnceReleaseKeepsOpenAndThePopupFadesIn) {
   // The open item is pressed, the others normal.
   EXPECT_EQ(bar().BarItemAlphas()[0].Pressed, 255);
   EXPECT_EQ(bar().BarItemAlphas()[1].Normal, 255);
+}
+
+TEST_F(MenuBar, APressOpensTheItemAtItsOwnPlaceWhateverMoveWasSeenLast) {
+  // The pointer last seen over the first item; a press over the second arrives without the
+  // move onto it (a busy desktop), and the second item's menu opens.
+  PointAt(ItemPoint(0));
+  const win::POINT second = ItemPoint(1);
+  win::POINT client = second;
+  win::ScreenToClient(bar().hWnd(), &client);
+  win::SendMessage(bar().hWnd(), win::WM_LBUTTONDOWN, win::MK_LBUTTON,
+                   win::MAKELPARAM(client.x, client.y));
+  hl::Pump();
+  EXPECT_TRUE(bar().IsMenuOpen());
+  EXPECT_EQ(host_->events, (Events{"MenuBarItemClick 1"}));
 }
 
 TEST_F(MenuBar, EmptySectionsAndSectionsBeginningWithASeparatorOpenNothing) {

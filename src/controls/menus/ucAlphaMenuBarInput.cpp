@@ -276,8 +276,15 @@ void ucAlphaMenuBar::UserControl_MouseMove(int /*Button*/, int /*Shift*/, float 
   }
 }
 
-void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/) {
+void ucAlphaMenuBar::UserControl_MouseDown(int Button, int /*Shift*/, float X, float /*Y*/) {
   if (!MouseEntryAllowed()) return;
+  // The press names its item by its own place: on a busy desktop the pointer's move onto the
+  // bar may not have been handled yet, and the item it last marked would open (or none).
+  if (!menuOpen_) {
+    hot_ = -1;
+    HitTest(X);
+    if (!withinItems_) hot_ = -1;
+  }
   if (Parent().Enabled()) {
     // A press on the bar brings its form to the front, as a press on the form itself would.
     if (win::GetActiveWindow() != parentHwnd_) win::SetForegroundWindow(parentHwnd_);
