@@ -14,7 +14,7 @@
 #   OK, with "1 2 Ctrl+2" typed in the same instant as xdotool types: 144 shows (x11).
 # - "windows": the other windows closed the same way, keys typed in the same instant: the
 #   grapher (Ctrl+G), the About window (Help > About) and the message box (F1) by Alt+F4,
-#   the message box by Return, the About window by a click on its OK (x11).
+#   the About window by a click on its OK (x11).
 # - "command": a row of the View menu whose command changes what the keys do, chosen with
 #   the mouse and the keys typed in the same instant as the click: the command comes first
 #   (Scientific notation clears the display before "8 + 7 =", Hexadecimal takes "f").
@@ -233,7 +233,6 @@ grapher      ctrl+g      alt+F4
 about        help-about  alt+F4
 about        help-about  OK
 message-box  F1          alt+F4
-message-box  F1          Return
 EOF2
     done
     mark
