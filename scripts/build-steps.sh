@@ -238,12 +238,12 @@ build_progress() {
     fi
     chunk=''
     if [ -n "$said" ] && [ $((SECONDS - last)) -ge "$every" ]; then
-      echo "  $steps of $total steps done after $(build_words $((SECONDS - start)))$(build_left)"
+      echo "  $steps of $total steps done after $(words_for_seconds $((SECONDS - start)))$(build_left)"
       last=$SECONDS
     fi
   done
   [ -n "$said" ] && [ "$total" -gt 0 ] && [ "$steps" = "$total" ] || return 0
-  echo "Built $what: $total steps in $(build_words $((SECONDS - start)))."
+  echo "Built $what: $total steps in $(words_for_seconds $((SECONDS - start)))."
   [ "$total" -ge "$build_record_least" ] || return 0
   {
     tail -n $((build_record_runs - 1)) "$dir/$build_record" 2>/dev/null
@@ -284,19 +284,24 @@ build_left() {
     left=$(((total - done_steps) * pace / 100))
   fi
   [ -n "$left" ] || return 0
-  if [ "$left" -lt 60 ]; then
-    echo ", less than a minute left"
-  else
-    echo ", about $((left / 60 + (left % 60 >= 30))) min left"
-  fi
+  echo ", $(words_for_time_left "$left")"
 }
 
-# SECONDS as a person says them: "45 s", "2 min 5 s".
-build_words() {
+# SECONDS as a person says them: "45 s", "2 min 5 s" (the build's and the tests' lines).
+words_for_seconds() {
   if [ "$1" -lt 60 ]; then
     echo "$1 s"
   else
     echo "$(($1 / 60)) min $(($1 % 60)) s"
+  fi
+}
+
+# SECONDS left as a person says them: "less than a minute left", "about 6 min left".
+words_for_time_left() {
+  if [ "$1" -lt 60 ]; then
+    echo "less than a minute left"
+  else
+    echo "about $((($1 + 30) / 60)) min left"
   fi
 }
 

@@ -1,5 +1,7 @@
 # Sourced by test.sh: what it says about the tests before and while CTest runs them, so that
 # the person waiting knows how long it takes and is never left without a word for long.
+# Durations are said in the build's words (build-steps.sh, which test.sh sources first).
+declare -F words_for_seconds >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/build-steps.sh"
 
 # tests_costs FOLDER: every test of the build folder FOLDER with the seconds it is expected
 # to take, one "NAME SECONDS FROM" a line in CTest's order (FROM: "record", "cost" or
@@ -175,20 +177,3 @@ tests_time_left() {
   echo "$rest"
 }
 
-# SECONDS as a person says them: "45 s", "2 min 5 s".
-words_for_seconds() {
-  if [ "$1" -lt 60 ]; then
-    echo "$1 s"
-  else
-    echo "$(($1 / 60)) min $(($1 % 60)) s"
-  fi
-}
-
-# SECONDS left as a person says them: "less than a minute left", "about 6 min left".
-words_for_time_left() {
-  if [ "$1" -lt 60 ]; then
-    echo "less than a minute left"
-  else
-    echo "about $((($1 + 30) / 60)) min left"
-  fi
-}
